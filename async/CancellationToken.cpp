@@ -1,0 +1,154 @@
+#include "async/CancellationToken.h"
+
+#include "async/Error.h"
+
+#include <QtGlobal>
+
+#include <map>
+#include <mutex>
+
+namespace async {
+
+namespace detail {
+
+struct CancellationState
+{
+    std::mutex mutex;
+    CancellationReason reason = CancellationReason::None;
+    quint64 nextId = 1;
+    std::map<quint64, std::function<void()>> callbacks;
+
+    void cancel(CancellationReason why)
+    {
+        std::map<quint64, std::function<void()>> toRun;
+        {
+            std::lock_guard lock(mutex);
+            if (reason != CancellationReason::None)
+                return;
+            reason = why;
+            toRun.swap(callbacks);
+        }
+        // Outside the lock: a callback may register, unregister or cancel other tokens.
+        for (auto &[id, fn] : toRun)
+            fn();
+    }
+};
+
+} // namespace detail
+
+CancellationRegistration::CancellationRegistration(std::weak_ptr<detail::CancellationState> state,
+                                                   quint64 id)
+    : m_state(std::move(state))
+    , m_id(id)
+{
+}
+
+CancellationRegistration::CancellationRegistration(CancellationRegistration &&other) noexcept
+    : m_state(std::move(other.m_state))
+    , m_id(std::exchange(other.m_id, 0))
+{
+}
+
+CancellationRegistration &CancellationRegistration::operator=(CancellationRegistration &&other) noexcept
+{
+    if (this != &other) {
+        reset();
+        m_state = std::move(other.m_state);
+        m_id = std::exchange(other.m_id, 0);
+    }
+    return *this;
+}
+
+CancellationRegistration::~CancellationRegistration()
+{
+    reset();
+}
+
+void CancellationRegistration::reset()
+{
+    if (auto state = m_state.lock(); state && m_id != 0) {
+        std::lock_guard lock(state->mutex);
+        state->callbacks.erase(m_id);
+    }
+    m_state.reset();
+    m_id = 0;
+}
+
+CancellationToken::CancellationToken(std::shared_ptr<detail::CancellationState> state)
+    : m_state(std::move(state))
+{
+}
+
+bool CancellationToken::isCancelled() const
+{
+    return reason() != CancellationReason::None;
+}
+
+CancellationReason CancellationToken::reason() const
+{
+    if (!m_state)
+        return CancellationReason::None;
+    std::lock_guard lock(m_state->mutex);
+    return m_state->reason;
+}
+
+void CancellationToken::throwIfCancelled() const
+{
+    switch (reason()) {
+    case CancellationReason::None:
+        return;
+    case CancellationReason::Cancelled:
+        throw CancelledError();
+    case CancellationReason::TimedOut:
+        throw TimeoutError();
+    }
+}
+
+CancellationRegistration CancellationToken::onCancel(std::function<void()> fn) const
+{
+    if (!m_state)
+        return {};
+    {
+        std::lock_guard lock(m_state->mutex);
+        if (m_state->reason == CancellationReason::None) {
+            const quint64 id = m_state->nextId++;
+            m_state->callbacks.emplace(id, std::move(fn));
+            return CancellationRegistration(m_state, id);
+        }
+    }
+    fn();
+    return {};
+}
+
+CancellationSource::CancellationSource()
+    : m_state(std::make_shared<detail::CancellationState>())
+{
+}
+
+CancellationSource::CancellationSource(const CancellationToken &parent)
+    : CancellationSource()
+{
+    std::weak_ptr<detail::CancellationState> weak = m_state;
+    m_parentLink = std::make_shared<CancellationRegistration>(parent.onCancel([weak] {
+        if (auto state = weak.lock())
+            state->cancel(CancellationReason::Cancelled);
+    }));
+}
+
+CancellationToken CancellationSource::token() const
+{
+    return CancellationToken(m_state);
+}
+
+bool CancellationSource::isCancelled() const
+{
+    return token().isCancelled();
+}
+
+void CancellationSource::cancel(CancellationReason reason)
+{
+    Q_ASSERT(reason != CancellationReason::None);
+    m_state->cancel(reason);
+}
+
+} // namespace async

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+
+namespace async {
+
+namespace detail {
+struct CancellationState;
+}
+
+enum class CancellationReason {
+    None,
+    Cancelled,
+    TimedOut,
+};
+
+// Keeps a callback registered with a token; unregisters it when destroyed.
+class CancellationRegistration
+{
+public:
+    CancellationRegistration() = default;
+    CancellationRegistration(std::weak_ptr<detail::CancellationState> state, quint64 id);
+    CancellationRegistration(CancellationRegistration &&other) noexcept;
+    CancellationRegistration &operator=(CancellationRegistration &&other) noexcept;
+    ~CancellationRegistration();
+
+    void reset();
+
+private:
+    std::weak_ptr<detail::CancellationState> m_state;
+    quint64 m_id = 0;
+};
+
+// The side of a cancellation that awaiting code sees: it can ask whether work should stop and be
+// told when it should. A default-made token is never cancelled. Copies share one state.
+//
+// Cancellation is meant for the thread that runs the coroutines (the main thread); callbacks run
+// synchronously inside cancel(), on the canceller's thread.
+class CancellationToken
+{
+public:
+    CancellationToken() = default;
+
+    bool isCancelled() const;
+    CancellationReason reason() const;
+
+    // Throws CancelledError, or TimeoutError when a time-out did the cancelling.
+    void throwIfCancelled() const;
+
+    // Runs fn once when the token is cancelled, at once when it already is. The callback stays
+    // registered as long as the returned registration lives.
+    [[nodiscard]] CancellationRegistration onCancel(std::function<void()> fn) const;
+
+private:
+    friend class CancellationSource;
+    explicit CancellationToken(std::shared_ptr<detail::CancellationState> state);
+
+    std::shared_ptr<detail::CancellationState> m_state;
+};
+
+// The side that cancels. A source made from a parent token is cancelled with its parent.
+class CancellationSource
+{
+public:
+    CancellationSource();
+    explicit CancellationSource(const CancellationToken &parent);
+
+    CancellationToken token() const;
+    bool isCancelled() const;
+
+    void cancel(CancellationReason reason = CancellationReason::Cancelled);
+
+private:
+    std::shared_ptr<detail::CancellationState> m_state;
+    std::shared_ptr<CancellationRegistration> m_parentLink;
+};
+
+} // namespace async

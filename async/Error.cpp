@@ -1,0 +1,23 @@
+#include "async/Error.h"
+
+namespace async {
+
+Error::Error(QString domain, int code, QString localizedDescription)
+    : m_domain(std::move(domain))
+    , m_code(code)
+    , m_description(std::move(localizedDescription))
+    , m_what(QStringLiteral("%1(%2): %3").arg(m_domain).arg(m_code).arg(m_description).toUtf8())
+{
+}
+
+CancelledError::CancelledError()
+    : Error(QStringLiteral("async"), 1, QStringLiteral("The operation was cancelled."))
+{
+}
+
+TimeoutError::TimeoutError()
+    : Error(QStringLiteral("async"), 2, QStringLiteral("The operation timed out."))
+{
+}
+
+} // namespace async

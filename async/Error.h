@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+// Visible across shared-library boundaries so that an error thrown inside one binary is caught
+// by type in another.
+#define VENDRAL_VISIBLE __attribute__((visibility("default")))
+
+namespace async {
+
+// The base of every typed error of the project: which family it belongs to, a code within the
+// family (its kind, or the server's business code), and a text that can be shown to people.
+class VENDRAL_VISIBLE Error : public std::exception
+{
+public:
+    Error(QString domain, int code, QString localizedDescription);
+
+    const QString &domain() const { return m_domain; }
+    int code() const { return m_code; }
+    const QString &localizedDescription() const { return m_description; }
+    const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    QString m_domain;
+    int m_code;
+    QString m_description;
+    QByteArray m_what;
+};
+
+// Thrown by an await whose cancellation token was cancelled.
+class VENDRAL_VISIBLE CancelledError : public Error
+{
+public:
+    CancelledError();
+};
+
+// Thrown by an await whose token was cancelled because a time-out ran out.
+class VENDRAL_VISIBLE TimeoutError : public Error
+{
+public:
+    TimeoutError();
+};
+
+} // namespace async

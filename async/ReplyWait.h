@@ -1,0 +1,15 @@
+#pragma once
+
+#include "async/CancellationToken.h"
+
+#include <QCoroTask>
+
+class QNetworkReply;
+
+namespace async {
+
+// Waits until `reply` has finished (or was destroyed). Cancelling the token aborts the reply and
+// makes the wait throw CancelledError or TimeoutError; the caller still owns the reply.
+QCoro::Task<void> waitForReply(QNetworkReply *reply, CancellationToken token = {});
+
+} // namespace async

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "async/CancellationToken.h"
+
+#include <QCoroTask>
+
+#include <chrono>
+
+namespace async {
+
+// Suspends for `duration`. Cancelling the token ends the sleep at once by throwing
+// CancelledError (or TimeoutError when a time-out cancelled it).
+QCoro::Task<void> sleepFor(std::chrono::milliseconds duration, CancellationToken token = {});
+
+} // namespace async

@@ -1,0 +1,30 @@
+#include "async/detail/ResumeLatch.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <utility>
+
+namespace async::detail {
+
+void ResumeLatch::open()
+{
+    if (m_open)
+        return;
+    m_open = true;
+    if (auto waiter = std::exchange(m_waiter, {}))
+        waiter.resume();
+}
+
+void ResumeLatch::openLater()
+{
+    if (m_open)
+        return;
+    m_open = true;
+    if (auto waiter = std::exchange(m_waiter, {})) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+    }
+}
+
+} // namespace async::detail

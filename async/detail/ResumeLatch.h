@@ -1,0 +1,40 @@
+#pragma once
+
+#include <coroutine>
+
+namespace async::detail {
+
+// Suspends a coroutine (`co_await latch.wait()`) until open() is called once. Lives in the
+// awaiting coroutine's frame; everything that may open it must be disconnected before the frame
+// moves on. Not copyable: the awaiter refers to it, as the compiler may copy awaiters.
+class ResumeLatch
+{
+public:
+    ResumeLatch() = default;
+    ResumeLatch(const ResumeLatch &) = delete;
+    ResumeLatch &operator=(const ResumeLatch &) = delete;
+
+    struct Awaiter
+    {
+        ResumeLatch *latch;
+        bool await_ready() const noexcept { return latch->m_open; }
+        void await_suspend(std::coroutine_handle<> handle) noexcept { latch->m_waiter = handle; }
+        void await_resume() const noexcept {}
+    };
+
+    Awaiter wait() { return Awaiter{this}; }
+    bool isOpen() const { return m_open; }
+
+    // Resumes the waiting coroutine at once, inside the caller.
+    void open();
+
+    // Resumes the waiting coroutine from the event loop. Used when the caller is a cancel(), so
+    // that cancelling never runs the cancelled work's continuation inside the canceller.
+    void openLater();
+
+private:
+    bool m_open = false;
+    std::coroutine_handle<> m_waiter;
+};
+
+} // namespace async::detail

@@ -1,0 +1,75 @@
+# Helpers that give every folder of the project the same shape of target.
+#
+#   vendral_add_library(<target> [DEPENDS <libs>] [PRIVATE_DEPENDS <libs>] [SUBDIRS <dirs>])
+#       One static library from the .cpp and .h files of the calling folder (and of SUBDIRS);
+#       a main.cpp is left out, for the folder's executable.
+#       Headers are included from the project root: #include "async/CancellationToken.h".
+#
+#   vendral_add_test(<name> [DEPENDS <libs>] [X11])
+#       One GoogleTest executable from the .cpp files of the calling folder; CTest lists each
+#       test case. X11 tests run on the xcb platform (under Xvfb), the others offscreen.
+#
+#   vendral_add_bench(<name> SOURCES <files> [DEPENDS <libs>])
+#       One Google Benchmark program.
+
+include(GoogleTest OPTIONAL)
+
+# Headers that nearly every file includes; precompiled once per target.
+set(VENDRAL_PCH_HEADERS
+  <QtCore/QObject> <QtCore/QString> <QtCore/QByteArray> <QtCore/QList> <QtCore/QHash>
+  <QtCore/QJsonObject> <QtCore/QJsonArray> <QtCore/QJsonDocument> <QtCore/QUrl>
+  <QtCore/QDateTime> <QtCore/QPointer> <QtCore/QTimer>
+  <memory> <optional> <functional> <vector> <chrono>)
+
+function(vendral_sources out)
+  set(globs "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  foreach(dir IN LISTS ARGN)
+    list(APPEND globs "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h")
+  endforeach()
+  file(GLOB files CONFIGURE_DEPENDS ${globs})
+  list(FILTER files EXCLUDE REGEX "/main\\.cpp$")
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+function(vendral_configure_target target)
+  target_compile_options(${target} PRIVATE ${VENDRAL_WARNINGS})
+  target_precompile_headers(${target} PRIVATE ${VENDRAL_PCH_HEADERS})
+endfunction()
+
+function(vendral_add_library target)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE_DEPENDS;SUBDIRS" ${ARGN})
+  vendral_sources(sources ${ARG_SUBDIRS})
+  if(NOT sources)
+    # A folder whose code has not come yet: only its dependencies.
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE ${ARG_DEPENDS})
+    return()
+  endif()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${target} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
+  vendral_configure_target(${target})
+endfunction()
+
+function(vendral_add_test name)
+  cmake_parse_arguments(ARG "X11" "" "DEPENDS" ${ARGN})
+  vendral_sources(sources)
+  set(target tests_${name})
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE vendral_test_support ${ARG_DEPENDS})
+  if(ARG_X11)
+    target_compile_definitions(${target} PRIVATE VENDRAL_TEST_QPA_PLATFORM="xcb")
+  endif()
+  vendral_configure_target(${target})
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    TEST_PREFIX "${name}."
+    PROPERTIES LABELS "${name}" TIMEOUT 120)
+endfunction()
+
+function(vendral_add_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(bench_${name} ${ARG_SOURCES})
+  target_link_libraries(bench_${name} PRIVATE benchmark::benchmark ${ARG_DEPENDS})
+  vendral_configure_target(bench_${name})
+endfunction()

@@ -1,0 +1,155 @@
+#include "async/CancellationToken.h"
+#include "async/Error.h"
+#include "async/Sleep.h"
+#include "async/TaskHandle.h"
+#include "async/Timeout.h"
+#include "tests/support/RunTask.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QCoro::Task<void> sleepLong(async::CancellationToken token)
+{
+    co_await async::sleepFor(1h, token);
+}
+
+} // namespace
+
+TEST(CancellationTest, CallbacksRunOnceOnCancelAndAtOnceWhenAlreadyCancelled)
+{
+    async::CancellationSource source;
+    int calls = 0;
+    const auto registration = source.token().onCancel([&calls] { ++calls; });
+    source.cancel();
+    source.cancel();
+    EXPECT_EQ(calls, 1);
+
+    int lateCalls = 0;
+    const auto late = source.token().onCancel([&lateCalls] { ++lateCalls; });
+    EXPECT_EQ(lateCalls, 1);
+}
+
+TEST(CancellationTest, DroppedRegistrationIsNotCalled)
+{
+    async::CancellationSource source;
+    int calls = 0;
+    source.token().onCancel([&calls] { ++calls; }).reset();
+    source.cancel();
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(CancellationTest, ChildSourceFollowsItsParentButNotTheOtherWay)
+{
+    async::CancellationSource parent;
+    async::CancellationSource child(parent.token());
+    child.cancel(async::CancellationReason::TimedOut);
+    EXPECT_FALSE(parent.isCancelled());
+
+    async::CancellationSource secondChild(parent.token());
+    parent.cancel();
+    EXPECT_EQ(secondChild.token().reason(), async::CancellationReason::Cancelled);
+}
+
+TEST(CancellationTest, DefaultTokenIsNeverCancelled)
+{
+    const async::CancellationToken token;
+    EXPECT_FALSE(token.isCancelled());
+    EXPECT_NO_THROW(token.throwIfCancelled());
+}
+
+TEST(TaskHandleTest, CancelledSleepEndsAtOnce)
+{
+    async::TaskHandle<> handle(sleepLong);
+    EXPECT_TRUE(handle.isActive());
+    QTimer::singleShot(20ms, [&handle] { handle.cancel(); });
+    // The watchdog stops the test if the hour-long sleep were still running.
+    EXPECT_THROW(testsupport::runTask(handle.result(), 10s), async::CancelledError);
+    EXPECT_FALSE(handle.isActive());
+    EXPECT_TRUE(handle.isCancelled());
+}
+
+TEST(TaskHandleTest, ResultReachesTheAwaitingCode)
+{
+    async::TaskHandle<int> handle([](async::CancellationToken token) -> QCoro::Task<int> {
+        co_await async::sleepFor(1ms, token);
+        co_return 42;
+    });
+    EXPECT_EQ(testsupport::runTask(handle.result()), 42);
+    // A finished task can be awaited again.
+    EXPECT_EQ(testsupport::runTask(handle.result()), 42);
+}
+
+TEST(TaskHandleTest, ThrownErrorReachesTheAwaitingCode)
+{
+    async::TaskHandle<int> handle([](async::CancellationToken token) -> QCoro::Task<int> {
+        co_await async::sleepFor(1ms, token);
+        throw std::runtime_error("broken");
+    });
+    try {
+        testsupport::runTask(handle.result());
+        FAIL() << "expected the task's error";
+    } catch (const std::runtime_error &e) {
+        EXPECT_STREQ(e.what(), "broken");
+    }
+}
+
+TEST(TaskHandleTest, DestroyingTheHandleCancelsTheTask)
+{
+    auto observed = std::make_shared<async::CancellationReason>(async::CancellationReason::None);
+    {
+        async::TaskHandle<> handle([observed](async::CancellationToken token) -> QCoro::Task<void> {
+            try {
+                co_await async::sleepFor(1h, token);
+            } catch (const async::CancelledError &) {
+                *observed = token.reason();
+            }
+        });
+    }
+    testsupport::spinFor(10ms);
+    EXPECT_EQ(*observed, async::CancellationReason::Cancelled);
+}
+
+TEST(TaskHandleTest, ReplacingTheHandleCancelsThePreviousTask)
+{
+    async::TaskHandle<> handle(sleepLong);
+    async::TaskHandle<> first = std::move(handle);
+    auto firstResult = first.result();
+    first = async::TaskHandle<>(sleepLong);
+    EXPECT_THROW(testsupport::runTask(std::move(firstResult)), async::CancelledError);
+    EXPECT_TRUE(first.isActive());
+    first.cancel();
+    EXPECT_THROW(testsupport::runTask(first.result()), async::CancelledError);
+}
+
+TEST(TimeoutTest, ExpiredLimitReportsItselfAsTimeout)
+{
+    auto task = async::withTimeout(20ms, {}, sleepLong);
+    try {
+        testsupport::runTask(std::move(task));
+        FAIL() << "expected a time-out";
+    } catch (const async::TimeoutError &e) {
+        EXPECT_EQ(e.domain(), QStringLiteral("async"));
+    }
+}
+
+TEST(TimeoutTest, CancelledParentIsACancellationNotATimeout)
+{
+    async::CancellationSource parent;
+    auto task = async::withTimeout(1h, parent.token(), sleepLong);
+    QTimer::singleShot(10ms, [&parent] { parent.cancel(); });
+    EXPECT_THROW(testsupport::runTask(std::move(task)), async::CancelledError);
+}
+
+TEST(TimeoutTest, ResultWithinTheLimitPassesThrough)
+{
+    auto task = async::withTimeout(10s, {}, [](async::CancellationToken token) -> QCoro::Task<QString> {
+        co_await async::sleepFor(1ms, token);
+        co_return QStringLiteral("done");
+    });
+    EXPECT_EQ(testsupport::runTask(std::move(task)), QStringLiteral("done"));
+}

@@ -1,0 +1,46 @@
+#include "tests/support/RunTask.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace testsupport {
+
+namespace detail {
+
+void Runner::waitUntilDone(std::chrono::milliseconds limit)
+{
+    if (done)
+        return;
+    QEventLoop loop;
+    m_loop = &loop;
+    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+    loop.exec();
+    m_loop = nullptr;
+    if (!done) {
+        std::fprintf(stderr, "test watchdog: a task did not end within %lld ms\n",
+                     static_cast<long long>(limit.count()));
+        std::fflush(stderr);
+        std::abort();
+    }
+}
+
+void Runner::stop()
+{
+    done = true;
+    if (m_loop)
+        m_loop->quit();
+}
+
+} // namespace detail
+
+void spinFor(std::chrono::milliseconds duration)
+{
+    QEventLoop loop;
+    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace testsupport

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "tools/dev-service/DevRequest.h"
+#include "tools/dev-service/DevResponse.h"
+#include "tools/dev-service/RoutePattern.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QUrl>
+#include <QWebSocketProtocol>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QWebSocket;
+
+namespace devservice {
+
+class DevHttpServer;
+
+using DevHandler = std::function<DevResponse(const DevRequest &)>;
+using DevWebSocketHandler = std::function<void(QWebSocket *socket)>;
+
+// The local dev service: HTTP routes answering with the service's envelope, WebSocket routes,
+// and a control interface through which tests script answers. Listens on loopback only.
+class DevService : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DevService(QObject *parent = nullptr);
+    ~DevService() override;
+
+    // Starts listening on 127.0.0.1; port 0 picks a free one. Returns the port, 0 on failure.
+    quint16 listen(quint16 port = 0);
+    quint16 port() const { return m_port; }
+    QUrl baseUrl() const;
+    QUrl webSocketUrl(const QString &path) const;
+
+    // Routes. A path may hold ":name" segments; the handler finds their values in the request.
+    void addRoute(const QByteArray &method, const QString &path, DevHandler handler);
+    // A WebSocket route: the handler receives each socket opened on `path`; the service owns it.
+    void addWebSocketRoute(const QString &path, DevWebSocketHandler handler);
+
+    // Control for tests.
+    // The next request to the route gets `response` instead of the handler's answer; scripted
+    // responses are used up in the order given.
+    void scriptNext(const QByteArray &method, const QString &path, DevResponse response);
+    // Every answer of the route is sent after `delay` (scripted ones keep their own, if longer).
+    void setDelay(const QByteArray &method, const QString &path, std::chrono::milliseconds delay);
+    // Closes the open WebSockets of `path` (all of them when empty) with the given close code.
+    void closeWebSockets(const QString &path = {},
+                         QWebSocketProtocol::CloseCode closeCode = QWebSocketProtocol::CloseCodeNormal);
+    // Forgets scripts and delays; routes stay.
+    void resetControl();
+
+    // The requests received so far (at most the last 1,000), oldest first.
+    const std::deque<DevRequest> &receivedRequests() const { return m_received; }
+    QList<DevRequest> receivedRequests(const QString &path) const;
+    QList<QWebSocket *> openWebSockets(const QString &path = {}) const;
+
+Q_SIGNALS:
+    void requestReceived(const devservice::DevRequest &request);
+
+private:
+    friend class DevHttpServer;
+
+    struct Route
+    {
+        QByteArray method;
+        RoutePattern pattern;
+        DevHandler handler;
+        std::deque<DevResponse> scripted;
+        std::chrono::milliseconds delay{0};
+    };
+
+    Route *findRoute(const QByteArray &method, const QString &path, QHash<QString, QString> *parameters);
+    DevResponse respond(DevRequest &request);
+    void acceptWebSockets();
+
+    std::unique_ptr<DevHttpServer> m_server;
+    quint16 m_port = 0;
+    std::vector<std::unique_ptr<Route>> m_routes;
+    std::map<QString, DevWebSocketHandler> m_webSocketRoutes;
+    QList<QPair<QString, QWebSocket *>> m_openSockets;
+    std::deque<DevRequest> m_received;
+};
+
+} // namespace devservice

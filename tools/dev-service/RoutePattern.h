@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace devservice {
+
+// A route's path: literal segments, and ":name" segments that match any one segment.
+class RoutePattern
+{
+public:
+    explicit RoutePattern(const QString &pattern);
+
+    const QString &text() const { return m_text; }
+    // The values of the ":name" segments when `path` matches, nothing otherwise.
+    std::optional<QHash<QString, QString>> match(const QString &path) const;
+
+private:
+    QString m_text;
+    QStringList m_segments;
+};
+
+} // namespace devservice

@@ -1,0 +1,40 @@
+// vendral-dev-service: the local stand-in for the service, for running the program and for
+// trying things by hand. Listens on loopback only.
+#include "tools/dev-service/DevService.h"
+#include "tools/dev-service/routes/Routes.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vendral-dev-service"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Local stand-in for the Vendral service (loopback only)."));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on; 0 picks a free one."),
+                                        QStringLiteral("port"), QStringLiteral("0"));
+    parser.addOption(portOption);
+    parser.process(app);
+
+    bool ok = false;
+    const uint port = parser.value(portOption).toUInt(&ok);
+    if (!ok || port > 65535) {
+        std::fprintf(stderr, "vendral-dev-service: invalid port '%s'\n", qPrintable(parser.value(portOption)));
+        return 2;
+    }
+
+    devservice::DevService service;
+    devservice::installRoutes(service);
+    if (service.listen(quint16(port)) == 0) {
+        std::fprintf(stderr, "vendral-dev-service: cannot listen on 127.0.0.1:%u\n", port);
+        return 1;
+    }
+    std::printf("vendral-dev-service listening on %s\n", qPrintable(service.baseUrl().toString()));
+    std::fflush(stdout);
+    return app.exec();
+}

@@ -1,0 +1,10 @@
+#include "tools/dev-service/routes/Routes.h"
+
+namespace devservice {
+
+void installRoutes(DevService &service)
+{
+    addHealthRoutes(service);
+}
+
+} // namespace devservice

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace devservice {
+
+class DevService;
+
+// Each group of endpoints installs itself through one function; installRoutes() calls them all.
+// A new group: write its add...Routes() in a file of this folder and list it here and in
+// Routes.cpp.
+void installRoutes(DevService &service);
+
+void addHealthRoutes(DevService &service);
+
+} // namespace devservice
