@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -27,7 +28,9 @@ std::optional<StreamingPreviewMode> previewModeFromRawValue(const QString &raw)
 // A single-precision value written with its shortest decimal form, so 0.6f is stored as 0.6.
 QJsonValue floatJson(float value)
 {
-    return QString::number(value, 'g', QLocale::FloatingPointShortest).toDouble();
+    char text[32];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof(text), value);
+    return QByteArray(text, end.ptr - text).toDouble();
 }
 
 template<typename T>
