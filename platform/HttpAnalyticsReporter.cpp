@@ -42,8 +42,10 @@ HttpAnalyticsReporter::HttpAnalyticsReporter(QNetworkAccessManager *network, QSt
 
 HttpAnalyticsReporter::~HttpAnalyticsReporter()
 {
-    if (m_inFlight)
+    if (m_inFlight) {
+        m_inFlight->disconnect(this);
         m_inFlight->abort();
+    }
 }
 
 QString HttpAnalyticsReporter::loadOrCreateDeviceID(const QString &stateFolder)
