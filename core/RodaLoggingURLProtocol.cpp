@@ -3,6 +3,7 @@
 #include "core/NetworkRoute.h"
 
 #include <QNetworkReply>
+#include <QUrlQuery>
 
 #include <atomic>
 #include <memory>
@@ -30,9 +31,22 @@ QString methodName(QNetworkAccessManager::Operation operation, const QNetworkReq
     return QStringLiteral("UNKNOWN");
 }
 
+// The URL as lines show it. Query values and user info are left out: presigned and callback URLs
+// carry signatures and codes there.
 QString urlText(const QUrl &url)
 {
-    return url.isEmpty() ? QStringLiteral("<nil>") : url.toString(QUrl::FullyEncoded);
+    if (url.isEmpty())
+        return QStringLiteral("<nil>");
+    QUrl shown = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveFragment);
+    if (shown.hasQuery()) {
+        QUrlQuery query(shown);
+        QList<QPair<QString, QString>> items = query.queryItems();
+        for (auto &item : items)
+            item.second = QStringLiteral("redacted");
+        query.setQueryItems(items);
+        shown.setQuery(query);
+    }
+    return shown.toString(QUrl::FullyEncoded);
 }
 
 std::atomic<bool> registered = false;

@@ -99,6 +99,19 @@ TEST_F(RodaLoggingURLProtocolTest, TransportFailuresAreLoggedAndReportedToTheRou
     EXPECT_TRUE(entries[1].message.contains(QStringLiteral("◀️ ") + refused.toString() + QStringLiteral(" error=")));
 }
 
+TEST_F(RodaLoggingURLProtocolTest, QueryValuesAndUserInfoAreNotLogged)
+{
+    LogCapture capture;
+    QUrl signedUrl = url(QStringLiteral("/health"));
+    signedUrl.setQuery(QStringLiteral("X-Signature=secret123&expires=99"));
+    signedUrl.setUserInfo(QStringLiteral("user:pass"));
+    call(signedUrl);
+    const QString text = capture.messages(httpCategory).join(QLatin1Char('\n'));
+    EXPECT_TRUE(text.contains(QStringLiteral("/health?X-Signature=redacted&expires=redacted")));
+    EXPECT_FALSE(text.contains(QStringLiteral("secret123")));
+    EXPECT_FALSE(text.contains(QStringLiteral("pass")));
+}
+
 TEST_F(RodaLoggingURLProtocolTest, HandledRequestsPassWithoutLogging)
 {
     LogCapture capture;
