@@ -1,7 +1,13 @@
 #include "platform/PlatformServices.h"
 
+#include "platform/linux/ClipboardPasteboard.h"
+#include "platform/linux/DesktopSettingsOpener.h"
+#include "platform/linux/LinuxPermissionProbe.h"
 #include "platform/linux/SecretServiceKeychain.h"
+#include "platform/testing/FakePermissionProbe.h"
 #include "platform/testing/InMemoryKeychain.h"
+#include "platform/testing/InMemoryPasteboard.h"
+#include "platform/testing/RecordingSettingsOpener.h"
 
 PlatformServices::~PlatformServices() = default;
 
@@ -12,9 +18,15 @@ std::unique_ptr<PlatformServices> makePlatformServices(PlatformBackend backend)
     switch (backend) {
     case PlatformBackend::Linux:
         services->keychain = std::make_unique<SecretServiceKeychain>();
+        services->pasteboard = std::make_unique<ClipboardPasteboard>();
+        services->permissionProbe = std::make_unique<LinuxPermissionProbe>();
+        services->settingsOpener = std::make_unique<DesktopSettingsOpener>();
         break;
     case PlatformBackend::Fake:
         services->keychain = std::make_unique<InMemoryKeychain>();
+        services->pasteboard = std::make_unique<InMemoryPasteboard>();
+        services->permissionProbe = std::make_unique<FakePermissionProbe>();
+        services->settingsOpener = std::make_unique<RecordingSettingsOpener>();
         break;
     }
     return services;

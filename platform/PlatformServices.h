@@ -5,13 +5,20 @@
 #include <memory>
 
 class Keychain;
+class Pasteboard;
+class PermissionProbe;
+class SystemSettingsOpener;
 
 // Every platform service the program uses, made together for one backend. The composition root
-// owns it and hands the services to those who need them.
+// owns it and hands the services to those who need them. The analytics reporter is made by the
+// composition root itself, since it needs the application's network access.
 struct PlatformServices
 {
     PlatformBackend backend;
     std::unique_ptr<Keychain> keychain;
+    std::unique_ptr<Pasteboard> pasteboard;
+    std::unique_ptr<PermissionProbe> permissionProbe;
+    std::unique_ptr<SystemSettingsOpener> settingsOpener;
 
     ~PlatformServices();
 };

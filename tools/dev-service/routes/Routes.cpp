@@ -5,6 +5,7 @@ namespace devservice {
 void installRoutes(DevService &service)
 {
     addHealthRoutes(service);
+    addAnalyticsRoutes(service);
 }
 
 } // namespace devservice

@@ -1,0 +1,117 @@
+#include "core/RodaLoggingURLProtocol.h"
+
+#include "core/NetworkRoute.h"
+
+#include <QNetworkReply>
+#include <QUrlQuery>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+QString methodName(QNetworkAccessManager::Operation operation, const QNetworkRequest &request)
+{
+    switch (operation) {
+    case QNetworkAccessManager::HeadOperation:
+        return QStringLiteral("HEAD");
+    case QNetworkAccessManager::GetOperation:
+        return QStringLiteral("GET");
+    case QNetworkAccessManager::PutOperation:
+        return QStringLiteral("PUT");
+    case QNetworkAccessManager::PostOperation:
+        return QStringLiteral("POST");
+    case QNetworkAccessManager::DeleteOperation:
+        return QStringLiteral("DELETE");
+    case QNetworkAccessManager::CustomOperation:
+        return QString::fromLatin1(request.attribute(QNetworkRequest::CustomVerbAttribute).toByteArray());
+    case QNetworkAccessManager::UnknownOperation:
+        break;
+    }
+    return QStringLiteral("UNKNOWN");
+}
+
+// The URL as lines show it. Query values and user info are left out: presigned and callback URLs
+// carry signatures and codes there.
+QString urlText(const QUrl &url)
+{
+    if (url.isEmpty())
+        return QStringLiteral("<nil>");
+    QUrl shown = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveFragment);
+    if (shown.hasQuery()) {
+        QUrlQuery query(shown);
+        QList<QPair<QString, QString>> items = query.queryItems();
+        for (auto &item : items)
+            item.second = QStringLiteral("redacted");
+        query.setQueryItems(items);
+        shown.setQuery(query);
+    }
+    return shown.toString(QUrl::FullyEncoded);
+}
+
+std::atomic<bool> registered = false;
+
+} // namespace
+
+RodaLoggingURLProtocol::RodaLoggingURLProtocol(NetworkRoute *route, QObject *parent)
+    : QNetworkAccessManager(parent)
+    , m_route(route)
+{
+}
+
+bool RodaLoggingURLProtocol::canInit(const QNetworkRequest &request)
+{
+    const QString scheme = request.url().scheme();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !request.attribute(handledAttribute).isValid();
+}
+
+QNetworkReply *RodaLoggingURLProtocol::createRequest(Operation operation, const QNetworkRequest &request,
+                                                     QIODevice *outgoingData)
+{
+    if (!canInit(request))
+        return QNetworkAccessManager::createRequest(operation, request, outgoingData);
+    QNetworkRequest copy(request);
+    copy.setAttribute(handledAttribute, true);
+    // The route is read for each request, so a change of route applies to the next one.
+    if (m_route)
+        m_route->applyCurrentRoute(*this);
+    m_logger.debug(QStringLiteral("【HTTP】 ▶️ ") + methodName(operation, copy) + QLatin1Char(' ') + urlText(copy.url()));
+    QNetworkReply *reply = QNetworkAccessManager::createRequest(operation, copy, outgoingData);
+    auto received = std::make_shared<qint64>(0);
+    connect(reply, &QNetworkReply::downloadProgress, this, [received](qint64 bytes, qint64) { *received = bytes; });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, received] { logEnd(reply, *received); });
+    return reply;
+}
+
+void RodaLoggingURLProtocol::logEnd(QNetworkReply *reply, qint64 bytes)
+{
+    const QString url = urlText(reply->url());
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid()) {
+        m_logger.debug(QStringLiteral("【HTTP】 ◀️ ") + QString::number(status.toInt()) + QLatin1Char(' ') + url
+                       + QStringLiteral(" bytes=") + QString::number(bytes));
+        return;
+    }
+    if (reply->error() != QNetworkReply::NoError) {
+        m_logger.error(QStringLiteral("【HTTP】 ◀️ ") + url + QStringLiteral(" error=") + reply->errorString());
+        if (m_route)
+            m_route->reportNetworkFailure(reply->error(), reply->errorString(), url);
+        return;
+    }
+    m_logger.debug(QStringLiteral("【HTTP】 ◀️ ") + url + QStringLiteral(" bytes=") + QString::number(bytes));
+}
+
+namespace RodaHTTPLogger {
+
+void registerProtocol()
+{
+    registered = true;
+}
+
+bool isRegistered()
+{
+    return registered;
+}
+
+} // namespace RodaHTTPLogger

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/RodaLogger.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+
+class NetworkRoute;
+
+// A network access manager that logs each HTTP(S) request it sends, one line when it starts and
+// one when it ends (method, URL without query values, status, byte count or error; never
+// headers or bodies), follows
+// the route the selector has chosen, and reports transport failures to it. HTTP error statuses
+// are ordinary responses here. Requests marked as handled pass unlogged.
+class RodaLoggingURLProtocol : public QNetworkAccessManager
+{
+    Q_OBJECT
+
+public:
+    // `route` may be null (the system's proxy settings then apply) and must outlive the manager.
+    explicit RodaLoggingURLProtocol(NetworkRoute *route, QObject *parent = nullptr);
+
+    // The request attribute that marks a request this manager has taken.
+    static constexpr QNetworkRequest::Attribute handledAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 0x524C);
+
+    // Whether the request is logged: an http or https URL, not yet handled.
+    static bool canInit(const QNetworkRequest &request);
+
+protected:
+    QNetworkReply *createRequest(Operation operation, const QNetworkRequest &request, QIODevice *outgoingData) override;
+
+private:
+    void logEnd(QNetworkReply *reply, qint64 bytes);
+
+    NetworkRoute *m_route;
+    RodaLogger m_logger{QStringLiteral("http")};
+};
+
+// Turns logging on for the process: from then on the application's network access managers are
+// made as RodaLoggingURLProtocol. Called once by the composition root.
+namespace RodaHTTPLogger {
+void registerProtocol();
+bool isRegistered();
+} // namespace RodaHTTPLogger

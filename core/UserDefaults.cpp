@@ -1,0 +1,184 @@
+#include "core/UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcDefaults, "com.kesto.agent.defaults", QtInfoMsg)
+
+// Each value is stored as {"<type>": value}; integers as decimal text so that no digit is lost.
+QJsonObject encodeValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return {{QStringLiteral("string"), value.toString()}};
+    case QMetaType::QByteArray:
+        return {{QStringLiteral("data"), QString::fromLatin1(value.toByteArray().toBase64())}};
+    case QMetaType::QDateTime:
+        return {{QStringLiteral("date"), value.toDateTime().toUTC().toString(Qt::ISODateWithMs)}};
+    case QMetaType::Bool:
+        return {{QStringLiteral("bool"), value.toBool()}};
+    case QMetaType::LongLong:
+        return {{QStringLiteral("integer"), QString::number(value.toLongLong())}};
+    default:
+        return {{QStringLiteral("double"), value.toDouble()}};
+    }
+}
+
+std::optional<QVariant> decodeValue(const QJsonObject &json)
+{
+    if (json.size() != 1)
+        return std::nullopt;
+    const QString type = json.constBegin().key();
+    const QJsonValue value = json.constBegin().value();
+    if (type == QLatin1String("string") && value.isString())
+        return QVariant(value.toString());
+    if (type == QLatin1String("data") && value.isString())
+        return QVariant(QByteArray::fromBase64(value.toString().toLatin1()));
+    if (type == QLatin1String("date") && value.isString()) {
+        const QDateTime date = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+        return date.isValid() ? std::optional(QVariant(date)) : std::nullopt;
+    }
+    if (type == QLatin1String("bool") && value.isBool())
+        return QVariant(value.toBool());
+    if (type == QLatin1String("integer") && value.isString()) {
+        bool ok = false;
+        const qint64 number = value.toString().toLongLong(&ok);
+        return ok ? std::optional(QVariant(number)) : std::nullopt;
+    }
+    if (type == QLatin1String("double") && value.isDouble())
+        return QVariant(value.toDouble());
+    return std::nullopt;
+}
+
+} // namespace
+
+UserDefaults::UserDefaults(QString filePath)
+    : m_filePath(std::move(filePath))
+{
+    load();
+}
+
+QString UserDefaults::standardFilePath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("vendral/settings.json"));
+}
+
+void UserDefaults::load()
+{
+    QFile file(m_filePath);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    file.close();
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        // Keep what cannot be read for the user or a later version instead of writing over it.
+        const QString aside = m_filePath + QStringLiteral(".unreadable-")
+            + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmsszzz"));
+        QFile::rename(m_filePath, aside);
+        qCWarning(lcDefaults).noquote() << "Unreadable settings file moved to" << aside;
+        return;
+    }
+    const QJsonObject values = document.object();
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        if (std::optional<QVariant> value = decodeValue(it.value().toObject()))
+            m_values.insert(it.key(), *value);
+        else
+            m_unreadable.insert(it.key(), it.value()); // written back unchanged
+    }
+}
+
+void UserDefaults::save() const
+{
+    QJsonObject values = m_unreadable;
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+        values.insert(it.key(), encodeValue(it.value()));
+    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    QSaveFile file(m_filePath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(values).toJson()) < 0 || !file.commit())
+        qCWarning(lcDefaults).noquote() << "Could not write" << m_filePath << file.errorString();
+}
+
+std::optional<QVariant> UserDefaults::value(const QString &key, QMetaType::Type type) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_values.constFind(key);
+    if (it == m_values.constEnd() || it->typeId() != type)
+        return std::nullopt;
+    return *it;
+}
+
+void UserDefaults::set(const QString &key, QVariant value)
+{
+    std::lock_guard lock(m_mutex);
+    m_unreadable.remove(key);
+    m_values.insert(key, std::move(value));
+    save();
+}
+
+bool UserDefaults::contains(const QString &key) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_values.contains(key);
+}
+
+std::optional<QString> UserDefaults::string(const QString &key) const
+{
+    const auto v = value(key, QMetaType::QString);
+    return v ? std::optional(v->toString()) : std::nullopt;
+}
+
+std::optional<QByteArray> UserDefaults::data(const QString &key) const
+{
+    const auto v = value(key, QMetaType::QByteArray);
+    return v ? std::optional(v->toByteArray()) : std::nullopt;
+}
+
+std::optional<QDateTime> UserDefaults::date(const QString &key) const
+{
+    const auto v = value(key, QMetaType::QDateTime);
+    return v ? std::optional(v->toDateTime()) : std::nullopt;
+}
+
+std::optional<bool> UserDefaults::boolean(const QString &key) const
+{
+    const auto v = value(key, QMetaType::Bool);
+    return v ? std::optional(v->toBool()) : std::nullopt;
+}
+
+std::optional<qint64> UserDefaults::integer(const QString &key) const
+{
+    const auto v = value(key, QMetaType::LongLong);
+    return v ? std::optional(v->toLongLong()) : std::nullopt;
+}
+
+std::optional<double> UserDefaults::number(const QString &key) const
+{
+    const auto v = value(key, QMetaType::Double);
+    return v ? std::optional(v->toDouble()) : std::nullopt;
+}
+
+void UserDefaults::setString(const QString &key, const QString &value) { set(key, value); }
+void UserDefaults::setData(const QString &key, const QByteArray &value) { set(key, value); }
+void UserDefaults::setDate(const QString &key, const QDateTime &value) { set(key, value.toUTC()); }
+void UserDefaults::setBoolean(const QString &key, bool value) { set(key, value); }
+void UserDefaults::setInteger(const QString &key, qint64 value) { set(key, QVariant::fromValue(value)); }
+void UserDefaults::setNumber(const QString &key, double value) { set(key, value); }
+
+void UserDefaults::remove(const QString &key)
+{
+    std::lock_guard lock(m_mutex);
+    const bool removedValue = m_values.remove(key);
+    const bool removedUnreadable = !m_unreadable.take(key).isUndefined();
+    if (removedValue || removedUnreadable)
+        save();
+}

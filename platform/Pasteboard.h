@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The desktop's general pasteboard as a list of items, each holding data under one or more
+// types (MIME types on Linux). Used from the main thread only.
+class Pasteboard
+{
+public:
+    using ItemData = QList<QPair<QString, QByteArray>>;
+
+    virtual ~Pasteboard() = default;
+
+    virtual int itemCount() const = 0;
+    virtual QStringList types(int item) const = 0;
+    // Absent when the item offers the type but gives no data for it.
+    virtual std::optional<QByteArray> data(int item, const QString &type) const = 0;
+    virtual void clear() = 0;
+    // Replaces the pasteboard's content with the items; false when nothing could be written.
+    virtual bool writeItems(const QList<ItemData> &items) = 0;
+};

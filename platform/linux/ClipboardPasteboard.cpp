@@ -1,0 +1,54 @@
+#include "platform/linux/ClipboardPasteboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace {
+
+const QMimeData *currentMimeData()
+{
+    return QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+}
+
+} // namespace
+
+int ClipboardPasteboard::itemCount() const
+{
+    const QMimeData *mime = currentMimeData();
+    return mime && !mime->formats().isEmpty() ? 1 : 0;
+}
+
+QStringList ClipboardPasteboard::types(int item) const
+{
+    const QMimeData *mime = currentMimeData();
+    return item == 0 && mime ? mime->formats() : QStringList();
+}
+
+std::optional<QByteArray> ClipboardPasteboard::data(int item, const QString &type) const
+{
+    const QMimeData *mime = currentMimeData();
+    if (item != 0 || !mime || !mime->hasFormat(type))
+        return std::nullopt;
+    return mime->data(type);
+}
+
+void ClipboardPasteboard::clear()
+{
+    QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+}
+
+bool ClipboardPasteboard::writeItems(const QList<ItemData> &items)
+{
+    auto mime = std::make_unique<QMimeData>();
+    for (const ItemData &item : items) {
+        for (const auto &[type, bytes] : item) {
+            if (!mime->hasFormat(type))
+                mime->setData(type, bytes);
+        }
+    }
+    if (mime->formats().isEmpty())
+        return false;
+    QGuiApplication::clipboard()->setMimeData(mime.release(), QClipboard::Clipboard);
+    return true;
+}

@@ -1,0 +1,97 @@
+#include "platform/HttpAnalyticsReporter.h"
+#include "tests/support/DevServiceTest.h"
+#include "tests/support/RunTask.h"
+
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+class HttpAnalyticsReporterTest : public DevServiceTest
+{
+protected:
+    void startReporter(HttpAnalyticsReporter &reporter, const QString &host)
+    {
+        AnalyticsReporter::Configuration configuration;
+        configuration.appID = QStringLiteral("app-1");
+        configuration.channel = QStringLiteral("linux");
+        configuration.serviceVendor = QStringLiteral("private");
+        reporter.start(configuration);
+        reporter.setRequestHostCallback([host](const QString &, AnalyticsReporter::RequestKind) { return host; });
+        reporter.setCustomHeader(QStringLiteral("X-Custom"), QStringLiteral("yes"));
+    }
+
+    QString host() const { return url(QString()).toString(QUrl::StripTrailingSlash); }
+
+    QTemporaryDir state;
+    QNetworkAccessManager network;
+};
+
+TEST_F(HttpAnalyticsReporterTest, RegistersAndPostsQueuedEventsAsJson)
+{
+    HttpAnalyticsReporter reporter(&network, state.path());
+    QString registered;
+    reporter.setRegistrationHandler([&](const QString &id) { registered = id; });
+    startReporter(reporter, host());
+    reporter.startTracking();
+    reporter.record(QStringLiteral("app_launch"), {{QStringLiteral("is_first_time"), true},
+                                                   {QStringLiteral("count"), qint64(3)},
+                                                   {QStringLiteral("product"), QStringLiteral("palvorin")}});
+    QSignalSpy posted(&reporter, &HttpAnalyticsReporter::eventsPosted);
+    reporter.flush();
+    ASSERT_TRUE(posted.wait(10000));
+    EXPECT_EQ(posted.first().at(0).toInt(), 1);
+    EXPECT_TRUE(posted.first().at(1).toBool());
+    EXPECT_EQ(registered, reporter.deviceAnalyticsID());
+
+    const QList<devservice::DevRequest> batches = service().receivedRequests(QStringLiteral("/analytics/events"));
+    ASSERT_EQ(batches.size(), 1);
+    EXPECT_EQ(batches.first().header("X-Custom"), "yes");
+    const QJsonObject body = batches.first().jsonBody();
+    EXPECT_EQ(body.value(QStringLiteral("device_id")).toString(), reporter.deviceAnalyticsID());
+    const QJsonObject event = body.value(QStringLiteral("events")).toArray().first().toObject();
+    EXPECT_EQ(event.value(QStringLiteral("event")).toString(), QStringLiteral("app_launch"));
+    EXPECT_EQ(event.value(QStringLiteral("params")).toObject(),
+              (QJsonObject{{QStringLiteral("is_first_time"), true}, {QStringLiteral("count"), 3}, {QStringLiteral("product"), QStringLiteral("palvorin")}}));
+}
+
+TEST_F(HttpAnalyticsReporterTest, KeepsEventsWhenThePostFailsAndTheIdAcrossRuns)
+{
+    QString firstID;
+    {
+        HttpAnalyticsReporter reporter(&network, state.path());
+        firstID = reporter.deviceAnalyticsID();
+        startReporter(reporter, host());
+        reporter.startTracking();
+        service().scriptNext("POST", QStringLiteral("/analytics/events"), devservice::DevResponse::raw("busy", "text/plain", 503));
+        reporter.record(QStringLiteral("a"), {});
+        QSignalSpy posted(&reporter, &HttpAnalyticsReporter::eventsPosted);
+        reporter.flush();
+        ASSERT_TRUE(posted.wait(10000));
+        EXPECT_FALSE(posted.first().at(1).toBool());
+        reporter.record(QStringLiteral("b"), {});
+        reporter.flush();
+        ASSERT_TRUE(posted.wait(10000));
+        EXPECT_TRUE(posted.last().at(1).toBool());
+        const QJsonArray events =
+            service().receivedRequests(QStringLiteral("/analytics/events")).last().jsonBody().value(QStringLiteral("events")).toArray();
+        EXPECT_EQ(events.size(), 2) << "the failed batch goes again, before the new event";
+        EXPECT_EQ(events.first().toObject().value(QStringLiteral("event")).toString(), QStringLiteral("a"));
+    }
+    EXPECT_EQ(HttpAnalyticsReporter(&network, state.path()).deviceAnalyticsID(), firstID);
+}
+
+TEST_F(HttpAnalyticsReporterTest, SendsNothingWithoutAHost)
+{
+    HttpAnalyticsReporter reporter(&network, state.path());
+    startReporter(reporter, QString());
+    reporter.startTracking();
+    reporter.record(QStringLiteral("a"), {});
+    reporter.flush();
+    testsupport::spinFor(50ms); // a request, had one been sent, would have arrived
+    EXPECT_TRUE(service().receivedRequests().empty());
+}
