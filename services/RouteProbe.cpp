@@ -8,6 +8,7 @@
 #include "core/ClientHeaders.h"
 #include "core/RodaLoggingURLProtocol.h"
 #include "core/UrlPathSegments.h"
+#include "services/DeleteLater.h"
 #include "services/NetworkSessionFactory.h"
 
 #include <QElapsedTimer>
@@ -20,18 +21,6 @@
 namespace RouteProbe {
 
 namespace {
-
-// Replies and sockets may still be inside one of their signals when a probe ends.
-struct DeleteLater
-{
-    void operator()(QObject *object) const { object->deleteLater(); }
-};
-
-template<typename T>
-std::unique_ptr<T, DeleteLater> deletedLater(std::unique_ptr<T> object)
-{
-    return std::unique_ptr<T, DeleteLater>(object.release());
-}
 
 double secondsSince(const QElapsedTimer &timer)
 {
