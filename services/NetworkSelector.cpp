@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QList>
 #include <QMetaObject>
+#include <QPointer>
 
 #include <mutex>
 
@@ -17,6 +18,7 @@ struct NetworkSelector::State
     }
 
     const Clock clock;
+    QPointer<QObject> context; // the selector's, on the main thread; gone with the selector
     mutable std::mutex mutex; // guards everything below
     std::optional<Configuration> configuration;
     NetworkMode currentMode = NetworkMode::proxy;
@@ -126,8 +128,8 @@ void choose(State &state, const Configuration &configuration, const QList<ProbeR
     configuration.logger.error(QStringLiteral("Network selector fallback to proxy; probes failed"));
     record(configuration, QStringLiteral("selector.fallback"), QStringLiteral("probes_failed"),
            {{QStringLiteral("mode"), QStringLiteral("proxy")}});
-    if (configuration.notifyFallback)
-        QMetaObject::invokeMethod(QCoreApplication::instance(), configuration.notifyFallback, Qt::QueuedConnection);
+    if (configuration.notifyFallback && state.context)
+        QMetaObject::invokeMethod(state.context, configuration.notifyFallback, Qt::QueuedConnection);
 }
 
 QCoro::Task<QList<ProbeResult>> probeBothRoutes(Configuration configuration, async::CancellationToken token)
@@ -179,6 +181,7 @@ NetworkSelector::NetworkSelector(Clock clock)
 {
     if (QCoreApplication *application = QCoreApplication::instance())
         m_context.moveToThread(application->thread());
+    m_state->context = &m_context;
 }
 
 NetworkSelector::~NetworkSelector() = default;

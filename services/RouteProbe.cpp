@@ -27,9 +27,21 @@ double secondsSince(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
+QUrl baseURL(const NetworkSelector::Configuration &configuration)
+{
+    return configuration.baseURLProvider ? configuration.baseURLProvider() : QUrl();
+}
+
+QString channel(const NetworkSelector::Configuration &configuration)
+{
+    return configuration.channelProvider ? configuration.channelProvider() : QString();
+}
+
 QCoro::Task<bool> openAndPing(QWebSocket *socket, QNetworkRequest request, async::CancellationToken token)
 {
-    if (!co_await async::openWebSocket(socket, std::move(request), token))
+    // Awaited into a variable: GCC 12 loses the continuation of a co_await inside a condition.
+    const bool opened = co_await async::openWebSocket(socket, std::move(request), token);
+    if (!opened)
         co_return false;
     co_return co_await async::pingWebSocket(socket, token);
 }
@@ -77,8 +89,7 @@ std::optional<QNetworkRequest> webSocketRequest(const QUrl &baseURL, const QStri
 QCoro::Task<BasicProbe> probeHTTP(NetworkMode mode, NetworkSelector::Configuration configuration,
                                   std::chrono::milliseconds timeout, async::CancellationToken token)
 {
-    const std::optional<QNetworkRequest> request = httpRequest(configuration.baseURLProvider(),
-                                                               configuration.channelProvider(), timeout);
+    const std::optional<QNetworkRequest> request = httpRequest(baseURL(configuration), channel(configuration), timeout);
     if (!request)
         co_return BasicProbe{};
     const auto manager = deletedLater(NetworkSessionFactory::createPinnedNetworkAccessManager(mode));
@@ -106,7 +117,7 @@ QCoro::Task<std::optional<BasicProbe>> probeWebSocket(NetworkMode mode, NetworkS
         configuration.authHeaderProvider ? configuration.authHeaderProvider() : std::nullopt;
     if (!authorization)
         co_return std::nullopt;
-    const std::optional<QNetworkRequest> request = webSocketRequest(configuration.baseURLProvider(), *authorization);
+    const std::optional<QNetworkRequest> request = webSocketRequest(baseURL(configuration), *authorization);
     if (!request)
         co_return std::nullopt;
     const auto socket = deletedLater(NetworkSessionFactory::createPinnedWebSocket(request->url(), mode));

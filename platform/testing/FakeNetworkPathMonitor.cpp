@@ -1,5 +1,7 @@
 #include "platform/testing/FakeNetworkPathMonitor.h"
 
+#include <QTimer>
+
 FakeNetworkPathMonitor::FakeNetworkPathMonitor(NetworkPath path, QObject *parent)
     : NetworkPathMonitor(parent)
     , m_path(std::move(path))
@@ -9,6 +11,12 @@ FakeNetworkPathMonitor::FakeNetworkPathMonitor(NetworkPath path, QObject *parent
 void FakeNetworkPathMonitor::start()
 {
     m_started = !m_cancelled;
+    if (m_started && m_announcesOnStart) {
+        QTimer::singleShot(0, this, [this] {
+            if (m_started)
+                Q_EMIT pathUpdated(m_path);
+        });
+    }
 }
 
 void FakeNetworkPathMonitor::cancel()
