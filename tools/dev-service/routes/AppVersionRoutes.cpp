@@ -11,7 +11,7 @@ namespace devservice {
 void addAppVersionRoutes(DevService &service)
 {
     service.addRoute("GET", QStringLiteral("/agent-asr/app/version"), [](const DevRequest &request) {
-        for (const QString key : {QStringLiteral("platform"), QStringLiteral("channel")}) {
+        for (const QString &key : {QStringLiteral("platform"), QStringLiteral("channel")}) {
             if (!request.query.hasQueryItem(key))
                 return DevResponse::businessError(400, QStringLiteral("missing ") + key, 400);
         }
