@@ -8,6 +8,7 @@
 #include "tests/support/LocalHttpProxy.h"
 #include "tests/support/RunTask.h"
 
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTcpServer>
 #include <QWebSocket>

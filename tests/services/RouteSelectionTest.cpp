@@ -6,7 +6,9 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/RunTask.h"
 
+#include <QRegularExpression>
 #include <QTcpServer>
+#include <QUrlQuery>
 #include <QUuid>
 #include <QWebSocket>
 
