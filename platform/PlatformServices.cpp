@@ -2,8 +2,10 @@
 
 #include "platform/linux/ClipboardPasteboard.h"
 #include "platform/linux/DesktopSettingsOpener.h"
+#include "platform/linux/LinuxNetworkPathMonitor.h"
 #include "platform/linux/LinuxPermissionProbe.h"
 #include "platform/linux/SecretServiceKeychain.h"
+#include "platform/testing/FakeNetworkPathMonitor.h"
 #include "platform/testing/FakePermissionProbe.h"
 #include "platform/testing/InMemoryKeychain.h"
 #include "platform/testing/InMemoryPasteboard.h"
@@ -30,4 +32,17 @@ std::unique_ptr<PlatformServices> makePlatformServices(PlatformBackend backend)
         break;
     }
     return services;
+}
+
+std::unique_ptr<NetworkPathMonitor> makeNetworkPathMonitor(PlatformBackend backend)
+{
+    switch (backend) {
+    case PlatformBackend::Linux:
+        return std::make_unique<LinuxNetworkPathMonitor>();
+    case PlatformBackend::Fake:
+        break;
+    }
+    // The fakes run as if on a wired network.
+    return std::make_unique<FakeNetworkPathMonitor>(NetworkPath{
+        NetworkPath::Status::satisfied, {{QStringLiteral("eth0"), NetworkPath::InterfaceType::wiredEthernet}}});
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 class Keychain;
+class NetworkPathMonitor;
 class Pasteboard;
 class PermissionProbe;
 class SystemSettingsOpener;
@@ -24,3 +25,7 @@ struct PlatformServices
 };
 
 std::unique_ptr<PlatformServices> makePlatformServices(PlatformBackend backend);
+
+// A new network path monitor of the backend, not started. The connectivity monitor keeps one for
+// the life of the program; each diagnostics run makes its own.
+std::unique_ptr<NetworkPathMonitor> makeNetworkPathMonitor(PlatformBackend backend);

@@ -1,8 +1,8 @@
 #include "services/NetworkMode.h"
 
 #include <QNetworkAccessManager>
-#include <QNetworkProxy>
 #include <QNetworkProxyFactory>
+#include <QWebSocket>
 
 namespace {
 
@@ -14,6 +14,15 @@ public:
         return systemProxyForQuery(query);
     }
 };
+
+QUrl asHttpUrl(QUrl url)
+{
+    if (url.scheme() == QLatin1String("ws"))
+        url.setScheme(QStringLiteral("http"));
+    else if (url.scheme() == QLatin1String("wss"))
+        url.setScheme(QStringLiteral("https"));
+    return url;
+}
 
 } // namespace
 
@@ -37,4 +46,27 @@ void applyNetworkMode(QNetworkAccessManager &manager, NetworkMode mode)
         manager.setProxy(QNetworkProxy::NoProxy);
     else
         manager.setProxyFactory(new SystemProxyFactory); // the manager takes ownership
+}
+
+void applyNetworkMode(QWebSocket &socket, const QUrl &url, NetworkMode mode)
+{
+    socket.setProxy(mode == NetworkMode::direct ? QNetworkProxy(QNetworkProxy::NoProxy) : systemProxyFor(url));
+}
+
+QNetworkProxy systemProxyFor(const QUrl &url)
+{
+    const QList<QNetworkProxy> proxies = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(asHttpUrl(url)));
+    for (const QNetworkProxy &proxy : proxies) {
+        switch (proxy.type()) {
+        case QNetworkProxy::HttpProxy:
+        case QNetworkProxy::Socks5Proxy:
+            return proxy;
+        case QNetworkProxy::NoProxy:
+            return QNetworkProxy(QNetworkProxy::NoProxy);
+        default:
+            // Caching proxies cannot carry a socket; the next entry may.
+            break;
+        }
+    }
+    return QNetworkProxy(QNetworkProxy::NoProxy);
 }

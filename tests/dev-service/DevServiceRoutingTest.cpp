@@ -182,3 +182,22 @@ TEST(DevServiceProgramTest, RejectsAnInvalidPort)
     EXPECT_EQ(process.exitCode(), 2);
     EXPECT_TRUE(process.readAllStandardError().contains("invalid port"));
 }
+
+TEST_F(DevServiceRoutingTest, TheVersionEndpointWantsPlatformAndChannel)
+{
+    const Answer answer = call("GET", QStringLiteral("/agent-asr/app/version?platform=macos&channel=stable"));
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.json.value(QStringLiteral("code")).toInt(-1), 0);
+    EXPECT_EQ(call("GET", QStringLiteral("/agent-asr/app/version?platform=macos")).status, 400);
+}
+
+TEST_F(DevServiceRoutingTest, TheRecognitionSocketAnswersPingsOnASilentConnection)
+{
+    QWebSocket socket;
+    ASSERT_TRUE(testsupport::runTask(async::openWebSocket(
+        &socket, QNetworkRequest(service().webSocketUrl(QStringLiteral("/agent-asr/ws-std?lang=zh&session_id=a"))))));
+    QSignalSpy pong(&socket, &QWebSocket::pong);
+    socket.ping("probe");
+    ASSERT_TRUE(pong.wait(5000));
+    EXPECT_EQ(pong.first().at(1).toByteArray(), "probe");
+}

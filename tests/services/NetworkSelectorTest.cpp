@@ -51,16 +51,13 @@ TEST(NetworkSelectorTest, TheModeDecidesTheProxyOfAManager)
 {
     EXPECT_EQ(networkModeFromRawValue(QStringLiteral("direct")), NetworkMode::direct);
     EXPECT_EQ(networkModeFromRawValue(QStringLiteral("Direct")), std::nullopt);
-    NetworkSelector &selector = NetworkSelector::shared();
-    EXPECT_EQ(selector.currentMode(), NetworkMode::proxy);
+    EXPECT_EQ(NetworkSelector::shared().currentMode(), NetworkMode::proxy) << "every launch starts with proxy";
 
     QNetworkAccessManager manager;
-    selector.setCurrentMode(NetworkMode::direct);
-    selector.applyCurrentRoute(manager);
+    applyNetworkMode(manager, NetworkMode::direct);
     EXPECT_EQ(manager.proxy().type(), QNetworkProxy::NoProxy);
     EXPECT_EQ(manager.proxyFactory(), nullptr);
 
-    selector.setCurrentMode(NetworkMode::proxy);
-    selector.applyCurrentRoute(manager);
+    applyNetworkMode(manager, NetworkMode::proxy);
     EXPECT_NE(manager.proxyFactory(), nullptr) << "the system's proxy settings decide per request";
 }

@@ -6,6 +6,8 @@ void installRoutes(DevService &service)
 {
     addHealthRoutes(service);
     addAnalyticsRoutes(service);
+    addAppVersionRoutes(service);
+    addRecognitionStreamRoutes(service);
 }
 
 } // namespace devservice

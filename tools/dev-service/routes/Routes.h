@@ -11,5 +11,7 @@ void installRoutes(DevService &service);
 
 void addHealthRoutes(DevService &service);
 void addAnalyticsRoutes(DevService &service);
+void addAppVersionRoutes(DevService &service);
+void addRecognitionStreamRoutes(DevService &service);
 
 } // namespace devservice

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "async/CancellationToken.h"
+
+#include <QCoroTask>
+
+class QProcess;
+
+namespace async {
+
+// Waits until the started `process` has finished or has failed to start. Cancelling the token
+// kills the process and makes the wait throw CancelledError or TimeoutError; the caller still
+// owns the process.
+QCoro::Task<void> waitForProcess(QProcess *process, CancellationToken token = {});
+
+} // namespace async
