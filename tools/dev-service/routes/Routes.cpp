@@ -5,6 +5,7 @@ namespace devservice {
 void installRoutes(DevService &service)
 {
     addHealthRoutes(service);
+    addEchoRoutes(service);
 }
 
 } // namespace devservice

@@ -10,5 +10,6 @@ class DevService;
 void installRoutes(DevService &service);
 
 void addHealthRoutes(DevService &service);
+void addEchoRoutes(DevService &service);
 
 } // namespace devservice
