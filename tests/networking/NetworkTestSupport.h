@@ -12,6 +12,18 @@
 
 #include <exception>
 #include <functional>
+#include <ostream>
+
+// Readable QString and QStringList values in failure messages.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList &list, std::ostream *out)
+{
+    *out << "{ " << list.join(QStringLiteral(" | ")).toStdString() << " }";
+}
 
 // The dev service in-process, every library singleton back at its start state, and the domain
 // key "api" pointing at the service in the production environment.
