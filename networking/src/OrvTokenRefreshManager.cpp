@@ -145,7 +145,7 @@ QCoro::Task<bool> OrvTokenRefreshManager::handleTokenExpired(async::Cancellation
 {
     if (!refreshTokenHandler())
         throw TokenRefreshError::noRefreshHandlerSet();
-    return enqueueTokenRefresh(std::move(token));
+    co_return co_await enqueueTokenRefresh(std::move(token));
 }
 
 QCoro::Task<bool> OrvTokenRefreshManager::refreshToken(async::CancellationToken token)
@@ -153,7 +153,7 @@ QCoro::Task<bool> OrvTokenRefreshManager::refreshToken(async::CancellationToken 
     if (!refreshTokenHandler())
         throw TokenRefreshError::noRefreshHandlerSet();
     print(QStringLiteral("🔐 [TokenRefreshManager] 手动触发 Token 刷新..."));
-    return enqueueTokenRefresh(std::move(token));
+    co_return co_await enqueueTokenRefresh(std::move(token));
 }
 
 QCoro::Task<bool> OrvTokenRefreshManager::enqueueTokenRefresh(async::CancellationToken token)
