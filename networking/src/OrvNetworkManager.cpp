@@ -258,23 +258,6 @@ QCoro::Task<OrvDownloadResponse> OrvNetworkManager::download(const OrvDownloadRe
     return download(builder.build(), std::move(progressHandler), std::move(token));
 }
 
-std::shared_ptr<OrvCancelable> OrvNetworkManager::download(std::shared_ptr<const OrvDownloadRequest> description,
-                                                           OrvProgressHandler progressHandler, QObject *callbackContext,
-                                                           Completion<OrvDownloadResponse> completion)
-{
-    return startCallback<OrvDownloadResponse>(
-        [description, progressHandler](OrvNetworkManager &manager, async::CancellationToken token) {
-            return manager.download(description, progressHandler, std::move(token));
-        },
-        callbackContext, std::move(completion));
-}
-
-std::shared_ptr<OrvCancelable> OrvNetworkManager::download(const OrvDownloadRequestBuilder &builder, OrvProgressHandler progressHandler,
-                                                           QObject *callbackContext, Completion<OrvDownloadResponse> completion)
-{
-    return download(builder.build(), std::move(progressHandler), callbackContext, std::move(completion));
-}
-
 std::shared_ptr<OrvCancelable> OrvNetworkManager::launchCallback(CallbackBody body)
 {
     async::CancellationSource source;

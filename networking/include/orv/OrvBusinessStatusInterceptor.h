@@ -40,6 +40,6 @@ public:
     std::optional<qint64> extractBusinessStatusCode(const QByteArray &data) const;
 
 private:
-    struct Private;
+    struct ORV_NO_EXPORT Private;
     std::shared_ptr<const Private> d;
 };

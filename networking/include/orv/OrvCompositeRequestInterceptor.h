@@ -80,7 +80,7 @@ private:
     void removeInterceptorsIf(const std::function<bool(const OrvRequestInterceptor &)> &test);
     void replaceFirstIf(const std::function<bool(const OrvRequestInterceptor &)> &test, Interceptor replacement);
 
-    struct Private;
+    struct ORV_NO_EXPORT Private;
     // Shared so that a running chain can tell that the composite is gone.
     std::shared_ptr<Private> d;
 };

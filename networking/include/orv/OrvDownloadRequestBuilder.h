@@ -40,6 +40,6 @@ public:
     OrvDownloadRequestImpl build() const;
 
 private:
-    struct Private;
+    struct ORV_NO_EXPORT Private;
     std::unique_ptr<Private> d;
 };

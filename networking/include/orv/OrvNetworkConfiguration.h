@@ -57,7 +57,7 @@ public:
     const std::optional<ProtocolClasses> &protocolClasses() const;
     const SessionConfigurationFactory &sessionConfigurationFactory() const;
 
-    struct Data;
+    struct ORV_NO_EXPORT Data;
 
 private:
     explicit OrvNetworkConfiguration(std::shared_ptr<const Data> data);

@@ -181,7 +181,14 @@ public:
     QCoro::Task<OrvDownloadResponse> download(const OrvDownloadRequestBuilder &builder, OrvProgressHandler progressHandler,
                                               async::CancellationToken token = {});
     std::shared_ptr<OrvCancelable> download(std::shared_ptr<const OrvDownloadRequest> description, OrvProgressHandler progressHandler,
-                                            QObject *callbackContext, Completion<OrvDownloadResponse> completion);
+                                            QObject *callbackContext, Completion<OrvDownloadResponse> completion)
+    {
+        return startCallback<OrvDownloadResponse>(
+            [description, progressHandler](OrvNetworkManager &manager, async::CancellationToken token) {
+                return manager.download(description, progressHandler, std::move(token));
+            },
+            callbackContext, std::move(completion));
+    }
     template<OrvDownloadRequestType R>
     std::shared_ptr<OrvCancelable> download(R description, OrvProgressHandler progressHandler, QObject *callbackContext,
                                             Completion<OrvDownloadResponse> completion)
@@ -190,7 +197,11 @@ public:
                         std::move(progressHandler), callbackContext, std::move(completion));
     }
     std::shared_ptr<OrvCancelable> download(const OrvDownloadRequestBuilder &builder, OrvProgressHandler progressHandler,
-                                            QObject *callbackContext, Completion<OrvDownloadResponse> completion);
+                                            QObject *callbackContext, Completion<OrvDownloadResponse> completion)
+    {
+        return download(std::shared_ptr<const OrvDownloadRequest>(std::make_shared<OrvDownloadRequestImpl>(builder.build())),
+                        std::move(progressHandler), callbackContext, std::move(completion));
+    }
 
     // Uploads: a multipart form; the answer decoded into T by the HTTP client, so a body that
     // does not decode ends as RequestFailed carrying the decoding error. Progress arrives on the
@@ -238,7 +249,7 @@ public:
         return upload<T>(builder.build(), std::move(progressHandler), callbackContext, std::move(completion));
     }
 
-    struct Private;
+    struct ORV_NO_EXPORT Private;
 
 private:
     enum class DataMode {

@@ -43,6 +43,6 @@ public:
     OrvBasicRequest build() const;
 
 private:
-    struct Private;
+    struct ORV_NO_EXPORT Private;
     std::unique_ptr<Private> d;
 };

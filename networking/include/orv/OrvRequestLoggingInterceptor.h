@@ -19,6 +19,6 @@ public:
     void retry(const OrvClientRequest &request, std::exception_ptr error, RetryCompletion completion) override;
 
 private:
-    struct Private;
+    struct ORV_NO_EXPORT Private;
     std::unique_ptr<Private> d;
 };

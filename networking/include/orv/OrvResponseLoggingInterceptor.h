@@ -17,6 +17,6 @@ public:
                                               std::shared_ptr<const OrvNetworkRequest> request) override;
 
 private:
-    struct Private;
+    struct ORV_NO_EXPORT Private;
     std::unique_ptr<Private> d;
 };

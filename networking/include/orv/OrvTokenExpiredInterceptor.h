@@ -24,6 +24,6 @@ public:
                      RetryCompletion completion) override;
 
 private:
-    struct Private;
+    struct ORV_NO_EXPORT Private;
     std::shared_ptr<const Private> d;
 };

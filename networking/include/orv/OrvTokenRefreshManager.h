@@ -47,7 +47,7 @@ public:
     OrvTokenRefreshManager(const OrvTokenRefreshManager &) = delete;
     OrvTokenRefreshManager &operator=(const OrvTokenRefreshManager &) = delete;
 
-    struct Private;
+    struct ORV_NO_EXPORT Private;
 
 private:
     OrvTokenRefreshManager();

@@ -47,6 +47,6 @@ public:
     OrvUploadRequestImpl build() const;
 
 private:
-    struct Private;
+    struct ORV_NO_EXPORT Private;
     std::unique_ptr<Private> d;
 };
