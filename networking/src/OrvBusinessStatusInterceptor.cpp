@@ -1,5 +1,6 @@
 #include "orv/OrvBusinessStatusInterceptor.h"
 
+#include "OrvJSONParse.h"
 #include "OrvPrint.h"
 #include "orv/OrvJSONCodingError.h"
 #include "orv/OrvNetworkError.h"
@@ -99,7 +100,7 @@ std::optional<qint64> OrvBusinessStatusInterceptor::extractBusinessStatusCode(co
     if (!d->statusCodeKeyPath)
         return std::nullopt;
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    const QJsonDocument document = orv::detail::parseJSONDocument(data, &error);
     if (error.error != QJsonParseError::NoError)
         throw OrvJSONCodingError::dataCorrupted(error.errorString());
     if (!document.isObject())

@@ -30,22 +30,31 @@ std::exception_ptr releasedError()
     return std::make_exception_ptr(async::Error(QStringLiteral("OrvCompositeRequestInterceptor"), -1, QStringLiteral("拦截器已释放")));
 }
 
+// One adapt chain: the members it started with and where it is. Shared by the completions.
 template<typename State>
-void adaptChain(std::weak_ptr<State> composite, QList<Interceptor> rest, OrvURLRequest request,
-                OrvRequestInterceptor::AdaptCompletion completion)
+struct AdaptChain
 {
-    if (rest.isEmpty()) {
-        completion(OrvAdaptResult::success(std::move(request)));
+    std::weak_ptr<State> composite;
+    QList<Interceptor> members;
+    OrvRequestInterceptor::AdaptCompletion completion;
+    qsizetype next = 0;
+};
+
+template<typename State>
+void adaptNext(std::shared_ptr<AdaptChain<State>> chain, OrvURLRequest request)
+{
+    if (chain->next == chain->members.size()) {
+        chain->completion(OrvAdaptResult::success(std::move(request)));
         return;
     }
-    const Interceptor member = rest.takeFirst();
-    member->adapt(std::move(request), [composite, rest, completion](OrvAdaptResult result) {
-        if (composite.expired())
-            completion(OrvAdaptResult::failure(releasedError()));
+    const Interceptor &member = chain->members.at(chain->next++);
+    member->adapt(std::move(request), [chain](OrvAdaptResult result) {
+        if (chain->composite.expired())
+            chain->completion(OrvAdaptResult::failure(releasedError()));
         else if (!result.request)
-            completion(std::move(result));
+            chain->completion(std::move(result));
         else
-            adaptChain(composite, rest, std::move(*result.request), completion);
+            adaptNext(chain, std::move(*result.request));
     });
 }
 
@@ -171,7 +180,8 @@ void OrvCompositeRequestInterceptor::printInterceptors() const
 
 void OrvCompositeRequestInterceptor::adapt(OrvURLRequest request, AdaptCompletion completion)
 {
-    adaptChain(std::weak_ptr<Private>(d), d->snapshot(), std::move(request), std::move(completion));
+    auto chain = std::make_shared<AdaptChain<Private>>(AdaptChain<Private>{d, d->snapshot(), std::move(completion)});
+    adaptNext(std::move(chain), std::move(request));
 }
 
 void OrvCompositeRequestInterceptor::retry(const OrvClientRequest &request, std::exception_ptr error, RetryCompletion completion)

@@ -9,11 +9,13 @@
 #include "async/Sleep.h"
 #include "async/detail/ResumeLatch.h"
 
+#include <QBasicTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -147,13 +149,205 @@ std::chrono::milliseconds toDuration(double seconds)
     return std::chrono::milliseconds(qint64(std::min(seconds * 1000.0, maxMilliseconds)));
 }
 
+// Unique within the process, which is all a request's identifier needs; QUuid::createUuid()
+// would read the system's entropy source, a system call per request.
+QUuid requestID()
+{
+    QRandomGenerator *random = QRandomGenerator::global();
+    const quint64 high = random->generate64();
+    const quint64 low = random->generate64();
+    return QUuid(uint(high >> 32), ushort(high >> 16), ushort(high), uchar(low >> 56), uchar(low >> 48), uchar(low >> 40),
+                 uchar(low >> 32), uchar(low >> 24), uchar(low >> 16), uchar(low >> 8), uchar(low));
+}
+
+// Sends with the verbs' own calls where they fit: a custom request carries an upload device even
+// when its body is empty, which costs every call.
+QNetworkReply *send(QNetworkAccessManager &manager, const QNetworkRequest &networkRequest, const OrvURLRequest &request,
+                    QIODevice *form)
+{
+    const QByteArray &method = request.method.rawValue();
+    if (form)
+        return manager.sendCustomRequest(networkRequest, method, form);
+    if (method == "GET" && request.body.isEmpty())
+        return manager.get(networkRequest);
+    if (method == "HEAD")
+        return manager.head(networkRequest);
+    if (method == "DELETE" && request.body.isEmpty())
+        return manager.deleteResource(networkRequest);
+    if (method == "POST")
+        return manager.post(networkRequest, request.body);
+    if (method == "PUT")
+        return manager.put(networkRequest, request.body);
+    return manager.sendCustomRequest(networkRequest, method, request.body);
+}
+
 } // namespace
+
+// One send of a task: the reply in flight, its body or file, and what watches it (its end, its
+// redirections, its progress, its time-out). What is connected to the reply dies with it.
+class Attempt : public QObject
+{
+public:
+    Attempt(OrvURLRequest request, const Transfer &transfer, const bool *cancelled)
+        : m_request(std::move(request))
+        , m_transfer(transfer)
+        , m_cancelled(cancelled)
+        , m_limit(toDuration(m_request.timeoutInterval).count())
+    {
+    }
+
+    // Sends the request; false when it could not even be sent (the failure is set then).
+    bool start(QNetworkAccessManager &manager)
+    {
+        QNetworkRequest networkRequest(m_request.url);
+        for (const auto &[name, value] : m_request.headers)
+            networkRequest.setRawHeader(name.toUtf8(), value.toUtf8());
+        if (m_transfer.kind == Transfer::Kind::Upload) {
+            try {
+                MultipartBody body = m_transfer.makeForm();
+                networkRequest.setRawHeader("Content-Type", body.contentType);
+                m_form = std::move(body.device);
+            } catch (...) {
+                m_failure = std::current_exception();
+                return false;
+            }
+        }
+        if (m_transfer.kind == Transfer::Kind::Download) {
+            m_file = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("orv-download-XXXXXX")));
+            if (!m_file->open()) {
+                m_failure = transportFailure(OrvURLError::Code::Unknown, QStringLiteral("No temporary file for the download"));
+                return false;
+            }
+        }
+        m_clock.start();
+        m_reply.reset(send(manager, networkRequest, m_request, m_form.get()));
+        watch();
+        return true;
+    }
+
+    QNetworkReply *reply() const { return m_reply.get(); }
+    async::detail::ResumeLatch::Awaiter finished() { return m_finished.wait(); }
+
+    // What the finished reply delivered, validated.
+    ClientOutcome outcome();
+
+protected:
+    // The time-out counts from the last sign of progress. The timer is armed once and, when it
+    // fires early because progress was made meanwhile, re-armed for the rest: restarting it on
+    // every progress report would cost a timer registration each time.
+    void timerEvent(QTimerEvent *) override
+    {
+        const qint64 received = m_reply->bytesAvailable();
+        if (received != m_receivedAtLastCheck) {
+            m_receivedAtLastCheck = received;
+            m_sinceProgress.restart();
+        }
+        const qint64 idle = m_sinceProgress.elapsed();
+        if (idle < m_limit) {
+            m_timer.start(int(m_limit - idle), this);
+            return;
+        }
+        m_timer.stop();
+        m_timedOut = true;
+        m_reply->abort();
+    }
+
+private:
+    // A data request's body stays in the reply until it ends, so the bytes available tell of its
+    // progress; only uploads and downloads need their progress signals.
+    void watch()
+    {
+        QNetworkReply *reply = m_reply.get();
+        connect(reply, &QNetworkReply::finished, this, [this] {
+            // An abort finishes the reply inside the aborting call; resume from the event loop then.
+            m_timedOut || *m_cancelled ? m_finished.openLater() : m_finished.open();
+        });
+        connect(reply, &QNetworkReply::redirected, this, [this] { ++m_redirects; });
+        if (m_form) {
+            connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
+                m_sinceProgress.restart();
+                if (m_transfer.progress && total > 0)
+                    m_transfer.progress(OrvProgress{sent, total});
+            });
+        }
+        if (m_file) {
+            connect(reply, &QNetworkReply::readyRead, this, [this] {
+                m_sinceProgress.restart();
+                m_file->write(m_reply->readAll());
+            });
+            connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+                if (m_transfer.progress)
+                    m_transfer.progress(OrvProgress{received, total});
+            });
+        }
+        m_sinceProgress.start();
+        if (m_limit > 0)
+            m_timer.start(int(m_limit), this);
+        if (reply->isFinished())
+            m_finished.open();
+    }
+
+    OrvURLRequest m_request;
+    const Transfer &m_transfer;
+    const bool *m_cancelled;
+    qint64 m_limit;
+    std::unique_ptr<QIODevice> m_form;
+    std::unique_ptr<QTemporaryFile> m_file;
+    std::unique_ptr<QNetworkReply, DeleteLater> m_reply;
+    std::exception_ptr m_failure;
+    QElapsedTimer m_clock;
+    async::detail::ResumeLatch m_finished;
+    bool m_timedOut = false;
+    qint64 m_redirects = 0;
+    qint64 m_receivedAtLastCheck = 0;
+    QElapsedTimer m_sinceProgress;
+    QBasicTimer m_timer;
+};
+
+ClientOutcome Attempt::outcome()
+{
+    ClientOutcome outcome;
+    outcome.request = m_request;
+    if (!m_reply) {
+        outcome.failure = m_failure;
+        return outcome;
+    }
+    QNetworkReply &reply = *m_reply;
+    const QNetworkReply::NetworkError error = reply.error();
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (reply.isOpen()) {
+        if (m_file)
+            m_file->write(reply.readAll());
+        else
+            outcome.body = reply.readAll();
+    }
+    if (status.isValid())
+        outcome.response = OrvHTTPResponse{reply.url(), status.toLongLong(), headerFields(reply)};
+    outcome.metrics = OrvResponseMetrics{double(m_clock.nsecsElapsed()) / 1e9, m_redirects, m_redirects + 1};
+
+    if (*m_cancelled)
+        outcome.failure = std::make_exception_ptr(OrvHTTPClientError::explicitlyCancelled());
+    else if (m_timedOut)
+        outcome.failure = transportFailure(OrvURLError::Code::TimedOut, QStringLiteral("The request timed out."));
+    else if (error != QNetworkReply::NoError && (!status.isValid() || isTransportError(error)))
+        outcome.failure = transportFailure(urlErrorCode(error), reply.errorString());
+    else if (outcome.response && (outcome.response->statusCode < 200 || outcome.response->statusCode > 299))
+        outcome.failure = std::make_exception_ptr(OrvHTTPClientError::unacceptableStatusCode(outcome.response->statusCode));
+    else if (outcome.response && !isAcceptable(m_request.headers.value(u"Accept"), *outcome.response, outcome.body))
+        outcome.failure = std::make_exception_ptr(
+            OrvHTTPClientError::unacceptableContentType(outcome.response->headers.value(QStringLiteral("Content-Type"))));
+    else if (m_file)
+        outcome.failure = moveDownload(*m_file, m_transfer.destinationPath);
+    if (m_file && !outcome.failure)
+        outcome.downloadedFile = QUrl::fromLocalFile(m_transfer.destinationPath);
+    return outcome;
+}
 
 HTTPTask::HTTPTask(OrvURLRequest request, Transfer transfer)
     : m_request(std::move(request))
     , m_transfer(std::move(transfer))
 {
-    m_state.id = QUuid::createUuid();
+    m_state.id = requestID();
 }
 
 void HTTPTask::cancel()
@@ -196,12 +390,18 @@ QCoro::Task<ClientOutcome> HTTPSession::run(std::shared_ptr<HTTPTask> task, asyn
             outcome.failure = std::make_exception_ptr(OrvHTTPClientError::explicitlyCancelled());
             co_return outcome;
         }
-        OrvAdaptResult adapted = co_await adapt(task->m_request);
-        if (!adapted.request) {
-            outcome.failure = std::make_exception_ptr(OrvHTTPClientError::requestAdaptationFailed(adapted.error));
+        const auto adapting = PendingCallback<OrvAdaptResult>::make();
+        std::optional<OrvAdaptResult> adapted = adapt(task->m_request, adapting);
+        if (!adapted) {
+            // Interceptors usually complete at once; then the latch is open and nothing waits.
+            co_await adapting->wait();
+            adapted = adapting->take();
+        }
+        if (!adapted->request) {
+            outcome.failure = std::make_exception_ptr(OrvHTTPClientError::requestAdaptationFailed(adapted->error));
             co_return outcome;
         }
-        OrvURLRequest request = std::move(*adapted.request);
+        OrvURLRequest request = std::move(*adapted->request);
         for (const auto &[name, value] : m_configuration.httpAdditionalHeaders) {
             if (!request.headers.contains(name))
                 request.headers.update(name, value);
@@ -210,14 +410,25 @@ QCoro::Task<ClientOutcome> HTTPSession::run(std::shared_ptr<HTTPTask> task, asyn
             protocol->willSend(request);
         task->m_state.urlRequest = request;
 
-        outcome = co_await attempt(task, request);
+        Attempt attempt(request, task->m_transfer, &task->m_cancelled);
+        if (attempt.start(*m_manager)) {
+            task->m_reply = attempt.reply();
+            co_await attempt.finished();
+        }
+        outcome = attempt.outcome();
         task->m_state.response = outcome.response;
         for (const auto &protocol : m_configuration.protocolClasses)
             protocol->didComplete(outcome.request, outcome.response, outcome.body, outcome.failure);
         if (!outcome.failure || task->m_cancelled)
             co_return outcome;
 
-        const OrvRetryDecision decision = co_await retryDecision(task->m_state, outcome.failure);
+        const auto deciding = PendingCallback<OrvRetryDecision>::make();
+        std::optional<OrvRetryDecision> decided = retryDecision(task->m_state, outcome.failure, deciding);
+        if (!decided) {
+            co_await deciding->wait();
+            decided = deciding->take();
+        }
+        const OrvRetryDecision decision = std::move(*decided);
         if (!decision.isRetry()) {
             if (decision.kind() == OrvRetryDecision::Kind::DoNotRetryWithError)
                 outcome.failure = decision.error();
@@ -234,143 +445,29 @@ QCoro::Task<ClientOutcome> HTTPSession::run(std::shared_ptr<HTTPTask> task, asyn
     }
 }
 
-QCoro::Task<OrvAdaptResult> HTTPSession::adapt(OrvURLRequest request)
+std::optional<OrvAdaptResult> HTTPSession::adapt(const OrvURLRequest &request, const std::shared_ptr<PendingCallback<OrvAdaptResult>> &pending)
 {
     if (!m_interceptor)
-        co_return OrvAdaptResult::success(std::move(request));
-    const std::shared_ptr<OrvRequestInterceptor> interceptor = m_interceptor;
-    const auto pending = PendingCallback<OrvAdaptResult>::make();
+        return OrvAdaptResult::success(request);
     try {
-        interceptor->adapt(std::move(request), pending->completion(pending));
+        m_interceptor->adapt(request, pending->completion(pending));
     } catch (...) {
-        co_return OrvAdaptResult::failure(std::current_exception());
+        return OrvAdaptResult::failure(std::current_exception());
     }
-    co_await pending->wait();
-    co_return pending->take();
+    return std::nullopt;
 }
 
-QCoro::Task<OrvRetryDecision> HTTPSession::retryDecision(OrvClientRequest state, std::exception_ptr failure)
+std::optional<OrvRetryDecision> HTTPSession::retryDecision(const OrvClientRequest &state, const std::exception_ptr &failure,
+                                                           const std::shared_ptr<PendingCallback<OrvRetryDecision>> &pending)
 {
     if (!m_interceptor)
-        co_return OrvRetryDecision::doNotRetry();
-    const std::shared_ptr<OrvRequestInterceptor> interceptor = m_interceptor;
-    const auto pending = PendingCallback<OrvRetryDecision>::make();
+        return OrvRetryDecision::doNotRetry();
     try {
-        interceptor->retry(state, failure, pending->completion(pending));
+        m_interceptor->retry(state, failure, pending->completion(pending));
     } catch (...) {
-        co_return OrvRetryDecision::doNotRetry();
+        return OrvRetryDecision::doNotRetry();
     }
-    co_await pending->wait();
-    co_return pending->take();
-}
-
-QCoro::Task<ClientOutcome> HTTPSession::attempt(std::shared_ptr<HTTPTask> task, OrvURLRequest request)
-{
-    ClientOutcome outcome;
-    outcome.request = request;
-    const Transfer &transfer = task->m_transfer;
-
-    QNetworkRequest networkRequest(request.url);
-    for (const auto &[name, value] : request.headers)
-        networkRequest.setRawHeader(name.toUtf8(), value.toUtf8());
-
-    std::unique_ptr<QIODevice> form;
-    if (transfer.kind == Transfer::Kind::Upload) {
-        try {
-            MultipartBody body = transfer.makeForm();
-            networkRequest.setRawHeader("Content-Type", body.contentType);
-            form = std::move(body.device);
-        } catch (...) {
-            outcome.failure = std::current_exception();
-            co_return outcome;
-        }
-    }
-    std::unique_ptr<QTemporaryFile> file;
-    if (transfer.kind == Transfer::Kind::Download) {
-        file = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("orv-download-XXXXXX")));
-        if (!file->open()) {
-            outcome.failure = transportFailure(OrvURLError::Code::Unknown, QStringLiteral("No temporary file for the download"));
-            co_return outcome;
-        }
-    }
-
-    QElapsedTimer clock;
-    clock.start();
-    const QByteArray method = request.method.rawValue();
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(
-        method == "HEAD" ? m_manager->head(networkRequest)
-        : form           ? m_manager->sendCustomRequest(networkRequest, method, form.get())
-                         : m_manager->sendCustomRequest(networkRequest, method, request.body));
-    task->m_reply = reply.get();
-
-    // Everything connected below dies with `context` when this attempt ends.
-    QObject context;
-    async::detail::ResumeLatch finished;
-    bool timedOut = false;
-    qint64 redirects = 0;
-    QTimer timer;
-    timer.setSingleShot(true);
-    const auto restartTimer = [&timer, &request] {
-        if (request.timeoutInterval > 0)
-            timer.start(toDuration(request.timeoutInterval));
-    };
-    QObject::connect(&timer, &QTimer::timeout, &context, [&timedOut, &reply] {
-        timedOut = true;
-        reply->abort();
-    });
-    QObject::connect(reply.get(), &QNetworkReply::finished, &context, [&finished, &timedOut, &task] {
-        // An abort finishes the reply inside the aborting call; resume from the event loop then.
-        timedOut || task->m_cancelled ? finished.openLater() : finished.open();
-    });
-    QObject::connect(reply.get(), &QNetworkReply::redirected, &context, [&redirects] { ++redirects; });
-    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &context, [&restartTimer, &transfer](qint64 sent, qint64 total) {
-        restartTimer();
-        if (transfer.kind == Transfer::Kind::Upload && transfer.progress && total > 0)
-            transfer.progress(OrvProgress{sent, total});
-    });
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &context, [&restartTimer, &transfer](qint64 received, qint64 total) {
-        restartTimer();
-        if (transfer.kind == Transfer::Kind::Download && transfer.progress)
-            transfer.progress(OrvProgress{received, total});
-    });
-    if (file) {
-        QObject::connect(reply.get(), &QNetworkReply::readyRead, &context, [&file, &reply] { file->write(reply->readAll()); });
-    }
-    restartTimer();
-    if (reply->isFinished())
-        finished.open();
-    co_await finished.wait();
-    timer.stop();
-
-    const QNetworkReply::NetworkError error = reply->error();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (reply->isOpen()) {
-        if (file)
-            file->write(reply->readAll());
-        else
-            outcome.body = reply->readAll();
-    }
-
-    if (status.isValid())
-        outcome.response = OrvHTTPResponse{reply->url(), status.toLongLong(), headerFields(*reply)};
-    outcome.metrics = OrvResponseMetrics{double(clock.nsecsElapsed()) / 1e9, redirects, redirects + 1};
-
-    if (task->m_cancelled)
-        outcome.failure = std::make_exception_ptr(OrvHTTPClientError::explicitlyCancelled());
-    else if (timedOut)
-        outcome.failure = transportFailure(OrvURLError::Code::TimedOut, QStringLiteral("The request timed out."));
-    else if (error != QNetworkReply::NoError && (!status.isValid() || isTransportError(error)))
-        outcome.failure = transportFailure(urlErrorCode(error), reply->errorString());
-    else if (outcome.response && (outcome.response->statusCode < 200 || outcome.response->statusCode > 299))
-        outcome.failure = std::make_exception_ptr(OrvHTTPClientError::unacceptableStatusCode(outcome.response->statusCode));
-    else if (outcome.response && !isAcceptable(request.headers.value(u"Accept"), *outcome.response, outcome.body))
-        outcome.failure = std::make_exception_ptr(
-            OrvHTTPClientError::unacceptableContentType(outcome.response->headers.value(QStringLiteral("Content-Type"))));
-    else if (file)
-        outcome.failure = moveDownload(*file, transfer.destinationPath);
-    if (file && !outcome.failure)
-        outcome.downloadedFile = QUrl::fromLocalFile(transfer.destinationPath);
-    co_return outcome;
+    return std::nullopt;
 }
 
 } // namespace orv::detail

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OrvMultipartForm.h"
+#include "OrvPendingCallback.h"
 #include "orv/OrvHTTPResponse.h"
 #include "orv/OrvProgress.h"
 #include "orv/OrvRequestInterceptor.h"
@@ -64,6 +65,7 @@ public:
 
 private:
     friend class HTTPSession;
+    friend class Attempt;
 
     OrvURLRequest m_request;
     Transfer m_transfer;
@@ -86,9 +88,11 @@ public:
     QCoro::Task<ClientOutcome> run(std::shared_ptr<HTTPTask> task, async::CancellationToken token);
 
 private:
-    QCoro::Task<ClientOutcome> attempt(std::shared_ptr<HTTPTask> task, OrvURLRequest request);
-    QCoro::Task<OrvAdaptResult> adapt(OrvURLRequest request);
-    QCoro::Task<OrvRetryDecision> retryDecision(OrvClientRequest state, std::exception_ptr failure);
+    // Hands the request to the interceptor; the result when it is known at once (no interceptor,
+    // or the interceptor threw), otherwise nothing and `pending` receives it.
+    std::optional<OrvAdaptResult> adapt(const OrvURLRequest &request, const std::shared_ptr<PendingCallback<OrvAdaptResult>> &pending);
+    std::optional<OrvRetryDecision> retryDecision(const OrvClientRequest &state, const std::exception_ptr &failure,
+                                                  const std::shared_ptr<PendingCallback<OrvRetryDecision>> &pending);
 
     OrvSessionConfiguration m_configuration;
     std::shared_ptr<OrvRequestInterceptor> m_interceptor;

@@ -1,5 +1,6 @@
 #include "orv/OrvJSONValue.h"
 
+#include "OrvJSONParse.h"
 #include "orv/OrvJSONCodingError.h"
 
 #include <QJsonDocument>
@@ -68,13 +69,19 @@ OrvJSONValue OrvJSONValue::array(const QList<OrvJSONValue> &elements)
 
 OrvJSONValue OrvJSONValue::fromJsonText(const QByteArray &text)
 {
-    // The document parser takes only objects and arrays at the top; a one-element array holds
-    // any value, and a text that smuggles in a second element is rejected by the size check.
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson('[' + text + ']', &error);
-    if (error.error != QJsonParseError::NoError || document.array().size() != 1)
+    const QJsonDocument document = orv::detail::parseJSONDocument(text, &error);
+    if (error.error == QJsonParseError::NoError) {
+        if (document.isObject())
+            return OrvJSONValue(document.object());
+        return OrvJSONValue(document.array());
+    }
+    // The document parser takes only objects and arrays at the top; a one-element array holds
+    // any other value, and a text that smuggles in a second element is rejected by the size check.
+    const QJsonDocument wrapped = QJsonDocument::fromJson('[' + text + ']', &error);
+    if (error.error != QJsonParseError::NoError || wrapped.array().size() != 1)
         throw OrvJSONCodingError::dataCorrupted(QStringLiteral("The given data was not valid JSON"));
-    return OrvJSONValue(document.array().first());
+    return OrvJSONValue(wrapped.array().first());
 }
 
 OrvJSONValue::Kind OrvJSONValue::kind() const

@@ -209,9 +209,8 @@ void OrvNetworkManager::insertResponseInterceptor(std::shared_ptr<OrvResponseInt
 OrvBasicRequest OrvNetworkManager::shorthand(const OrvHTTPMethod &method, const OrvDomainKey &domainKey, const QString &path,
                                              std::optional<OrvJSONValue> parameters)
 {
-    OrvRequestBuilder builder;
-    builder.setDomainKey(domainKey).setPath(path).setRequestParameters(parameters).setMethod(method);
-    return builder.build();
+    return OrvBasicRequest(domainKey, path, method, std::nullopt, std::move(parameters), std::nullopt, std::nullopt, true,
+                           std::nullopt, nullptr, nullptr);
 }
 
 std::shared_ptr<OrvJSONDecoder> OrvNetworkManager::resolveJSONDecoder(const OrvNetworkRequest &description) const

@@ -22,7 +22,10 @@ public:
     std::function<void(T)> completion(const std::shared_ptr<PendingCallback> &self)
     {
         return [self](T value) {
-            runOnMainThread([self, value = std::move(value)]() mutable { self->deliver(std::move(value)); });
+            if (isMainThread())
+                self->deliver(std::move(value));
+            else
+                runOnMainThread([self, value = std::move(value)]() mutable { self->deliver(std::move(value)); });
         };
     }
 
