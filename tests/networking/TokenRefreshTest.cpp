@@ -267,14 +267,18 @@ QCoro::Task<void> expiring(OrvNetworkManager *manager, QList<QString> *tokens, Q
 
 TEST_F(TokenRefreshFlowTest, ManyExpiredCallsShareOneRefreshAndAreRepeatedWithTheNewToken)
 {
+    // The refresh answers late, so that every call learns of the expiry while it runs.
+    service().setDelay("POST", QStringLiteral("/auth/refresh"), 300ms);
     QList<QString> tokens;
     QList<std::exception_ptr> errors;
     int pending = 0;
-    StdoutCapture quiet;
-    for (int i = 0; i < 8; ++i)
-        expiring(&manager(), &tokens, &errors, &pending);
-    for (int i = 0; i < 500 && pending > 0; ++i)
-        testsupport::spinFor(10ms);
+    {
+        StdoutCapture quiet;
+        for (int i = 0; i < 8; ++i)
+            expiring(&manager(), &tokens, &errors, &pending);
+        for (int i = 0; i < 500 && pending > 0; ++i)
+            testsupport::spinFor(10ms);
+    }
     ASSERT_EQ(pending, 0);
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_EQ(tokens, QList<QString>(8, QStringLiteral("token-1")));
@@ -286,19 +290,20 @@ TEST_F(TokenRefreshFlowTest, ManyExpiredCallsShareOneRefreshAndAreRepeatedWithTh
 TEST_F(TokenRefreshFlowTest, AFailingRefreshEndsTheCallWithItsErrorAndThreeFailuresBlock)
 {
     refreshFails = true;
-    StdoutCapture quiet;
+    std::optional<StdoutCapture> quiet(std::in_place);
     for (int i = 0; i < 3; ++i)
         expectError<RefreshFailed>(manager().request<QJsonObject>(OrvRequestBuilder::get("api", "/expiring")));
     const auto blocked = expectError<TokenRefreshError>(manager().request<QJsonObject>(OrvRequestBuilder::get("api", "/expiring")));
+    quiet.reset();
     EXPECT_EQ(blocked.kind(), TokenRefreshError::Kind::MaxRetryExceeded);
     EXPECT_EQ(refreshes, 3);
 }
 
 TEST_F(TokenRefreshFlowTest, ARefreshTokenCodeFailsWithTokenExpired)
 {
-    StdoutCapture quiet;
+    std::optional<StdoutCapture> quiet(std::in_place);
     const auto error = expectError<OrvNetworkError>(manager().request<QJsonObject>(OrvRequestBuilder::get("api", "/business/400000")));
+    quiet.reset();
     EXPECT_EQ(error.kind(), OrvNetworkError::Kind::TokenExpired);
     EXPECT_EQ(refreshes, 0);
 }
-
