@@ -9,10 +9,18 @@ const QString domainKeyMarker = QStringLiteral("X-Orv-Domain-Key");
 
 } // namespace
 
+// The provider sits behind a shared pointer so that every adapt takes it with a reference count
+// instead of copying the function and what it captured.
 struct OrvAuthInterceptor::Private
 {
     mutable std::mutex lock;
-    HeadersProvider provider;
+    std::shared_ptr<const HeadersProvider> provider;
+
+    std::shared_ptr<const HeadersProvider> current() const
+    {
+        std::lock_guard guard(lock);
+        return provider;
+    }
 };
 
 OrvAuthInterceptor::OrvAuthInterceptor()
@@ -24,14 +32,15 @@ OrvAuthInterceptor::~OrvAuthInterceptor() = default;
 
 OrvAuthInterceptor::HeadersProvider OrvAuthInterceptor::commonHeadersProvider() const
 {
-    std::lock_guard guard(d->lock);
-    return d->provider;
+    const auto provider = d->current();
+    return provider ? *provider : HeadersProvider();
 }
 
 void OrvAuthInterceptor::setCommonHeadersProvider(HeadersProvider provider)
 {
+    auto shared = provider ? std::make_shared<const HeadersProvider>(std::move(provider)) : nullptr;
     std::lock_guard guard(d->lock);
-    d->provider = std::move(provider);
+    d->provider = std::move(shared);
 }
 
 void OrvAuthInterceptor::adapt(OrvURLRequest request, AdaptCompletion completion)
@@ -51,10 +60,9 @@ void OrvAuthInterceptor::adapt(OrvURLRequest request, AdaptCompletion completion
     }
 
     OrvHTTPHeaders merged;
-    if (const HeadersProvider provider = commonHeadersProvider()) {
+    if (const auto provider = d->current()) {
         const std::optional<OrvDomainKey> key = domainKey ? std::optional<OrvDomainKey>(*domainKey) : std::nullopt;
-        for (const auto &[name, value] : provider(key))
-            merged.update(name, value);
+        merged = (*provider)(key);
     }
     // The request's own headers win over common headers of the same name.
     for (const auto &[name, value] : request.headers)

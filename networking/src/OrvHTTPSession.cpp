@@ -142,6 +142,10 @@ std::exception_ptr moveDownload(QTemporaryFile &file, const QString &destination
         std::make_exception_ptr(async::Error(QStringLiteral("OrvHTTPClient"), 1, description))));
 }
 
+// How often the time-outs of the attempts in flight are checked; a time-out ends up to this much
+// after its limit.
+constexpr std::chrono::milliseconds timeoutTick(50);
+
 std::chrono::milliseconds toDuration(double seconds)
 {
     // Past about 24 days a QTimer cannot wait; such delays are clamped there.
@@ -188,13 +192,16 @@ QNetworkReply *send(QNetworkAccessManager &manager, const QNetworkRequest &netwo
 class Attempt : public QObject
 {
 public:
-    Attempt(OrvURLRequest request, const Transfer &transfer, const bool *cancelled)
-        : m_request(std::move(request))
+    Attempt(HTTPSession *session, OrvURLRequest request, const Transfer &transfer, const bool *cancelled)
+        : m_session(session)
+        , m_request(std::move(request))
         , m_transfer(transfer)
         , m_cancelled(cancelled)
         , m_limit(toDuration(m_request.timeoutInterval).count())
     {
     }
+
+    ~Attempt() override { m_session->unwatch(this); }
 
     // Sends the request; false when it could not even be sent (the failure is set then).
     bool start(QNetworkAccessManager &manager)
@@ -231,26 +238,23 @@ public:
     // What the finished reply delivered, validated.
     ClientOutcome outcome();
 
-protected:
-    // The time-out counts from the last sign of progress. The timer is armed once and, when it
-    // fires early because progress was made meanwhile, re-armed for the rest: restarting it on
-    // every progress report would cost a timer registration each time.
-    void timerEvent(QTimerEvent *) override
+    // The time-out counts from the last sign of progress: a body growing, or an upload moving.
+    void checkTimeout()
     {
         const qint64 received = m_reply->bytesAvailable();
         if (received != m_receivedAtLastCheck) {
             m_receivedAtLastCheck = received;
             m_sinceProgress.restart();
         }
-        const qint64 idle = m_sinceProgress.elapsed();
-        if (idle < m_limit) {
-            m_timer.start(int(m_limit - idle), this);
+        if (m_sinceProgress.elapsed() < m_limit)
             return;
-        }
-        m_timer.stop();
+        m_session->unwatch(this);
         m_timedOut = true;
         m_reply->abort();
     }
+
+    Attempt *previous = nullptr;
+    Attempt *next = nullptr;
 
 private:
     // A data request's body stays in the reply until it ends, so the bytes available tell of its
@@ -282,11 +286,12 @@ private:
         }
         m_sinceProgress.start();
         if (m_limit > 0)
-            m_timer.start(int(m_limit), this);
+            m_session->watch(this);
         if (reply->isFinished())
             m_finished.open();
     }
 
+    HTTPSession *m_session;
     OrvURLRequest m_request;
     const Transfer &m_transfer;
     const bool *m_cancelled;
@@ -301,7 +306,6 @@ private:
     qint64 m_redirects = 0;
     qint64 m_receivedAtLastCheck = 0;
     QElapsedTimer m_sinceProgress;
-    QBasicTimer m_timer;
 };
 
 ClientOutcome Attempt::outcome()
@@ -370,6 +374,43 @@ HTTPSession::HTTPSession(OrvSessionConfiguration configuration, std::shared_ptr<
 
 HTTPSession::~HTTPSession() = default;
 
+void HTTPSession::watch(Attempt *attempt)
+{
+    attempt->next = m_watched;
+    if (m_watched)
+        m_watched->previous = attempt;
+    m_watched = attempt;
+    if (!m_timeoutTick.isActive())
+        m_timeoutTick.start(int(timeoutTick.count()), Qt::CoarseTimer, this);
+}
+
+void HTTPSession::unwatch(Attempt *attempt)
+{
+    if (attempt->previous)
+        attempt->previous->next = attempt->next;
+    else if (m_watched == attempt)
+        m_watched = attempt->next;
+    if (attempt->next)
+        attempt->next->previous = attempt->previous;
+    attempt->previous = nullptr;
+    attempt->next = nullptr;
+}
+
+void HTTPSession::timerEvent(QTimerEvent *)
+{
+    // The timer stops at the first tick that finds nothing to watch, not after every request:
+    // a session sending one request after another keeps it running.
+    if (!m_watched) {
+        m_timeoutTick.stop();
+        return;
+    }
+    for (Attempt *attempt = m_watched; attempt;) {
+        Attempt *following = attempt->next;
+        attempt->checkTimeout();
+        attempt = following;
+    }
+}
+
 std::shared_ptr<HTTPTask> HTTPSession::createTask(OrvURLRequest request, Transfer transfer)
 {
     return std::make_shared<HTTPTask>(std::move(request), std::move(transfer));
@@ -410,7 +451,7 @@ QCoro::Task<ClientOutcome> HTTPSession::run(std::shared_ptr<HTTPTask> task, asyn
             protocol->willSend(request);
         task->m_state.urlRequest = request;
 
-        Attempt attempt(request, task->m_transfer, &task->m_cancelled);
+        Attempt attempt(this, request, task->m_transfer, &task->m_cancelled);
         if (attempt.start(*m_manager)) {
             task->m_reply = attempt.reply();
             co_await attempt.finished();

@@ -11,6 +11,7 @@
 
 #include "async/CancellationToken.h"
 
+#include <QBasicTimer>
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -25,6 +26,8 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace orv::detail {
+
+class Attempt;
 
 // How one request ended, as the HTTP client reports it.
 struct ClientOutcome
@@ -79,6 +82,8 @@ private:
 // interceptor's retry decision. Lives on the main thread.
 class HTTPSession : public QObject
 {
+    friend class Attempt;
+
 public:
     HTTPSession(OrvSessionConfiguration configuration, std::shared_ptr<OrvRequestInterceptor> interceptor);
     ~HTTPSession() override;
@@ -94,9 +99,17 @@ private:
     std::optional<OrvRetryDecision> retryDecision(const OrvClientRequest &state, const std::exception_ptr &failure,
                                                   const std::shared_ptr<PendingCallback<OrvRetryDecision>> &pending);
 
+    // The attempts in flight whose time-out runs. One coarse timer of the session checks them all,
+    // so that an attempt costs no timer registration of its own.
+    void watch(Attempt *attempt);
+    void unwatch(Attempt *attempt);
+    void timerEvent(QTimerEvent *event) override;
+
     OrvSessionConfiguration m_configuration;
     std::shared_ptr<OrvRequestInterceptor> m_interceptor;
     QNetworkAccessManager *m_manager;
+    Attempt *m_watched = nullptr; // a list linked through the attempts
+    QBasicTimer m_timeoutTick;
 };
 
 } // namespace orv::detail
