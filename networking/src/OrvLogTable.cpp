@@ -105,9 +105,12 @@ QString LogFormat::formatHeaders(const QList<QPair<QString, QString>> &headers) 
 {
     if (headers.isEmpty())
         return QStringLiteral("Empty");
+    // Credentials never reach the log: their headers are listed with the value hidden.
+    static const QStringList secret{QStringLiteral("authorization"), QStringLiteral("proxy-authorization"),
+                                    QStringLiteral("cookie"), QStringLiteral("set-cookie")};
     QStringList lines;
     for (const auto &[name, value] : headers)
-        lines.append(name + QStringLiteral(": ") + value);
+        lines.append(name + QStringLiteral(": ") + (secret.contains(name.toLower()) ? QStringLiteral("<redacted>") : value));
     std::sort(lines.begin(), lines.end());
     return lines.join(QLatin1Char('\n'));
 }

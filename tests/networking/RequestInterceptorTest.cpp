@@ -377,10 +377,13 @@ TEST(LoggingTableTest, BodiesAreShortenedWrappedOrShownAsBinary)
 {
     OrvRequestLoggingInterceptor shortLogger(4, false, true, 20);
     StdoutCapture output;
-    adapted(shortLogger, OrvURLRequest{QUrl(QStringLiteral("http://h/p")), "POST", {{"B", "2"}, {"a", "1"}}, "0123456789", 60});
+    adapted(shortLogger, OrvURLRequest{QUrl(QStringLiteral("http://h/p")), "POST",
+                                       {{"B", "2"}, {"a", "1"}, {"authorization", "Bearer secret"}}, "0123456789", 60});
     EXPECT_TRUE(output.lines().contains("| Body     | 0123…(truncated)     |")) << qPrintable(output.text());
     EXPECT_TRUE(output.lines().contains("| Headers  | B: 2                 |"));
     EXPECT_TRUE(output.lines().contains("|          | a: 1                 |"));
+    EXPECT_TRUE(output.lines().contains("|          | authorization: <reda |")) << "credentials are not logged";
+    EXPECT_FALSE(output.text().contains("secret"));
 
     OrvRequestLoggingInterceptor binary(100, true, false, 20);
     StdoutCapture second;

@@ -199,7 +199,6 @@ TEST_F(TransferTest, AFailedDownloadLeavesAnEarlierFileAlone)
     builder.setDomainKey("api").setPath("/bytes/30").setDocumentDestination("kept.bin");
     const QString path = testsupport::runTask(manager().download(builder, nullptr)).localURL.toLocalFile();
 
-    const auto interceptor = std::make_shared<RepeatOnce>();
     builder.setPath("/status/404");
     const auto error = expectError<OrvNetworkError>(manager().download(builder, nullptr));
     EXPECT_EQ(error.kind(), OrvNetworkError::Kind::StatusCode);
