@@ -491,3 +491,29 @@ TEST_F(PipelineTest, SnakeCaseDecoderReadsCamelCaseFields)
     EXPECT_EQ(error.kind(), OrvNetworkError::Kind::DecodingFailed);
     EXPECT_EQ(errorAs<OrvJSONCodingError>(error.underlyingError()).kind(), OrvJSONCodingError::Kind::KeyNotFound);
 }
+
+TEST_F(PipelineTest, RawCallsAcceptAnEmptyBodyOnlyForNoContentStatusesHeadAndPut)
+{
+    configure();
+    service().scriptNext("PUT", QStringLiteral("/echo"), DevResponse::raw({}, "text/plain", 200));
+    struct Case
+    {
+        const char *name;
+        OrvHTTPMethod method;
+        QString path;
+        bool accepted;
+    };
+    for (const Case &c : {Case{"GET 200", "GET", QStringLiteral("/empty/200"), false}, Case{"GET 204", "GET", QStringLiteral("/empty/204"), true},
+                          Case{"GET 205", "GET", QStringLiteral("/empty/205"), true}, Case{"HEAD", "HEAD", QStringLiteral("/echo"), true},
+                          Case{"PUT 200", "PUT", QStringLiteral("/echo"), true}}) {
+        SCOPED_TRACE(c.name);
+        OrvRequestBuilder builder;
+        builder.setDomainKey("api").setPath(c.path).setMethod(c.method);
+        if (c.accepted) {
+            EXPECT_TRUE(testsupport::runTask(manager().requestRaw(builder.build())).data.isEmpty());
+        } else {
+            const auto error = expectError<OrvNetworkError>(manager().requestRaw(builder.build()));
+            EXPECT_EQ(error.kind(), OrvNetworkError::Kind::RequestFailed);
+        }
+    }
+}

@@ -244,3 +244,25 @@ TEST_F(TransferTest, CancellingADownloadEndsWithTheCancellation)
     EXPECT_EQ(error.kind(), OrvNetworkError::Kind::RequestFailed);
     EXPECT_EQ(errorAs<async::Error>(error.underlyingError()).code(), -999);
 }
+
+TEST_F(TransferTest, CallbackUploadDeliversOnceOnTheContextThread)
+{
+    configure();
+    int calls = 0;
+    bool onMainThread = false;
+    std::optional<OrvResult<OrvUploadResponse<QJsonObject>>> result;
+    OrvUploadRequestBuilder builder = OrvUploadRequestBuilder::singleImage("api", "/multipart", "jpeg", "a.jpg");
+    manager().upload<QJsonObject>(builder, nullptr, qApp, [&](OrvResult<OrvUploadResponse<QJsonObject>> outcome) {
+        ++calls;
+        onMainThread = QThread::currentThread() == qApp->thread();
+        result.emplace(std::move(outcome));
+    });
+    EXPECT_EQ(calls, 0);
+    for (int i = 0; i < 300 && calls == 0; ++i)
+        testsupport::spinFor(std::chrono::milliseconds(10));
+    testsupport::spinFor(std::chrono::milliseconds(20));
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(onMainThread);
+    ASSERT_TRUE(result && result->hasValue());
+    EXPECT_EQ(result->value().response.data.value("data").toObject().value("parts").toArray().size(), 1);
+}
