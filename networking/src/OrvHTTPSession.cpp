@@ -1,5 +1,6 @@
 #include "OrvHTTPSession.h"
 
+#include "OrvDuration.h"
 #include "OrvMainThread.h"
 #include "OrvPendingCallback.h"
 #include "orv/OrvHTTPClientError.h"
@@ -18,12 +19,8 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTemporaryFile>
-#include <QTimer>
 
-#include <cerrno>
-#include <cmath>
 #include <cstdio>
-#include <cstring>
 
 namespace orv::detail {
 
@@ -145,13 +142,6 @@ std::exception_ptr moveDownload(QTemporaryFile &file, const QString &destination
 // How often the time-outs of the attempts in flight are checked; a time-out ends up to this much
 // after its limit.
 constexpr std::chrono::milliseconds timeoutTick(50);
-
-std::chrono::milliseconds toDuration(double seconds)
-{
-    // Past about 24 days a QTimer cannot wait; such delays are clamped there.
-    constexpr double maxMilliseconds = 2'000'000'000.0;
-    return std::chrono::milliseconds(qint64(std::min(seconds * 1000.0, maxMilliseconds)));
-}
 
 // Unique within the process, which is all a request's identifier needs; QUuid::createUuid()
 // would read the system's entropy source, a system call per request.

@@ -2,6 +2,7 @@
 // sending, the response interceptors and their one repetition.
 #include "OrvNetworkManagerPrivate.h"
 
+#include "OrvDuration.h"
 #include "OrvMainThread.h"
 #include "OrvPendingCallback.h"
 #include "orv/OrvDomainManager.h"
@@ -9,7 +10,6 @@
 
 #include "async/Sleep.h"
 
-#include <cmath>
 
 using orv::detail::ClientOutcome;
 using orv::detail::PendingCallback;
@@ -88,11 +88,6 @@ Transfer transferFor(const SendSpec &spec)
     return transfer;
 }
 
-std::chrono::milliseconds retryDelay(double seconds)
-{
-    constexpr double maxMilliseconds = 2'000'000'000.0; // a QTimer waits about 24 days at most
-    return std::chrono::milliseconds(qint64(std::min(seconds * 1000.0, maxMilliseconds)));
-}
 
 } // namespace
 
@@ -183,7 +178,7 @@ QCoro::Task<ClientOutcome> OrvNetworkManager::Private::perform(std::shared_ptr<P
         if (verdict.kind() != OrvInterceptResult::Kind::Retry || isRetry)
             continue;
         if (verdict.retryDelay() > 0)
-            co_await async::sleepFor(retryDelay(verdict.retryDelay()));
+            co_await async::sleepFor(orv::detail::toDuration(verdict.retryDelay()));
         const auto pending = PendingCallback<std::exception_ptr>::make();
         interceptor->handleRetry(request, data, pending->completion(pending));
         co_await pending->wait();
