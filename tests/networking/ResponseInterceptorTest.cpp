@@ -123,14 +123,23 @@ TEST(BusinessStatusInterceptorTest, RefreshTokenCodeAlwaysFails)
 
 TEST(BusinessStatusInterceptorTest, NestedKeyPaths)
 {
-    OrvBusinessStatusInterceptor interceptor = business(QStringLiteral("data.code"));
-    EXPECT_EQ(interceptor.extractBusinessStatusCode(R"({"data":{"code":410000}})"), 410000);
-    EXPECT_EQ(interceptor.extractBusinessStatusCode(R"({"data":{}})"), std::nullopt);
-    EXPECT_EQ(interceptor.extractBusinessStatusCode(R"({"data":null})"), std::nullopt);
-    EXPECT_EQ(interceptor.extractBusinessStatusCode(R"({"data":410000})"), 410000) << "the walk stops at a value that is no object";
-    EXPECT_EQ(business(QStringLiteral("data..code.")).extractBusinessStatusCode(R"({"data":{"code":5}})"), 5);
-    EXPECT_EQ(business(QStringLiteral("..")).extractBusinessStatusCode(R"({"code":5})"), std::nullopt);
-    EXPECT_THROW(interceptor.extractBusinessStatusCode("not json"), OrvJSONCodingError);
+    // The access-token code 410000 asks for a retry wherever the key path finds it.
+    struct Case
+    {
+        const char *keyPath;
+        const char *body;
+        Kind verdict;
+    };
+    StdoutCapture quiet;
+    for (const Case &c : {Case{"data.code", R"({"data":{"code":410000}})", Kind::Retry}, Case{"data.code", R"({"data":{}})", Kind::Proceed},
+                          Case{"data.code", R"({"data":null})", Kind::Proceed},
+                          Case{"data.code", R"({"data":410000})", Kind::Retry}, // the walk stops at a value that is no object
+                          Case{"data..code.", R"({"data":{"code":410000}})", Kind::Retry}, Case{"..", R"({"code":410000})", Kind::Proceed},
+                          Case{"data.code", "not json", Kind::Proceed}}) {
+        SCOPED_TRACE(std::string(c.keyPath) + " " + c.body);
+        OrvBusinessStatusInterceptor interceptor = business(QString::fromLatin1(c.keyPath));
+        EXPECT_EQ(judge(interceptor, QByteArray(c.body)).kind(), c.verdict);
+    }
 }
 
 TEST(BusinessStatusInterceptorTest, HandleRetryRunsTheAccessTokenRefresh)

@@ -35,11 +35,11 @@ public:
     void handleRetry(std::shared_ptr<const OrvNetworkRequest> request, std::optional<QByteArray> originalData,
                      RetryCompletion completion) override;
 
+private:
     // The code at the key path: absent when there is none; throws OrvJSONCodingError when the
     // bytes are not JSON.
     std::optional<qint64> extractBusinessStatusCode(const QByteArray &data) const;
 
-private:
     struct ORV_NO_EXPORT Private;
     std::shared_ptr<const Private> d;
 };
