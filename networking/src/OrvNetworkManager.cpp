@@ -45,11 +45,11 @@ QCoro::Task<OrvDownloadResponse> runDownload(std::shared_ptr<OrvNetworkManager::
                                              std::shared_ptr<const OrvDownloadRequest> description, OrvProgressHandler progressHandler,
                                              async::CancellationToken token)
 {
-    SendSpec spec;
-    spec.kind = SendSpec::Kind::Download;
-    spec.progress = std::move(progressHandler);
-    spec.download = description;
-    const ClientOutcome outcome = co_await OrvNetworkManager::Private::perform(d, description, std::move(spec), false, std::move(token));
+    SendPlan plan;
+    plan.kind = SendPlan::Kind::Download;
+    plan.progress = std::move(progressHandler);
+    plan.download = description;
+    const ClientOutcome outcome = co_await OrvNetworkManager::Private::perform(d, description, std::move(plan), false, std::move(token));
     if (outcome.failure)
         throw OrvNetworkError::from(outcome.failure);
     co_return OrvDownloadResponse{outcome.downloadedFile, outcome.response};
@@ -222,21 +222,21 @@ std::shared_ptr<OrvJSONDecoder> OrvNetworkManager::resolveJSONDecoder(const OrvN
 QCoro::Task<OrvRawResponse> OrvNetworkManager::sendData(std::shared_ptr<Private> d, std::shared_ptr<const OrvNetworkRequest> description,
                                                         DataMode mode, async::CancellationToken token)
 {
-    SendSpec spec;
-    spec.kind = mode == DataMode::Typed ? SendSpec::Kind::Typed : SendSpec::Kind::Raw;
-    co_return rawResponse(co_await Private::perform(std::move(d), std::move(description), std::move(spec), false, std::move(token)));
+    SendPlan plan;
+    plan.kind = mode == DataMode::Typed ? SendPlan::Kind::Typed : SendPlan::Kind::Raw;
+    co_return rawResponse(co_await Private::perform(std::move(d), std::move(description), std::move(plan), false, std::move(token)));
 }
 
 QCoro::Task<OrvRawResponse> OrvNetworkManager::sendUpload(std::shared_ptr<Private> d, std::shared_ptr<const OrvUploadRequest> description,
                                                           OrvProgressHandler progressHandler, UploadDecoder decode,
                                                           async::CancellationToken token)
 {
-    SendSpec spec;
-    spec.kind = SendSpec::Kind::Upload;
-    spec.decodeUpload = std::move(decode);
-    spec.progress = std::move(progressHandler);
-    spec.upload = description;
-    co_return rawResponse(co_await Private::perform(std::move(d), std::move(description), std::move(spec), false, std::move(token)));
+    SendPlan plan;
+    plan.kind = SendPlan::Kind::Upload;
+    plan.decodeUpload = std::move(decode);
+    plan.progress = std::move(progressHandler);
+    plan.upload = description;
+    co_return rawResponse(co_await Private::perform(std::move(d), std::move(description), std::move(plan), false, std::move(token)));
 }
 
 QCoro::Task<OrvRawResponse> OrvNetworkManager::requestRaw(std::shared_ptr<const OrvNetworkRequest> description,

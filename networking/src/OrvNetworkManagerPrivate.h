@@ -17,7 +17,7 @@ struct SessionDeleter
 };
 
 // What one send carries besides the request description.
-struct SendSpec
+struct SendPlan
 {
     enum class Kind {
         Typed,
@@ -66,5 +66,5 @@ struct OrvNetworkManager::Private
     // last send. Throws what building the request, an interceptor's fail or its handleRetry
     // gave, unchanged.
     static QCoro::Task<orv::detail::ClientOutcome> perform(std::shared_ptr<Private> d, std::shared_ptr<const OrvNetworkRequest> request,
-                                                           SendSpec spec, bool isRetry, async::CancellationToken token);
+                                                           SendPlan plan, bool isRetry, async::CancellationToken token);
 };

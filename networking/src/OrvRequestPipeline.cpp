@@ -47,36 +47,36 @@ bool isEmptyBodyAccepted(const ClientOutcome &outcome, std::initializer_list<con
 }
 
 // What the HTTP client's response handler of each kind makes of a body.
-void serialize(ClientOutcome &outcome, const SendSpec &spec)
+void serialize(ClientOutcome &outcome, const SendPlan &plan)
 {
     if (outcome.failure)
         return;
-    if (spec.kind == SendSpec::Kind::Raw && outcome.body.isEmpty() && !isEmptyBodyAccepted(outcome, {"HEAD", "PUT"})) {
+    if (plan.kind == SendPlan::Kind::Raw && outcome.body.isEmpty() && !isEmptyBodyAccepted(outcome, {"HEAD", "PUT"})) {
         outcome.failure = std::make_exception_ptr(OrvHTTPClientError::responseSerializationFailed(nullptr));
-    } else if (spec.kind == SendSpec::Kind::Upload) {
+    } else if (plan.kind == SendPlan::Kind::Upload) {
         if (outcome.body.isEmpty() && !isEmptyBodyAccepted(outcome, {"HEAD"})) {
             outcome.failure = std::make_exception_ptr(OrvHTTPClientError::responseSerializationFailed(nullptr));
             return;
         }
         try {
-            spec.decodeUpload(outcome.body.isEmpty() ? nullptr : &outcome.body);
+            plan.decodeUpload(outcome.body.isEmpty() ? nullptr : &outcome.body);
         } catch (...) {
             outcome.failure = std::make_exception_ptr(OrvHTTPClientError::responseSerializationFailed(std::current_exception()));
         }
     }
 }
 
-Transfer transferFor(const SendSpec &spec)
+Transfer transferFor(const SendPlan &plan)
 {
     Transfer transfer;
-    transfer.progress = spec.progress;
-    if (spec.kind == SendSpec::Kind::Upload) {
+    transfer.progress = plan.progress;
+    if (plan.kind == SendPlan::Kind::Upload) {
         transfer.kind = Transfer::Kind::Upload;
-        transfer.makeForm = [upload = spec.upload] {
+        transfer.makeForm = [upload = plan.upload] {
             return orv::detail::encodeMultipartForm(upload->formFields(), upload->uploadData());
         };
-    } else if (spec.kind == SendSpec::Kind::Download) {
-        const QUrl destination = spec.download->destination().makeURL();
+    } else if (plan.kind == SendPlan::Kind::Download) {
+        const QUrl destination = plan.download->destination().makeURL();
         if (!destination.isLocalFile()) {
             throw OrvNetworkError::requestFailed(std::make_exception_ptr(async::Error(
                 QStringLiteral("OrvDownloadDestination"), 2,
@@ -154,20 +154,20 @@ OrvJSONValue OrvNetworkManager::Private::mergeJSONObjects(const OrvJSONValue &ba
 }
 
 QCoro::Task<ClientOutcome> OrvNetworkManager::Private::perform(std::shared_ptr<Private> d, std::shared_ptr<const OrvNetworkRequest> request,
-                                                                SendSpec spec, bool isRetry, async::CancellationToken token)
+                                                                SendPlan plan, bool isRetry, async::CancellationToken token)
 {
     const OrvURLRequest urlRequest = d->buildURLRequest(*request);
-    const auto task = d->session->createTask(urlRequest, transferFor(spec));
+    const auto task = d->session->createTask(urlRequest, transferFor(plan));
     d->registerRetryConfiguration(request->retryConfiguration(), task->id());
     ClientOutcome outcome = co_await d->session->run(task, token);
     d->removeRetryConfiguration(task->id());
-    serialize(outcome, spec);
+    serialize(outcome, plan);
 
     // The interceptors, the wait and the repetition are not the caller's to cancel: a response
     // has arrived, and what follows runs to its end.
     for (const auto &interceptor : d->responseInterceptors()) {
         std::optional<QByteArray> data;
-        if (spec.kind != SendSpec::Kind::Download && !outcome.body.isEmpty())
+        if (plan.kind != SendPlan::Kind::Download && !outcome.body.isEmpty())
             data = outcome.body;
         const OrvInterceptResult verdict = co_await interceptor->intercept(data, outcome.response, outcome.failure, request);
         if (verdict.kind() == OrvInterceptResult::Kind::Fail) {
@@ -184,7 +184,7 @@ QCoro::Task<ClientOutcome> OrvNetworkManager::Private::perform(std::shared_ptr<P
         co_await pending->wait();
         if (const std::exception_ptr error = pending->take())
             std::rethrow_exception(error);
-        co_return co_await perform(d, request, spec, true, {});
+        co_return co_await perform(d, request, plan, true, {});
     }
     co_return outcome;
 }
