@@ -80,7 +80,6 @@ std::shared_ptr<OrvNetworkManager::Private> OrvNetworkManager::Private::create(c
 
     OrvSessionConfiguration session = configuration.sessionConfigurationFactory() ? configuration.sessionConfigurationFactory()()
                                                                                    : OrvSessionConfiguration::ephemeral();
-    session.timeoutIntervalForRequest = d->defaultTimeoutInterval;
     if (configuration.protocolClasses() && !configuration.protocolClasses()->isEmpty())
         session.protocolClasses = *configuration.protocolClasses() + session.protocolClasses;
     d->session.reset(new orv::detail::HTTPSession(std::move(session), d->compositeInterceptor));

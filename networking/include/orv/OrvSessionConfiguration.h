@@ -13,12 +13,12 @@
 
 class QNetworkAccessManager;
 
-// How the manager's HTTP session is made: its time-out, its route (a proxy, or none for a direct
-// connection; absent: Qt's application-wide proxy settings), headers added to every request that
-// lacks them, URL protocols, and a last hook that can configure the QNetworkAccessManager itself.
+// How the manager's HTTP session is made: its route (a proxy, or none for a direct connection;
+// absent: Qt's application-wide proxy settings), headers added to every request that lacks them,
+// URL protocols, and a last hook that can configure the QNetworkAccessManager itself. Time-outs
+// are not set here: every request carries its own, or the configuration's default.
 struct ORV_EXPORT OrvSessionConfiguration
 {
-    double timeoutIntervalForRequest = 60.0;
     std::optional<QNetworkProxy> proxy;
     OrvHTTPHeaders httpAdditionalHeaders;
     QList<std::shared_ptr<OrvURLProtocol>> protocolClasses;
