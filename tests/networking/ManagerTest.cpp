@@ -149,20 +149,29 @@ TEST_F(ManagerTest, OnlyTheFirstAuthAndRetryInterceptorsAreWired)
     EXPECT_TRUE(firstAuth->commonHeadersProvider()("api").isEmpty());
 }
 
-TEST_F(ManagerTest, ProtocolClassesOfTheConfigurationComeFirst)
+TEST_F(ManagerTest, TheSessionIsMadeFromTheFactoryWithTheConfiguredProtocolsFirst)
 {
     QStringList order;
-    configure([&order](auto &b) {
+    bool accessManagerConfigured = false;
+    configure([&order, &accessManagerConfigured](auto &b) {
         b.setProtocolClasses({std::make_shared<RecordingProtocol>("A", &order), std::make_shared<RecordingProtocol>("B", &order)});
-        b.setSessionConfigurationFactory([&order] {
+        b.setSessionConfigurationFactory([&order, &accessManagerConfigured] {
             OrvSessionConfiguration session = OrvSessionConfiguration::ephemeral();
             session.protocolClasses.append(std::make_shared<RecordingProtocol>("X", &order));
+            session.httpAdditionalHeaders.update(QStringLiteral("X-Session"), QStringLiteral("s"));
+            session.configureAccessManager = [&accessManagerConfigured](QNetworkAccessManager &) { accessManagerConfigured = true; };
             return session;
         });
     });
+    OrvRequestBuilder own = OrvRequestBuilder::get("api", "/echo");
+    own.setHeaders(QHash<QString, QString>{{"x-session", "own"}});
     const Echo answer = Echo::fromJson(testsupport::runTask(manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/echo"))).data);
-    EXPECT_EQ(order, (QStringList{"A", "B", "X"}));
+    const Echo overridden = Echo::fromJson(testsupport::runTask(manager().request<QJsonValue>(own)).data);
+    EXPECT_EQ(order, (QStringList{"A", "B", "X", "A", "B", "X"}));
     EXPECT_TRUE(answer.headers.contains("x-protocol-a"));
+    EXPECT_EQ(answer.headers.value("x-session").toString(), "s");
+    EXPECT_EQ(overridden.headers.value("x-session").toString(), "own") << "the request's own header wins";
+    EXPECT_TRUE(accessManagerConfigured);
 }
 
 TEST_F(ManagerTest, ShorthandCallsEncodeTheirParametersByMethod)
