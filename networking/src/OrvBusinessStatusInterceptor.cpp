@@ -2,6 +2,7 @@
 
 #include "OrvJSONParse.h"
 #include "OrvPrint.h"
+#include "OrvRefreshForRetry.h"
 #include "orv/OrvJSONCodingError.h"
 #include "orv/OrvNetworkError.h"
 
@@ -49,27 +50,6 @@ QJsonValue walk(const QJsonObject &top, const QString &keyPath)
         current = current.toObject().value(piece);
     }
     return current;
-}
-
-// The refresh of handleRetry, as a task of its own.
-QCoro::Task<void> refreshAccessToken(OrvBusinessStatusInterceptor::Handler handler,
-                                     OrvResponseInterceptor::RetryCompletion completion)
-{
-    std::exception_ptr failure;
-    if (handler) {
-        try {
-            co_await handler();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }
-    if (failure) {
-        print(QStringLiteral("❌ [OrvNetwork] 业务状态码触发的Access Token刷新失败: ") + OrvNetworkError::describe(failure));
-        completion(failure);
-        co_return;
-    }
-    print(QStringLiteral("🔐 [OrvNetwork] 业务状态码触发的Access Token刷新成功"));
-    completion(nullptr);
 }
 
 } // namespace
@@ -145,5 +125,7 @@ QCoro::Task<OrvInterceptResult> OrvBusinessStatusInterceptor::intercept(std::opt
 void OrvBusinessStatusInterceptor::handleRetry(std::shared_ptr<const OrvNetworkRequest>, std::optional<QByteArray>,
                                                RetryCompletion completion)
 {
-    refreshAccessToken(d->accessTokenRefreshHandler, std::move(completion));
+    orv::detail::refreshForRetry(d->accessTokenRefreshHandler, std::move(completion),
+                                 QStringLiteral("🔐 [OrvNetwork] 业务状态码触发的Access Token刷新成功"),
+                                 QStringLiteral("❌ [OrvNetwork] 业务状态码触发的Access Token刷新失败: "));
 }

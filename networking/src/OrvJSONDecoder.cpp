@@ -1,26 +1,6 @@
 #include "orv/OrvJSONDecoder.h"
 
-namespace {
-
-QJsonValue convertKeys(const QJsonValue &value)
-{
-    if (value.isObject()) {
-        QJsonObject converted;
-        const QJsonObject object = value.toObject();
-        for (auto member = object.constBegin(); member != object.constEnd(); ++member)
-            converted.insert(OrvJSONDecoder::convertFromSnakeCase(member.key()), convertKeys(member.value()));
-        return converted;
-    }
-    if (value.isArray()) {
-        QJsonArray converted;
-        for (const QJsonValue &element : value.toArray())
-            converted.append(convertKeys(element));
-        return converted;
-    }
-    return value;
-}
-
-} // namespace
+#include "OrvJSONKeys.h"
 
 OrvJSONDecoder::OrvJSONDecoder(KeyDecodingStrategy keyDecodingStrategy)
     : m_keyDecodingStrategy(keyDecodingStrategy)
@@ -36,7 +16,7 @@ QJsonValue OrvJSONDecoder::parse(const QByteArray &text) const
 {
     const QJsonValue value = OrvJSONValue::fromJsonText(text).toJsonValue();
     if (m_keyDecodingStrategy == KeyDecodingStrategy::ConvertFromSnakeCase)
-        return convertKeys(value);
+        return orv::detail::convertKeys(value, OrvJSONDecoder::convertFromSnakeCase);
     return value;
 }
 

@@ -1,26 +1,6 @@
 #include "orv/OrvJSONEncoder.h"
 
-namespace {
-
-QJsonValue convertKeys(const QJsonValue &value)
-{
-    if (value.isObject()) {
-        QJsonObject converted;
-        const QJsonObject object = value.toObject();
-        for (auto member = object.constBegin(); member != object.constEnd(); ++member)
-            converted.insert(OrvJSONEncoder::convertToSnakeCase(member.key()), convertKeys(member.value()));
-        return converted;
-    }
-    if (value.isArray()) {
-        QJsonArray converted;
-        for (const QJsonValue &element : value.toArray())
-            converted.append(convertKeys(element));
-        return converted;
-    }
-    return value;
-}
-
-} // namespace
+#include "OrvJSONKeys.h"
 
 OrvJSONEncoder::OrvJSONEncoder(KeyEncodingStrategy keyEncodingStrategy)
     : m_keyEncodingStrategy(keyEncodingStrategy)
@@ -35,7 +15,7 @@ std::shared_ptr<OrvJSONEncoder> OrvJSONEncoder::make(KeyEncodingStrategy keyEnco
 QJsonValue OrvJSONEncoder::encodeValue(const OrvJSONValue &value) const
 {
     if (m_keyEncodingStrategy == KeyEncodingStrategy::ConvertToSnakeCase)
-        return convertKeys(value.toJsonValue());
+        return orv::detail::convertKeys(value.toJsonValue(), OrvJSONEncoder::convertToSnakeCase);
     return value.toJsonValue();
 }
 

@@ -1,6 +1,7 @@
 #include "orv/OrvTokenExpiredInterceptor.h"
 
 #include "OrvPrint.h"
+#include "OrvRefreshForRetry.h"
 #include "orv/OrvNetworkError.h"
 
 using orv::detail::print;
@@ -10,29 +11,6 @@ struct OrvTokenExpiredInterceptor::Private
     Handler tokenRefreshHandler;
     Detector tokenExpiredDetector;
 };
-
-namespace {
-
-QCoro::Task<void> refreshToken(OrvTokenExpiredInterceptor::Handler handler, OrvResponseInterceptor::RetryCompletion completion)
-{
-    std::exception_ptr failure;
-    if (handler) {
-        try {
-            co_await handler();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }
-    if (failure) {
-        print(QStringLiteral("❌ [OrvNetwork] Token刷新失败: ") + OrvNetworkError::describe(failure));
-        completion(failure);
-        co_return;
-    }
-    print(QStringLiteral("🔐 [OrvNetwork] Token刷新成功"));
-    completion(nullptr);
-}
-
-} // namespace
 
 OrvTokenExpiredInterceptor::OrvTokenExpiredInterceptor(Handler tokenRefreshHandler, Detector tokenExpiredDetector)
     : d(std::make_shared<const Private>(Private{std::move(tokenRefreshHandler), std::move(tokenExpiredDetector)}))
@@ -55,5 +33,6 @@ QCoro::Task<OrvInterceptResult> OrvTokenExpiredInterceptor::intercept(std::optio
 void OrvTokenExpiredInterceptor::handleRetry(std::shared_ptr<const OrvNetworkRequest>, std::optional<QByteArray>,
                                              RetryCompletion completion)
 {
-    refreshToken(d->tokenRefreshHandler, std::move(completion));
+    orv::detail::refreshForRetry(d->tokenRefreshHandler, std::move(completion), QStringLiteral("🔐 [OrvNetwork] Token刷新成功"),
+                                 QStringLiteral("❌ [OrvNetwork] Token刷新失败: "));
 }
