@@ -202,7 +202,8 @@ void OrvDomainManager::printAllDomains() const
         if (d->domainMapping.isEmpty())
             lines.append(QStringLiteral("  无域名配置"));
         for (const QString &key : d->sortedKeys()) {
-            const auto &urls = d->domainMapping[key];
+            // value(): operator[] may write, which readers holding the shared lock must not.
+            const auto urls = d->domainMapping.value(key);
             lines.append(QStringLiteral("  📍 %1: %2").arg(key, urls.value(d->currentEnvironment, QStringLiteral("未配置"))));
             for (auto url = urls.cbegin(); url != urls.cend(); ++url) {
                 if (url.key() != d->currentEnvironment)

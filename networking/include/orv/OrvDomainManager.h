@@ -54,6 +54,6 @@ public:
 
 private:
     OrvDomainManager();
-    struct Private;
+    struct ORV_NO_EXPORT Private;
     std::unique_ptr<Private> d;
 };

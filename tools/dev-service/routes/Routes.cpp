@@ -8,6 +8,7 @@ void installRoutes(DevService &service)
     addAnalyticsRoutes(service);
     addAppVersionRoutes(service);
     addRecognitionStreamRoutes(service);
+    addEchoRoutes(service);
 }
 
 } // namespace devservice

@@ -13,5 +13,6 @@ void addHealthRoutes(DevService &service);
 void addAnalyticsRoutes(DevService &service);
 void addAppVersionRoutes(DevService &service);
 void addRecognitionStreamRoutes(DevService &service);
+void addEchoRoutes(DevService &service);
 
 } // namespace devservice

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "orv/OrvHTTPHeaders.h"
+#include "orv/OrvHTTPMethod.h"
+
+#include <QByteArray>
+#include <QUrl>
+
+// One HTTP request as the library sends it: built by the manager from a request description,
+// adapted by the request interceptors just before it leaves.
+struct OrvURLRequest
+{
+    QUrl url;
+    OrvHTTPMethod method;
+    OrvHTTPHeaders headers;
+    QByteArray body;
+    // Seconds without progress after which the request fails with a time-out; 0 or less: none.
+    double timeoutInterval = 60.0;
+};

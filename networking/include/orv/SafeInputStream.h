@@ -1,0 +1,29 @@
+#pragma once
+
+#include "orv/OrvExport.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+// A source of input streams that makes a new, unopened stream for every send, so that a repeated
+// upload reads its content again from the start. The function must be callable from any thread.
+class ORV_EXPORT SafeInputStream
+{
+public:
+    using Factory = std::function<std::unique_ptr<QIODevice>()>;
+
+    explicit SafeInputStream(Factory createStream);
+    // Streams over a copy of the bytes.
+    explicit SafeInputStream(const QByteArray &data);
+    // Streams reading the local file; a URL that names no local file gives empty streams.
+    explicit SafeInputStream(const QUrl &url);
+
+    std::unique_ptr<QIODevice> createStream() const;
+
+private:
+    Factory m_createStream;
+};

@@ -1,0 +1,504 @@
+#include "OrvHTTPSession.h"
+
+#include "OrvDuration.h"
+#include "OrvMainThread.h"
+#include "OrvPendingCallback.h"
+#include "orv/OrvHTTPClientError.h"
+#include "orv/OrvURLError.h"
+
+#include "async/Error.h"
+#include "async/Sleep.h"
+#include "async/detail/ResumeLatch.h"
+
+#include <QBasicTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+namespace orv::detail {
+
+namespace {
+
+struct DeleteLater
+{
+    void operator()(QObject *object) const
+    {
+        if (object)
+            object->deleteLater();
+    }
+};
+
+OrvURLError::Code urlErrorCode(QNetworkReply::NetworkError error)
+{
+    using Code = OrvURLError::Code;
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+        return Code::CannotConnectToHost;
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::ProxyConnectionClosedError:
+        return Code::NetworkConnectionLost;
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ProxyNotFoundError:
+        return Code::CannotFindHost;
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::ProxyTimeoutError:
+        return Code::TimedOut;
+    case QNetworkReply::OperationCanceledError:
+        return Code::Cancelled;
+    case QNetworkReply::SslHandshakeFailedError:
+        return Code::SecureConnectionFailed;
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+        return Code::NotConnectedToInternet;
+    case QNetworkReply::TooManyRedirectsError:
+        return Code::HTTPTooManyRedirects;
+    case QNetworkReply::ProtocolUnknownError:
+        return Code::UnsupportedURL;
+    default:
+        return Code::Unknown;
+    }
+}
+
+// Network-layer, proxy and protocol errors; the others are the HTTP status a response carried.
+bool isTransportError(QNetworkReply::NetworkError error)
+{
+    return (error > 0 && error < 200) || (error >= 300 && error < 400);
+}
+
+std::exception_ptr transportFailure(OrvURLError::Code code, const QString &description)
+{
+    return std::make_exception_ptr(OrvHTTPClientError::sessionTaskFailed(std::make_exception_ptr(OrvURLError(code, description))));
+}
+
+QString mimeType(const QString &contentType)
+{
+    return contentType.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
+}
+
+// The response's content type must match one that the Accept header names ("*/*", "type/*").
+bool isAcceptable(const std::optional<QString> &accept, const OrvHTTPResponse &response, const QByteArray &body)
+{
+    if (!accept)
+        return true;
+    QString contentType;
+    for (auto header = response.headers.cbegin(); header != response.headers.cend(); ++header) {
+        if (header.key().compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0)
+            contentType = mimeType(header.value());
+    }
+    if (contentType.isEmpty())
+        return body.isEmpty();
+    for (const QString &entry : accept->split(QLatin1Char(','))) {
+        const QString accepted = mimeType(entry);
+        if (accepted == QLatin1String("*/*") || accepted == contentType)
+            return true;
+        if (accepted.endsWith(QLatin1String("/*")) && contentType.startsWith(accepted.chopped(1)))
+            return true;
+    }
+    return false;
+}
+
+QHash<QString, QString> headerFields(const QNetworkReply &reply)
+{
+    QHash<QString, QString> headers;
+    const auto pairs = reply.rawHeaderPairs();
+    headers.reserve(pairs.size());
+    for (const auto &[name, value] : pairs)
+        headers.insert(QString::fromUtf8(name), QString::fromUtf8(value));
+    return headers;
+}
+
+// Moves the finished download into place. rename() replaces an existing file atomically, so a
+// reader never sees a half-written file; across file systems the file is copied through a
+// QSaveFile, which commits just as atomically.
+std::exception_ptr moveDownload(QTemporaryFile &file, const QString &destination)
+{
+    file.flush();
+    QDir().mkpath(QFileInfo(destination).absolutePath());
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(destination).constData()) == 0) {
+        file.setAutoRemove(false);
+        return nullptr;
+    }
+    QSaveFile target(destination);
+    if (file.seek(0) && target.open(QIODevice::WriteOnly)) {
+        while (!file.atEnd())
+            target.write(file.read(1024 * 1024));
+        if (target.commit())
+            return nullptr;
+    }
+    const QString description = QStringLiteral("\"%1\" could not be written: %2").arg(destination, target.errorString());
+    return std::make_exception_ptr(OrvHTTPClientError::downloadedFileMoveFailed(
+        std::make_exception_ptr(async::Error(QStringLiteral("OrvHTTPClient"), 1, description))));
+}
+
+// How often the time-outs of the attempts in flight are checked; a time-out ends up to this much
+// after its limit.
+constexpr std::chrono::milliseconds timeoutTick(50);
+
+// Unique within the process, which is all a request's identifier needs; QUuid::createUuid()
+// would read the system's entropy source, a system call per request.
+QUuid requestID()
+{
+    QRandomGenerator *random = QRandomGenerator::global();
+    const quint64 high = random->generate64();
+    const quint64 low = random->generate64();
+    return QUuid(uint(high >> 32), ushort(high >> 16), ushort(high), uchar(low >> 56), uchar(low >> 48), uchar(low >> 40),
+                 uchar(low >> 32), uchar(low >> 24), uchar(low >> 16), uchar(low >> 8), uchar(low));
+}
+
+// Sends with the verbs' own calls where they fit: a custom request carries an upload device even
+// when its body is empty, which costs every call.
+QNetworkReply *send(QNetworkAccessManager &manager, const QNetworkRequest &networkRequest, const OrvURLRequest &request,
+                    QIODevice *form)
+{
+    const QByteArray &method = request.method.rawValue();
+    if (form)
+        return manager.sendCustomRequest(networkRequest, method, form);
+    if (method == "GET" && request.body.isEmpty())
+        return manager.get(networkRequest);
+    if (method == "HEAD")
+        return manager.head(networkRequest);
+    if (method == "DELETE" && request.body.isEmpty())
+        return manager.deleteResource(networkRequest);
+    if (method == "POST")
+        return manager.post(networkRequest, request.body);
+    if (method == "PUT")
+        return manager.put(networkRequest, request.body);
+    return manager.sendCustomRequest(networkRequest, method, request.body);
+}
+
+} // namespace
+
+// One send of a task: the reply in flight, its body or file, and what watches it (its end, its
+// redirections, its progress, its time-out). What is connected to the reply dies with it.
+class Attempt : public QObject
+{
+public:
+    Attempt(HTTPSession *session, OrvURLRequest request, const Transfer &transfer, const bool *cancelled)
+        : m_session(session)
+        , m_request(std::move(request))
+        , m_transfer(transfer)
+        , m_cancelled(cancelled)
+        , m_limit(toDuration(m_request.timeoutInterval).count())
+    {
+    }
+
+    ~Attempt() override { m_session->unwatch(this); }
+
+    // Sends the request; false when it could not even be sent (the failure is set then).
+    bool start(QNetworkAccessManager &manager)
+    {
+        QNetworkRequest networkRequest(m_request.url);
+        for (const auto &[name, value] : m_request.headers)
+            networkRequest.setRawHeader(name.toUtf8(), value.toUtf8());
+        if (m_transfer.kind == Transfer::Kind::Upload) {
+            try {
+                MultipartBody body = m_transfer.makeForm();
+                networkRequest.setRawHeader("Content-Type", body.contentType);
+                m_form = std::move(body.device);
+            } catch (...) {
+                m_failure = std::current_exception();
+                return false;
+            }
+        }
+        if (m_transfer.kind == Transfer::Kind::Download) {
+            m_file = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("orv-download-XXXXXX")));
+            if (!m_file->open()) {
+                m_failure = transportFailure(OrvURLError::Code::Unknown, QStringLiteral("No temporary file for the download"));
+                return false;
+            }
+        }
+        m_clock.start();
+        m_reply.reset(send(manager, networkRequest, m_request, m_form.get()));
+        watch();
+        return true;
+    }
+
+    QNetworkReply *reply() const { return m_reply.get(); }
+    async::detail::ResumeLatch::Awaiter finished() { return m_finished.wait(); }
+
+    // What the finished reply delivered, validated.
+    ClientOutcome outcome();
+
+    // The time-out counts from the last sign of progress: a body growing, or an upload moving.
+    void checkTimeout()
+    {
+        const qint64 received = m_reply->bytesAvailable();
+        if (received != m_receivedAtLastCheck) {
+            m_receivedAtLastCheck = received;
+            m_sinceProgress.restart();
+        }
+        if (m_sinceProgress.elapsed() < m_limit)
+            return;
+        m_session->unwatch(this);
+        m_timedOut = true;
+        m_reply->abort();
+    }
+
+    Attempt *previous = nullptr;
+    Attempt *next = nullptr;
+
+private:
+    // A data request's body stays in the reply until it ends, so the bytes available tell of its
+    // progress; only uploads and downloads need their progress signals.
+    void watch()
+    {
+        QNetworkReply *reply = m_reply.get();
+        connect(reply, &QNetworkReply::finished, this, [this] {
+            // An abort finishes the reply inside the aborting call; resume from the event loop then.
+            m_timedOut || *m_cancelled ? m_finished.openLater() : m_finished.open();
+        });
+        connect(reply, &QNetworkReply::redirected, this, [this] { ++m_redirects; });
+        if (m_form) {
+            connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
+                m_sinceProgress.restart();
+                if (m_transfer.progress && total > 0)
+                    m_transfer.progress(OrvProgress{sent, total});
+            });
+        }
+        if (m_file) {
+            connect(reply, &QNetworkReply::readyRead, this, [this] {
+                m_sinceProgress.restart();
+                m_file->write(m_reply->readAll());
+            });
+            connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+                if (m_transfer.progress)
+                    m_transfer.progress(OrvProgress{received, total});
+            });
+        }
+        m_sinceProgress.start();
+        if (m_limit > 0)
+            m_session->watch(this);
+        if (reply->isFinished())
+            m_finished.open();
+    }
+
+    HTTPSession *m_session;
+    OrvURLRequest m_request;
+    const Transfer &m_transfer;
+    const bool *m_cancelled;
+    qint64 m_limit;
+    std::unique_ptr<QIODevice> m_form;
+    std::unique_ptr<QTemporaryFile> m_file;
+    std::unique_ptr<QNetworkReply, DeleteLater> m_reply;
+    std::exception_ptr m_failure;
+    QElapsedTimer m_clock;
+    async::detail::ResumeLatch m_finished;
+    bool m_timedOut = false;
+    qint64 m_redirects = 0;
+    qint64 m_receivedAtLastCheck = 0;
+    QElapsedTimer m_sinceProgress;
+};
+
+ClientOutcome Attempt::outcome()
+{
+    ClientOutcome outcome;
+    outcome.request = m_request;
+    if (!m_reply) {
+        outcome.failure = m_failure;
+        return outcome;
+    }
+    QNetworkReply &reply = *m_reply;
+    const QNetworkReply::NetworkError error = reply.error();
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (reply.isOpen()) {
+        if (m_file)
+            m_file->write(reply.readAll());
+        else
+            outcome.body = reply.readAll();
+    }
+    if (status.isValid())
+        outcome.response = OrvHTTPResponse{reply.url(), status.toLongLong(), headerFields(reply)};
+    outcome.metrics = OrvResponseMetrics{double(m_clock.nsecsElapsed()) / 1e9, m_redirects, m_redirects + 1};
+
+    if (*m_cancelled)
+        outcome.failure = std::make_exception_ptr(OrvHTTPClientError::explicitlyCancelled());
+    else if (m_timedOut)
+        outcome.failure = transportFailure(OrvURLError::Code::TimedOut, QStringLiteral("The request timed out."));
+    else if (error != QNetworkReply::NoError && (!status.isValid() || isTransportError(error)))
+        outcome.failure = transportFailure(urlErrorCode(error), reply.errorString());
+    else if (outcome.response && (outcome.response->statusCode < 200 || outcome.response->statusCode > 299))
+        outcome.failure = std::make_exception_ptr(OrvHTTPClientError::unacceptableStatusCode(outcome.response->statusCode));
+    else if (outcome.response && !isAcceptable(m_request.headers.value(u"Accept"), *outcome.response, outcome.body))
+        outcome.failure = std::make_exception_ptr(
+            OrvHTTPClientError::unacceptableContentType(outcome.response->headers.value(QStringLiteral("Content-Type"))));
+    else if (m_file)
+        outcome.failure = moveDownload(*m_file, m_transfer.destinationPath);
+    if (m_file && !outcome.failure)
+        outcome.downloadedFile = QUrl::fromLocalFile(m_transfer.destinationPath);
+    return outcome;
+}
+
+HTTPTask::HTTPTask(OrvURLRequest request, Transfer transfer)
+    : m_request(std::move(request))
+    , m_transfer(std::move(transfer))
+{
+    m_state.id = requestID();
+}
+
+void HTTPTask::cancel()
+{
+    m_cancelled = true;
+    if (m_reply)
+        m_reply->abort();
+}
+
+HTTPSession::HTTPSession(OrvSessionConfiguration configuration, std::shared_ptr<OrvRequestInterceptor> interceptor)
+    : m_configuration(std::move(configuration))
+    , m_interceptor(std::move(interceptor))
+    , m_manager(new QNetworkAccessManager(this))
+{
+    if (m_configuration.proxy)
+        m_manager->setProxy(*m_configuration.proxy);
+    if (m_configuration.configureAccessManager)
+        m_configuration.configureAccessManager(*m_manager);
+}
+
+HTTPSession::~HTTPSession() = default;
+
+void HTTPSession::watch(Attempt *attempt)
+{
+    attempt->next = m_watched;
+    if (m_watched)
+        m_watched->previous = attempt;
+    m_watched = attempt;
+    if (!m_timeoutTick.isActive())
+        m_timeoutTick.start(int(timeoutTick.count()), Qt::CoarseTimer, this);
+}
+
+void HTTPSession::unwatch(Attempt *attempt)
+{
+    if (attempt->previous)
+        attempt->previous->next = attempt->next;
+    else if (m_watched == attempt)
+        m_watched = attempt->next;
+    if (attempt->next)
+        attempt->next->previous = attempt->previous;
+    attempt->previous = nullptr;
+    attempt->next = nullptr;
+}
+
+void HTTPSession::timerEvent(QTimerEvent *)
+{
+    // The timer stops at the first tick that finds nothing to watch, not after every request:
+    // a session sending one request after another keeps it running.
+    if (!m_watched) {
+        m_timeoutTick.stop();
+        return;
+    }
+    for (Attempt *attempt = m_watched; attempt;) {
+        Attempt *following = attempt->next;
+        attempt->checkTimeout();
+        attempt = following;
+    }
+}
+
+std::shared_ptr<HTTPTask> HTTPSession::createTask(OrvURLRequest request, Transfer transfer)
+{
+    return std::make_shared<HTTPTask>(std::move(request), std::move(transfer));
+}
+
+QCoro::Task<ClientOutcome> HTTPSession::run(std::shared_ptr<HTTPTask> task, async::CancellationToken token)
+{
+    const auto registration = token.onCancel([weakTask = std::weak_ptr<HTTPTask>(task)] {
+        runOnMainThread([weakTask] {
+            if (const auto cancelled = weakTask.lock())
+                cancelled->cancel();
+        });
+    });
+    for (;;) {
+        ClientOutcome outcome;
+        outcome.request = task->m_state.urlRequest.value_or(task->m_request);
+        if (task->m_cancelled) {
+            outcome.failure = std::make_exception_ptr(OrvHTTPClientError::explicitlyCancelled());
+            co_return outcome;
+        }
+        const auto adapting = PendingCallback<OrvAdaptResult>::make();
+        std::optional<OrvAdaptResult> adapted = adapt(task->m_request, adapting);
+        if (!adapted) {
+            // Interceptors usually complete at once; then the latch is open and nothing waits.
+            co_await adapting->wait();
+            adapted = adapting->take();
+        }
+        if (!adapted->request) {
+            outcome.failure = std::make_exception_ptr(OrvHTTPClientError::requestAdaptationFailed(adapted->error));
+            co_return outcome;
+        }
+        OrvURLRequest request = std::move(*adapted->request);
+        for (const auto &[name, value] : m_configuration.httpAdditionalHeaders) {
+            if (!request.headers.contains(name))
+                request.headers.update(name, value);
+        }
+        for (const auto &protocol : m_configuration.protocolClasses)
+            protocol->willSend(request);
+        task->m_state.urlRequest = request;
+
+        Attempt attempt(this, request, task->m_transfer, &task->m_cancelled);
+        if (attempt.start(*m_manager)) {
+            task->m_reply = attempt.reply();
+            co_await attempt.finished();
+        }
+        outcome = attempt.outcome();
+        task->m_state.response = outcome.response;
+        for (const auto &protocol : m_configuration.protocolClasses)
+            protocol->didComplete(outcome.request, outcome.response, outcome.body, outcome.failure);
+        if (!outcome.failure || task->m_cancelled)
+            co_return outcome;
+
+        const auto deciding = PendingCallback<OrvRetryDecision>::make();
+        std::optional<OrvRetryDecision> decided = retryDecision(task->m_state, outcome.failure, deciding);
+        if (!decided) {
+            co_await deciding->wait();
+            decided = deciding->take();
+        }
+        const OrvRetryDecision decision = std::move(*decided);
+        if (!decision.isRetry()) {
+            if (decision.kind() == OrvRetryDecision::Kind::DoNotRetryWithError)
+                outcome.failure = decision.error();
+            co_return outcome;
+        }
+        if (decision.kind() == OrvRetryDecision::Kind::RetryWithDelay && decision.delay() > 0) {
+            try {
+                co_await async::sleepFor(toDuration(decision.delay()), token);
+            } catch (const async::Error &) {
+                // Cancelled while waiting: the next round reports the cancellation.
+            }
+        }
+        ++task->m_state.retryCount;
+    }
+}
+
+std::optional<OrvAdaptResult> HTTPSession::adapt(const OrvURLRequest &request, const std::shared_ptr<PendingCallback<OrvAdaptResult>> &pending)
+{
+    if (!m_interceptor)
+        return OrvAdaptResult::success(request);
+    try {
+        m_interceptor->adapt(request, pending->completion(pending));
+    } catch (...) {
+        return OrvAdaptResult::failure(std::current_exception());
+    }
+    return std::nullopt;
+}
+
+std::optional<OrvRetryDecision> HTTPSession::retryDecision(const OrvClientRequest &state, const std::exception_ptr &failure,
+                                                           const std::shared_ptr<PendingCallback<OrvRetryDecision>> &pending)
+{
+    if (!m_interceptor)
+        return OrvRetryDecision::doNotRetry();
+    try {
+        m_interceptor->retry(state, failure, pending->completion(pending));
+    } catch (...) {
+        return OrvRetryDecision::doNotRetry();
+    }
+    return std::nullopt;
+}
+
+} // namespace orv::detail

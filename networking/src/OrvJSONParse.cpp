@@ -1,0 +1,34 @@
+#include "OrvJSONParse.h"
+
+namespace orv::detail {
+
+namespace {
+
+constexpr qsizetype maxCachedSize = 64 * 1024;
+
+struct ParseCache
+{
+    QByteArray text;
+    QJsonDocument document;
+    QJsonParseError error;
+};
+
+} // namespace
+
+QJsonDocument parseJSONDocument(const QByteArray &text, QJsonParseError *error)
+{
+    thread_local ParseCache cache;
+    // Bytes that the array does not own (fromRawData) may change behind its back: never cached.
+    const auto owner = [](const QByteArray &bytes) { return const_cast<QByteArray &>(bytes).data_ptr().d_ptr(); };
+    const bool cacheable = text.size() <= maxCachedSize && owner(text) != nullptr;
+    if (cacheable && owner(text) == owner(cache.text) && text.constData() == cache.text.constData() && text.size() == cache.text.size()) {
+        *error = cache.error;
+        return cache.document;
+    }
+    QJsonDocument document = QJsonDocument::fromJson(text, error);
+    if (cacheable)
+        cache = ParseCache{text, document, *error};
+    return document;
+}
+
+} // namespace orv::detail

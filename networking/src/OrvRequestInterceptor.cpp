@@ -1,0 +1,3 @@
+#include "orv/OrvRequestInterceptor.h"
+
+OrvRequestInterceptor::~OrvRequestInterceptor() = default;

@@ -1,0 +1,6 @@
+#include "orv/OrvSessionConfiguration.h"
+
+OrvSessionConfiguration OrvSessionConfiguration::ephemeral()
+{
+    return {};
+}

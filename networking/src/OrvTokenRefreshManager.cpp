@@ -1,0 +1,214 @@
+#include "orv/OrvTokenRefreshManager.h"
+
+#include "OrvPrint.h"
+#include "orv/OrvNetworkError.h"
+#include "orv/TokenRefreshError.h"
+
+#include "async/Error.h"
+#include "async/detail/ResumeLatch.h"
+
+#include <QDateTime>
+
+#include <deque>
+#include <mutex>
+#include <optional>
+
+using orv::detail::print;
+
+namespace {
+
+// One suspended caller. It is resumed exactly once: whoever takes it out of the waiting list
+// (the end of the refresh, reset(), or its own cancellation) resumes it.
+struct Waiter
+{
+    async::detail::ResumeLatch latch;
+    std::exception_ptr error;
+};
+
+} // namespace
+
+// Every field but the handler is touched only under `lock`, so deciding to start or join a
+// refresh and taking over the waiting list are atomic. No callback runs under the lock.
+struct OrvTokenRefreshManager::Private
+{
+    mutable std::mutex lock;
+    RefreshHandler handler;
+    bool isRefreshingToken = false;
+    std::deque<std::shared_ptr<Waiter>> refreshContinuations;
+    std::optional<QDateTime> lastRefreshTime;
+    qint64 refreshFailureCount = 0;
+    const qint64 maxRefreshFailureCount = 3;
+
+    std::deque<std::shared_ptr<Waiter>> takeWaiters()
+    {
+        return std::exchange(refreshContinuations, {});
+    }
+
+    bool removeWaiter(const std::shared_ptr<Waiter> &waiter)
+    {
+        std::lock_guard guard(lock);
+        const auto found = std::find(refreshContinuations.begin(), refreshContinuations.end(), waiter);
+        if (found == refreshContinuations.end())
+            return false;
+        refreshContinuations.erase(found);
+        return true;
+    }
+};
+
+namespace {
+
+// Resumed from the event loop, so that a caller never runs inside the code that released it.
+void resumeAll(const std::deque<std::shared_ptr<Waiter>> &waiters, const std::exception_ptr &error)
+{
+    for (const auto &waiter : waiters) {
+        waiter->error = error;
+        waiter->latch.openLater();
+    }
+}
+
+QCoro::Task<void> performTokenRefreshAndNotify(std::shared_ptr<OrvTokenRefreshManager::Private> d)
+{
+    print(QStringLiteral("🔄 [TokenRefreshManager] 执行 Token 刷新..."));
+    OrvTokenRefreshManager::RefreshHandler handler;
+    {
+        std::lock_guard guard(d->lock);
+        handler = d->handler;
+    }
+    std::exception_ptr failure;
+    if (handler) {
+        try {
+            co_await handler();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    std::deque<std::shared_ptr<Waiter>> waiters;
+    {
+        std::lock_guard guard(d->lock);
+        if (failure) {
+            ++d->refreshFailureCount;
+        } else {
+            d->lastRefreshTime = QDateTime::currentDateTimeUtc();
+            d->refreshFailureCount = 0;
+        }
+        d->isRefreshingToken = false;
+        waiters = d->takeWaiters();
+    }
+    resumeAll(waiters, failure);
+    if (failure)
+        print(QStringLiteral("❌ [TokenRefreshManager] Token 刷新失败: ") + OrvNetworkError::describe(failure));
+    else
+        print(QStringLiteral("✅ [TokenRefreshManager] Token 刷新成功"));
+}
+
+} // namespace
+
+OrvTokenRefreshManager::OrvTokenRefreshManager()
+    : d(std::make_shared<Private>())
+{
+}
+
+OrvTokenRefreshManager::~OrvTokenRefreshManager() = default;
+
+OrvTokenRefreshManager &OrvTokenRefreshManager::shared()
+{
+    static OrvTokenRefreshManager instance;
+    return instance;
+}
+
+void OrvTokenRefreshManager::resetSharedForTesting()
+{
+    OrvTokenRefreshManager &manager = shared();
+    std::deque<std::shared_ptr<Waiter>> waiters;
+    {
+        std::lock_guard guard(manager.d->lock);
+        waiters = manager.d->takeWaiters();
+    }
+    resumeAll(waiters, std::make_exception_ptr(TokenRefreshError::refreshCancelled()));
+    // A refresh still running finishes on the old state and touches nothing of the new one.
+    manager.d = std::make_shared<Private>();
+}
+
+OrvTokenRefreshManager::RefreshHandler OrvTokenRefreshManager::refreshTokenHandler() const
+{
+    std::lock_guard guard(d->lock);
+    return d->handler;
+}
+
+void OrvTokenRefreshManager::setRefreshTokenHandler(RefreshHandler handler)
+{
+    std::lock_guard guard(d->lock);
+    d->handler = std::move(handler);
+}
+
+QCoro::Task<bool> OrvTokenRefreshManager::handleTokenExpired(async::CancellationToken token)
+{
+    if (!refreshTokenHandler())
+        throw TokenRefreshError::noRefreshHandlerSet();
+    co_return co_await enqueueTokenRefresh(std::move(token));
+}
+
+QCoro::Task<bool> OrvTokenRefreshManager::refreshToken(async::CancellationToken token)
+{
+    if (!refreshTokenHandler())
+        throw TokenRefreshError::noRefreshHandlerSet();
+    print(QStringLiteral("🔐 [TokenRefreshManager] 手动触发 Token 刷新..."));
+    co_return co_await enqueueTokenRefresh(std::move(token));
+}
+
+QCoro::Task<bool> OrvTokenRefreshManager::enqueueTokenRefresh(async::CancellationToken token)
+{
+    const std::shared_ptr<Private> state = d;
+    token.throwIfCancelled();
+    auto waiter = std::make_shared<Waiter>();
+    bool start = false;
+    {
+        std::lock_guard guard(state->lock);
+        if (state->refreshFailureCount >= state->maxRefreshFailureCount)
+            throw TokenRefreshError::maxRetryExceeded();
+        if (!state->isRefreshingToken) {
+            state->isRefreshingToken = true;
+            start = true;
+        } else {
+            print(QStringLiteral("🔐 [TokenRefreshManager] Token 正在刷新中，等待完成..."));
+        }
+        state->refreshContinuations.push_back(waiter);
+    }
+    const auto registration = token.onCancel([weakState = std::weak_ptr<Private>(state), weakWaiter = std::weak_ptr<Waiter>(waiter)] {
+        const auto waiting = weakWaiter.lock();
+        const auto owner = weakState.lock();
+        if (waiting && owner && owner->removeWaiter(waiting)) {
+            waiting->error = std::make_exception_ptr(async::CancelledError());
+            waiting->latch.openLater();
+        }
+    });
+    if (start)
+        performTokenRefreshAndNotify(state);
+    co_await waiter->latch.wait();
+    if (waiter->error)
+        std::rethrow_exception(waiter->error);
+    co_return true;
+}
+
+bool OrvTokenRefreshManager::shouldRefreshToken(double maxAge) const
+{
+    std::lock_guard guard(d->lock);
+    if (!d->lastRefreshTime)
+        return true;
+    const double elapsed = double(d->lastRefreshTime->msecsTo(QDateTime::currentDateTimeUtc())) / 1000.0;
+    return elapsed > maxAge;
+}
+
+void OrvTokenRefreshManager::reset()
+{
+    std::deque<std::shared_ptr<Waiter>> waiters;
+    {
+        std::lock_guard guard(d->lock);
+        d->isRefreshingToken = false;
+        d->refreshFailureCount = 0;
+        d->lastRefreshTime.reset();
+        waiters = d->takeWaiters();
+    }
+    resumeAll(waiters, std::make_exception_ptr(TokenRefreshError::refreshCancelled()));
+    print(QStringLiteral("🔐 [TokenRefreshManager] 刷新状态已重置"));
+}

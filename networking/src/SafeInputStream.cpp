@@ -1,0 +1,32 @@
+#include "orv/SafeInputStream.h"
+
+#include <QBuffer>
+#include <QFile>
+
+SafeInputStream::SafeInputStream(Factory createStream)
+    : m_createStream(std::move(createStream))
+{
+}
+
+SafeInputStream::SafeInputStream(const QByteArray &data)
+    : m_createStream([data] {
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(data);
+        return std::unique_ptr<QIODevice>(std::move(buffer));
+    })
+{
+}
+
+SafeInputStream::SafeInputStream(const QUrl &url)
+    : m_createStream([url]() -> std::unique_ptr<QIODevice> {
+        if (!url.isLocalFile())
+            return std::make_unique<QBuffer>();
+        return std::make_unique<QFile>(url.toLocalFile());
+    })
+{
+}
+
+std::unique_ptr<QIODevice> SafeInputStream::createStream() const
+{
+    return m_createStream();
+}

@@ -1,0 +1,295 @@
+#include "NetworkTestSupport.h"
+
+#include "tests/support/StdoutCapture.h"
+
+#include "orv/OrvAuthInterceptor.h"
+#include "orv/OrvRequestBuilder.h"
+#include "orv/OrvRetryInterceptor.h"
+#include "orv/OrvTokenRefreshManager.h"
+
+#include "async/Error.h"
+#include "async/Sleep.h"
+
+#include <QFile>
+#include <QThread>
+
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class Proceeding : public OrvResponseInterceptor
+{
+public:
+    explicit Proceeding(QString name, QStringList *order)
+        : m_name(std::move(name))
+        , m_order(order)
+    {
+    }
+    QCoro::Task<OrvInterceptResult> intercept(std::optional<QByteArray>, std::optional<OrvHTTPResponse>, std::exception_ptr,
+                                              std::shared_ptr<const OrvNetworkRequest>) override
+    {
+        m_order->append(m_name);
+        co_return OrvInterceptResult::proceed();
+    }
+
+private:
+    QString m_name;
+    QStringList *m_order;
+};
+
+class RecordingProtocol : public OrvURLProtocol
+{
+public:
+    RecordingProtocol(QString name, QStringList *order)
+        : m_name(std::move(name))
+        , m_order(order)
+    {
+    }
+    void willSend(OrvURLRequest &request) override
+    {
+        m_order->append(m_name);
+        request.headers.update(QStringLiteral("X-Protocol-") + m_name, QStringLiteral("1"));
+    }
+
+private:
+    QString m_name;
+    QStringList *m_order;
+};
+
+// The outcome a completion received, where and how often.
+template<typename V>
+struct Received
+{
+    int calls = 0;
+    bool onMainThread = false;
+    std::optional<OrvResult<V>> result;
+
+    OrvNetworkManager::Completion<V> completion()
+    {
+        return [this](OrvResult<V> outcome) {
+            ++calls;
+            onMainThread = QThread::currentThread() == qApp->thread();
+            result.emplace(std::move(outcome));
+        };
+    }
+
+    void waitForIt()
+    {
+        for (int i = 0; i < 500 && calls == 0; ++i)
+            testsupport::spinFor(10ms);
+        testsupport::spinFor(20ms); // a second call would show up here
+    }
+};
+
+} // namespace
+
+class ManagerTest : public NetworkTest
+{
+};
+
+TEST_F(ManagerTest, ReadingSharedBeforeConfigureStopsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    OrvNetworkManager::reset();
+    EXPECT_DEATH(OrvNetworkManager::shared(), "before OrvNetworkManager::configure");
+}
+
+TEST_F(ManagerTest, EachConfigureMakesANewInstance)
+{
+    configure();
+    OrvNetworkManager *first = &manager();
+    EXPECT_EQ(&manager(), first);
+    QStringList order;
+    manager().addResponseInterceptor(std::make_shared<Proceeding>("added", &order));
+    configure();
+    EXPECT_NE(&manager(), first);
+    testsupport::runTask(manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/echo")));
+    EXPECT_TRUE(order.isEmpty()) << "what was added to the first instance is gone";
+}
+
+TEST_F(ManagerTest, ResponseInterceptorsRunInConfigurationThenInsertionOrder)
+{
+    QStringList order;
+    configure([&order](auto &b) { b.addResponseInterceptor(std::make_shared<Proceeding>("configured", &order)); });
+    StdoutCapture output;
+    manager().addResponseInterceptor(std::make_shared<Proceeding>("added", &order));
+    manager().insertResponseInterceptor(std::make_shared<Proceeding>("first", &order), 0);
+    manager().insertResponseInterceptor(std::make_shared<Proceeding>("last", &order), 3);
+    manager().insertResponseInterceptor(std::make_shared<Proceeding>("ignored", &order), 9);
+    const QStringList lines = output.lines();
+    testsupport::runTask(manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/echo")));
+    EXPECT_EQ(order, (QStringList{"first", "configured", "added", "last"}));
+    EXPECT_EQ(lines.first(), QStringLiteral("➕ [OrvNetworkManager] 添加响应拦截器: Proceeding"));
+    EXPECT_EQ(lines.at(1), QStringLiteral("📋 [OrvNetworkManager] 在位置 0 插入响应拦截器: Proceeding"));
+}
+
+TEST_F(ManagerTest, OnlyTheFirstAuthAndRetryInterceptorsAreWired)
+{
+    const auto firstAuth = std::make_shared<OrvAuthInterceptor>();
+    const auto secondAuth = std::make_shared<OrvAuthInterceptor>();
+    const auto firstRetry = std::make_shared<OrvRetryInterceptor>();
+    const auto secondRetry = std::make_shared<OrvRetryInterceptor>();
+    configure([&](auto &b) {
+        b.addRequestInterceptor(firstAuth);
+        b.addRequestInterceptor(secondAuth);
+        b.addRequestInterceptor(firstRetry);
+        b.addRequestInterceptor(secondRetry);
+        b.setCommonHeaders({{"X-Common", "c"}});
+    });
+    ASSERT_TRUE(firstAuth->commonHeadersProvider());
+    EXPECT_EQ(firstAuth->commonHeadersProvider()("api").value(u"X-Common"), QStringLiteral("c"));
+    EXPECT_FALSE(secondAuth->commonHeadersProvider());
+    EXPECT_TRUE(firstRetry->retryConfigurationProvider());
+    EXPECT_FALSE(secondRetry->retryConfigurationProvider());
+
+    // The wiring holds the manager weakly: once it is gone, no headers.
+    OrvNetworkManager::reset();
+    EXPECT_TRUE(firstAuth->commonHeadersProvider()("api").isEmpty());
+}
+
+TEST_F(ManagerTest, ProtocolClassesOfTheConfigurationComeFirst)
+{
+    QStringList order;
+    configure([&order](auto &b) {
+        b.setProtocolClasses({std::make_shared<RecordingProtocol>("A", &order), std::make_shared<RecordingProtocol>("B", &order)});
+        b.setSessionConfigurationFactory([&order] {
+            OrvSessionConfiguration session = OrvSessionConfiguration::ephemeral();
+            session.protocolClasses.append(std::make_shared<RecordingProtocol>("X", &order));
+            return session;
+        });
+    });
+    const Echo answer = Echo::fromJson(testsupport::runTask(manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/echo"))).data);
+    EXPECT_EQ(order, (QStringList{"A", "B", "X"}));
+    EXPECT_TRUE(answer.headers.contains("x-protocol-a"));
+}
+
+TEST_F(ManagerTest, ShorthandCallsEncodeTheirParametersByMethod)
+{
+    configure([](auto &b) { b.setCommonParameters(OrvJSONValue(QJsonObject{{"c", 1}})); });
+    const OrvJSONValue page(QJsonObject{{"page", 2}});
+    const Echo got = Echo::fromJson(testsupport::runTask(manager().get<QJsonValue>("api", "/echo", page)).data);
+    EXPECT_EQ(got.query, (QJsonObject{{"page", "2"}, {"c", "1"}}));
+    EXPECT_TRUE(got.body.isEmpty());
+    const Echo posted = Echo::fromJson(testsupport::runTask(manager().post<QJsonValue>("api", "/echo", page)).data);
+    EXPECT_EQ(posted.bodyJson(), (QJsonObject{{"page", 2}, {"c", 1}}));
+    EXPECT_EQ(posted.method, "POST");
+
+    configure();
+    const Echo deleted = Echo::fromJson(testsupport::runTask(manager().deleteRequest<QJsonValue>("api", "/echo")).data);
+    EXPECT_EQ(deleted.method, "DELETE");
+    EXPECT_TRUE(deleted.rawQuery.isEmpty());
+    EXPECT_TRUE(deleted.body.isEmpty());
+    EXPECT_EQ(Echo::fromJson(testsupport::runTask(manager().put<QJsonValue>("api", "/echo", page)).data).method, "PUT");
+}
+
+TEST_F(ManagerTest, CallbackCompletionRunsOnceOnTheContextThreadAfterTheCallReturns)
+{
+    configure();
+    Received<OrvResponse<QJsonValue>> received;
+    manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/echo").build(), qApp, received.completion());
+    EXPECT_EQ(received.calls, 0) << "never before the call returns";
+    received.waitForIt();
+    EXPECT_EQ(received.calls, 1);
+    EXPECT_TRUE(received.onMainThread);
+    EXPECT_EQ(received.result->value().statusCode, 200);
+
+    Received<OrvResponse<QJsonValue>> failed;
+    manager().request<QJsonValue>(OrvRequestBuilder::get("nowhere", "/echo"), qApp, failed.completion());
+    EXPECT_EQ(failed.calls, 0);
+    failed.waitForIt();
+    EXPECT_EQ(failed.calls, 1);
+    EXPECT_EQ(errorAs<OrvNetworkError>(failed.result->error()).kind(), OrvNetworkError::Kind::InvalidURL);
+}
+
+TEST_F(ManagerTest, CancellingACallbackCallAtOnceCompletesItOnceWithAFailure)
+{
+    configure();
+    Received<OrvRawResponse> received;
+    auto handle = manager().requestRaw(OrvRequestBuilder::get("api", "/slow/2000").build(), nullptr, received.completion());
+    handle->cancel();
+    handle->cancel();
+    received.waitForIt();
+    EXPECT_EQ(received.calls, 1);
+    EXPECT_EQ(errorAs<OrvNetworkError>(received.result->error()).kind(), OrvNetworkError::Kind::RequestFailed);
+    handle->cancel(); // after the end: nothing happens
+}
+
+TEST_F(ManagerTest, CallbackCallsWorkFromAnotherThread)
+{
+    configure();
+    Received<OrvResponse<QJsonValue>> received;
+    OrvNetworkManager *shared = &manager();
+    std::thread caller([shared, &received] {
+        shared->get<QJsonValue>("api", "/echo", std::nullopt, qApp, received.completion());
+    });
+    caller.join();
+    received.waitForIt();
+    EXPECT_EQ(received.calls, 1);
+    EXPECT_TRUE(received.onMainThread);
+    EXPECT_TRUE(received.result->hasValue());
+}
+
+TEST_F(ManagerTest, CallbackCallWhoseManagerWasResetBeforeItStartedCompletesWithAnError)
+{
+    configure();
+    Received<OrvResponse<QJsonValue>> received;
+    OrvNetworkManager *shared = &manager();
+    std::thread caller([shared, &received] {
+        shared->get<QJsonValue>("api", "/echo", std::nullopt, nullptr, received.completion());
+    });
+    caller.join();
+    OrvNetworkManager::reset(); // before the main thread could start the call
+    received.waitForIt();
+    EXPECT_EQ(received.calls, 1);
+    const auto error = errorAs<OrvNetworkError>(received.result->error());
+    EXPECT_EQ(error.kind(), OrvNetworkError::Kind::RequestFailed);
+    EXPECT_TRUE(service().receivedRequests(QStringLiteral("/echo")).empty());
+}
+
+TEST_F(ManagerTest, APendingCallEndsNormallyWhenItsManagerIsResetOrReplaced)
+{
+    configure();
+    Received<OrvResponse<QJsonValue>> afterReset;
+    manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/slow/200"), nullptr, afterReset.completion());
+    testsupport::spinFor(50ms);
+    OrvNetworkManager::reset();
+    afterReset.waitForIt();
+    EXPECT_EQ(afterReset.calls, 1);
+    EXPECT_TRUE(afterReset.result->hasValue());
+
+    configure();
+    auto download = OrvDownloadRequestBuilder();
+    download.setDomainKey("api").setPath("/slow/200");
+    Received<OrvDownloadResponse> afterReconfigure;
+    manager().download(download, nullptr, nullptr, afterReconfigure.completion());
+    testsupport::spinFor(50ms);
+    configure();
+    afterReconfigure.waitForIt();
+    EXPECT_EQ(afterReconfigure.calls, 1);
+    ASSERT_TRUE(afterReconfigure.result->hasValue());
+    QFile::remove(afterReconfigure.result->value().localURL.toLocalFile());
+}
+
+TEST_F(ManagerTest, ErrorsThrownInsideTheLibraryAreCaughtByTypeOutsideIt)
+{
+    OrvTokenRefreshManager::shared().setRefreshTokenHandler([]() -> QCoro::Task<void> { return async::sleepFor(1s); });
+    async::CancellationSource source;
+    source.cancel();
+    StdoutCapture quiet;
+    bool caught = false;
+    try {
+        testsupport::runTask(OrvTokenRefreshManager::shared().handleTokenExpired(source.token()));
+    } catch (const async::CancelledError &) {
+        caught = true;
+    }
+    EXPECT_TRUE(caught) << "async::CancelledError thrown in libOrvNetwork.so is caught by its type here";
+
+    configure();
+    try {
+        testsupport::runTask(manager().request<QJsonValue>(OrvRequestBuilder::get("nowhere", "/")));
+    } catch (const async::Error &error) {
+        EXPECT_EQ(error.domain(), QStringLiteral("OrvNetwork.OrvNetworkError")) << "caught through the shared base";
+    }
+}
