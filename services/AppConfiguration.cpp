@@ -30,26 +30,32 @@ const QList<QPair<QString, OrvEnvironment>> &namedEnvironments()
     throw AppConfigurationError(source + QStringLiteral(": ") + problem);
 }
 
+// The key is named unless it is the source itself (an environment variable).
+[[noreturn]] void fail(const QString &source, const QString &key, const QString &problem)
+{
+    fail(source, key == source ? problem : QStringLiteral("\"%1\": %2").arg(key, problem));
+}
+
 OrvEnvironment environmentNamed(const QString &name, const QString &source, const QString &key)
 {
     for (const auto &[environmentName, environment] : namedEnvironments()) {
         if (environmentName == name)
             return environment;
     }
-    fail(source, QStringLiteral("\"%1\" names an unknown environment \"%2\" (local, test, preProduction or production)").arg(key, name));
+    fail(source, key, QStringLiteral("unknown environment \"%1\" (local, test, preProduction or production)").arg(name));
 }
 
 QString text(const QJsonValue &value, const QString &source, const QString &key)
 {
     if (!value.isString())
-        fail(source, QStringLiteral("\"%1\" must be a string").arg(key));
+        fail(source, key, QStringLiteral("must be a string"));
     return value.toString();
 }
 
 QJsonObject object(const QJsonValue &value, const QString &source, const QString &key, const QStringList &knownKeys = {})
 {
     if (!value.isObject())
-        fail(source, QStringLiteral("\"%1\" must be an object").arg(key));
+        fail(source, key, QStringLiteral("must be an object"));
     const QJsonObject result = value.toObject();
     for (const QString &member : result.keys()) {
         if (!knownKeys.isEmpty() && !knownKeys.contains(member))
@@ -66,7 +72,7 @@ QString baseURL(const QString &value, const QString &source, const QString &key)
     const QString scheme = url.scheme();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty()
         || url.hasQuery() || url.hasFragment())
-        fail(source, QStringLiteral("\"%1\" must be an http or https URL without query, not \"%2\"").arg(key, value));
+        fail(source, key, QStringLiteral("must be an http or https URL without query, not \"%1\"").arg(value));
     QString result = value;
     while (result.endsWith(QLatin1Char('/')))
         result.chop(1);
@@ -77,7 +83,7 @@ QString appSecret(const QString &value, const QString &source, const QString &ke
 {
     static const QRegularExpression form(QStringLiteral("^[0-9a-f]{32}$"));
     if (!form.match(value).hasMatch())
-        fail(source, QStringLiteral("\"%1\" must be 32 lower-case hexadecimal characters").arg(key));
+        fail(source, key, QStringLiteral("must be 32 lower-case hexadecimal characters"));
     return value;
 }
 

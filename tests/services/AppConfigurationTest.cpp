@@ -122,12 +122,13 @@ TEST(AppConfigurationTest, MistakesNameTheirSourceAndKey)
         {"an unknown environment", R"({"environment": "staging"})", {}, QStringLiteral("unknown environment \"staging\"")},
         {"an unknown domain key", R"({"environments": {"production": {"fooKey": "https://x"}}})", {}, QStringLiteral("unknown key \"fooKey\"")},
         {"a base that is not http", R"({"environments": {"production": {"asrApiKey": "ftp://x"}}})", {},
-         QStringLiteral("\"environments.production.asrApiKey\" must be an http or https URL")},
-        {"a malformed secret", R"({"appSecret": "ABC"})", {}, QStringLiteral("\"appSecret\" must be 32 lower-case hexadecimal characters")},
-        {"a number for a text", R"({"oauth": {"googleClientId": 5}})", {}, QStringLiteral("\"oauth.googleClientId\" must be a string")},
+         QStringLiteral("\"environments.production.asrApiKey\": must be an http or https URL")},
+        {"a malformed secret", R"({"appSecret": "ABC"})", {}, QStringLiteral("\"appSecret\": must be 32 lower-case hexadecimal characters")},
+        {"a number for a text", R"({"oauth": {"googleClientId": 5}})", {}, QStringLiteral("\"oauth.googleClientId\": must be a string")},
         {"a missing named file", {}, {{"VENDRAL_CONFIG", "/nonexistent/vendral.json"}}, QStringLiteral("/nonexistent/vendral.json: cannot be read")},
-        {"an unknown environment variable value", "{}", {{"VENDRAL_ENVIRONMENT", "prod"}}, QStringLiteral("VENDRAL_ENVIRONMENT: ")},
-        {"a service URL without host", "{}", {{"VENDRAL_SERVICE_URL", "http://"}}, QStringLiteral("VENDRAL_SERVICE_URL: ")},
+        {"an unknown environment variable value", "{}", {{"VENDRAL_ENVIRONMENT", "prod"}}, QStringLiteral("VENDRAL_ENVIRONMENT: unknown environment \"prod\"")},
+        {"a service URL without host", "{}", {{"VENDRAL_SERVICE_URL", "http://"}},
+         QStringLiteral("VENDRAL_SERVICE_URL: must be an http or https URL")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
