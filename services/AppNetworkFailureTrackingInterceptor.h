@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orv/OrvHTTPHeaders.h"
 #include "orv/OrvResponseInterceptor.h"
 
 #include <QMap>
@@ -8,7 +9,6 @@
 #include <memory>
 #include <optional>
 
-class OrvHTTPHeaders;
 class UsageAnalyticsService;
 
 // Watches every response of the REST layer and records one analytics event "apm" for each

@@ -11,6 +11,7 @@
 #include "orv/OrvNetworkError.h"
 #include "orv/OrvNetworkManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 

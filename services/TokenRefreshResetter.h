@@ -2,6 +2,7 @@
 
 #include "orv/OrvTokenRefreshManager.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 
