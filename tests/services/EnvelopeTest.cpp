@@ -188,3 +188,14 @@ TEST(AppJSONDecoderStrategyTest, DatesWithOptionalMillisecondsAndTheirErrors)
         EXPECT_EQ(dateDecoding(c.strategy), c.dates);
     }
 }
+
+TEST_F(EnvelopeTest, AServerErrorIsSentAgainUnderTheDefaultPolicy)
+{
+    const QString path = QStringLiteral("/business/0");
+    service().scriptNext("GET", path, DevResponse::raw("busy", "text/plain", 503));
+    const QJsonObject description = testsupport::runTask(call(HTTPAPIRequest(AppDomainKey::asrApiKey, path, OrvHTTPMethod::get())));
+    EXPECT_EQ(description.value(QStringLiteral("path")).toString(), path);
+    const auto received = service().receivedRequests(path);
+    ASSERT_EQ(received.size(), 2);
+    EXPECT_NE(received[0].header("X-Request-ID"), received[1].header("X-Request-ID")) << "each attempt is signed afresh";
+}
