@@ -1,5 +1,8 @@
-// The program's entry. Until the application shell stands, it reports what it would run with
-// and exits.
+// The program's entry. Until the application shell stands, it reads its configuration, reports
+// what it would run with and exits.
+#include "services/AppConfiguration.h"
+#include "services/AppDomainKey.h"
+
 #include "platform/PlatformBackend.h"
 
 #include <QApplication>
@@ -12,9 +15,17 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Vendral"));
     QApplication::setApplicationVersion(QStringLiteral(VENDRAL_VERSION));
 
-    const QString service = qEnvironmentVariable("VENDRAL_SERVICE_URL", QStringLiteral("(not set)"));
+    std::optional<AppConfiguration> configuration;
+    try {
+        configuration = AppConfiguration::load();
+    } catch (const AppConfigurationError &error) {
+        std::fprintf(stderr, "vendral: %s\n", qPrintable(error.localizedDescription()));
+        return 1;
+    }
+    const QString service = configuration->selectedDomains().value(AppDomainKey::asrApiKey, QStringLiteral("(not configured)"));
     std::printf("Vendral %s\n", VENDRAL_VERSION);
     std::printf("platform backend: %s\n", qPrintable(platformBackendName(platformBackendFromEnvironment())));
+    std::printf("environment: %s\n", qPrintable(configuration->environment.description()));
     std::printf("service: %s\n", qPrintable(service));
     std::printf("The application shell is not built yet; exiting.\n");
     return 0;

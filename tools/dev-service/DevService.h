@@ -2,6 +2,7 @@
 
 #include "tools/dev-service/DevRequest.h"
 #include "tools/dev-service/DevResponse.h"
+#include "tools/dev-service/DevServiceState.h"
 #include "tools/dev-service/RoutePattern.h"
 
 #include <QHash>
@@ -45,6 +46,10 @@ public:
     // A WebSocket route: the handler receives each socket opened on `path`; the service owns it.
     void addWebSocketRoute(const QString &path, DevWebSocketHandler handler);
 
+    // Tokens, users and stored objects, shared by the route groups; tests sign users in and
+    // expire their tokens through it.
+    DevServiceState &state() { return m_state; }
+
     // Control for tests.
     // The next request to the route gets `response` instead of the handler's answer; scripted
     // responses are used up in the order given.
@@ -87,6 +92,7 @@ private:
     std::map<QString, DevWebSocketHandler> m_webSocketRoutes;
     QList<QPair<QString, QWebSocket *>> m_openSockets;
     std::deque<DevRequest> m_received;
+    DevServiceState m_state;
 };
 
 } // namespace devservice

@@ -16,8 +16,9 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Local stand-in for the Vendral service (loopback only)."));
     parser.addHelpOption();
+    // The application's built-in configuration looks for the service on this port.
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on; 0 picks a free one."),
-                                        QStringLiteral("port"), QStringLiteral("0"));
+                                        QStringLiteral("port"), QStringLiteral("8765"));
     parser.addOption(portOption);
     parser.process(app);
 
@@ -29,6 +30,9 @@ int main(int argc, char *argv[])
     }
 
     devservice::DevService service;
+    // The same variable that overrides the application's secret, so that both sides agree.
+    if (const QString secret = qEnvironmentVariable("VENDRAL_APP_SECRET"); !secret.isEmpty())
+        service.state().setAppSecret(secret);
     devservice::installRoutes(service);
     if (service.listen(quint16(port)) == 0) {
         std::fprintf(stderr, "vendral-dev-service: cannot listen on 127.0.0.1:%u\n", port);

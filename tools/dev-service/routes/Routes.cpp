@@ -9,6 +9,8 @@ void installRoutes(DevService &service)
     addAppVersionRoutes(service);
     addRecognitionStreamRoutes(service);
     addEchoRoutes(service);
+    addAuthRoutes(service);
+    addStorageRoutes(service);
 }
 
 } // namespace devservice

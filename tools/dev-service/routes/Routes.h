@@ -14,5 +14,7 @@ void addAnalyticsRoutes(DevService &service);
 void addAppVersionRoutes(DevService &service);
 void addRecognitionStreamRoutes(DevService &service);
 void addEchoRoutes(DevService &service);
+void addAuthRoutes(DevService &service);
+void addStorageRoutes(DevService &service);
 
 } // namespace devservice

@@ -1,0 +1,252 @@
+#include "services/AppConfiguration.h"
+
+#include "services/AppDomainKey.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+
+const QString localName = QStringLiteral("local");
+
+// The environments a configuration can name, by their names in the file.
+const QList<QPair<QString, OrvEnvironment>> &namedEnvironments()
+{
+    static const QList<QPair<QString, OrvEnvironment>> environments = {
+        {localName, OrvEnvironment::develop(localName)},
+        {QStringLiteral("test"), OrvEnvironment::test(QStringLiteral("t2"))},
+        {QStringLiteral("preProduction"), OrvEnvironment::preProduction()},
+        {QStringLiteral("production"), OrvEnvironment::production()},
+    };
+    return environments;
+}
+
+[[noreturn]] void fail(const QString &source, const QString &problem)
+{
+    throw AppConfigurationError(source + QStringLiteral(": ") + problem);
+}
+
+// The key is named unless it is the source itself (an environment variable).
+[[noreturn]] void fail(const QString &source, const QString &key, const QString &problem)
+{
+    fail(source, key == source ? problem : QStringLiteral("\"%1\": %2").arg(key, problem));
+}
+
+OrvEnvironment environmentNamed(const QString &name, const QString &source, const QString &key)
+{
+    for (const auto &[environmentName, environment] : namedEnvironments()) {
+        if (environmentName == name)
+            return environment;
+    }
+    fail(source, key, QStringLiteral("unknown environment \"%1\" (local, test, preProduction or production)").arg(name));
+}
+
+QString text(const QJsonValue &value, const QString &source, const QString &key)
+{
+    if (!value.isString())
+        fail(source, key, QStringLiteral("must be a string"));
+    return value.toString();
+}
+
+QJsonObject object(const QJsonValue &value, const QString &source, const QString &key, const QStringList &knownKeys = {})
+{
+    if (!value.isObject())
+        fail(source, key, QStringLiteral("must be an object"));
+    const QJsonObject result = value.toObject();
+    for (const QString &member : result.keys()) {
+        if (!knownKeys.isEmpty() && !knownKeys.contains(member))
+            fail(source, QStringLiteral("unknown key \"%1\" in \"%2\"").arg(member, key));
+    }
+    return result;
+}
+
+// An http or https origin (or origin and path), without the trailing slash that would double
+// the one every request path starts with.
+QString baseURL(const QString &value, const QString &source, const QString &key)
+{
+    const QUrl url(value, QUrl::StrictMode);
+    const QString scheme = url.scheme();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty()
+        || url.hasQuery() || url.hasFragment())
+        fail(source, key, QStringLiteral("must be an http or https URL without query, not \"%1\"").arg(value));
+    QString result = value;
+    while (result.endsWith(QLatin1Char('/')))
+        result.chop(1);
+    return result;
+}
+
+QString appSecret(const QString &value, const QString &source, const QString &key)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9a-f]{32}$"));
+    if (!form.match(value).hasMatch())
+        fail(source, key, QStringLiteral("must be 32 lower-case hexadecimal characters"));
+    return value;
+}
+
+void readEnvironments(AppConfiguration &configuration, const QJsonObject &environments, const QString &source)
+{
+    QStringList domainKeys;
+    for (const OrvDomainKey &key : AppDomainKey::all)
+        domainKeys.append(key.rawValue());
+    for (auto entry = environments.begin(); entry != environments.end(); ++entry) {
+        const QString where = QStringLiteral("environments.") + entry.key();
+        const OrvEnvironment environment = environmentNamed(entry.key(), source, QStringLiteral("environments"));
+        const QJsonObject table = object(*entry, source, where, domainKeys);
+        for (auto cell = table.begin(); cell != table.end(); ++cell) {
+            const QString key = where + QLatin1Char('.') + cell.key();
+            configuration.domains[environment].insert(cell.key(), baseURL(text(*cell, source, key), source, key));
+        }
+    }
+}
+
+AppConfiguration::PhoneCipher phoneCipher(const QJsonValue &value, AppConfiguration::PhoneCipher cipher, const QString &source,
+                                          const QString &where)
+{
+    const QJsonObject pair = object(value, source, where, {QStringLiteral("key"), QStringLiteral("iv")});
+    if (pair.contains(QStringLiteral("key")))
+        cipher.key = text(pair.value(QStringLiteral("key")), source, where + QStringLiteral(".key"));
+    if (pair.contains(QStringLiteral("iv")))
+        cipher.iv = text(pair.value(QStringLiteral("iv")), source, where + QStringLiteral(".iv"));
+    return cipher;
+}
+
+void readPhoneCiphers(AppConfiguration &configuration, const QJsonObject &ciphers, const QString &source)
+{
+    if (ciphers.contains(QStringLiteral("develop")))
+        configuration.developPhoneCipher = phoneCipher(ciphers.value(QStringLiteral("develop")), configuration.developPhoneCipher,
+                                                       source, QStringLiteral("phoneCipher.develop"));
+    if (ciphers.contains(QStringLiteral("production")))
+        configuration.productionPhoneCipher = phoneCipher(ciphers.value(QStringLiteral("production")),
+                                                          configuration.productionPhoneCipher, source,
+                                                          QStringLiteral("phoneCipher.production"));
+}
+
+// Returns whether the file names the analytics report host.
+bool readAnalytics(AppConfiguration &configuration, const QJsonObject &analytics, const QString &source)
+{
+    if (analytics.contains(QStringLiteral("abTestHost")))
+        configuration.analyticsABTestHost = baseURL(text(analytics.value(QStringLiteral("abTestHost")), source,
+                                                         QStringLiteral("analytics.abTestHost")),
+                                                    source, QStringLiteral("analytics.abTestHost"));
+    if (!analytics.contains(QStringLiteral("reportHost")))
+        return false;
+    const QString key = QStringLiteral("analytics.reportHost");
+    configuration.analyticsReportHost = baseURL(text(analytics.value(QStringLiteral("reportHost")), source, key), source, key);
+    return true;
+}
+
+// Returns whether the file names the analytics report host.
+bool readFile(AppConfiguration &configuration, const QJsonObject &root, const QString &source)
+{
+    const QStringList known = {QStringLiteral("environment"), QStringLiteral("environments"), QStringLiteral("appSecret"),
+                               QStringLiteral("phoneCipher"), QStringLiteral("oauth"), QStringLiteral("analytics")};
+    object(root, source, QStringLiteral("(top level)"), known);
+    if (root.contains(QStringLiteral("environment")))
+        configuration.environment = environmentNamed(text(root.value(QStringLiteral("environment")), source, QStringLiteral("environment")),
+                                                     source, QStringLiteral("environment"));
+    if (root.contains(QStringLiteral("environments")))
+        readEnvironments(configuration, object(root.value(QStringLiteral("environments")), source, QStringLiteral("environments")), source);
+    if (root.contains(QStringLiteral("appSecret")))
+        configuration.appSecret = appSecret(text(root.value(QStringLiteral("appSecret")), source, QStringLiteral("appSecret")),
+                                            source, QStringLiteral("appSecret"));
+    if (root.contains(QStringLiteral("phoneCipher")))
+        readPhoneCiphers(configuration,
+                         object(root.value(QStringLiteral("phoneCipher")), source, QStringLiteral("phoneCipher"),
+                                {QStringLiteral("develop"), QStringLiteral("production")}),
+                         source);
+    if (root.contains(QStringLiteral("oauth"))) {
+        const QJsonObject oauth = object(root.value(QStringLiteral("oauth")), source, QStringLiteral("oauth"),
+                                         {QStringLiteral("googleClientId")});
+        if (oauth.contains(QStringLiteral("googleClientId")))
+            configuration.googleClientID = text(oauth.value(QStringLiteral("googleClientId")), source,
+                                                QStringLiteral("oauth.googleClientId"));
+    }
+    if (!root.contains(QStringLiteral("analytics")))
+        return false;
+    return readAnalytics(configuration,
+                         object(root.value(QStringLiteral("analytics")), source, QStringLiteral("analytics"),
+                                {QStringLiteral("reportHost"), QStringLiteral("abTestHost")}),
+                         source);
+}
+
+QJsonObject parseFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(path, QStringLiteral("cannot be read: ") + file.errorString());
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError)
+        fail(path, QStringLiteral("is not JSON: %1 at offset %2").arg(error.errorString()).arg(error.offset));
+    if (!document.isObject())
+        fail(path, QStringLiteral("must hold a JSON object"));
+    return document.object();
+}
+
+void readEnvironmentVariables(AppConfiguration &configuration)
+{
+    if (const QString name = qEnvironmentVariable("VENDRAL_ENVIRONMENT"); !name.isEmpty())
+        configuration.environment = environmentNamed(name, QStringLiteral("VENDRAL_ENVIRONMENT"), QStringLiteral("VENDRAL_ENVIRONMENT"));
+    if (const QString url = qEnvironmentVariable("VENDRAL_SERVICE_URL"); !url.isEmpty()) {
+        const QString base = baseURL(url, QStringLiteral("VENDRAL_SERVICE_URL"), QStringLiteral("VENDRAL_SERVICE_URL"));
+        for (const OrvDomainKey &key : AppDomainKey::all)
+            configuration.domains[OrvEnvironment::develop(localName)].insert(key, base);
+    }
+    if (const QString secret = qEnvironmentVariable("VENDRAL_APP_SECRET"); !secret.isEmpty())
+        configuration.appSecret = appSecret(secret, QStringLiteral("VENDRAL_APP_SECRET"), QStringLiteral("VENDRAL_APP_SECRET"));
+}
+
+} // namespace
+
+AppConfigurationError::AppConfigurationError(const QString &message)
+    : async::Error(QStringLiteral("AppConfiguration"), 1, message)
+{
+}
+
+AppConfiguration AppConfiguration::defaults()
+{
+    AppConfiguration configuration;
+    const QString service = QString::fromLatin1(defaultServiceURL);
+    for (const OrvDomainKey &key : AppDomainKey::all)
+        configuration.domains[configuration.environment].insert(key, service);
+    for (const auto &[name, environment] : namedEnvironments())
+        configuration.domains[environment];
+    // The dev service's own values; a real deployment supplies its own through the file.
+    configuration.appSecret = QStringLiteral("4de70e7b379dd80dfb239f9edcccfd3e");
+    configuration.developPhoneCipher = {QStringLiteral("c64e62c7b6847dc438d5744404a3b9e7"), QStringLiteral("14fd8017830b8a1f")};
+    configuration.googleClientID = QStringLiteral("0000000000000-localdevserviceoauthclient000000");
+    configuration.analyticsReportHost = service;
+    return configuration;
+}
+
+QString AppConfiguration::filePath()
+{
+    if (const QString named = qEnvironmentVariable("VENDRAL_CONFIG"); !named.isEmpty())
+        return named;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/vendral/config.json");
+}
+
+AppConfiguration AppConfiguration::load()
+{
+    AppConfiguration configuration = defaults();
+    const QString path = filePath();
+    bool namesReportHost = false;
+    // A file named by the variable must be there; the default one may be missing.
+    if (!qEnvironmentVariable("VENDRAL_CONFIG").isEmpty() || QFile::exists(path))
+        namesReportHost = readFile(configuration, parseFile(path), path);
+    readEnvironmentVariables(configuration);
+    if (!namesReportHost)
+        configuration.analyticsReportHost = configuration.domains.value(OrvEnvironment::develop(localName)).value(AppDomainKey::asrApiKey);
+    return configuration;
+}
+
+const AppConfiguration::PhoneCipher &AppConfiguration::phoneCipher(const OrvEnvironment &environment) const
+{
+    const bool production = environment.kind() == OrvEnvironment::Kind::PreProduction
+        || environment.kind() == OrvEnvironment::Kind::Production;
+    return production ? productionPhoneCipher : developPhoneCipher;
+}

@@ -1,0 +1,6 @@
+#include "services/StorageUploadError.h"
+
+StorageUploadError::StorageUploadError(qint64 code, const QString &description)
+    : async::Error(QStringLiteral("StorageUploadClient"), int(code), description)
+{
+}

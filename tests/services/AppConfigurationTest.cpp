@@ -1,0 +1,143 @@
+#include "services/AppConfiguration.h"
+#include "services/AppDomainKey.h"
+#include "tests/support/TestEnvironment.h"
+
+#include "tools/dev-service/DevServiceState.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const OrvEnvironment local = OrvEnvironment::develop(QStringLiteral("local"));
+
+// A private environment with none of the program's variables set.
+class ConfigurationEnvironment : public TestEnvironment
+{
+public:
+    ConfigurationEnvironment()
+    {
+        for (const char *name : {"VENDRAL_CONFIG", "VENDRAL_ENVIRONMENT", "VENDRAL_SERVICE_URL", "VENDRAL_APP_SECRET"})
+            setVariable(name, QByteArray());
+    }
+
+    QString write(const QByteArray &text, const QString &relativePath = QStringLiteral("xdg_config_home/vendral/config.json")) const
+    {
+        const QString path = QDir(root()).filePath(relativePath);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return path;
+    }
+};
+
+QString loadError()
+{
+    try {
+        AppConfiguration::load();
+    } catch (const AppConfigurationError &error) {
+        return error.localizedDescription();
+    }
+    return QStringLiteral("(loaded)");
+}
+
+} // namespace
+
+TEST(AppConfigurationTest, WithoutAFileEverythingPointsAtTheLocalDevServiceWithItsSecrets)
+{
+    ConfigurationEnvironment environment;
+    const AppConfiguration configuration = AppConfiguration::load();
+    EXPECT_EQ(configuration.environment, local);
+    for (const OrvDomainKey &key : AppDomainKey::all)
+        EXPECT_EQ(configuration.selectedDomains().value(key), QStringLiteral("http://127.0.0.1:8765")) << key.rawValue().toStdString();
+    EXPECT_EQ(configuration.appSecret, QLatin1String(devservice::DevServiceState::defaultAppSecret));
+    EXPECT_EQ(configuration.analyticsReportHost, QStringLiteral("http://127.0.0.1:8765"));
+    EXPECT_FALSE(configuration.analyticsABTestHost);
+    EXPECT_TRUE(configuration.domains.value(OrvEnvironment::production()).isEmpty()) << "no production host is built in";
+    EXPECT_TRUE(configuration.phoneCipher(OrvEnvironment::production()).key.isEmpty());
+    EXPECT_EQ(configuration.phoneCipher(OrvEnvironment::test(QStringLiteral("t2"))).key.size(), 32);
+    EXPECT_EQ(configuration.phoneCipher(OrvEnvironment::mock()).iv.size(), 16);
+    EXPECT_FALSE(configuration.googleClientID.isEmpty());
+}
+
+TEST(AppConfigurationTest, TheFileAndThenTheEnvironmentOverrideTheDefaults)
+{
+    ConfigurationEnvironment environment;
+    environment.write(R"({
+        "environment": "production",
+        "environments": {"production": {"asrApiKey": "https://api.example/", "loginApiKey": "https://login.example"}},
+        "appSecret": "0123456789abcdef0123456789abcdef",
+        "phoneCipher": {"production": {"key": "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk", "iv": "iiiiiiiiiiiiiiii"}},
+        "oauth": {"googleClientId": "1234567890123-abcdefghijklmnopqrstuvwxyz012345"},
+        "analytics": {"abTestHost": "https://ab.example"}
+    })");
+    AppConfiguration configuration = AppConfiguration::load();
+    EXPECT_EQ(configuration.environment, OrvEnvironment::production());
+    EXPECT_EQ(configuration.selectedDomains(), (AppConfiguration::DomainTable{{AppDomainKey::asrApiKey, QStringLiteral("https://api.example")},
+                                                                              {AppDomainKey::loginApiKey, QStringLiteral("https://login.example")}}));
+    EXPECT_EQ(configuration.appSecret, QStringLiteral("0123456789abcdef0123456789abcdef"));
+    EXPECT_EQ(configuration.phoneCipher(OrvEnvironment::preProduction()).iv, QStringLiteral("iiiiiiiiiiiiiiii"));
+    EXPECT_EQ(configuration.googleClientID, QStringLiteral("1234567890123-abcdefghijklmnopqrstuvwxyz012345"));
+    EXPECT_EQ(configuration.analyticsABTestHost, QStringLiteral("https://ab.example"));
+
+    environment.setVariable("VENDRAL_ENVIRONMENT", "local");
+    environment.setVariable("VENDRAL_SERVICE_URL", "http://127.0.0.1:40001/");
+    environment.setVariable("VENDRAL_APP_SECRET", "ffffffffffffffffffffffffffffffff");
+    configuration = AppConfiguration::load();
+    EXPECT_EQ(configuration.environment, local);
+    EXPECT_EQ(configuration.selectedDomains().value(AppDomainKey::userApiKey), QStringLiteral("http://127.0.0.1:40001"));
+    EXPECT_EQ(configuration.analyticsReportHost, QStringLiteral("http://127.0.0.1:40001")) << "follows the local service";
+    EXPECT_EQ(configuration.appSecret, QStringLiteral("ffffffffffffffffffffffffffffffff"));
+    EXPECT_EQ(configuration.domains.value(OrvEnvironment::production()).value(AppDomainKey::asrApiKey), QStringLiteral("https://api.example"));
+}
+
+TEST(AppConfigurationTest, ANamedFileIsReadInsteadAndMayNameTheAnalyticsHost)
+{
+    ConfigurationEnvironment environment;
+    environment.write(R"({"appSecret": "not even hex"})");
+    const QString named = environment.write(R"({"analytics": {"reportHost": "https://analytics.example"}})", QStringLiteral("elsewhere.json"));
+    environment.setVariable("VENDRAL_CONFIG", named.toLocal8Bit());
+    environment.setVariable("VENDRAL_SERVICE_URL", "http://127.0.0.1:40001");
+    const AppConfiguration configuration = AppConfiguration::load();
+    EXPECT_EQ(AppConfiguration::filePath(), named);
+    EXPECT_EQ(configuration.analyticsReportHost, QStringLiteral("https://analytics.example"));
+}
+
+TEST(AppConfigurationTest, MistakesNameTheirSourceAndKey)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray file;
+        QList<QPair<const char *, QByteArray>> variables;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {"not JSON", "{", {}, QStringLiteral("is not JSON")},
+        {"not an object", "[1]", {}, QStringLiteral("must hold a JSON object")},
+        {"a misspelt key", R"({"environmnet": "local"})", {}, QStringLiteral("unknown key \"environmnet\"")},
+        {"an unknown environment", R"({"environment": "staging"})", {}, QStringLiteral("unknown environment \"staging\"")},
+        {"an unknown domain key", R"({"environments": {"production": {"fooKey": "https://x"}}})", {}, QStringLiteral("unknown key \"fooKey\"")},
+        {"a base that is not http", R"({"environments": {"production": {"asrApiKey": "ftp://x"}}})", {},
+         QStringLiteral("\"environments.production.asrApiKey\": must be an http or https URL")},
+        {"a malformed secret", R"({"appSecret": "ABC"})", {}, QStringLiteral("\"appSecret\": must be 32 lower-case hexadecimal characters")},
+        {"a number for a text", R"({"oauth": {"googleClientId": 5}})", {}, QStringLiteral("\"oauth.googleClientId\": must be a string")},
+        {"a missing named file", {}, {{"VENDRAL_CONFIG", "/nonexistent/vendral.json"}}, QStringLiteral("/nonexistent/vendral.json: cannot be read")},
+        {"an unknown environment variable value", "{}", {{"VENDRAL_ENVIRONMENT", "prod"}}, QStringLiteral("VENDRAL_ENVIRONMENT: unknown environment \"prod\"")},
+        {"a service URL without host", "{}", {{"VENDRAL_SERVICE_URL", "http://"}},
+         QStringLiteral("VENDRAL_SERVICE_URL: must be an http or https URL")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigurationEnvironment environment;
+        if (!c.file.isNull())
+            environment.write(c.file);
+        for (const auto &[name, value] : c.variables)
+            environment.setVariable(name, value);
+        const QString error = loadError();
+        EXPECT_TRUE(error.contains(c.expected)) << error.toStdString();
+    }
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "services/AppConfiguration.h"
+#include "services/SessionAuthority.h"
+#include "tests/support/DevServiceTest.h"
+#include "tests/support/RunTask.h"
+
+#include "core/UsageAnalyticsService.h"
+#include "platform/testing/RecordingAnalyticsReporter.h"
+
+#include <QStringList>
+
+#include <exception>
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+// A sign-in manager as the request layer sees it: refreshes through the dev service's refresh
+// endpoint with the refresh token it holds and stores the new access token where the common
+// headers read it; remembers every sign-out.
+class TestSession : public SessionAuthority
+{
+public:
+    QCoro::Task<void> refreshSession() override;
+    void signOut(const QString &message, std::source_location location) override;
+
+    // Signs `userID` in at the dev service and publishes the credentials.
+    void signIn(devservice::DevServiceState &state, const QString &userID);
+
+    QString userID;
+    QString accessToken;
+    QString refreshToken;
+    int refreshes = 0;
+    QStringList signOutMessages;
+};
+
+// The request layer set up against the dev service in-process: every domain key of the local
+// environment at the service, an analytics service that records into a reporter, and a
+// TestSession as the sign-in manager. Every process-wide piece is back at its start state after
+// each test.
+class RequestLayerTest : public DevServiceTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The configuration the set-up used: the defaults, pointed at the dev service.
+    AppConfiguration configuration() const;
+    // Sets the request layer up again (quietly) with `configuration`.
+    void setUpNetwork(const AppConfiguration &configuration);
+
+    // The analytics events recorded so far with this name.
+    QList<RecordingAnalyticsReporter::Event> events(const QString &name) const;
+
+    RecordingAnalyticsReporter reporter;
+    std::shared_ptr<UsageAnalyticsService> analytics;
+    std::shared_ptr<TestSession> session;
+};
+
+// The analytics parameter as text, "<absent>" when missing.
+QString textParam(const AnalyticsParams &params, const QString &key);
+
+// Runs `task` and returns the error it ends with as E; fails the test for a value or another type.
+template<typename E, typename T>
+E expectError(QCoro::Task<T> task)
+{
+    try {
+        testsupport::runTask(std::move(task));
+    } catch (const E &error) {
+        return error;
+    } catch (const std::exception &other) {
+        ADD_FAILURE() << "unexpected error: " << other.what();
+        throw;
+    }
+    ADD_FAILURE() << "the call succeeded";
+    throw std::runtime_error("no error");
+}

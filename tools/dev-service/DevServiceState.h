@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+namespace devservice {
+
+// The service's business codes for expired credentials.
+namespace BusinessCode {
+inline constexpr int accessTokenExpired = 410000;
+inline constexpr int refreshTokenExpired = 400000;
+} // namespace BusinessCode
+
+// What the dev service remembers between requests, shared by its route groups: the application
+// credentials that signatures are checked with, the signed-in users and their tokens, and the
+// objects uploaded through presigned URLs. Tests reach it through DevService::state() to sign a
+// user in or expire a token on demand. Used on the service's thread only.
+class DevServiceState
+{
+public:
+    // The local application's credentials; the program's configuration defaults carry the same.
+    static constexpr const char *appID = "991516";
+    static constexpr const char *defaultAppSecret = "4de70e7b379dd80dfb239f9edcccfd3e";
+
+    enum class TokenStatus {
+        Valid,
+        Expired,
+        Unknown,
+    };
+
+    struct Tokens
+    {
+        QString accessToken;
+        QString refreshToken;
+    };
+
+    // Where a presigned upload may put one object, until `expiresAt`.
+    struct UploadSlot
+    {
+        QString objectPath;
+        QByteArray method;
+        QByteArray contentType;
+        QString signature;
+        QDateTime expiresAt;
+    };
+
+    struct StoredObject
+    {
+        QByteArray data;
+        QByteArray contentType;
+    };
+
+    const QString &appSecret() const { return m_appSecret; }
+    void setAppSecret(const QString &secret) { m_appSecret = secret; }
+
+    // Signs the user in (making the user on first use) with a new token pair.
+    Tokens signIn(const QString &userID);
+    // The user an access token belongs to, when it is valid.
+    TokenStatus accessTokenStatus(const QString &accessToken, QString *userID = nullptr) const;
+    TokenStatus refreshTokenStatus(const QString &refreshToken) const;
+    void expireAccessToken(const QString &accessToken);
+    void expireRefreshToken(const QString &refreshToken);
+    // A new access token for the user of a valid refresh token; the refresh token stays.
+    QString refreshAccessToken(const QString &refreshToken);
+
+    // A new slot, named by the returned id.
+    QString addUploadSlot(UploadSlot slot);
+    std::optional<UploadSlot> uploadSlot(const QString &slotID) const;
+    void storeObject(const QString &objectPath, StoredObject object);
+    std::optional<StoredObject> object(const QString &objectPath) const;
+
+private:
+    struct Token
+    {
+        QString userID;
+        bool expired = false;
+    };
+
+    static QString newToken(const char *kind);
+    static TokenStatus status(const QHash<QString, Token> &tokens, const QString &token, QString *userID);
+
+    QString m_appSecret = QString::fromLatin1(defaultAppSecret);
+    QHash<QString, Token> m_accessTokens;
+    QHash<QString, Token> m_refreshTokens;
+    QHash<QString, UploadSlot> m_uploadSlots;
+    QHash<QString, StoredObject> m_objects;
+};
+
+} // namespace devservice
