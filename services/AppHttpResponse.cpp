@@ -1,35 +1,21 @@
 #include "services/AppHttpResponse.h"
 
 #include "orv/OrvJSONCodingError.h"
+#include "orv/OrvJSONValue.h"
 
 #include <QJsonObject>
-#include <QVariant>
 
-#include <cmath>
 
 namespace detail {
 
 namespace {
-
-// An integer-valued JSON number (410000 or 410000.0), as the 64-bit integer it holds.
-std::optional<qint64> integer(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    if (value.toVariant().typeId() == QMetaType::LongLong)
-        return value.toInteger();
-    const double number = value.toDouble();
-    if (std::floor(number) != number || number < -9223372036854775808.0 || number >= 9223372036854775808.0)
-        return std::nullopt;
-    return qint64(number);
-}
 
 std::optional<qint64> optionalInteger(const QJsonObject &object, const QString &key)
 {
     const QJsonValue value = object.value(key);
     if (value.isUndefined() || value.isNull())
         return std::nullopt;
-    const std::optional<qint64> number = integer(value);
+    const std::optional<qint64> number = OrvJSONValue::integerValue(value);
     if (!number)
         throw OrvJSONCodingError::typeMismatch(QStringLiteral("\"%1\" is not an integer").arg(key));
     return number;

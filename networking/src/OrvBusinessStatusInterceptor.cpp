@@ -4,13 +4,12 @@
 #include "OrvPrint.h"
 #include "OrvRefreshForRetry.h"
 #include "orv/OrvJSONCodingError.h"
+#include "orv/OrvJSONValue.h"
 #include "orv/OrvNetworkError.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QVariant>
 
-#include <cmath>
 
 using orv::detail::print;
 
@@ -25,19 +24,6 @@ struct OrvBusinessStatusInterceptor::Private
 };
 
 namespace {
-
-std::optional<qint64> asCode(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    if (value.toVariant().typeId() == QMetaType::LongLong)
-        return value.toInteger();
-    const double number = value.toDouble();
-    // 2^63 itself does not fit, the largest double below it does.
-    if (std::floor(number) != number || number < -9223372036854775808.0 || number >= 9223372036854775808.0)
-        return std::nullopt;
-    return qint64(number);
-}
 
 QJsonValue walk(const QJsonObject &top, const QString &keyPath)
 {
@@ -85,7 +71,7 @@ std::optional<qint64> OrvBusinessStatusInterceptor::extractBusinessStatusCode(co
         throw OrvJSONCodingError::dataCorrupted(error.errorString());
     if (!document.isObject())
         return std::nullopt;
-    return asCode(walk(document.object(), *d->statusCodeKeyPath));
+    return OrvJSONValue::integerValue(walk(document.object(), *d->statusCodeKeyPath));
 }
 
 QCoro::Task<OrvInterceptResult> OrvBusinessStatusInterceptor::intercept(std::optional<QByteArray> data, std::optional<OrvHTTPResponse>,

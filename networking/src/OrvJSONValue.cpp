@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QVariant>
 
+#include <cmath>
+
 OrvJSONValue::OrvJSONValue(const QString &value)
     : m_value(value)
 {
@@ -125,4 +127,17 @@ QByteArray OrvJSONValue::toJsonText() const
 {
     const QByteArray wrapped = QJsonDocument(QJsonArray{m_value}).toJson(QJsonDocument::Compact);
     return wrapped.mid(1, wrapped.size() - 2);
+}
+
+std::optional<qint64> OrvJSONValue::integerValue(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    if (value.toVariant().typeId() == QMetaType::LongLong)
+        return value.toInteger();
+    const double number = value.toDouble();
+    // 2^63 itself does not fit, the largest double below it does.
+    if (std::floor(number) != number || number < -9223372036854775808.0 || number >= 9223372036854775808.0)
+        return std::nullopt;
+    return qint64(number);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/DevServiceTest.h"
+#include "tests/support/ExpectError.h"
 #include "tests/support/RunTask.h"
 
 #include "orv/OrvDomainManager.h"
@@ -52,23 +53,6 @@ struct Echo
     static Echo fromJson(const QJsonValue &json);
     QJsonObject bodyJson() const;
 };
-
-// Runs `task` and returns the error it ends with, rethrown as E; fails the test when it ends
-// with a value or another error type.
-template<typename E, typename T>
-E expectError(QCoro::Task<T> task)
-{
-    try {
-        testsupport::runTask(std::move(task));
-    } catch (const E &error) {
-        return error;
-    } catch (const std::exception &other) {
-        ADD_FAILURE() << "unexpected error: " << other.what();
-        throw;
-    }
-    ADD_FAILURE() << "the call succeeded";
-    throw std::runtime_error("no error");
-}
 
 // The error inside an exception_ptr as E, or a test failure.
 template<typename E>

@@ -3,6 +3,7 @@
 #include "services/AppConfiguration.h"
 #include "services/SessionAuthority.h"
 #include "tests/support/DevServiceTest.h"
+#include "tests/support/ExpectError.h"
 #include "tests/support/RunTask.h"
 
 #include "core/UsageAnalyticsService.h"
@@ -64,18 +65,3 @@ protected:
 // The analytics parameter as text, "<absent>" when missing.
 QString textParam(const AnalyticsParams &params, const QString &key);
 
-// Runs `task` and returns the error it ends with as E; fails the test for a value or another type.
-template<typename E, typename T>
-E expectError(QCoro::Task<T> task)
-{
-    try {
-        testsupport::runTask(std::move(task));
-    } catch (const E &error) {
-        return error;
-    } catch (const std::exception &other) {
-        ADD_FAILURE() << "unexpected error: " << other.what();
-        throw;
-    }
-    ADD_FAILURE() << "the call succeeded";
-    throw std::runtime_error("no error");
-}

@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+
+#include <optional>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -48,6 +50,10 @@ public:
     // Decodes one JSON text (also a bare scalar such as 3 or null). Throws OrvJSONCodingError:
     // DataCorrupted for text that is not JSON.
     static OrvJSONValue fromJsonText(const QByteArray &text);
+
+    // The value of a JSON number that holds an integer fitting in 64 bits (410000 and 410000.0
+    // alike); absent for fractions, other kinds and numbers out of range.
+    static std::optional<qint64> integerValue(const QJsonValue &value);
 
     Kind kind() const;
     bool isObject() const { return m_value.isObject(); }
