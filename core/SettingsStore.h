@@ -6,7 +6,10 @@
 #include "core/VozoZovurido.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QList>
 #include <QObject>
+#include <QString>
 #include <QStringList>
 
 #include <functional>
