@@ -33,7 +33,6 @@ public:
     static inline const QString settingsBackupKey = QStringLiteral("zuru_zideradi_dirodez_ivu.unreadable");
     static inline const QString apiKeyKey = QStringLiteral("roda_settings_api_key");
     static inline const QString polisherApiKeyKey = QStringLiteral("roda_settings_polisher_api_key");
-    static constexpr int hotwordListLimit = 64;
     static inline const QString hotwordCacheUserKey = QStringLiteral("roda_hotword_cache_user");
     static inline const QString hotwordCachePrefix = QStringLiteral("zuzo_riridad_urivi_dizu_");
     static inline const QString recommendedVersionPromptTimestampPrefix = QStringLiteral("roda_version_prompt_user_");
