@@ -105,6 +105,11 @@ QList<PersonaConfig> PersonaConfig::builtinPersonas()
     return personas;
 }
 
+QString PersonaConfig::firstBuiltinPersonaID()
+{
+    return QString::fromLatin1(catalogue[0].key);
+}
+
 bool PersonaConfig::isBuiltinPersona() const
 {
     if (isBuiltin)

@@ -107,8 +107,7 @@ void SettingsStore::ensureActivePersona()
     if (m_settings.personas.isEmpty()) {
         VozoZovurido record = m_settings;
         record.personas = PersonaConfig::builtinPersonas();
-        const QList<PersonaConfig> catalogue = PersonaConfig::builtinPersonas();
-        record.activePersonaID = catalogue.isEmpty() ? QStringLiteral("default") : catalogue.first().id;
+        record.activePersonaID = PersonaConfig::firstBuiltinPersonaID();
         publish(record);
         persist();
         return;
@@ -253,8 +252,7 @@ void SettingsStore::updatePersonas(const QList<PersonaConfig> &personas, const s
         } else if (!personas.isEmpty()) {
             record.activePersonaID = personas.first().id;
         } else {
-            const QList<PersonaConfig> catalogue = PersonaConfig::builtinPersonas();
-            record.activePersonaID = catalogue.isEmpty() ? QStringLiteral("default") : catalogue.first().id;
+            record.activePersonaID = PersonaConfig::firstBuiltinPersonaID();
         }
     });
 }

@@ -197,8 +197,7 @@ const VozoZovurido &VozoZovurido::defaultValue()
     static const VozoZovurido value = [] {
         VozoZovurido record;
         record.personas = PersonaConfig::builtinPersonas();
-        const QList<PersonaConfig> catalogue = PersonaConfig::builtinPersonas();
-        record.activePersonaID = catalogue.isEmpty() ? QStringLiteral("default") : catalogue.first().id;
+        record.activePersonaID = PersonaConfig::firstBuiltinPersonaID();
         return record;
     }();
     return value;
