@@ -200,27 +200,24 @@ void SettingsStore::suspendMeetingFeatures()
 
 void SettingsStore::setASRAPIKey(const std::optional<QString> &key)
 {
-    if (key && !key->isEmpty()) {
-        try {
-            m_keychain.save(*key, apiKeyKey);
-        } catch (const KeychainError &error) {
-            m_logger.error(QStringLiteral("Could not keep the recognition API key, keychain status %1").arg(error.status()));
-        }
-    } else {
-        m_keychain.remove(apiKeyKey);
-    }
+    storeAPIKey(key, apiKeyKey, QStringLiteral("recognition"));
 }
 
 void SettingsStore::setPolisherAPIKey(const std::optional<QString> &key)
 {
-    if (key && !key->isEmpty()) {
-        try {
-            m_keychain.save(*key, polisherApiKeyKey);
-        } catch (const KeychainError &error) {
-            m_logger.error(QStringLiteral("Could not keep the polishing API key, keychain status %1").arg(error.status()));
-        }
-    } else {
-        m_keychain.remove(polisherApiKeyKey);
+    storeAPIKey(key, polisherApiKeyKey, QStringLiteral("polishing"));
+}
+
+void SettingsStore::storeAPIKey(const std::optional<QString> &key, const QString &item, const QString &purpose)
+{
+    if (!key || key->isEmpty()) {
+        m_keychain.remove(item);
+        return;
+    }
+    try {
+        m_keychain.save(*key, item);
+    } catch (const KeychainError &error) {
+        m_logger.error(QStringLiteral("Could not keep the %1 API key, keychain status %2").arg(purpose).arg(error.status()));
     }
 }
 
