@@ -50,8 +50,7 @@ void SettingsStore::load()
     const std::optional<QByteArray> stored = m_defaults.data(settingsKey);
     if (!stored)
         return;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(*stored, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(*stored);
     QStringList problems;
     if (document.isObject()) {
         VozoZovurido::Decoded decoded = VozoZovurido::decode(document.object());
