@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace {
 
 QByteArray encode(const QList<FeedbackTelemetryStore::Event> &events)

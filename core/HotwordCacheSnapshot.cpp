@@ -1,18 +1,6 @@
 #include "core/HotwordCacheSnapshot.h"
 
-#include <cmath>
-
-namespace {
-
-std::optional<qint64> integer(const QJsonValue &value)
-{
-    const double number = value.toDouble();
-    if (!value.isDouble() || std::floor(number) != number || std::abs(number) > 9007199254740992.0)
-        return std::nullopt;
-    return qint64(number);
-}
-
-} // namespace
+#include <orv/OrvJSONValue.h>
 
 QJsonObject HotwordCacheSnapshot::toJson() const
 {
@@ -41,8 +29,8 @@ std::optional<QList<HotwordEntry>> HotwordCacheSnapshot::entriesFromJson(const Q
 std::optional<HotwordCacheSnapshot> HotwordCacheSnapshot::fromJson(const QJsonValue &json)
 {
     const QJsonObject object = json.toObject();
-    const std::optional<qint64> used = integer(object.value(QStringLiteral("usedCount")));
-    const std::optional<qint64> max = integer(object.value(QStringLiteral("maxCount")));
+    const std::optional<qint64> used = OrvJSONValue::integerValue(object.value(QStringLiteral("usedCount")));
+    const std::optional<qint64> max = OrvJSONValue::integerValue(object.value(QStringLiteral("maxCount")));
     const std::optional<QList<HotwordEntry>> items = entriesFromJson(object.value(QStringLiteral("items")));
     if (!json.isObject() || !used || !max || !items)
         return std::nullopt;

@@ -3,7 +3,7 @@
 #include "core/Localization.h"
 #include "core/LocalizationManager.h"
 
-#include <cmath>
+#include <orv/OrvJSONValue.h>
 
 namespace {
 
@@ -73,9 +73,7 @@ std::optional<PersonaConfig> PersonaConfig::fromJson(const QJsonValue &value)
     PersonaConfig persona;
     persona.id = json.value(QStringLiteral("id")).toString();
     persona.builtinKey = optionalString(json, QStringLiteral("builtinKey"));
-    const QJsonValue index = json.value(QStringLiteral("personaIndex"));
-    if (index.isDouble() && std::abs(index.toDouble()) < 9.0e15 && std::floor(index.toDouble()) == index.toDouble())
-        persona.personaIndex = qint64(index.toDouble());
+    persona.personaIndex = OrvJSONValue::integerValue(json.value(QStringLiteral("personaIndex")));
     persona.name = json.value(QStringLiteral("name")).toString();
     persona.symbolName = json.value(QStringLiteral("symbolName")).toString();
     persona.styleInstruction = json.value(QStringLiteral("styleInstruction")).toString();
@@ -105,6 +103,11 @@ QList<PersonaConfig> PersonaConfig::builtinPersonas()
         personas.append(persona);
     }
     return personas;
+}
+
+QString PersonaConfig::firstBuiltinPersonaID()
+{
+    return QString::fromLatin1(catalogue[0].key);
 }
 
 bool PersonaConfig::isBuiltinPersona() const

@@ -30,6 +30,8 @@ struct PersonaConfig
     // The seven built-in personas, with texts in the current application language; built anew
     // on every call.
     static QList<PersonaConfig> builtinPersonas();
+    // The id of the catalogue's first persona, the active one of a fresh installation.
+    static QString firstBuiltinPersonaID();
     // Whether the persona counts as built-in: by its flag, a non-blank built-in key, or an id
     // of the catalogue.
     bool isBuiltinPersona() const;

@@ -2,6 +2,8 @@
 
 #include "async/Error.h"
 
+#include <QString>
+
 // Debug switches read from the environment once per process.
 namespace RodaDebugToggles {
 

@@ -49,6 +49,24 @@ QString urlText(const QUrl &url)
     return shown.toString(QUrl::FullyEncoded);
 }
 
+// Whether the transfer itself failed. Qt also turns an HTTP error status into an error code (404
+// into ContentNotFoundError); those are ordinary responses here. Codes of the network and proxy
+// layers, and a reply that could not be parsed, mean a failed transfer even after a status line
+// arrived, as when the connection is lost in the middle of the body; 407 is the one status that
+// maps into the proxy range.
+bool transportFailed(const QNetworkReply &reply)
+{
+    const QNetworkReply::NetworkError error = reply.error();
+    if (error == QNetworkReply::NoError)
+        return false;
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        return true;
+    if (error == QNetworkReply::ProxyAuthenticationRequiredError && status.toInt() == 407)
+        return false;
+    return error < QNetworkReply::ContentAccessDenied || error == QNetworkReply::ProtocolFailure;
+}
+
 std::atomic<bool> registered = false;
 
 } // namespace
@@ -87,16 +105,16 @@ QNetworkReply *RodaLoggingURLProtocol::createRequest(Operation operation, const 
 void RodaLoggingURLProtocol::logEnd(QNetworkReply *reply, qint64 bytes)
 {
     const QString url = urlText(reply->url());
+    if (transportFailed(*reply)) {
+        m_logger.error(QStringLiteral("【HTTP】 ◀️ ") + url + QStringLiteral(" error=") + reply->errorString());
+        if (m_route)
+            m_route->reportNetworkFailure(reply->error(), reply->errorString(), url);
+        return;
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid()) {
         m_logger.debug(QStringLiteral("【HTTP】 ◀️ ") + QString::number(status.toInt()) + QLatin1Char(' ') + url
                        + QStringLiteral(" bytes=") + QString::number(bytes));
-        return;
-    }
-    if (reply->error() != QNetworkReply::NoError) {
-        m_logger.error(QStringLiteral("【HTTP】 ◀️ ") + url + QStringLiteral(" error=") + reply->errorString());
-        if (m_route)
-            m_route->reportNetworkFailure(reply->error(), reply->errorString(), url);
         return;
     }
     m_logger.debug(QStringLiteral("【HTTP】 ◀️ ") + url + QStringLiteral(" bytes=") + QString::number(bytes));

@@ -9,9 +9,9 @@ class NetworkRoute;
 
 // A network access manager that logs each HTTP(S) request it sends, one line when it starts and
 // one when it ends (method, URL without query values, status, byte count or error; never
-// headers or bodies), follows
-// the route the selector has chosen, and reports transport failures to it. HTTP error statuses
-// are ordinary responses here. Requests marked as handled pass unlogged.
+// headers or bodies), follows the route the selector has chosen, and reports transport failures
+// to it. HTTP error statuses are ordinary responses here. Requests marked as handled pass
+// unlogged.
 class RodaLoggingURLProtocol : public QNetworkAccessManager
 {
     Q_OBJECT

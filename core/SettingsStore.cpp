@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace {
 
 // The value of the first of the names that is set, even when empty.
@@ -48,8 +50,7 @@ void SettingsStore::load()
     const std::optional<QByteArray> stored = m_defaults.data(settingsKey);
     if (!stored)
         return;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(*stored, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(*stored);
     QStringList problems;
     if (document.isObject()) {
         VozoZovurido::Decoded decoded = VozoZovurido::decode(document.object());
@@ -105,8 +106,7 @@ void SettingsStore::ensureActivePersona()
     if (m_settings.personas.isEmpty()) {
         VozoZovurido record = m_settings;
         record.personas = PersonaConfig::builtinPersonas();
-        const QList<PersonaConfig> catalogue = PersonaConfig::builtinPersonas();
-        record.activePersonaID = catalogue.isEmpty() ? QStringLiteral("default") : catalogue.first().id;
+        record.activePersonaID = PersonaConfig::firstBuiltinPersonaID();
         publish(record);
         persist();
         return;
@@ -199,27 +199,24 @@ void SettingsStore::suspendMeetingFeatures()
 
 void SettingsStore::setASRAPIKey(const std::optional<QString> &key)
 {
-    if (key && !key->isEmpty()) {
-        try {
-            m_keychain.save(*key, apiKeyKey);
-        } catch (const KeychainError &error) {
-            m_logger.error(QStringLiteral("Could not keep the recognition API key, keychain status %1").arg(error.status()));
-        }
-    } else {
-        m_keychain.remove(apiKeyKey);
-    }
+    storeAPIKey(key, apiKeyKey, QStringLiteral("recognition"));
 }
 
 void SettingsStore::setPolisherAPIKey(const std::optional<QString> &key)
 {
-    if (key && !key->isEmpty()) {
-        try {
-            m_keychain.save(*key, polisherApiKeyKey);
-        } catch (const KeychainError &error) {
-            m_logger.error(QStringLiteral("Could not keep the polishing API key, keychain status %1").arg(error.status()));
-        }
-    } else {
-        m_keychain.remove(polisherApiKeyKey);
+    storeAPIKey(key, polisherApiKeyKey, QStringLiteral("polishing"));
+}
+
+void SettingsStore::storeAPIKey(const std::optional<QString> &key, const QString &item, const QString &purpose)
+{
+    if (!key || key->isEmpty()) {
+        m_keychain.remove(item);
+        return;
+    }
+    try {
+        m_keychain.save(*key, item);
+    } catch (const KeychainError &error) {
+        m_logger.error(QStringLiteral("Could not keep the %1 API key, keychain status %2").arg(purpose).arg(error.status()));
     }
 }
 
@@ -251,8 +248,7 @@ void SettingsStore::updatePersonas(const QList<PersonaConfig> &personas, const s
         } else if (!personas.isEmpty()) {
             record.activePersonaID = personas.first().id;
         } else {
-            const QList<PersonaConfig> catalogue = PersonaConfig::builtinPersonas();
-            record.activePersonaID = catalogue.isEmpty() ? QStringLiteral("default") : catalogue.first().id;
+            record.activePersonaID = PersonaConfig::firstBuiltinPersonaID();
         }
     });
 }

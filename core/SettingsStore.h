@@ -6,7 +6,10 @@
 #include "core/VozoZovurido.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QList>
 #include <QObject>
+#include <QString>
 #include <QStringList>
 
 #include <functional>
@@ -30,7 +33,6 @@ public:
     static inline const QString settingsBackupKey = QStringLiteral("zuru_zideradi_dirodez_ivu.unreadable");
     static inline const QString apiKeyKey = QStringLiteral("roda_settings_api_key");
     static inline const QString polisherApiKeyKey = QStringLiteral("roda_settings_polisher_api_key");
-    static constexpr int hotwordListLimit = 64;
     static inline const QString hotwordCacheUserKey = QStringLiteral("roda_hotword_cache_user");
     static inline const QString hotwordCachePrefix = QStringLiteral("zuzo_riridad_urivi_dizu_");
     static inline const QString recommendedVersionPromptTimestampPrefix = QStringLiteral("roda_version_prompt_user_");
@@ -89,6 +91,8 @@ private:
     void normalizeHotkeys();
     void applyEnvironmentOverrides();
     void suspendMeetingFeatures();
+    // Keeps a non-empty key in the keychain item; an absent or empty one deletes the item.
+    void storeAPIKey(const std::optional<QString> &key, const QString &item, const QString &purpose);
     void overrideAPIKey(const QStringList &names, const QString &item, void (SettingsStore::*store)(const std::optional<QString> &));
     void saveHotwordCache(const HotwordCacheSnapshot &snapshot, const QString &userID);
     static HotwordReplacement makeHotwordReplacement(const HotwordEntry &entry,

@@ -1,9 +1,10 @@
 #include "core/VozoZovurido.h"
 
+#include <orv/OrvJSONValue.h>
+
 #include <QJsonArray>
 
 #include <charconv>
-#include <cmath>
 
 namespace {
 
@@ -59,10 +60,8 @@ public:
 
     void readInteger(const QString &key, qint64 &field)
     {
-        const QJsonValue value = m_json.value(key);
-        const double number = value.toDouble();
-        if (value.isDouble() && std::floor(number) == number && std::abs(number) <= 9007199254740992.0)
-            field = qint64(number);
+        if (const std::optional<qint64> number = OrvJSONValue::integerValue(m_json.value(key)))
+            field = *number;
         else
             fail(key);
     }
@@ -198,8 +197,7 @@ const VozoZovurido &VozoZovurido::defaultValue()
     static const VozoZovurido value = [] {
         VozoZovurido record;
         record.personas = PersonaConfig::builtinPersonas();
-        const QList<PersonaConfig> catalogue = PersonaConfig::builtinPersonas();
-        record.activePersonaID = catalogue.isEmpty() ? QStringLiteral("default") : catalogue.first().id;
+        record.activePersonaID = PersonaConfig::firstBuiltinPersonaID();
         return record;
     }();
     return value;

@@ -206,6 +206,8 @@ void HttpAnalyticsReporter::flush()
     QNetworkReply *reply = post(RequestKind::Events, QStringLiteral("/analytics/events"), body);
     m_inFlight = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply, batch] {
+        // The reply is deleted only later; until then it must not count as a post in flight.
+        m_inFlight.clear();
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const bool accepted = reply->error() == QNetworkReply::NoError && status / 100 == 2;

@@ -4,11 +4,13 @@
 
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 
 #include <mutex>
 
+class QJsonObject;
 class QNetworkAccessManager;
 class QNetworkReply;
 

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <memory>
+
 namespace {
 
 const QMimeData *currentMimeData()

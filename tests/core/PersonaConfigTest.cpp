@@ -48,6 +48,7 @@ TEST_F(PersonaConfigTest, CatalogueHasSevenEntriesInBothLanguages)
     const QList<PersonaConfig> english = PersonaConfig::builtinPersonas();
     ASSERT_EQ(chinese.size(), 7);
     ASSERT_EQ(english.size(), 7);
+    EXPECT_EQ(PersonaConfig::firstBuiltinPersonaID(), chinese.first().id);
     for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(expected[i].id);
         for (const PersonaConfig &persona : {chinese[i], english[i]}) {

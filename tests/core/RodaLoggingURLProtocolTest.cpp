@@ -8,6 +8,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 namespace {
 
@@ -97,6 +98,31 @@ TEST_F(RodaLoggingURLProtocolTest, TransportFailuresAreLoggedAndReportedToTheRou
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries[1].type, QtCriticalMsg);
     EXPECT_TRUE(entries[1].message.contains(QStringLiteral("◀️ ") + refused.toString() + QStringLiteral(" error=")));
+}
+
+TEST_F(RodaLoggingURLProtocolTest, AConnectionLostAfterTheStatusLineIsATransportFailure)
+{
+    // Sends the status line and part of the promised body, then hangs up.
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server] {
+        QTcpSocket *socket = server.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial");
+            socket->disconnectFromHost();
+        });
+    });
+    const QUrl cut(QStringLiteral("http://127.0.0.1:%1/cut").arg(server.serverPort()));
+
+    LogCapture capture;
+    EXPECT_EQ(call(cut), 200);
+    ASSERT_EQ(route.failures.size(), 1);
+    EXPECT_EQ(route.failures.first().error, QNetworkReply::RemoteHostClosedError);
+    const QStringList lines = capture.messages(httpCategory);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("◀️ ") + cut.toString() + QStringLiteral(" error="))) << qPrintable(lines[1]);
+    EXPECT_EQ(capture.entries().last().type, QtCriticalMsg);
 }
 
 TEST_F(RodaLoggingURLProtocolTest, QueryValuesAndUserInfoAreNotLogged)

@@ -85,6 +85,29 @@ TEST_F(HttpAnalyticsReporterTest, KeepsEventsWhenThePostFailsAndTheIdAcrossRuns)
     EXPECT_EQ(HttpAnalyticsReporter(&network, state.path()).deviceAnalyticsID(), firstID);
 }
 
+TEST_F(HttpAnalyticsReporterTest, AFlushAsSoonAsAPostHasEndedSendsAtOnce)
+{
+    HttpAnalyticsReporter reporter(&network, state.path());
+    startReporter(reporter, host());
+    reporter.startTracking();
+    service().scriptNext("POST", QStringLiteral("/analytics/events"), devservice::DevResponse::raw("busy", "text/plain", 503));
+    reporter.record(QStringLiteral("a"), {});
+    QSignalSpy posted(&reporter, &HttpAnalyticsReporter::eventsPosted);
+    // A failed post is not tried again by itself; only this flush sends the kept event.
+    QObject::connect(&reporter, &HttpAnalyticsReporter::eventsPosted, &reporter, [&reporter](int, bool accepted) {
+        if (!accepted)
+            reporter.flush();
+    });
+    reporter.flush();
+    ASSERT_TRUE(posted.wait(10000));
+    // Well before the batching delay, after which a scheduled flush would send it anyway.
+    if (posted.size() < 2) {
+        ASSERT_TRUE(posted.wait(HttpAnalyticsReporter::batchDelayMs / 2));
+    }
+    EXPECT_EQ(posted.last().at(0).toInt(), 1);
+    EXPECT_TRUE(posted.last().at(1).toBool());
+}
+
 TEST_F(HttpAnalyticsReporterTest, SendsNothingWithoutAHost)
 {
     HttpAnalyticsReporter reporter(&network, state.path());

@@ -1,5 +1,9 @@
 #include "platform/Keychain.h"
+#include "platform/NetworkPathMonitor.h"
+#include "platform/Pasteboard.h"
+#include "platform/PermissionProbe.h"
 #include "platform/PlatformServices.h"
+#include "platform/SystemSettingsOpener.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -25,5 +29,15 @@ TEST(PlatformBackendTest, FakeServicesAreComplete)
     const auto services = makePlatformServices(PlatformBackend::Fake);
     EXPECT_EQ(services->backend, PlatformBackend::Fake);
     ASSERT_NE(services->keychain, nullptr);
+    ASSERT_NE(services->pasteboard, nullptr);
+    ASSERT_NE(services->permissionProbe, nullptr);
+    ASSERT_NE(services->settingsOpener, nullptr);
     EXPECT_EQ(services->keychain->add(QStringLiteral("s"), QStringLiteral("a"), "v"), KeychainStatus::Success);
+    EXPECT_EQ(services->pasteboard->itemCount(), 0);
+    EXPECT_TRUE(services->permissionProbe->accessibilityTrusted()) << "a headless run may type";
+    EXPECT_TRUE(services->settingsOpener->open(SystemSettingsOpener::Pane::Microphone));
+
+    const std::unique_ptr<NetworkPathMonitor> monitor = makeNetworkPathMonitor(PlatformBackend::Fake);
+    ASSERT_NE(monitor, nullptr);
+    EXPECT_EQ(monitor->currentPath().status, NetworkPath::Status::satisfied);
 }
