@@ -6,13 +6,14 @@
 #include "orv/OrvDomainManager.h"
 #include "platform/NetworkPathMonitor.h"
 #include "platform/PlatformServices.h"
+#include "services/AppDomainKey.h"
 #include "services/NetworkDiagnosticsService.h"
 
 namespace ConnectivitySetup {
 
 QUrl recognitionBaseURL(const char *missingDomainMessage)
 {
-    const std::optional<QString> domain = OrvDomainManager::shared().getDomain(QStringLiteral("asrApiKey"));
+    const std::optional<QString> domain = OrvDomainManager::shared().getDomain(AppDomainKey::asrApiKey);
     const QUrl url = domain ? QUrl(*domain, QUrl::StrictMode) : QUrl();
     if (!url.isValid() || url.isRelative())
         qFatal("%s", missingDomainMessage);

@@ -4,13 +4,13 @@
 #include "async/ReplyWait.h"
 #include "async/Timeout.h"
 #include "async/detail/ResumeLatch.h"
-#include "core/UrlPathSegments.h"
 #include "platform/NetworkPathMonitor.h"
 #include "services/ConnectivityMonitor.h"
 #include "services/DeleteLater.h"
 #include "services/DiagnosticCommands.h"
 #include "services/NetworkSelector.h"
 #include "services/NetworkSessionFactory.h"
+#include "services/RouteProbe.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -19,7 +19,6 @@
 #include <QNetworkReply>
 #include <QPromise>
 #include <QStandardPaths>
-#include <QUrlQuery>
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -196,14 +195,10 @@ QCoro::Task<QString> NetworkDiagnosticsService::detectInterfaceType() const
 
 QCoro::Task<NetworkDiagnosticsService::ProbeOutcome> NetworkDiagnosticsService::probeASRServer() const
 {
-    QUrl url = appendingPathSegments(m_baseURLProvider(), QStringLiteral("app/version"));
-    if (!url.isValid() || url.isRelative())
+    const std::optional<QUrl> url = RouteProbe::versionURL(m_baseURLProvider(), m_channelProvider());
+    if (!url)
         co_return ProbeOutcome{};
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("platform"), QStringLiteral("macos"));
-    query.addQueryItem(QStringLiteral("channel"), m_channelProvider());
-    url.setQuery(query);
-    QNetworkRequest request(url);
+    QNetworkRequest request(*url);
     request.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json"));
     request.setTransferTimeout(int(std::chrono::milliseconds(probeTimeout).count()));
 

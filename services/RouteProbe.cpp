@@ -48,7 +48,7 @@ QCoro::Task<bool> openAndPing(QWebSocket *socket, QNetworkRequest request, async
 
 } // namespace
 
-std::optional<QNetworkRequest> httpRequest(const QUrl &baseURL, const QString &channel, std::chrono::milliseconds timeout)
+std::optional<QUrl> versionURL(const QUrl &baseURL, const QString &channel)
 {
     QUrl url = appendingPathSegments(baseURL, QStringLiteral("app/version"));
     if (!url.isValid() || url.isRelative())
@@ -57,7 +57,15 @@ std::optional<QNetworkRequest> httpRequest(const QUrl &baseURL, const QString &c
     query.addQueryItem(QStringLiteral("platform"), QStringLiteral("macos"));
     query.addQueryItem(QStringLiteral("channel"), channel);
     url.setQuery(query);
-    QNetworkRequest request(url);
+    return url;
+}
+
+std::optional<QNetworkRequest> httpRequest(const QUrl &baseURL, const QString &channel, std::chrono::milliseconds timeout)
+{
+    const std::optional<QUrl> url = versionURL(baseURL, channel);
+    if (!url)
+        return std::nullopt;
+    QNetworkRequest request(*url);
     applyClientHeaders(request);
     request.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json"));
     request.setTransferTimeout(int(timeout.count()));

@@ -5,6 +5,8 @@
 #include "services/NetworkSelector.h"
 
 #include <QNetworkRequest>
+#include <QString>
+#include <QUrl>
 
 #include <QCoroTask>
 
@@ -47,7 +49,11 @@ QCoro::Task<std::optional<BasicProbe>> probeWebSocket(NetworkMode mode, NetworkS
                                                       std::chrono::milliseconds timeout,
                                                       async::CancellationToken token = {});
 
-// GET <base>/app/version?platform=macos&channel=<channel> with the client headers and
+// <base>/app/version?platform=macos&channel=<channel>, the version endpoint that the route
+// probes and the diagnostics report ask; nothing when no absolute URL can be made.
+std::optional<QUrl> versionURL(const QUrl &baseURL, const QString &channel);
+
+// GET versionURL() with the client headers and
 // "Accept: application/json", marked so that the HTTP logging leaves it alone; nothing when no
 // URL can be made.
 std::optional<QNetworkRequest> httpRequest(const QUrl &baseURL, const QString &channel, std::chrono::milliseconds timeout);

@@ -25,11 +25,6 @@ const QList<QByteArray> orderedNames = {
     "X-TM", "X-Version", "Accept-Language", "X-Agent-VovozizAzad", "X-Agent-UserId", "Authorization",
 };
 
-QCoro::Task<QJsonObject> call(HTTPAPIRequest request)
-{
-    co_return co_await AppNetworkService::sendRequest<QJsonObject>(std::move(request));
-}
-
 HTTPAPIRequest echo(std::optional<OrvHTTPHeaders> headers = std::nullopt)
 {
     return HTTPAPIRequest(AppDomainKey::asrApiKey, echoPath, OrvHTTPMethod::get(), QJsonObject(), std::nullopt, std::move(headers));

@@ -18,11 +18,6 @@ namespace {
 
 const QString scriptedPath = QStringLiteral("/scripted");
 
-QCoro::Task<QJsonObject> call(HTTPAPIRequest request)
-{
-    co_return co_await AppNetworkService::sendRequest<QJsonObject>(std::move(request));
-}
-
 HTTPAPIRequest get(const QString &path, OrvJSONValue body = QJsonObject(), std::optional<AppJSONDecoderStrategy> decoder = std::nullopt)
 {
     // No resends: a refused call should fail at once.

@@ -206,9 +206,13 @@ TEST_F(NetworkDiagnosticsTest, AHealthyLoopbackServiceGivesAFullReport)
     EXPECT_TRUE(report.contains(QStringLiteral("diag_probe_latency_ms")));
     EXPECT_TRUE(report.contains(QStringLiteral("diag_dns_resolution_ms")));
     EXPECT_EQ(report.value(QStringLiteral("diag_dns_ips")), QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(report.value(QStringLiteral("diag_ping_latency_ms")), QStringLiteral("0"));
+    // Loopback answers within a millisecond unless the machine is busy; the figures are not
+    // what is tested here.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\d+$)")).match(report.value(QStringLiteral("diag_ping_latency_ms"))).hasMatch())
+        << report.value(QStringLiteral("diag_ping_latency_ms")).toStdString();
     EXPECT_EQ(report.value(QStringLiteral("diag_traceroute_asr_hops")), QStringLiteral("1"));
-    EXPECT_EQ(report.value(QStringLiteral("diag_traceroute_asr")), QStringLiteral("1:127.0.0.1:0ms"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^1:127\.0\.0\.1:\d+ms$)")).match(report.value(QStringLiteral("diag_traceroute_asr"))).hasMatch())
+        << report.value(QStringLiteral("diag_traceroute_asr")).toStdString();
     EXPECT_FALSE(report.contains(QStringLiteral("diag_errors"))) << report.value(QStringLiteral("diag_errors")).toStdString();
     for (const QString &key : report.keys())
         EXPECT_TRUE(key.startsWith(QStringLiteral("diag_"))) << key.toStdString();

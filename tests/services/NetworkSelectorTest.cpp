@@ -20,7 +20,9 @@ struct Telemetry
 
 TEST(NetworkSelectorTest, RouteFailuresReachTelemetryAndTheFailureCallback)
 {
-    NetworkSelector &selector = NetworkSelector::shared();
+    // A selector of its own: the shared one would keep these callbacks, which point at this
+    // test's locals, and run them in a later test's event loop with the selection it queued.
+    NetworkSelector selector;
     QList<Telemetry> telemetry;
     QStringList sources;
     NetworkSelector::Configuration configuration;

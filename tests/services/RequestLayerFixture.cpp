@@ -95,6 +95,11 @@ QList<RecordingAnalyticsReporter::Event> RequestLayerTest::events(const QString 
     return matching;
 }
 
+QCoro::Task<QJsonObject> call(HTTPAPIRequest request)
+{
+    co_return co_await AppNetworkService::sendRequest<QJsonObject>(std::move(request));
+}
+
 QString textParam(const AnalyticsParams &params, const QString &key)
 {
     const auto found = params.constFind(key);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/AppConfiguration.h"
+#include "services/HTTPAPIRequest.h"
 #include "services/SessionAuthority.h"
 #include "tests/support/DevServiceTest.h"
 #include "tests/support/ExpectError.h"
@@ -9,6 +10,8 @@
 #include "core/UsageAnalyticsService.h"
 #include "platform/testing/RecordingAnalyticsReporter.h"
 
+#include <QCoroTask>
+#include <QJsonObject>
 #include <QStringList>
 
 #include <exception>
@@ -61,6 +64,9 @@ protected:
     std::shared_ptr<UsageAnalyticsService> analytics;
     std::shared_ptr<TestSession> session;
 };
+
+// Sends `request` through the request layer; the payload as JSON.
+QCoro::Task<QJsonObject> call(HTTPAPIRequest request);
 
 // The analytics parameter as text, "<absent>" when missing.
 QString textParam(const AnalyticsParams &params, const QString &key);

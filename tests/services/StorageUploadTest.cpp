@@ -187,3 +187,16 @@ TEST_F(StorageUploadTest, UploadFailuresAreLoggedOnceAndCarryTheStatus)
     }
     EXPECT_FALSE(service().state().object(credentials.objectPath));
 }
+
+TEST_F(StorageUploadTest, AServerErrorOfTheStorageIsSentAgainAndNotLogged)
+{
+    const StorageUploadCredentials credentials = testsupport::runTask(presign());
+    service().scriptNext("PUT", credentials.url.path(), DevResponse::raw("busy", "text/plain", 503));
+    LogCapture log;
+    testsupport::runTask(client.upload("bytes", credentials));
+
+    EXPECT_EQ(service().receivedRequests(credentials.url.path()).size(), 2);
+    ASSERT_TRUE(service().state().object(credentials.objectPath));
+    EXPECT_EQ(service().state().object(credentials.objectPath)->data, "bytes");
+    EXPECT_TRUE(log.messages(logCategory).filter(QStringLiteral("failed")).isEmpty());
+}

@@ -34,11 +34,6 @@ HTTPAPIRequest presign()
                                       {QStringLiteral("ttlSeconds"), 900}});
 }
 
-QCoro::Task<QJsonObject> call(HTTPAPIRequest request)
-{
-    co_return co_await AppNetworkService::sendRequest<QJsonObject>(std::move(request));
-}
-
 // The outcomes of calls started together.
 struct Outcomes
 {

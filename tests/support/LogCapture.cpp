@@ -2,29 +2,44 @@
 
 #include <QLoggingCategory>
 
+#include <utility>
+
 namespace {
+
+// Guards `current`: Qt logs from its own threads too (the HTTP thread, for one), and a message
+// that arrives while a capture is being destroyed must not reach it.
+std::mutex currentLock;
 LogCapture *current = nullptr;
-}
+
+} // namespace
 
 LogCapture::LogCapture(const QString &enableRules)
+    : m_rules(enableRules)
 {
     QLoggingCategory::setFilterRules(enableRules);
-    current = this;
+    {
+        std::lock_guard lock(currentLock);
+        m_outer = std::exchange(current, this);
+    }
     m_previous = qInstallMessageHandler(&LogCapture::handler);
 }
 
 LogCapture::~LogCapture()
 {
     qInstallMessageHandler(m_previous);
-    current = nullptr;
-    QLoggingCategory::setFilterRules(QString());
+    {
+        std::lock_guard lock(currentLock);
+        current = m_outer;
+    }
+    QLoggingCategory::setFilterRules(m_outer ? m_outer->m_rules : QString());
 }
 
 void LogCapture::handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
+    std::lock_guard lock(currentLock);
     if (!current)
         return;
-    std::lock_guard lock(current->m_mutex);
+    std::lock_guard entriesLock(current->m_mutex);
     current->m_entries.append({type, QString::fromUtf8(context.category ? context.category : ""), message});
 }
 

@@ -7,9 +7,10 @@
 
 #include <mutex>
 
-// Collects the messages that Qt's logging lets through while it lives, with their category and
-// type; nothing reaches the terminal meanwhile. `enableRules` are Qt filter rules applied for
-// its lifetime (e.g. "com.kesto.agent.*.debug=true").
+// Collects the messages that Qt's logging lets through while it lives, from any thread, with
+// their category and type; nothing reaches the terminal meanwhile. `enableRules` are Qt filter
+// rules applied for its lifetime (e.g. "com.kesto.agent.*.debug=true"). An inner capture takes the
+// messages while it lives and gives the outer one back its messages and rules when it ends.
 class LogCapture
 {
 public:
@@ -34,6 +35,8 @@ private:
     static void handler(QtMsgType type, const QMessageLogContext &context, const QString &message);
 
     QtMessageHandler m_previous = nullptr;
+    QString m_rules;
+    LogCapture *m_outer = nullptr;
     mutable std::mutex m_mutex;
     QList<Entry> m_entries;
 };

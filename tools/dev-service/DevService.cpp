@@ -183,14 +183,6 @@ void DevService::setDelay(const QByteArray &method, const QString &path, std::ch
         route->delay = delay;
 }
 
-void DevService::resetControl()
-{
-    for (const auto &route : m_routes) {
-        route->scripted.clear();
-        route->delay = {};
-    }
-}
-
 DevResponse DevService::respond(DevRequest &request)
 {
     Route *route = findRoute(request.method, request.path, &request.pathParameters);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class QWebSocket;
 
@@ -59,8 +60,6 @@ public:
     // Closes the open WebSockets of `path` (all of them when empty) with the given close code.
     void closeWebSockets(const QString &path = {},
                          QWebSocketProtocol::CloseCode closeCode = QWebSocketProtocol::CloseCodeNormal);
-    // Forgets scripts and delays; routes stay.
-    void resetControl();
 
     // The requests received so far (at most the last 1,000), oldest first.
     const std::deque<DevRequest> &receivedRequests() const { return m_received; }

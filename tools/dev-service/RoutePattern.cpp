@@ -3,8 +3,7 @@
 namespace devservice {
 
 RoutePattern::RoutePattern(const QString &pattern)
-    : m_text(pattern)
-    , m_segments(pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+    : m_segments(pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts))
 {
 }
 

@@ -14,12 +14,10 @@ class RoutePattern
 public:
     explicit RoutePattern(const QString &pattern);
 
-    const QString &text() const { return m_text; }
     // The values of the ":name" segments when `path` matches, nothing otherwise.
     std::optional<QHash<QString, QString>> match(const QString &path) const;
 
 private:
-    QString m_text;
     QStringList m_segments;
 };
 
