@@ -13,8 +13,8 @@ namespace async {
 
 // Runs `body` with a token that is cancelled when `limit` runs out or `parent` is cancelled.
 // When the limit runs out, the awaits inside `body` throw TimeoutError, which reaches the caller;
-// a cancelled parent gives CancelledError. The limit is cooperative: `body` must pass its token
-// to what it awaits.
+// a cancelled parent gives CancelledError (TimeoutError when a limit further out ran out). The
+// limit is cooperative: `body` must pass its token to what it awaits.
 template<typename Body>
     requires std::invocable<Body, CancellationToken>
 auto withTimeout(std::chrono::milliseconds limit, CancellationToken parent, Body body)

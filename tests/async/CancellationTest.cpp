@@ -55,6 +55,14 @@ TEST(CancellationTest, ChildSourceFollowsItsParentButNotTheOtherWay)
     EXPECT_EQ(secondChild.token().reason(), async::CancellationReason::Cancelled);
 }
 
+TEST(CancellationTest, ChildTakesTheReasonOfItsParent)
+{
+    async::CancellationSource parent;
+    async::CancellationSource child(parent.token());
+    parent.cancel(async::CancellationReason::TimedOut);
+    EXPECT_EQ(child.token().reason(), async::CancellationReason::TimedOut);
+}
+
 TEST(CancellationTest, DefaultTokenIsNeverCancelled)
 {
     const async::CancellationToken token;
@@ -143,6 +151,14 @@ TEST(TimeoutTest, CancelledParentIsACancellationNotATimeout)
     auto task = async::withTimeout(1h, parent.token(), sleepLong);
     QTimer::singleShot(10ms, [&parent] { parent.cancel(); });
     EXPECT_THROW(testsupport::runTask(std::move(task)), async::CancelledError);
+}
+
+TEST(TimeoutTest, AnOuterLimitThatRunsOutIsATimeoutInsideToo)
+{
+    auto task = async::withTimeout(20ms, {}, [](async::CancellationToken outer) {
+        return async::withTimeout(1h, outer, sleepLong);
+    });
+    EXPECT_THROW(testsupport::runTask(std::move(task), 10s), async::TimeoutError);
 }
 
 TEST(TimeoutTest, ResultWithinTheLimitPassesThrough)
