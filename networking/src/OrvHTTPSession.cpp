@@ -417,16 +417,21 @@ QCoro::Task<ClientOutcome> HTTPSession::run(std::shared_ptr<HTTPTask> task, asyn
     for (;;) {
         ClientOutcome outcome;
         outcome.request = task->m_state.urlRequest.value_or(task->m_request);
+        std::optional<OrvAdaptResult> adapted;
+        if (!task->m_cancelled) {
+            const auto adapting = PendingCallback<OrvAdaptResult>::make();
+            adapted = adapt(task->m_request, adapting);
+            if (!adapted) {
+                // Interceptors usually complete at once; then the latch is open and nothing waits.
+                co_await adapting->wait();
+                adapted = adapting->take();
+            }
+        }
+        // Also when the cancellation came while an interceptor was still adapting: the request
+        // must not leave then.
         if (task->m_cancelled) {
             outcome.failure = std::make_exception_ptr(OrvHTTPClientError::explicitlyCancelled());
             co_return outcome;
-        }
-        const auto adapting = PendingCallback<OrvAdaptResult>::make();
-        std::optional<OrvAdaptResult> adapted = adapt(task->m_request, adapting);
-        if (!adapted) {
-            // Interceptors usually complete at once; then the latch is open and nothing waits.
-            co_await adapting->wait();
-            adapted = adapting->take();
         }
         if (!adapted->request) {
             outcome.failure = std::make_exception_ptr(OrvHTTPClientError::requestAdaptationFailed(adapted->error));

@@ -89,6 +89,28 @@ public:
     QStringList urls;
 };
 
+// Finishes adapting from the event loop, after running `during` inside adapt.
+class LateAdapter : public OrvRequestInterceptor
+{
+public:
+    explicit LateAdapter(std::function<void()> during)
+        : m_during(std::move(during))
+    {
+    }
+    void adapt(OrvURLRequest request, AdaptCompletion completion) override
+    {
+        m_during();
+        QTimer::singleShot(0, [request, completion] { completion(OrvAdaptResult::success(request)); });
+    }
+    void retry(const OrvClientRequest &, std::exception_ptr, RetryCompletion completion) override
+    {
+        completion(OrvRetryDecision::doNotRetry());
+    }
+
+private:
+    std::function<void()> m_during;
+};
+
 class CustomError : public std::runtime_error
 {
 public:
@@ -424,6 +446,16 @@ TEST_F(PipelineTest, CancellingDuringTheFirstSendAbortsItAfterTheInterceptorsHav
     EXPECT_EQ(expectError<OrvNetworkError>(manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/echo"), already.token())).kind(),
               OrvNetworkError::Kind::RequestFailed);
     EXPECT_TRUE(service().receivedRequests(QStringLiteral("/echo")).empty()) << "a request cancelled before it leaves is not sent";
+}
+
+TEST_F(PipelineTest, CancellingWhileAnInterceptorIsStillAdaptingSendsNothing)
+{
+    async::CancellationSource source;
+    configure([&source](auto &b) { b.addRequestInterceptor(std::make_shared<LateAdapter>([&source] { source.cancel(); })); });
+    const auto error = expectError<OrvNetworkError>(manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/echo"), source.token()));
+    EXPECT_EQ(error.kind(), OrvNetworkError::Kind::RequestFailed);
+    EXPECT_EQ(errorAs<async::Error>(error.underlyingError()).code(), -999);
+    EXPECT_TRUE(service().receivedRequests(QStringLiteral("/echo")).empty());
 }
 
 TEST_F(PipelineTest, CancellingAfterTheFirstResponseDoesNotStopTheRepetition)
