@@ -247,8 +247,9 @@ public:
     Attempt *next = nullptr;
 
 private:
-    // A data request's body stays in the reply until it ends, so the bytes available tell of its
-    // progress; only uploads and downloads need their progress signals.
+    // A data request's answer stays in the reply until it ends, so the bytes available tell of its
+    // progress; a body on its way out and a download need their progress signals. A large body
+    // (a presigned upload) can take longer than the time-out to leave while the server stays silent.
     void watch()
     {
         QNetworkReply *reply = m_reply.get();
@@ -257,10 +258,10 @@ private:
             m_timedOut || *m_cancelled ? m_finished.openLater() : m_finished.open();
         });
         connect(reply, &QNetworkReply::redirected, this, [this] { ++m_redirects; });
-        if (m_form) {
+        if (m_form || !m_request.body.isEmpty()) {
             connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
                 m_sinceProgress.restart();
-                if (m_transfer.progress && total > 0)
+                if (m_form && m_transfer.progress && total > 0)
                     m_transfer.progress(OrvProgress{sent, total});
             });
         }
