@@ -82,6 +82,10 @@ struct Progress
 class TransferTest : public NetworkTest
 {
 protected:
+    // Documents resolve under the home folder: a temporary one, so that downloads neither land
+    // in the real one nor meet files that earlier runs left there.
+    TransferTest() { environment.setVariable("HOME", environment.root().toLocal8Bit()); }
+
     TestEnvironment environment;
 };
 
