@@ -121,7 +121,6 @@ QHash<QString, QString> headerFields(const QNetworkReply &reply)
 // QSaveFile, which commits just as atomically.
 std::exception_ptr moveDownload(QTemporaryFile &file, const QString &destination)
 {
-    file.flush();
     QDir().mkpath(QFileInfo(destination).absolutePath());
     if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(destination).constData()) == 0) {
         file.setAutoRemove(false);
@@ -255,7 +254,7 @@ private:
         QNetworkReply *reply = m_reply.get();
         connect(reply, &QNetworkReply::finished, this, [this] {
             // An abort finishes the reply inside the aborting call; resume from the event loop then.
-            m_timedOut || *m_cancelled ? m_finished.openLater() : m_finished.open();
+            m_timedOut || m_writeFailed || *m_cancelled ? m_finished.openLater() : m_finished.open();
         });
         connect(reply, &QNetworkReply::redirected, this, [this] { ++m_redirects; });
         if (m_form || !m_request.body.isEmpty()) {
@@ -268,7 +267,11 @@ private:
         if (m_file) {
             connect(reply, &QNetworkReply::readyRead, this, [this] {
                 m_sinceProgress.restart();
-                m_file->write(m_reply->readAll());
+                if (!store(m_reply->readAll())) {
+                    // The file takes no more (a full disk): stop fetching what cannot be kept.
+                    m_session->unwatch(this);
+                    m_reply->abort();
+                }
             });
             connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
                 if (m_transfer.progress)
@@ -280,6 +283,14 @@ private:
             m_session->watch(this);
         if (reply->isFinished())
             m_finished.open();
+    }
+
+    // Appends to the download's file; false once a write has failed.
+    bool store(const QByteArray &bytes)
+    {
+        if (!m_writeFailed && m_file->write(bytes) != bytes.size())
+            m_writeFailed = true;
+        return !m_writeFailed;
     }
 
     HTTPSession *m_session;
@@ -294,6 +305,7 @@ private:
     QElapsedTimer m_clock;
     async::detail::ResumeLatch m_finished;
     bool m_timedOut = false;
+    bool m_writeFailed = false;
     qint64 m_redirects = 0;
     qint64 m_receivedAtLastCheck = 0;
     QElapsedTimer m_sinceProgress;
@@ -312,10 +324,12 @@ ClientOutcome Attempt::outcome()
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (reply.isOpen()) {
         if (m_file)
-            m_file->write(reply.readAll());
+            store(reply.readAll());
         else
             outcome.body = reply.readAll();
     }
+    if (m_file && !m_file->flush())
+        m_writeFailed = true;
     if (status.isValid())
         outcome.response = OrvHTTPResponse{reply.url(), status.toLongLong(), headerFields(reply)};
     outcome.metrics = OrvResponseMetrics{double(m_clock.nsecsElapsed()) / 1e9, m_redirects, m_redirects + 1};
@@ -324,6 +338,9 @@ ClientOutcome Attempt::outcome()
         outcome.failure = std::make_exception_ptr(OrvHTTPClientError::explicitlyCancelled());
     else if (m_timedOut)
         outcome.failure = transportFailure(OrvURLError::Code::TimedOut, QStringLiteral("The request timed out."));
+    else if (m_writeFailed)
+        outcome.failure = transportFailure(OrvURLError::Code::CannotWriteToFile,
+                                           QStringLiteral("The download could not be written: %1").arg(m_file->errorString()));
     else if (error != QNetworkReply::NoError && (!status.isValid() || isTransportError(error)))
         outcome.failure = transportFailure(urlErrorCode(error), reply.errorString());
     else if (outcome.response && (outcome.response->statusCode < 200 || outcome.response->statusCode > 299))

@@ -6,6 +6,7 @@
 #include "orv/OrvDownloadRequestBuilder.h"
 #include "orv/OrvHTTPClientError.h"
 #include "orv/OrvUploadRequestBuilder.h"
+#include "orv/OrvURLError.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 using devservice::DevResponse;
 
@@ -75,6 +80,32 @@ struct Progress
             onMainThread = onMainThread && QThread::currentThread() == qApp->thread();
         };
     }
+};
+
+// Files of this process stop growing at `bytes` while it lives: writes beyond fail, as on a full
+// disk, instead of raising SIGXFSZ.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+        : m_previousHandler(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limited = m_saved;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_previousHandler)(int);
 };
 
 } // namespace
@@ -208,6 +239,22 @@ TEST_F(TransferTest, AFailedDownloadLeavesAnEarlierFileAlone)
     EXPECT_EQ(error.kind(), OrvNetworkError::Kind::StatusCode);
     EXPECT_EQ(error.httpStatusCode(), 404);
     EXPECT_EQ(contents(path), pattern(30)) << "the error page did not replace the good file";
+}
+
+TEST_F(TransferTest, ADownloadThatCannotBeWrittenFailsAndLeavesNoFile)
+{
+    configure();
+    OrvDownloadRequestBuilder builder;
+    builder.setDomainKey("api").setPath("/bytes/300000").setDocumentDestination("full.bin");
+    std::optional<OrvNetworkError> error;
+    {
+        const FileSizeLimit diskFull(64 * 1024);
+        error = expectError<OrvNetworkError>(manager().download(builder, nullptr));
+    }
+    EXPECT_EQ(error->kind(), OrvNetworkError::Kind::RequestFailed);
+    EXPECT_EQ(errorAs<OrvURLError>(error->underlyingError()).urlErrorCode(), OrvURLError::Code::CannotWriteToFile);
+    EXPECT_FALSE(QFile::exists(QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath("full.bin")))
+        << "no truncated file at the destination";
 }
 
 TEST_F(TransferTest, InterceptorsSeeNoBodyAndARepetitionGetsANewTemporaryName)
