@@ -15,7 +15,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 
 #include <sys/resource.h>
 
@@ -80,6 +82,28 @@ struct Progress
             onMainThread = onMainThread && QThread::currentThread() == qApp->thread();
         };
     }
+};
+
+// A source that gives a few bytes and then fails to read, as a file on a device that went away.
+class FailingDevice : public QIODevice
+{
+public:
+    qint64 size() const override { return 1000; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_failed)
+            return -1;
+        m_failed = true;
+        const qint64 count = std::min<qint64>(maxSize, 7);
+        std::memcpy(data, "partial", size_t(count));
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    bool m_failed = false;
 };
 
 // Files of this process stop growing at `bytes` while it lives: writes beyond fail, as on a full
@@ -190,6 +214,14 @@ TEST_F(TransferTest, UploadFailures)
     missing.setDomainKey("api").setPath("/multipart").addFileUpload(QUrl::fromLocalFile("/nonexistent/file"), "f", "text/plain");
     const auto unreadable = expectError<OrvNetworkError>(manager().upload<QJsonObject>(missing, nullptr));
     EXPECT_EQ(unreadable.kind(), OrvNetworkError::Kind::RequestFailed);
+
+    // So does a stream that fails while it is read: a cut-off part is never sent as a whole one.
+    OrvUploadRequestBuilder failing;
+    failing.setDomainKey("api").setPath("/multipart");
+    failing.addUploadData(OrvUploadData::stream(SafeInputStream([] { return std::unique_ptr<QIODevice>(std::make_unique<FailingDevice>()); }),
+                                                "cut.bin", "application/octet-stream"));
+    const auto cutOff = expectError<OrvNetworkError>(manager().upload<QJsonObject>(failing, nullptr));
+    EXPECT_EQ(cutOff.kind(), OrvNetworkError::Kind::RequestFailed);
     EXPECT_EQ(service().receivedRequests(QStringLiteral("/multipart")).size(), 1);
 }
 
