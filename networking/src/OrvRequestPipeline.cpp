@@ -10,6 +10,7 @@
 
 #include "async/Sleep.h"
 
+#include <initializer_list>
 
 using orv::detail::ClientOutcome;
 using orv::detail::PendingCallback;
@@ -87,7 +88,6 @@ Transfer transferFor(const SendPlan &plan)
     }
     return transfer;
 }
-
 
 } // namespace
 
