@@ -70,6 +70,13 @@ TEST(CancellationTest, DefaultTokenIsNeverCancelled)
     EXPECT_NO_THROW(token.throwIfCancelled());
 }
 
+TEST(SleepTest, ADurationAlreadyOverEndsAtOnce)
+{
+    // The watchdog stops the test if the sleep never ends.
+    EXPECT_NO_THROW(testsupport::runTask(async::sleepFor(-5ms), 10s));
+    EXPECT_NO_THROW(testsupport::runTask(async::sleepFor(0ms), 10s));
+}
+
 TEST(TaskHandleTest, CancelledSleepEndsAtOnce)
 {
     async::TaskHandle<> handle(sleepLong);
