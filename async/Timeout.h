@@ -5,6 +5,7 @@
 #include <QCoroTask>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <concepts>
 #include <utility>
@@ -26,7 +27,9 @@ auto withTimeout(std::chrono::milliseconds limit, CancellationToken parent, Body
     QObject::connect(&timer, &QTimer::timeout, [source]() mutable {
         source.cancel(CancellationReason::TimedOut);
     });
-    timer.start(limit);
+    // A limit already past times out at the next turn of the event loop; a negative interval
+    // would never fire.
+    timer.start(std::max(limit, std::chrono::milliseconds(0)));
     co_return co_await body(source.token());
 }
 

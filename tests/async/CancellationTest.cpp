@@ -152,6 +152,12 @@ TEST(TimeoutTest, ExpiredLimitReportsItselfAsTimeout)
     }
 }
 
+TEST(TimeoutTest, ALimitAlreadyPastTimesOutAtOnce)
+{
+    // The watchdog stops the test if the hour-long sleep were not cut short.
+    EXPECT_THROW(testsupport::runTask(async::withTimeout(-1ms, {}, sleepLong), 10s), async::TimeoutError);
+}
+
 TEST(TimeoutTest, CancelledParentIsACancellationNotATimeout)
 {
     async::CancellationSource parent;
