@@ -6,6 +6,7 @@
 
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace async {
 
@@ -128,10 +129,16 @@ CancellationSource::CancellationSource()
 CancellationSource::CancellationSource(const CancellationToken &parent)
     : CancellationSource()
 {
+    // The child takes the parent's reason, so that a time-out further out still reads as one
+    // (a body under withTimeout inside another withTimeout). Weak both ways: the parent's state
+    // keeps this callback, and the child's source keeps the registration.
     std::weak_ptr<detail::CancellationState> weak = m_state;
-    m_parentLink = std::make_shared<CancellationRegistration>(parent.onCancel([weak] {
-        if (auto state = weak.lock())
-            state->cancel(CancellationReason::Cancelled);
+    std::weak_ptr<detail::CancellationState> from = parent.m_state;
+    m_parentLink = std::make_shared<CancellationRegistration>(parent.onCancel([weak, from] {
+        const auto state = weak.lock();
+        const auto parentState = from.lock();
+        if (state && parentState)
+            state->cancel(CancellationToken(parentState).reason());
     }));
 }
 

@@ -61,7 +61,8 @@ private:
     std::shared_ptr<detail::CancellationState> m_state;
 };
 
-// The side that cancels. A source made from a parent token is cancelled with its parent.
+// The side that cancels. A source made from a parent token is cancelled with its parent, for
+// the parent's reason.
 class CancellationSource
 {
 public:

@@ -4,6 +4,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 namespace async {
 
 QCoro::Task<void> sleepFor(std::chrono::milliseconds duration, CancellationToken token)
@@ -18,7 +20,9 @@ QCoro::Task<void> sleepFor(std::chrono::milliseconds duration, CancellationToken
         timer.stop();
         latch.openLater();
     });
-    timer.start(duration);
+    // A Qt timer refuses a negative interval and would never fire: a wait already over ends at
+    // the next turn of the event loop.
+    timer.start(std::max(duration, std::chrono::milliseconds(0)));
     co_await latch.wait();
     token.throwIfCancelled();
 }

@@ -8,8 +8,8 @@
 
 namespace async {
 
-// Suspends for `duration`. Cancelling the token ends the sleep at once by throwing
-// CancelledError (or TimeoutError when a time-out cancelled it).
+// Suspends for `duration` (a negative one counts as zero). Cancelling the token ends the sleep
+// at once by throwing CancelledError (or TimeoutError when a time-out cancelled it).
 QCoro::Task<void> sleepFor(std::chrono::milliseconds duration, CancellationToken token = {});
 
 } // namespace async

@@ -5,6 +5,7 @@
 #include <QCoroTask>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <concepts>
 #include <utility>
@@ -13,8 +14,8 @@ namespace async {
 
 // Runs `body` with a token that is cancelled when `limit` runs out or `parent` is cancelled.
 // When the limit runs out, the awaits inside `body` throw TimeoutError, which reaches the caller;
-// a cancelled parent gives CancelledError. The limit is cooperative: `body` must pass its token
-// to what it awaits.
+// a cancelled parent gives CancelledError (TimeoutError when a limit further out ran out). The
+// limit is cooperative: `body` must pass its token to what it awaits.
 template<typename Body>
     requires std::invocable<Body, CancellationToken>
 auto withTimeout(std::chrono::milliseconds limit, CancellationToken parent, Body body)
@@ -26,7 +27,9 @@ auto withTimeout(std::chrono::milliseconds limit, CancellationToken parent, Body
     QObject::connect(&timer, &QTimer::timeout, [source]() mutable {
         source.cancel(CancellationReason::TimedOut);
     });
-    timer.start(limit);
+    // A limit already past times out at the next turn of the event loop; a negative interval
+    // would never fire.
+    timer.start(std::max(limit, std::chrono::milliseconds(0)));
     co_return co_await body(source.token());
 }
 

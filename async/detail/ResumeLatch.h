@@ -23,7 +23,6 @@ public:
     };
 
     Awaiter wait() { return Awaiter{this}; }
-    bool isOpen() const { return m_open; }
 
     // Resumes the waiting coroutine at once, inside the caller.
     void open();

@@ -1,13 +1,11 @@
 #include "orv/OrvAuthInterceptor.h"
 
+#include "OrvMarkerHeaders.h"
+
 #include <mutex>
 
-namespace {
-
-const QString requiresMarker = QStringLiteral("X-Orv-Requires-Common-Headers");
-const QString domainKeyMarker = QStringLiteral("X-Orv-Domain-Key");
-
-} // namespace
+using orv::detail::domainKeyMarker;
+using orv::detail::requiresCommonHeadersMarker;
 
 // The provider sits behind a shared pointer so that every adapt takes it with a reference count
 // instead of copying the function and what it captured.
@@ -45,10 +43,10 @@ void OrvAuthInterceptor::setCommonHeadersProvider(HeadersProvider provider)
 
 void OrvAuthInterceptor::adapt(OrvURLRequest request, AdaptCompletion completion)
 {
-    const std::optional<QString> requiresValue = request.headers.value(requiresMarker);
+    const std::optional<QString> requiresValue = request.headers.value(requiresCommonHeadersMarker);
     const std::optional<QString> domainKey = request.headers.value(domainKeyMarker);
     // The markers never reach the server, whatever happens next.
-    request.headers.remove(requiresMarker);
+    request.headers.remove(requiresCommonHeadersMarker);
     request.headers.remove(domainKeyMarker);
 
     if (requiresValue) {

@@ -10,7 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-
 using orv::detail::print;
 
 struct OrvBusinessStatusInterceptor::Private

@@ -121,7 +121,6 @@ QHash<QString, QString> headerFields(const QNetworkReply &reply)
 // QSaveFile, which commits just as atomically.
 std::exception_ptr moveDownload(QTemporaryFile &file, const QString &destination)
 {
-    file.flush();
     QDir().mkpath(QFileInfo(destination).absolutePath());
     if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(destination).constData()) == 0) {
         file.setAutoRemove(false);
@@ -247,27 +246,32 @@ public:
     Attempt *next = nullptr;
 
 private:
-    // A data request's body stays in the reply until it ends, so the bytes available tell of its
-    // progress; only uploads and downloads need their progress signals.
+    // A data request's answer stays in the reply until it ends, so the bytes available tell of its
+    // progress; a body on its way out and a download need their progress signals. A large body
+    // (a presigned upload) can take longer than the time-out to leave while the server stays silent.
     void watch()
     {
         QNetworkReply *reply = m_reply.get();
         connect(reply, &QNetworkReply::finished, this, [this] {
             // An abort finishes the reply inside the aborting call; resume from the event loop then.
-            m_timedOut || *m_cancelled ? m_finished.openLater() : m_finished.open();
+            m_timedOut || m_writeFailed || *m_cancelled ? m_finished.openLater() : m_finished.open();
         });
         connect(reply, &QNetworkReply::redirected, this, [this] { ++m_redirects; });
-        if (m_form) {
+        if (m_form || !m_request.body.isEmpty()) {
             connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
                 m_sinceProgress.restart();
-                if (m_transfer.progress && total > 0)
+                if (m_form && m_transfer.progress && total > 0)
                     m_transfer.progress(OrvProgress{sent, total});
             });
         }
         if (m_file) {
             connect(reply, &QNetworkReply::readyRead, this, [this] {
                 m_sinceProgress.restart();
-                m_file->write(m_reply->readAll());
+                if (!store(m_reply->readAll())) {
+                    // The file takes no more (a full disk): stop fetching what cannot be kept.
+                    m_session->unwatch(this);
+                    m_reply->abort();
+                }
             });
             connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
                 if (m_transfer.progress)
@@ -279,6 +283,14 @@ private:
             m_session->watch(this);
         if (reply->isFinished())
             m_finished.open();
+    }
+
+    // Appends to the download's file; false once a write has failed.
+    bool store(const QByteArray &bytes)
+    {
+        if (!m_writeFailed && m_file->write(bytes) != bytes.size())
+            m_writeFailed = true;
+        return !m_writeFailed;
     }
 
     HTTPSession *m_session;
@@ -293,6 +305,7 @@ private:
     QElapsedTimer m_clock;
     async::detail::ResumeLatch m_finished;
     bool m_timedOut = false;
+    bool m_writeFailed = false;
     qint64 m_redirects = 0;
     qint64 m_receivedAtLastCheck = 0;
     QElapsedTimer m_sinceProgress;
@@ -311,10 +324,12 @@ ClientOutcome Attempt::outcome()
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (reply.isOpen()) {
         if (m_file)
-            m_file->write(reply.readAll());
+            store(reply.readAll());
         else
             outcome.body = reply.readAll();
     }
+    if (m_file && !m_file->flush())
+        m_writeFailed = true;
     if (status.isValid())
         outcome.response = OrvHTTPResponse{reply.url(), status.toLongLong(), headerFields(reply)};
     outcome.metrics = OrvResponseMetrics{double(m_clock.nsecsElapsed()) / 1e9, m_redirects, m_redirects + 1};
@@ -323,6 +338,9 @@ ClientOutcome Attempt::outcome()
         outcome.failure = std::make_exception_ptr(OrvHTTPClientError::explicitlyCancelled());
     else if (m_timedOut)
         outcome.failure = transportFailure(OrvURLError::Code::TimedOut, QStringLiteral("The request timed out."));
+    else if (m_writeFailed)
+        outcome.failure = transportFailure(OrvURLError::Code::CannotWriteToFile,
+                                           QStringLiteral("The download could not be written: %1").arg(m_file->errorString()));
     else if (error != QNetworkReply::NoError && (!status.isValid() || isTransportError(error)))
         outcome.failure = transportFailure(urlErrorCode(error), reply.errorString());
     else if (outcome.response && (outcome.response->statusCode < 200 || outcome.response->statusCode > 299))
@@ -417,16 +435,21 @@ QCoro::Task<ClientOutcome> HTTPSession::run(std::shared_ptr<HTTPTask> task, asyn
     for (;;) {
         ClientOutcome outcome;
         outcome.request = task->m_state.urlRequest.value_or(task->m_request);
+        std::optional<OrvAdaptResult> adapted;
+        if (!task->m_cancelled) {
+            const auto adapting = PendingCallback<OrvAdaptResult>::make();
+            adapted = adapt(task->m_request, adapting);
+            if (!adapted) {
+                // Interceptors usually complete at once; then the latch is open and nothing waits.
+                co_await adapting->wait();
+                adapted = adapting->take();
+            }
+        }
+        // Also when the cancellation came while an interceptor was still adapting: the request
+        // must not leave then.
         if (task->m_cancelled) {
             outcome.failure = std::make_exception_ptr(OrvHTTPClientError::explicitlyCancelled());
             co_return outcome;
-        }
-        const auto adapting = PendingCallback<OrvAdaptResult>::make();
-        std::optional<OrvAdaptResult> adapted = adapt(task->m_request, adapting);
-        if (!adapted) {
-            // Interceptors usually complete at once; then the latch is open and nothing waits.
-            co_await adapting->wait();
-            adapted = adapting->take();
         }
         if (!adapted->request) {
             outcome.failure = std::make_exception_ptr(OrvHTTPClientError::requestAdaptationFailed(adapted->error));

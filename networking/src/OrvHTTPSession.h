@@ -64,7 +64,6 @@ public:
     const QUuid &id() const { return m_state.id; }
     // Aborts what is in flight and stops retrying; the outcome is ExplicitlyCancelled.
     void cancel();
-    bool isCancelled() const { return m_cancelled; }
 
 private:
     friend class HTTPSession;

@@ -44,8 +44,8 @@ public:
     std::unique_ptr<QIODevice> finish()
     {
         if (m_file) {
-            m_file->flush();
-            m_file->seek(0);
+            if (!m_file->flush() || !m_file->seek(0))
+                fail(QStringLiteral("The form could not be written to a temporary file"));
             return std::move(m_file);
         }
         auto buffer = std::make_unique<QBuffer>();
@@ -89,11 +89,16 @@ void copyDevice(QIODevice &device, BodySink &sink, const QString &what)
 {
     if (!device.isOpen() && !device.open(QIODevice::ReadOnly))
         fail(QStringLiteral("%1 could not be opened").arg(what));
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
     while (!device.atEnd()) {
-        const QByteArray chunk = device.read(64 * 1024);
-        if (chunk.isEmpty() && !(device.isSequential() && device.waitForReadyRead(30000)))
+        // A read error must fail the form: sending what was read so far would pass a cut-off
+        // file for a whole one.
+        const qint64 count = device.read(chunk.data(), chunk.size());
+        if (count < 0)
+            fail(QStringLiteral("%1 could not be read").arg(what));
+        if (count == 0 && !(device.isSequential() && device.waitForReadyRead(30000)))
             break;
-        sink.append(chunk);
+        sink.append(chunk.first(count));
     }
 }
 

@@ -4,21 +4,22 @@
 
 #include "OrvDuration.h"
 #include "OrvMainThread.h"
+#include "OrvMarkerHeaders.h"
 #include "OrvPendingCallback.h"
 #include "orv/OrvDomainManager.h"
 #include "orv/OrvHTTPClientError.h"
 
 #include "async/Sleep.h"
 
+#include <initializer_list>
 
 using orv::detail::ClientOutcome;
+using orv::detail::domainKeyMarker;
+using orv::detail::requiresCommonHeadersMarker;
 using orv::detail::PendingCallback;
 using orv::detail::Transfer;
 
 namespace {
-
-const QString requiresMarker = QStringLiteral("X-Orv-Requires-Common-Headers");
-const QString domainKeyMarker = QStringLiteral("X-Orv-Domain-Key");
 
 // A JSON parameter encoder always writes with the JSON encoder chosen for the call, never with
 // the one it was made around.
@@ -88,7 +89,6 @@ Transfer transferFor(const SendPlan &plan)
     return transfer;
 }
 
-
 } // namespace
 
 OrvURLRequest OrvNetworkManager::Private::buildURLRequest(const OrvNetworkRequest &request) const
@@ -111,7 +111,7 @@ OrvURLRequest OrvNetworkManager::Private::buildURLRequest(const OrvNetworkReques
     urlRequest.timeoutInterval = request.timeoutInterval().value_or(defaultTimeoutInterval);
     if (std::optional<OrvHTTPHeaders> headers = request.headers())
         urlRequest.headers = std::move(*headers);
-    urlRequest.headers.update(requiresMarker, request.requiresCommonHeaders() ? QStringLiteral("1") : QStringLiteral("0"));
+    urlRequest.headers.update(requiresCommonHeadersMarker, request.requiresCommonHeaders() ? QStringLiteral("1") : QStringLiteral("0"));
     urlRequest.headers.update(domainKeyMarker, domainKey.rawValue());
 
     if (std::optional<QByteArray> rawBody = request.rawBody()) {

@@ -9,9 +9,11 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 using orv::detail::print;
 

@@ -55,11 +55,26 @@ TEST(CancellationTest, ChildSourceFollowsItsParentButNotTheOtherWay)
     EXPECT_EQ(secondChild.token().reason(), async::CancellationReason::Cancelled);
 }
 
+TEST(CancellationTest, ChildTakesTheReasonOfItsParent)
+{
+    async::CancellationSource parent;
+    async::CancellationSource child(parent.token());
+    parent.cancel(async::CancellationReason::TimedOut);
+    EXPECT_EQ(child.token().reason(), async::CancellationReason::TimedOut);
+}
+
 TEST(CancellationTest, DefaultTokenIsNeverCancelled)
 {
     const async::CancellationToken token;
     EXPECT_FALSE(token.isCancelled());
     EXPECT_NO_THROW(token.throwIfCancelled());
+}
+
+TEST(SleepTest, ADurationAlreadyOverEndsAtOnce)
+{
+    // The watchdog stops the test if the sleep never ends.
+    EXPECT_NO_THROW(testsupport::runTask(async::sleepFor(-5ms), 10s));
+    EXPECT_NO_THROW(testsupport::runTask(async::sleepFor(0ms), 10s));
 }
 
 TEST(TaskHandleTest, CancelledSleepEndsAtOnce)
@@ -137,12 +152,26 @@ TEST(TimeoutTest, ExpiredLimitReportsItselfAsTimeout)
     }
 }
 
+TEST(TimeoutTest, ALimitAlreadyPastTimesOutAtOnce)
+{
+    // The watchdog stops the test if the hour-long sleep were not cut short.
+    EXPECT_THROW(testsupport::runTask(async::withTimeout(-1ms, {}, sleepLong), 10s), async::TimeoutError);
+}
+
 TEST(TimeoutTest, CancelledParentIsACancellationNotATimeout)
 {
     async::CancellationSource parent;
     auto task = async::withTimeout(1h, parent.token(), sleepLong);
     QTimer::singleShot(10ms, [&parent] { parent.cancel(); });
     EXPECT_THROW(testsupport::runTask(std::move(task)), async::CancelledError);
+}
+
+TEST(TimeoutTest, AnOuterLimitThatRunsOutIsATimeoutInsideToo)
+{
+    auto task = async::withTimeout(20ms, {}, [](async::CancellationToken outer) {
+        return async::withTimeout(1h, outer, sleepLong);
+    });
+    EXPECT_THROW(testsupport::runTask(std::move(task), 10s), async::TimeoutError);
 }
 
 TEST(TimeoutTest, ResultWithinTheLimitPassesThrough)

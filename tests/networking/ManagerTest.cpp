@@ -296,9 +296,6 @@ TEST_F(ManagerTest, ErrorsThrownInsideTheLibraryAreCaughtByTypeOutsideIt)
     EXPECT_TRUE(caught) << "async::CancelledError thrown in libOrvNetwork.so is caught by its type here";
 
     configure();
-    try {
-        testsupport::runTask(manager().request<QJsonValue>(OrvRequestBuilder::get("nowhere", "/")));
-    } catch (const async::Error &error) {
-        EXPECT_EQ(error.domain(), QStringLiteral("OrvNetwork.OrvNetworkError")) << "caught through the shared base";
-    }
+    const async::Error error = expectError<async::Error>(manager().request<QJsonValue>(OrvRequestBuilder::get("nowhere", "/")));
+    EXPECT_EQ(error.domain(), QStringLiteral("OrvNetwork.OrvNetworkError")) << "caught through the shared base";
 }

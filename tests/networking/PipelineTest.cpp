@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 using namespace std::chrono_literals;
 using devservice::DevResponse;
@@ -24,15 +25,18 @@ namespace {
 // A request type of the caller's own, as the application declares them.
 struct CustomRequest : OrvNetworkRequest
 {
+    OrvDomainKey key = "api";
     QString requestPath = QStringLiteral("/echo");
     std::optional<QByteArray> body;
     std::optional<OrvJSONValue> parameters;
+    std::optional<double> timeout;
 
-    OrvDomainKey domainKey() const override { return "api"; }
+    OrvDomainKey domainKey() const override { return key; }
     QString path() const override { return requestPath; }
     OrvHTTPMethod method() const override { return OrvHTTPMethod::post(); }
     std::optional<QByteArray> rawBody() const override { return body; }
     std::optional<OrvJSONValue> requestParameters() const override { return parameters; }
+    std::optional<double> timeoutInterval() const override { return timeout; }
 };
 
 // Records what it was shown and answers with the verdicts it was given, one per call.
@@ -87,6 +91,69 @@ public:
     }
 
     QStringList urls;
+};
+
+// Finishes adapting from the event loop, after running `during` inside adapt.
+class LateAdapter : public OrvRequestInterceptor
+{
+public:
+    explicit LateAdapter(std::function<void()> during)
+        : m_during(std::move(during))
+    {
+    }
+    void adapt(OrvURLRequest request, AdaptCompletion completion) override
+    {
+        m_during();
+        QTimer::singleShot(0, [request, completion] { completion(OrvAdaptResult::success(request)); });
+    }
+    void retry(const OrvClientRequest &, std::exception_ptr, RetryCompletion completion) override
+    {
+        completion(OrvRetryDecision::doNotRetry());
+    }
+
+private:
+    std::function<void()> m_during;
+};
+
+// A server behind a slow link: it reads at most 256 KiB of a request every 20 ms and answers {}
+// once the whole body has arrived.
+class SlowReadingServer
+{
+public:
+    SlowReadingServer()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            m_client = m_server.nextPendingConnection();
+            m_client->setReadBufferSize(256 * 1024);
+            m_tick.start(20);
+        });
+        QObject::connect(&m_tick, &QTimer::timeout, [this] { readSome(); });
+    }
+
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/upload").arg(m_server.serverPort()); }
+
+private:
+    void readSome()
+    {
+        m_received += m_client->read(256 * 1024);
+        const qsizetype headersEnd = m_received.indexOf("\r\n\r\n");
+        if (m_expected < 0 && headersEnd >= 0) {
+            const qsizetype length = m_received.toLower().indexOf("content-length:");
+            const qsizetype lineEnd = m_received.indexOf("\r\n", length);
+            m_expected = headersEnd + 4 + m_received.mid(length + 15, lineEnd - length - 15).trimmed().toLongLong();
+        }
+        if (m_expected >= 0 && m_received.size() >= m_expected) {
+            m_tick.stop();
+            m_client->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}");
+        }
+    }
+
+    QTcpServer m_server;
+    QTcpSocket *m_client = nullptr;
+    QTimer m_tick;
+    QByteArray m_received;
+    qint64 m_expected = -1;
 };
 
 class CustomError : public std::runtime_error
@@ -243,6 +310,19 @@ TEST_F(PipelineTest, TimeOutOfTheRequestOrTheConfigurationEndsWithTimeout)
     configure([](auto &b) { b.setTimeoutInterval(0.2); });
     EXPECT_EQ(expectError<OrvNetworkError>(manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/slow/3000"))).kind(),
               OrvNetworkError::Kind::Timeout);
+}
+
+TEST_F(PipelineTest, ABodyStillOnItsWayOutCountsAsProgressForTheTimeOut)
+{
+    configure();
+    SlowReadingServer server;
+    CustomRequest upload;
+    upload.requestPath = server.url();
+    upload.key = "";
+    upload.timeout = 1.0;
+    // About two seconds to send, longer than the time-out, while the server says nothing.
+    upload.body = QByteArray(24 * 1024 * 1024, 'x');
+    EXPECT_EQ(testsupport::runTask(manager().requestRaw(upload)).statusCode, 200);
 }
 
 TEST_F(PipelineTest, RawBodyIsSentUnchangedWithoutAnyParameters)
@@ -424,6 +504,16 @@ TEST_F(PipelineTest, CancellingDuringTheFirstSendAbortsItAfterTheInterceptorsHav
     EXPECT_EQ(expectError<OrvNetworkError>(manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/echo"), already.token())).kind(),
               OrvNetworkError::Kind::RequestFailed);
     EXPECT_TRUE(service().receivedRequests(QStringLiteral("/echo")).empty()) << "a request cancelled before it leaves is not sent";
+}
+
+TEST_F(PipelineTest, CancellingWhileAnInterceptorIsStillAdaptingSendsNothing)
+{
+    async::CancellationSource source;
+    configure([&source](auto &b) { b.addRequestInterceptor(std::make_shared<LateAdapter>([&source] { source.cancel(); })); });
+    const auto error = expectError<OrvNetworkError>(manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/echo"), source.token()));
+    EXPECT_EQ(error.kind(), OrvNetworkError::Kind::RequestFailed);
+    EXPECT_EQ(errorAs<async::Error>(error.underlyingError()).code(), -999);
+    EXPECT_TRUE(service().receivedRequests(QStringLiteral("/echo")).empty());
 }
 
 TEST_F(PipelineTest, CancellingAfterTheFirstResponseDoesNotStopTheRepetition)

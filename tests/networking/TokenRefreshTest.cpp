@@ -93,12 +93,8 @@ protected:
 TEST_F(TokenRefreshManagerTest, WithoutAHandlerFailsAtOnceAndPrintsNothing)
 {
     StdoutCapture output;
-    EXPECT_THROW(testsupport::runTask(refresher().handleTokenExpired()), TokenRefreshError);
-    try {
-        testsupport::runTask(refresher().refreshToken());
-    } catch (const TokenRefreshError &error) {
-        EXPECT_EQ(error.kind(), TokenRefreshError::Kind::NoRefreshHandlerSet);
-    }
+    EXPECT_EQ(expectError<TokenRefreshError>(refresher().handleTokenExpired()).kind(), TokenRefreshError::Kind::NoRefreshHandlerSet);
+    EXPECT_EQ(expectError<TokenRefreshError>(refresher().refreshToken()).kind(), TokenRefreshError::Kind::NoRefreshHandlerSet);
     EXPECT_TRUE(output.text().isEmpty());
 }
 

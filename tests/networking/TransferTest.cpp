@@ -6,6 +6,7 @@
 #include "orv/OrvDownloadRequestBuilder.h"
 #include "orv/OrvHTTPClientError.h"
 #include "orv/OrvUploadRequestBuilder.h"
+#include "orv/OrvURLError.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
 
 using devservice::DevResponse;
 
@@ -77,11 +84,63 @@ struct Progress
     }
 };
 
+// A source that gives a few bytes and then fails to read, as a file on a device that went away.
+class FailingDevice : public QIODevice
+{
+public:
+    qint64 size() const override { return 1000; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_failed)
+            return -1;
+        m_failed = true;
+        const qint64 count = std::min<qint64>(maxSize, 7);
+        std::memcpy(data, "partial", size_t(count));
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    bool m_failed = false;
+};
+
+// Files of this process stop growing at `bytes` while it lives: writes beyond fail, as on a full
+// disk, instead of raising SIGXFSZ.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+        : m_previousHandler(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limited = m_saved;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_previousHandler)(int);
+};
+
 } // namespace
 
 class TransferTest : public NetworkTest
 {
 protected:
+    // Documents resolve under the home folder: a temporary one, so that downloads neither land
+    // in the real one nor meet files that earlier runs left there.
+    TransferTest() { environment.setVariable("HOME", environment.root().toLocal8Bit()); }
+
     TestEnvironment environment;
 };
 
@@ -155,6 +214,14 @@ TEST_F(TransferTest, UploadFailures)
     missing.setDomainKey("api").setPath("/multipart").addFileUpload(QUrl::fromLocalFile("/nonexistent/file"), "f", "text/plain");
     const auto unreadable = expectError<OrvNetworkError>(manager().upload<QJsonObject>(missing, nullptr));
     EXPECT_EQ(unreadable.kind(), OrvNetworkError::Kind::RequestFailed);
+
+    // So does a stream that fails while it is read: a cut-off part is never sent as a whole one.
+    OrvUploadRequestBuilder failing;
+    failing.setDomainKey("api").setPath("/multipart");
+    failing.addUploadData(OrvUploadData::stream(SafeInputStream([] { return std::unique_ptr<QIODevice>(std::make_unique<FailingDevice>()); }),
+                                                "cut.bin", "application/octet-stream"));
+    const auto cutOff = expectError<OrvNetworkError>(manager().upload<QJsonObject>(failing, nullptr));
+    EXPECT_EQ(cutOff.kind(), OrvNetworkError::Kind::RequestFailed);
     EXPECT_EQ(service().receivedRequests(QStringLiteral("/multipart")).size(), 1);
 }
 
@@ -204,6 +271,22 @@ TEST_F(TransferTest, AFailedDownloadLeavesAnEarlierFileAlone)
     EXPECT_EQ(error.kind(), OrvNetworkError::Kind::StatusCode);
     EXPECT_EQ(error.httpStatusCode(), 404);
     EXPECT_EQ(contents(path), pattern(30)) << "the error page did not replace the good file";
+}
+
+TEST_F(TransferTest, ADownloadThatCannotBeWrittenFailsAndLeavesNoFile)
+{
+    configure();
+    OrvDownloadRequestBuilder builder;
+    builder.setDomainKey("api").setPath("/bytes/300000").setDocumentDestination("full.bin");
+    std::optional<OrvNetworkError> error;
+    {
+        const FileSizeLimit diskFull(64 * 1024);
+        error = expectError<OrvNetworkError>(manager().download(builder, nullptr));
+    }
+    EXPECT_EQ(error->kind(), OrvNetworkError::Kind::RequestFailed);
+    EXPECT_EQ(errorAs<OrvURLError>(error->underlyingError()).urlErrorCode(), OrvURLError::Code::CannotWriteToFile);
+    EXPECT_FALSE(QFile::exists(QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath("full.bin")))
+        << "no truncated file at the destination";
 }
 
 TEST_F(TransferTest, InterceptorsSeeNoBodyAndARepetitionGetsANewTemporaryName)

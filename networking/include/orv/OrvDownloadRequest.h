@@ -4,6 +4,8 @@
 #include "orv/OrvExport.h"
 #include "orv/OrvNetworkRequest.h"
 
+#include <concepts>
+
 // A request whose body goes to a file. Defaults differ from other requests: parameters are
 // always written as a URL-encoded form, the time-out is 600 s, there are no parameters.
 class ORV_EXPORT OrvDownloadRequest : public OrvNetworkRequest

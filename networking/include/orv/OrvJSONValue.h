@@ -5,13 +5,12 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
-
-#include <optional>
 #include <QList>
 #include <QMap>
 #include <QString>
 
 #include <cstddef>
+#include <optional>
 
 // One JSON value of any kind, nested to any depth. The library carries request parameters as
 // this type: a caller's parameters are converted to it (from a QJsonValue or with the caller's

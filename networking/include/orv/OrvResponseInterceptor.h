@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QCoroTask>
 
+#include <concepts>
 #include <exception>
 #include <functional>
 #include <memory>

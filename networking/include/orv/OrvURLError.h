@@ -5,8 +5,8 @@
 #include "async/Error.h"
 
 // A failure of the transport itself (no usable HTTP exchange): the connection could not be made
-// or was lost, the host was not found, the time-out ran out. The codes are fixed numbers so that
-// they can be logged and compared across versions.
+// or was lost, the host was not found, the time-out ran out, a download found no room on disk.
+// The codes are fixed numbers so that they can be logged and compared across versions.
 class ORV_EXPORT OrvURLError : public async::Error
 {
 public:
@@ -23,6 +23,7 @@ public:
         HTTPTooManyRedirects = -1007,
         NotConnectedToInternet = -1009,
         SecureConnectionFailed = -1200,
+        CannotWriteToFile = -3003,
     };
 
     OrvURLError(Code code, const QString &description);

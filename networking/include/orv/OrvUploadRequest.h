@@ -7,6 +7,8 @@
 #include <QList>
 #include <QMap>
 
+#include <concepts>
+
 // A request sent as a multipart form: the form fields first (in ascending name order), then the
 // parts in list order. Defaults differ from other requests: no parameters, the URL-encoded form
 // encoder, a 300 s time-out.
