@@ -2,6 +2,7 @@
 
 #include "core/NetworkRoute.h"
 
+#include <QElapsedTimer>
 #include <QNetworkReply>
 #include <QUrlQuery>
 
@@ -67,6 +68,16 @@ bool transportFailed(const QNetworkReply &reply)
     return error < QNetworkReply::ContentAccessDenied || error == QNetworkReply::ProtocolFailure;
 }
 
+// Qt ends a request whose transfer time-out ran out as if it had been cancelled. The route
+// selector ignores cancellations but acts on time-outs, so tell the two apart by the clock.
+QNetworkReply::NetworkError failureOf(const QNetworkReply &reply, const QElapsedTimer &sinceStart)
+{
+    const int limit = reply.request().transferTimeout();
+    if (reply.error() == QNetworkReply::OperationCanceledError && limit > 0 && sinceStart.elapsed() >= limit)
+        return QNetworkReply::TimeoutError;
+    return reply.error();
+}
+
 std::atomic<bool> registered = false;
 
 } // namespace
@@ -97,18 +108,21 @@ QNetworkReply *RodaLoggingURLProtocol::createRequest(Operation operation, const 
     m_logger.debug(QStringLiteral("【HTTP】 ▶️ ") + methodName(operation, copy) + QLatin1Char(' ') + urlText(copy.url()));
     QNetworkReply *reply = QNetworkAccessManager::createRequest(operation, copy, outgoingData);
     auto received = std::make_shared<qint64>(0);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     connect(reply, &QNetworkReply::downloadProgress, this, [received](qint64 bytes, qint64) { *received = bytes; });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, received] { logEnd(reply, *received); });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, received, sinceStart] { logEnd(reply, *received, failureOf(*reply, sinceStart)); });
     return reply;
 }
 
-void RodaLoggingURLProtocol::logEnd(QNetworkReply *reply, qint64 bytes)
+void RodaLoggingURLProtocol::logEnd(QNetworkReply *reply, qint64 bytes, QNetworkReply::NetworkError failure)
 {
     const QString url = urlText(reply->url());
     if (transportFailed(*reply)) {
         m_logger.error(QStringLiteral("【HTTP】 ◀️ ") + url + QStringLiteral(" error=") + reply->errorString());
         if (m_route)
-            m_route->reportNetworkFailure(reply->error(), reply->errorString(), url);
+            m_route->reportNetworkFailure(failure, reply->errorString(), url);
         return;
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

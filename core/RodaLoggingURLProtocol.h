@@ -3,6 +3,7 @@
 #include "core/RodaLogger.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 
 class NetworkRoute;
@@ -30,7 +31,8 @@ protected:
     QNetworkReply *createRequest(Operation operation, const QNetworkRequest &request, QIODevice *outgoingData) override;
 
 private:
-    void logEnd(QNetworkReply *reply, qint64 bytes);
+    // `failure` is the reply's error as the route should see it.
+    void logEnd(QNetworkReply *reply, qint64 bytes, QNetworkReply::NetworkError failure);
 
     NetworkRoute *m_route;
     RodaLogger m_logger{QStringLiteral("http")};

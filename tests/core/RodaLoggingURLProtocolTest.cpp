@@ -125,6 +125,17 @@ TEST_F(RodaLoggingURLProtocolTest, AConnectionLostAfterTheStatusLineIsATransport
     EXPECT_EQ(capture.entries().last().type, QtCriticalMsg);
 }
 
+TEST_F(RodaLoggingURLProtocolTest, ATransferTimeOutReachesTheRouteAsATimeOutNotACancellation)
+{
+    using namespace std::chrono_literals;
+    service().setDelay("GET", QStringLiteral("/health"), 1h);
+    QNetworkRequest request;
+    request.setTransferTimeout(100);
+    call(url(QStringLiteral("/health")), "GET", request);
+    ASSERT_EQ(route.failures.size(), 1);
+    EXPECT_EQ(route.failures.first().error, QNetworkReply::TimeoutError);
+}
+
 TEST_F(RodaLoggingURLProtocolTest, QueryValuesAndUserInfoAreNotLogged)
 {
     LogCapture capture;
