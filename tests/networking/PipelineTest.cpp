@@ -1,6 +1,7 @@
 #include "NetworkTestSupport.h"
 
 #include "tests/support/StdoutCapture.h"
+#include "tools/dev-service/routes/Routes.h"
 
 #include "orv/OrvAuthInterceptor.h"
 #include "orv/OrvBasicRequest.h"
@@ -207,6 +208,30 @@ TEST_F(PipelineTest, MetricsCountTheRedirectsFollowed)
     ASSERT_TRUE(response.metrics.has_value());
     EXPECT_EQ(response.metrics->redirectCount, 2);
     EXPECT_EQ(response.metrics->transactionCount, 3);
+}
+
+TEST_F(PipelineTest, CredentialsNeverFollowARedirectToAnotherOrigin)
+{
+    configure();
+    devservice::DevService elsewhere;
+    devservice::installRoutes(elsewhere);
+    ASSERT_NE(elsewhere.listen(), 0);
+    const QByteArray target = elsewhere.baseUrl().toString().toUtf8() + "/echo";
+    service().addRoute("GET", QStringLiteral("/away"), [target](const devservice::DevRequest &) {
+        return devservice::DevResponse::raw({}, "text/plain", 302).withHeader("Location", target);
+    });
+    const QHash<QString, QString> bearer{{QStringLiteral("Authorization"), QStringLiteral("Bearer secret")}};
+
+    // Within the origin the credentials go along; to another origin the call fails instead.
+    EXPECT_EQ(echo(OrvRequestBuilder::get("api", "/redirect/1").setHeaders(bearer)).headers.value(QStringLiteral("authorization")),
+              QStringLiteral("Bearer secret"));
+    const auto refused = expectError<OrvNetworkError>(manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/away").setHeaders(bearer)));
+    EXPECT_EQ(refused.kind(), OrvNetworkError::Kind::RequestFailed);
+    EXPECT_TRUE(elsewhere.receivedRequests().empty());
+
+    // Without credentials the redirect is followed as usual.
+    EXPECT_EQ(echo(OrvRequestBuilder::get("api", "/away")).path, QStringLiteral("/echo"));
+    EXPECT_EQ(elsewhere.receivedRequests().size(), 1u);
 }
 
 TEST_F(PipelineTest, UrlIsTheBaseUrlFollowedDirectlyByThePath)
