@@ -1,6 +1,8 @@
 #include "tests/support/RunTask.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdio>
@@ -41,6 +43,21 @@ void spinFor(std::chrono::milliseconds duration)
     QEventLoop loop;
     QTimer::singleShot(duration, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+bool waitFor(const std::function<bool()> &condition, std::chrono::milliseconds limit)
+{
+    return QTest::qWaitFor(condition, int(limit.count()));
+}
+
+void flushPostedEvents()
+{
+    // A deferred delete posted from inside an event handler waits for the loop level to drop;
+    // sendPostedEvents with DeferredDelete runs those too.
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace testsupport

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <optional>
 
 class QEventLoop;
@@ -68,7 +69,16 @@ T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::se
     }
 }
 
-// Runs the event loop for `duration`, letting queued work happen.
+// Runs the event loop until `condition` holds (true) or `limit` passes (false). Tests wait on
+// the condition that ends them, never for a fixed time: a loaded machine stretches any guess.
+[[nodiscard]] bool waitFor(const std::function<bool()> &condition,
+                           std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// Runs the event loop for `duration`. Being replaced by waitFor() everywhere; do not add uses.
 void spinFor(std::chrono::milliseconds duration);
+
+// Delivers the events already posted, deferred deletes included, without waiting for anything:
+// what a test released (replies, sockets, sessions) is gone when this returns.
+void flushPostedEvents();
 
 } // namespace testsupport
