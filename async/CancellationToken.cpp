@@ -1,6 +1,7 @@
 #include "async/CancellationToken.h"
 
 #include "async/Error.h"
+#include "async/detail/MainThread.h"
 
 #include <QtGlobal>
 
@@ -155,6 +156,9 @@ bool CancellationSource::isCancelled() const
 void CancellationSource::cancel(CancellationReason reason)
 {
     Q_ASSERT(reason != CancellationReason::None);
+    // Its callbacks abort replies and sockets and resume coroutines, all of the main thread; a
+    // caller elsewhere hops there first (OrvTaskCancelable does).
+    detail::assertOnMainThread("CancellationSource::cancel");
     m_state->cancel(reason);
 }
 

@@ -37,8 +37,8 @@ private:
 // The side of a cancellation that awaiting code sees: it can ask whether work should stop and be
 // told when it should. A default-made token is never cancelled. Copies share one state.
 //
-// Cancellation is meant for the thread that runs the coroutines (the main thread); callbacks run
-// synchronously inside cancel(), on the canceller's thread.
+// Cancellation belongs to the thread that runs the coroutines, the main thread: cancel() runs the
+// callbacks synchronously and asserts that it is called there. Tokens may be read anywhere.
 class CancellationToken
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "async/CancellationToken.h"
 #include "async/Error.h"
+#include "async/detail/MainThread.h"
 
 #include <QCoroTask>
 #include <QDebug>
@@ -92,6 +93,7 @@ struct FinishedAwaiter
 // Owns one long-lived task: starts it at once, lets its owner cancel it, and cancels it when the
 // handle is destroyed or replaced. The body receives the token it must pass to what it awaits.
 // A task that nobody awaits and that fails is logged, never rethrown into the event loop.
+// A handle is made, cancelled, awaited and destroyed on the main thread (asserted).
 template<typename T = void>
 class TaskHandle
 {
@@ -103,6 +105,7 @@ public:
     explicit TaskHandle(Body body)
         : m_state(std::make_shared<detail::TaskState<T>>())
     {
+        detail::assertOnMainThread("TaskHandle");
         m_state->body = std::move(body);
         detail::drive(m_state);
     }
@@ -124,6 +127,7 @@ public:
     // Asks the task to stop; its pending await aborts what it waits on and throws.
     void cancel()
     {
+        detail::assertOnMainThread("TaskHandle::cancel");
         if (m_state && !m_state->finished)
             m_state->source.cancel();
     }
@@ -135,6 +139,7 @@ public:
     // it was cancelled).
     QCoro::Task<T> result() const
     {
+        detail::assertOnMainThread("TaskHandle::result");
         auto state = m_state;
         if (!state)
             throw CancelledError();

@@ -1,5 +1,7 @@
 #include "async/detail/ResumeLatch.h"
 
+#include "async/detail/MainThread.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 
@@ -7,8 +9,15 @@
 
 namespace async::detail {
 
+void ResumeLatch::suspend(std::coroutine_handle<> handle) noexcept
+{
+    assertOnMainThread("ResumeLatch::wait");
+    m_waiter = handle;
+}
+
 void ResumeLatch::open()
 {
+    assertOnMainThread("ResumeLatch::open");
     if (m_open)
         return;
     m_open = true;
@@ -18,6 +27,7 @@ void ResumeLatch::open()
 
 void ResumeLatch::openLater()
 {
+    assertOnMainThread("ResumeLatch::openLater");
     if (m_open)
         return;
     m_open = true;

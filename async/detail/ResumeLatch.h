@@ -7,6 +7,8 @@ namespace async::detail {
 // Suspends a coroutine (`co_await latch.wait()`) until open() is called once. Lives in the
 // awaiting coroutine's frame; everything that may open it must be disconnected before the frame
 // moves on. Not copyable: the awaiter refers to it, as the compiler may copy awaiters.
+// Waited on and opened on the main thread only (asserted): openLater() resumes through the main
+// thread's event loop.
 class ResumeLatch
 {
 public:
@@ -18,7 +20,7 @@ public:
     {
         ResumeLatch *latch;
         bool await_ready() const noexcept { return latch->m_open; }
-        void await_suspend(std::coroutine_handle<> handle) noexcept { latch->m_waiter = handle; }
+        void await_suspend(std::coroutine_handle<> handle) noexcept { latch->suspend(handle); }
         void await_resume() const noexcept {}
     };
 
@@ -32,6 +34,8 @@ public:
     void openLater();
 
 private:
+    void suspend(std::coroutine_handle<> handle) noexcept;
+
     bool m_open = false;
     std::coroutine_handle<> m_waiter;
 };
