@@ -51,7 +51,7 @@ QJsonObject PersonaConfig::toJson() const
     if (builtinKey)
         json.insert(QStringLiteral("builtinKey"), *builtinKey);
     if (personaIndex)
-        json.insert(QStringLiteral("personaIndex"), double(*personaIndex));
+        json.insert(QStringLiteral("personaIndex"), *personaIndex);
     if (remark)
         json.insert(QStringLiteral("remark"), *remark);
     if (statusBarSuffix)

@@ -26,6 +26,47 @@ bool isControlSpace(const HotkeyDescriptor &hotkey)
     return hotkey.keyCode == 49 && hotkey.modifierFlags == 0x1000;
 }
 
+// At least one persona, and an active id that names one of them.
+void ensureActivePersona(VozoZovurido &record)
+{
+    if (record.personas.isEmpty()) {
+        record.personas = PersonaConfig::builtinPersonas();
+        record.activePersonaID = PersonaConfig::firstBuiltinPersonaID();
+        return;
+    }
+    const bool known = std::any_of(record.personas.cbegin(), record.personas.cend(),
+                                   [&](const PersonaConfig &persona) { return persona.id == record.activePersonaID; });
+    if (!known)
+        record.activePersonaID = record.personas.first().id;
+}
+
+// With the Fn gesture on, a Control + Space shortcut is stored as the Fn value pair.
+void convertControlSpaceHotkey(VozoZovurido &record)
+{
+    if (isControlSpace(record.hotkey) && record.useFnLongPress)
+        record.hotkey = HotkeyDescriptor::fnKey();
+}
+
+void applyModelOverrides(VozoZovurido &record)
+{
+    const auto overrideModel = [](const QStringList &names, QString &field) {
+        const std::optional<QString> value = firstSetVariable(names);
+        if (value && !value->isEmpty())
+            field = *value;
+    };
+    overrideModel({QStringLiteral("PELLIN_ASR_MODEL"), QStringLiteral("pellin_asr_model")}, record.modelName);
+    overrideModel({QStringLiteral("PELLIN_POLISH_MODEL"), QStringLiteral("pellin_polish_model")}, record.polisherModelName);
+    overrideModel({QStringLiteral("PELLIN_TASK_MODEL"), QStringLiteral("pellin_task_model")}, record.taskAgentModelName);
+}
+
+// Meeting features start switched off at every launch.
+void suspendMeetingFeatures(VozoZovurido &record)
+{
+    record.enableMeetingDetection = false;
+    record.autoGenerateMeetingSummary = false;
+    record.autoGenerateMeetingNotes = false;
+}
+
 } // namespace
 
 SettingsStore::SettingsStore(UserDefaults &defaults, KeychainService &keychain, HotwordNormalizer normalizeHotwords,
@@ -35,50 +76,82 @@ SettingsStore::SettingsStore(UserDefaults &defaults, KeychainService &keychain, 
     , m_keychain(keychain)
     , m_normalizeHotwords(std::move(normalizeHotwords))
 {
-    load();
+    if (m_defaults.isReadOnly()) {
+        m_saveStatus = SaveStatus::ReadOnly;
+        m_logger.error(QStringLiteral("The settings file could not be read: it is left as it is, and settings changes "
+                                      "are not saved in this run"));
+    }
+    m_settings = load();
     m_activeHotwordUserID = m_defaults.string(hotwordCacheUserKey);
-    ensureActivePersona();
-    convertControlSpaceHotkey();
-    normalizeHotkeys();
-    applyEnvironmentOverrides();
-    suspendMeetingFeatures();
+    // The repairs work on one copy, so that a repaired record is published and written once.
+    VozoZovurido record = m_settings;
+    ensureActivePersona(record);
+    convertControlSpaceHotkey(record);
+    applyHotkeyRule(record);
+    applyAPIKeyOverrides();
+    applyModelOverrides(record);
+    suspendMeetingFeatures(record);
+    if (record != m_settings) {
+        publish(record);
+        persist();
+    }
 }
 
-void SettingsStore::load()
+VozoZovurido SettingsStore::load()
 {
-    m_settings = VozoZovurido::defaultValue();
-    const std::optional<QByteArray> stored = m_defaults.data(settingsKey);
-    if (!stored)
-        return;
-    const QJsonDocument document = QJsonDocument::fromJson(*stored);
-    QStringList problems;
-    if (document.isObject()) {
-        VozoZovurido::Decoded decoded = VozoZovurido::decode(document.object());
-        m_settings = decoded.record;
-        problems = decoded.problems;
-    } else {
-        problems.append(QStringLiteral("not a JSON object"));
+    if (const std::optional<QByteArray> stored = m_defaults.data(settingsKey)) {
+        VozoZovurido::Decoded decoded = VozoZovurido::decode(*stored);
+        if (!decoded.problems.isEmpty())
+            keepUnreadableRecord(*stored, QStringLiteral("Stored settings read with defaults for: ")
+                                              + decoded.problems.join(QStringLiteral(", ")));
+        return decoded.record;
     }
-    if (problems.isEmpty())
-        return;
+    // Something else under the record's key (written by hand or by another program) is no
+    // record, but it is still the user's.
+    if (const std::optional<QByteArray> entry = m_defaults.storedEntry(settingsKey))
+        keepUnreadableRecord(*entry, QStringLiteral("Stored settings are not stored as data; the defaults are used"));
+    return VozoZovurido::defaultValue();
+}
+
+void SettingsStore::keepUnreadableRecord(const QByteArray &stored, const QString &problems)
+{
     // What this version cannot read stays available (for a later version, or by hand) instead
     // of being lost at the next write.
-    m_defaults.setData(settingsBackupKey, *stored);
-    m_logger.error(QStringLiteral("Stored settings read with defaults for: ") + problems.join(QStringLiteral(", "))
-                   + QStringLiteral("; the stored record is kept under ") + settingsBackupKey);
+    m_defaults.setData(settingsBackupKey, stored);
+    m_logger.error(problems + QStringLiteral("; the stored record is kept under ") + settingsBackupKey);
 }
 
 void SettingsStore::publish(const VozoZovurido &record)
 {
-    if (record == m_settings)
-        return;
     m_settings = record;
     Q_EMIT settingsChanged(m_settings);
 }
 
-void SettingsStore::persist()
+bool SettingsStore::persist()
 {
-    m_defaults.setData(settingsKey, QJsonDocument(m_settings.toJson()).toJson(QJsonDocument::Compact));
+    if (m_saveStatus == SaveStatus::ReadOnly)
+        return false;
+    // JSON would turn such a number into null, and the next launch would find its own record damaged.
+    if (const QStringList fields = m_settings.unencodableFields(); !fields.isEmpty()) {
+        m_logger.error(QStringLiteral("Settings not saved: no JSON form for the value of ") + fields.join(QStringLiteral(", ")));
+        setSaveStatus(SaveStatus::Failed);
+        return false;
+    }
+    const bool written =
+        m_defaults.setData(settingsKey, QJsonDocument(m_settings.toJson()).toJson(QJsonDocument::Compact));
+    setSaveStatus(written ? SaveStatus::Saved : SaveStatus::Failed);
+    return written;
+}
+
+void SettingsStore::setSaveStatus(SaveStatus status)
+{
+    if (m_saveStatus == status)
+        return;
+    m_saveStatus = status;
+    if (status == SaveStatus::Failed)
+        m_logger.error(QStringLiteral("Settings could not be saved: changes hold until the program ends, unless a later "
+                                      "save succeeds"));
+    Q_EMIT saveStatusChanged(status);
 }
 
 void SettingsStore::update(const std::function<void(VozoZovurido &)> &change)
@@ -101,46 +174,6 @@ void SettingsStore::applyHotkeyRule(VozoZovurido &record)
     }
 }
 
-void SettingsStore::ensureActivePersona()
-{
-    if (m_settings.personas.isEmpty()) {
-        VozoZovurido record = m_settings;
-        record.personas = PersonaConfig::builtinPersonas();
-        record.activePersonaID = PersonaConfig::firstBuiltinPersonaID();
-        publish(record);
-        persist();
-        return;
-    }
-    for (const PersonaConfig &persona : m_settings.personas) {
-        if (persona.id == m_settings.activePersonaID)
-            return;
-    }
-    VozoZovurido record = m_settings;
-    record.activePersonaID = record.personas.first().id;
-    publish(record);
-    persist();
-}
-
-void SettingsStore::convertControlSpaceHotkey()
-{
-    if (!isControlSpace(m_settings.hotkey) || !m_settings.useFnLongPress)
-        return;
-    VozoZovurido record = m_settings;
-    record.hotkey = HotkeyDescriptor::fnKey();
-    publish(record);
-    persist();
-}
-
-void SettingsStore::normalizeHotkeys()
-{
-    VozoZovurido copy = m_settings;
-    applyHotkeyRule(copy);
-    if (copy.hotkey == m_settings.hotkey && copy.useFnLongPress == m_settings.useFnLongPress)
-        return;
-    publish(copy);
-    persist();
-}
-
 void SettingsStore::overrideAPIKey(const QStringList &names, const QString &item,
                                    void (SettingsStore::*store)(const std::optional<QString> &))
 {
@@ -156,7 +189,7 @@ void SettingsStore::overrideAPIKey(const QStringList &names, const QString &item
     (this->*store)(value);
 }
 
-void SettingsStore::applyEnvironmentOverrides()
+void SettingsStore::applyAPIKeyOverrides()
 {
     overrideAPIKey({QStringLiteral("PELLIN_ASR_MODEL_KEY"), QStringLiteral("pellin_asr_modelkey"),
                     QStringLiteral("pellin_asr_model_key")},
@@ -164,37 +197,6 @@ void SettingsStore::applyEnvironmentOverrides()
     overrideAPIKey({QStringLiteral("PELLIN_POLISH_MODEL_KEY"), QStringLiteral("pellin_polish_modelkey"),
                     QStringLiteral("pellin_polish_model_key")},
                    polisherApiKeyKey, &SettingsStore::setPolisherAPIKey);
-
-    VozoZovurido copy = m_settings;
-    const auto overrideModel = [](const QStringList &names, QString &field) {
-        const std::optional<QString> value = firstSetVariable(names);
-        if (value && !value->isEmpty() && *value != field)
-            field = *value;
-    };
-    overrideModel({QStringLiteral("PELLIN_ASR_MODEL"), QStringLiteral("pellin_asr_model")}, copy.modelName);
-    overrideModel({QStringLiteral("PELLIN_POLISH_MODEL"), QStringLiteral("pellin_polish_model")}, copy.polisherModelName);
-    overrideModel({QStringLiteral("PELLIN_TASK_MODEL"), QStringLiteral("pellin_task_model")}, copy.taskAgentModelName);
-    if (copy == m_settings)
-        return;
-    publish(copy);
-    persist();
-    ensureActivePersona();
-}
-
-void SettingsStore::suspendMeetingFeatures()
-{
-    bool changed = false;
-    for (bool VozoZovurido::*flag : {&VozoZovurido::enableMeetingDetection, &VozoZovurido::autoGenerateMeetingSummary,
-                                     &VozoZovurido::autoGenerateMeetingNotes}) {
-        if (m_settings.*flag) {
-            VozoZovurido record = m_settings;
-            record.*flag = false;
-            publish(record);
-            changed = true;
-        }
-    }
-    if (changed)
-        persist();
 }
 
 void SettingsStore::setASRAPIKey(const std::optional<QString> &key)

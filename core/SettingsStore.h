@@ -26,8 +26,20 @@ class SettingsStore : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(VozoZovurido settings READ settings NOTIFY settingsChanged)
+    Q_PROPERTY(SaveStatus saveStatus READ saveStatus NOTIFY saveStatusChanged)
 
 public:
+    // Whether the record the user sees is the one on disk.
+    enum class SaveStatus {
+        Saved,
+        // The last write failed: the record holds for this run only, until a write succeeds.
+        Failed,
+        // The settings file could not be read at start; it is left untouched and nothing is
+        // written in this run.
+        ReadOnly,
+    };
+    Q_ENUM(SaveStatus)
+
     static inline const QString settingsKey = QStringLiteral("zuru_zideradi_dirodez_ivu");
     // Where a stored record that could not be read completely is kept before it is rewritten.
     static inline const QString settingsBackupKey = QStringLiteral("zuru_zideradi_dirodez_ivu.unreadable");
@@ -43,11 +55,15 @@ public:
                   QObject *parent = nullptr);
 
     VozoZovurido settings() const { return m_settings; }
+    SaveStatus saveStatus() const { return m_saveStatus; }
 
-    // The one mutation path: copy, change, hotkey rule, publish, persist.
+    // The one mutation path: copy, change, hotkey rule, publish, persist. The record is
+    // published even when nothing changed, so that a control that showed the change at once
+    // goes back when the hotkey rule undid it.
     void update(const std::function<void(VozoZovurido &)> &change);
-    // Writes the current record to the user defaults.
-    void persist();
+    // Writes the current record to the user defaults; false when it did not reach the disk
+    // (see saveStatus()).
+    bool persist();
 
     void updateSelectedInputDeviceUID(const std::optional<QString> &uid);
     // Does nothing when the id is already active or no persona has it.
@@ -82,15 +98,15 @@ public:
 
 Q_SIGNALS:
     void settingsChanged(const VozoZovurido &settings);
+    void saveStatusChanged(SettingsStore::SaveStatus status);
 
 private:
-    void load();
+    VozoZovurido load();
+    // Keeps what was stored under the record's key, as it was, before anything overwrites it.
+    void keepUnreadableRecord(const QByteArray &stored, const QString &problems);
     void publish(const VozoZovurido &record);
-    void ensureActivePersona();
-    void convertControlSpaceHotkey();
-    void normalizeHotkeys();
-    void applyEnvironmentOverrides();
-    void suspendMeetingFeatures();
+    void setSaveStatus(SaveStatus status);
+    void applyAPIKeyOverrides();
     // Keeps a non-empty key in the keychain item; an absent or empty one deletes the item.
     void storeAPIKey(const std::optional<QString> &key, const QString &item, const QString &purpose);
     void overrideAPIKey(const QStringList &names, const QString &item, void (SettingsStore::*store)(const std::optional<QString> &));
@@ -109,4 +125,5 @@ private:
     qint64 m_hotwordUsedCount = 0;
     qint64 m_hotwordMaxCount = defaultHotwordMaxCount;
     VozoZovurido m_settings;
+    SaveStatus m_saveStatus = SaveStatus::Saved;
 };

@@ -3,17 +3,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cmath>
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcDefaults, "com.kesto.agent.defaults", QtInfoMsg)
 
-// Each value is stored as {"<type>": value}; integers as decimal text so that no digit is lost.
+// Each value is stored as {"<type>": value}; integers as decimal text so that no digit is lost,
+// and the numbers JSON has no form for as "inf", "-inf" or "nan".
 QJsonObject encodeValue(const QVariant &value)
 {
     switch (value.typeId()) {
@@ -28,8 +32,17 @@ QJsonObject encodeValue(const QVariant &value)
     case QMetaType::LongLong:
         return {{QStringLiteral("integer"), QString::number(value.toLongLong())}};
     default:
+        if (const double number = value.toDouble(); !std::isfinite(number))
+            return {{QStringLiteral("double"), QString::number(number)}};
         return {{QStringLiteral("double"), value.toDouble()}};
     }
+}
+
+std::optional<double> nonFiniteNumber(const QString &text)
+{
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    return ok && !std::isfinite(number) ? std::optional(number) : std::nullopt;
 }
 
 std::optional<QVariant> decodeValue(const QJsonObject &json)
@@ -40,8 +53,11 @@ std::optional<QVariant> decodeValue(const QJsonObject &json)
     const QJsonValue value = json.constBegin().value();
     if (type == QLatin1String("string") && value.isString())
         return QVariant(value.toString());
-    if (type == QLatin1String("data") && value.isString())
-        return QVariant(QByteArray::fromBase64(value.toString().toLatin1()));
+    if (type == QLatin1String("data") && value.isString()) {
+        QByteArray::FromBase64Result data =
+            QByteArray::fromBase64Encoding(value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        return data ? std::optional(QVariant(std::move(*data))) : std::nullopt;
+    }
     if (type == QLatin1String("date") && value.isString()) {
         const QDateTime date = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
         return date.isValid() ? std::optional(QVariant(date)) : std::nullopt;
@@ -55,6 +71,10 @@ std::optional<QVariant> decodeValue(const QJsonObject &json)
     }
     if (type == QLatin1String("double") && value.isDouble())
         return QVariant(value.toDouble());
+    if (type == QLatin1String("double") && value.isString()) {
+        const std::optional<double> number = nonFiniteNumber(value.toString());
+        return number ? std::optional(QVariant(*number)) : std::nullopt;
+    }
     return std::nullopt;
 }
 
@@ -75,17 +95,32 @@ QString UserDefaults::standardFilePath()
 void UserDefaults::load()
 {
     QFile file(m_filePath);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    QByteArray content;
+    if (file.open(QIODevice::ReadOnly))
+        content = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        // Writing now would replace every key the user has with the few set in this run.
+        m_readOnly = true;
+        qCWarning(lcDefaults).noquote() << "Could not read" << m_filePath << "(" + file.errorString() + ");"
+                                        << "it is left as it is and no change is saved in this run";
+        return;
+    }
     file.close();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(content, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         // Keep what cannot be read for the user or a later version instead of writing over it.
         const QString aside = m_filePath + QStringLiteral(".unreadable-")
             + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmsszzz"));
-        QFile::rename(m_filePath, aside);
-        qCWarning(lcDefaults).noquote() << "Unreadable settings file moved to" << aside;
+        if (QFile::rename(m_filePath, aside)) {
+            qCWarning(lcDefaults).noquote() << "Unreadable settings file moved to" << aside;
+        } else {
+            m_readOnly = true;
+            qCWarning(lcDefaults).noquote() << "Unreadable settings file" << m_filePath
+                                            << "could not be moved aside; no change is saved in this run";
+        }
         return;
     }
     const QJsonObject values = document.object();
@@ -97,15 +132,20 @@ void UserDefaults::load()
     }
 }
 
-void UserDefaults::save() const
+bool UserDefaults::save() const
 {
+    if (m_readOnly)
+        return false;
     QJsonObject values = m_unreadable;
     for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
         values.insert(it.key(), encodeValue(it.value()));
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(values).toJson()) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(values).toJson()) < 0 || !file.commit()) {
         qCWarning(lcDefaults).noquote() << "Could not write" << m_filePath << file.errorString();
+        return false;
+    }
+    return true;
 }
 
 std::optional<QVariant> UserDefaults::value(const QString &key, QMetaType::Type type) const
@@ -117,18 +157,31 @@ std::optional<QVariant> UserDefaults::value(const QString &key, QMetaType::Type 
     return *it;
 }
 
-void UserDefaults::set(const QString &key, QVariant value)
+bool UserDefaults::set(const QString &key, QVariant value)
 {
     std::lock_guard lock(m_mutex);
     m_unreadable.remove(key);
     m_values.insert(key, std::move(value));
-    save();
+    return save();
 }
 
 bool UserDefaults::contains(const QString &key) const
 {
     std::lock_guard lock(m_mutex);
-    return m_values.contains(key);
+    return m_values.contains(key) || m_unreadable.contains(key);
+}
+
+std::optional<QByteArray> UserDefaults::storedEntry(const QString &key) const
+{
+    std::lock_guard lock(m_mutex);
+    QJsonValue entry = m_unreadable.value(key);
+    if (const auto it = m_values.constFind(key); it != m_values.constEnd())
+        entry = encodeValue(*it);
+    if (entry.isUndefined())
+        return std::nullopt;
+    // A lone JSON value (an unknown entry need not be an object) is wrapped to make a document.
+    const QByteArray document = QJsonDocument(QJsonArray{entry}).toJson(QJsonDocument::Compact);
+    return document.mid(1, document.size() - 2);
 }
 
 std::optional<QString> UserDefaults::string(const QString &key) const
@@ -167,18 +220,17 @@ std::optional<double> UserDefaults::number(const QString &key) const
     return v ? std::optional(v->toDouble()) : std::nullopt;
 }
 
-void UserDefaults::setString(const QString &key, const QString &value) { set(key, value); }
-void UserDefaults::setData(const QString &key, const QByteArray &value) { set(key, value); }
-void UserDefaults::setDate(const QString &key, const QDateTime &value) { set(key, value.toUTC()); }
-void UserDefaults::setBoolean(const QString &key, bool value) { set(key, value); }
-void UserDefaults::setInteger(const QString &key, qint64 value) { set(key, QVariant::fromValue(value)); }
-void UserDefaults::setNumber(const QString &key, double value) { set(key, value); }
+bool UserDefaults::setString(const QString &key, const QString &value) { return set(key, value); }
+bool UserDefaults::setData(const QString &key, const QByteArray &value) { return set(key, value); }
+bool UserDefaults::setDate(const QString &key, const QDateTime &value) { return set(key, value.toUTC()); }
+bool UserDefaults::setBoolean(const QString &key, bool value) { return set(key, value); }
+bool UserDefaults::setInteger(const QString &key, qint64 value) { return set(key, QVariant::fromValue(value)); }
+bool UserDefaults::setNumber(const QString &key, double value) { return set(key, value); }
 
-void UserDefaults::remove(const QString &key)
+bool UserDefaults::remove(const QString &key)
 {
     std::lock_guard lock(m_mutex);
     const bool removedValue = m_values.remove(key);
     const bool removedUnreadable = !m_unreadable.take(key).isUndefined();
-    if (removedValue || removedUnreadable)
-        save();
+    return !(removedValue || removedUnreadable) || save();
 }

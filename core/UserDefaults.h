@@ -12,8 +12,9 @@
 
 // The application's small typed key-value store: strings, integers, floating-point numbers,
 // Booleans, dates and data keep their type. Kept in one JSON file, rewritten whole and
-// atomically on every change. A file that cannot be read is moved aside, never overwritten.
-// Use from any thread.
+// atomically on every change. A file that is not valid JSON is moved aside; a file that exists
+// but cannot be read is left as it is and nothing is written for the rest of the run. Either way
+// it is never overwritten. Use from any thread.
 class UserDefaults
 {
 public:
@@ -23,6 +24,8 @@ public:
     static QString standardFilePath();
 
     const QString &filePath() const { return m_filePath; }
+    // The file existed but could not be read: every change then stays in memory for this run.
+    bool isReadOnly() const { return m_readOnly; }
 
     std::optional<QString> string(const QString &key) const;
     std::optional<QByteArray> data(const QString &key) const;
@@ -30,23 +33,30 @@ public:
     std::optional<bool> boolean(const QString &key) const;
     std::optional<qint64> integer(const QString &key) const;
     std::optional<double> number(const QString &key) const;
+    // Whether anything is stored under the key, also a value of a type this version cannot read.
     bool contains(const QString &key) const;
+    // The entry under the key as the file holds it ({"<type>": value}, compact JSON), whatever its
+    // type; absent when nothing is stored. Lets a caller keep a value it cannot read.
+    std::optional<QByteArray> storedEntry(const QString &key) const;
 
-    void setString(const QString &key, const QString &value);
-    void setData(const QString &key, const QByteArray &value);
-    void setDate(const QString &key, const QDateTime &value);
-    void setBoolean(const QString &key, bool value);
-    void setInteger(const QString &key, qint64 value);
-    void setNumber(const QString &key, double value);
-    void remove(const QString &key);
+    // Each change returns whether it reached the file. One that did not still holds for this
+    // run, and the next change that is written carries it along.
+    bool setString(const QString &key, const QString &value);
+    bool setData(const QString &key, const QByteArray &value);
+    bool setDate(const QString &key, const QDateTime &value);
+    bool setBoolean(const QString &key, bool value);
+    bool setInteger(const QString &key, qint64 value);
+    bool setNumber(const QString &key, double value);
+    bool remove(const QString &key);
 
 private:
     std::optional<QVariant> value(const QString &key, QMetaType::Type type) const;
-    void set(const QString &key, QVariant value);
+    bool set(const QString &key, QVariant value);
     void load();
-    void save() const;
+    bool save() const;
 
     const QString m_filePath;
+    bool m_readOnly = false; // set while loading, before the object is shared
     mutable std::mutex m_mutex;
     QHash<QString, QVariant> m_values;
     QJsonObject m_unreadable; // values of a type this version does not know, kept as they were

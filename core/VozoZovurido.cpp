@@ -3,8 +3,12 @@
 #include <orv/OrvJSONValue.h>
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -29,9 +33,55 @@ std::optional<StreamingPreviewMode> previewModeFromRawValue(const QString &raw)
 // A single-precision value written with its shortest decimal form, so 0.6f is stored as 0.6.
 QJsonValue floatJson(float value)
 {
+    if (!std::isfinite(value))
+        return double(value); // no decimal form; left for unencodableFields() to name
     char text[32];
     const std::to_chars_result end = std::to_chars(text, text + sizeof(text), value);
     return QByteArray(text, end.ptr - text).toDouble();
+}
+
+bool hasNonFiniteNumber(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return !std::isfinite(value.toDouble());
+    if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        return std::any_of(array.begin(), array.end(), [](const QJsonValue &v) { return hasNonFiniteNumber(v); });
+    }
+    const QJsonObject object = value.toObject();
+    return std::any_of(object.begin(), object.end(), [](const QJsonValue &v) { return hasNonFiniteNumber(v); });
+}
+
+bool isNumberCharacter(char c)
+{
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// Qt refuses a whole document for one number that a double cannot hold (1e400, and 1e-400 too).
+// Each such number is read as null instead, and named in `problems`.
+std::optional<QJsonDocument> parseReadingHugeNumbersAsNull(QByteArray text, QStringList &problems)
+{
+    for (;;) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+        if (error.error == QJsonParseError::NoError)
+            return document;
+        if (error.error != QJsonParseError::IllegalNumber)
+            return std::nullopt;
+        // The parser stops right after the number it refuses.
+        const qsizetype end = error.offset;
+        qsizetype start = end;
+        while (start > 0 && isNumberCharacter(text.at(start - 1)))
+            --start;
+        const char *first = text.constData() + start;
+        const char *last = text.constData() + end;
+        double number = 0;
+        const std::from_chars_result read = std::from_chars(first, last, number);
+        if (start == end || read.ec != std::errc::result_out_of_range || read.ptr != last)
+            return std::nullopt; // a malformed number: the text is damaged beyond one field
+        problems.append(QStringLiteral("out-of-range number ") + QString::fromLatin1(first, end - start));
+        text.replace(start, end - start, "null");
+    }
 }
 
 template<typename T>
@@ -56,7 +106,16 @@ public:
     void readString(const QString &key, QString &field) { read(key, field, &QJsonValue::isString, [](const QJsonValue &v) { return v.toString(); }); }
     void readBool(const QString &key, bool &field) { read(key, field, &QJsonValue::isBool, [](const QJsonValue &v) { return v.toBool(); }); }
     void readDouble(const QString &key, double &field) { read(key, field, &QJsonValue::isDouble, [](const QJsonValue &v) { return v.toDouble(); }); }
-    void readFloat(const QString &key, float &field) { read(key, field, &QJsonValue::isDouble, [](const QJsonValue &v) { return float(v.toDouble()); }); }
+
+    // A double beyond the range of float has no float value (converting it is undefined).
+    void readFloat(const QString &key, float &field)
+    {
+        const QJsonValue value = m_json.value(key);
+        if (value.isDouble() && std::abs(value.toDouble()) <= std::numeric_limits<float>::max())
+            field = float(value.toDouble());
+        else
+            fail(key);
+    }
 
     void readInteger(const QString &key, qint64 &field)
     {
@@ -280,7 +339,7 @@ QJsonObject VozoZovurido::toJson() const
     json.insert(QStringLiteral("useSmartPunctuation"), useSmartPunctuation);
     json.insert(QStringLiteral("polisherModelName"), polisherModelName);
     json.insert(QStringLiteral("polisherTemperature"), polisherTemperature);
-    json.insert(QStringLiteral("polisherMaxTokens"), double(polisherMaxTokens));
+    json.insert(QStringLiteral("polisherMaxTokens"), polisherMaxTokens);
     json.insert(QStringLiteral("polisherHotwords"), QJsonArray::fromStringList(polisherHotwords));
     json.insert(QStringLiteral("hotwordReplacements"), arrayOf(hotwordReplacements));
     json.insert(QStringLiteral("autoHotwordLearningEnabled"), autoHotwordLearningEnabled);
@@ -319,11 +378,33 @@ QJsonObject VozoZovurido::toJson() const
     json.insert(QStringLiteral("enableWakeWordTask"), enableWakeWordTask);
     json.insert(QStringLiteral("taskAgentModelName"), taskAgentModelName);
     json.insert(QStringLiteral("taskAgentTemperature"), taskAgentTemperature);
-    json.insert(QStringLiteral("taskAgentMaxTokens"), double(taskAgentMaxTokens));
+    json.insert(QStringLiteral("taskAgentMaxTokens"), taskAgentMaxTokens);
     json.insert(QStringLiteral("taskAgentSystemInstruction"), taskAgentSystemInstruction);
     json.insert(QStringLiteral("personas"), arrayOf(personas));
     json.insert(QStringLiteral("activePersonaID"), activePersonaID);
     return json;
+}
+
+QStringList VozoZovurido::unencodableFields() const
+{
+    QStringList fields;
+    const QJsonObject json = toJson();
+    for (const QString &field : fieldNames()) {
+        if (hasNonFiniteNumber(json.value(field)))
+            fields.append(field);
+    }
+    return fields;
+}
+
+VozoZovurido::Decoded VozoZovurido::decode(const QByteArray &json)
+{
+    QStringList numberProblems;
+    const std::optional<QJsonDocument> document = parseReadingHugeNumbersAsNull(json, numberProblems);
+    if (!document || !document->isObject())
+        return Decoded{defaultValue(), {QStringLiteral("not a JSON object")}};
+    Decoded decoded = decode(document->object());
+    decoded.problems = numberProblems + decoded.problems;
+    return decoded;
 }
 
 VozoZovurido::Decoded VozoZovurido::decode(const QJsonObject &json)

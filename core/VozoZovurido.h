@@ -87,14 +87,21 @@ struct VozoZovurido
     // The defaults, with the catalogue's personas in the language of the first use; built once.
     static const VozoZovurido &defaultValue();
 
-    // Every field under its own name; the four optional fields only when present.
+    // Every field under its own name; the four optional fields only when present. Integers are
+    // written as JSON integers, so that no digit of a 64-bit value is lost.
     QJsonObject toJson() const;
+    // The fields that have no JSON form (a number that is infinite or not a number), which the
+    // JSON text would turn into null; the record can be written faithfully only when empty.
+    QStringList unencodableFields() const;
 
     struct Decoded;
-    // Reads the record field by field: a field that is missing or cannot be read keeps its
-    // default, and each such field is named in `problems`, as are keys this version does not
-    // know; a list keeps the elements it can read.
+    // Reads the record field by field: a field that is missing or cannot be read (also a number
+    // out of its type's range) keeps its default, and each such field is named in `problems`, as
+    // are keys this version does not know; a list keeps the elements it can read.
     static Decoded decode(const QJsonObject &json);
+    // The same from JSON text. A number beyond the range of a double, which makes Qt refuse the
+    // whole text, costs only its own field; text that is not a JSON object gives the defaults.
+    static Decoded decode(const QByteArray &json);
 
     // The field names, in field order.
     static const QStringList &fieldNames();

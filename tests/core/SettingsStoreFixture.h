@@ -7,6 +7,9 @@
 #include "services/UserPreferenceCoordinator.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -53,9 +56,24 @@ protected:
 
     std::optional<QJsonObject> storedRecord()
     {
-        UserDefaults reread(environment.settingsFilePath());
-        const std::optional<QByteArray> data = reread.data(SettingsStore::settingsKey);
-        return data ? std::optional(QJsonDocument::fromJson(*data).object()) : std::nullopt;
+        const std::optional<QByteArray> text = storedRecordText();
+        return text ? std::optional(QJsonDocument::fromJson(*text).object()) : std::nullopt;
+    }
+
+    // The record's JSON text as the file holds it now.
+    std::optional<QByteArray> storedRecordText()
+    {
+        return UserDefaults(environment.settingsFilePath()).data(SettingsStore::settingsKey);
+    }
+
+    // Replaces the whole user-defaults file, as a hand edit or another program would.
+    void writeSettingsFile(const QByteArray &content)
+    {
+        const QString path = environment.settingsFilePath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
     }
 
     TestEnvironment environment;

@@ -1,6 +1,12 @@
 #include "tests/core/SettingsStoreFixture.h"
+#include "tests/support/LogCapture.h"
 
 #include <QSignalSpy>
+
+#include <limits>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -9,6 +15,51 @@ QJsonObject recordWith(const std::function<void(VozoZovurido &)> &change)
     VozoZovurido record = VozoZovurido::defaultValue();
     change(record);
     return record.toJson();
+}
+
+// Counts the writes of a file. Each write of the user defaults renames a complete new file over
+// the old one, and the kernel queues the event as the rename happens: reading the queue needs
+// no wait.
+class FileWriteCounter
+{
+public:
+    explicit FileWriteCounter(const QString &path)
+        : m_name(QFile::encodeName(QFileInfo(path).fileName()))
+        , m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+        EXPECT_GE(inotify_add_watch(m_fd, folder.constData(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+    }
+    ~FileWriteCounter() { ::close(m_fd); }
+    FileWriteCounter(const FileWriteCounter &) = delete;
+    FileWriteCounter &operator=(const FileWriteCounter &) = delete;
+
+    int count()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t length; (length = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (const char *next = buffer; next < buffer + length;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(next);
+                if (event->len > 0 && m_name == event->name)
+                    ++m_count;
+                next += sizeof(inotify_event) + event->len;
+            }
+        }
+        return m_count;
+    }
+
+private:
+    const QByteArray m_name;
+    const int m_fd;
+    int m_count = 0;
+};
+
+// The record's JSON text with one number written as given, which QJsonObject could not hold.
+QByteArray recordTextWithNumber(const char *field, const char *number)
+{
+    QJsonObject json = recordWith([](VozoZovurido &r) { r.updateChannel = QStringLiteral("beta"); });
+    json.insert(QLatin1String(field), QStringLiteral("@number@"));
+    return QJsonDocument(json).toJson(QJsonDocument::Compact).replace("\"@number@\"", QByteArray(number));
 }
 
 } // namespace
@@ -25,7 +76,7 @@ TEST_F(SettingsStoreTest, AFreshInstallationStartsFromTheDefaultsWithoutWriting)
     EXPECT_EQ(store.activePersona().id, QStringLiteral("default"));
 }
 
-TEST_F(SettingsStoreTest, MutationsArePublishedOnceAndSurviveARestart)
+TEST_F(SettingsStoreTest, EveryMutationIsPublishedOnceAndSurvivesARestart)
 {
     SettingsStore &store = launch();
     QSignalSpy spy(&store, &SettingsStore::settingsChanged);
@@ -36,7 +87,8 @@ TEST_F(SettingsStoreTest, MutationsArePublishedOnceAndSurviveARestart)
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.first().first().value<VozoZovurido>().modelName, QStringLiteral("custom-model"));
     store.update([](VozoZovurido &) {});
-    EXPECT_EQ(spy.count(), 1) << "an unchanged record is not published again";
+    ASSERT_EQ(spy.count(), 2) << "an unchanged record is published too";
+    EXPECT_EQ(spy.last().first().value<VozoZovurido>(), store.settings());
     store.updateSelectedInputDeviceUID(QStringLiteral("mic-1"));
 
     const VozoZovurido before = store.settings();
@@ -88,22 +140,44 @@ TEST_F(SettingsStoreTest, TheHotkeyRuleAppliesAtStartAndOnEveryMutation)
     EXPECT_TRUE(store.settings().useFnLongPress);
 }
 
-TEST_F(SettingsStoreTest, StartRepairsPersonasAndSuspendsMeetingFeatures)
+TEST_F(SettingsStoreTest, AChangeTheHotkeyRuleUndoesIsStillPublished)
+{
+    // A shortcut control shows "disabled" as soon as the user picks it; the published record
+    // tells it to go back to Fn.
+    storeRecord(recordWith([](VozoZovurido &r) { r.handsFreeHotkey = HotkeyDescriptor::disabled(); }));
+    SettingsStore &store = launch();
+    QSignalSpy spy(&store, &SettingsStore::settingsChanged);
+    store.update([](VozoZovurido &r) { r.hotkey = HotkeyDescriptor::disabled(); });
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.first().first().value<VozoZovurido>().hotkey, HotkeyDescriptor::fnKey());
+    const VozoZovurido published = store.settings();
+    EXPECT_EQ(launch().settings(), published);
+}
+
+TEST_F(SettingsStoreTest, StartRepairsAreMadeTogetherAndWrittenOnce)
 {
     storeRecord(recordWith([](VozoZovurido &r) {
         r.personas.clear();
         r.activePersonaID = QStringLiteral("gone");
+        r.hotkey = {49, 0x1000};
         r.enableMeetingDetection = true;
         r.autoGenerateMeetingSummary = true;
         r.autoGenerateMeetingNotes = true;
     }));
+    environment.setVariable("PELLIN_POLISH_MODEL", "env-polisher");
+    FileWriteCounter writes(environment.settingsFilePath());
     SettingsStore &store = launch();
+    EXPECT_EQ(writes.count(), 1);
     EXPECT_EQ(store.settings().personas, PersonaConfig::builtinPersonas());
     EXPECT_EQ(store.settings().activePersonaID, QStringLiteral("default"));
+    EXPECT_EQ(store.settings().hotkey, HotkeyDescriptor::fnKey());
+    EXPECT_EQ(store.settings().polisherModelName, QStringLiteral("env-polisher"));
     EXPECT_FALSE(store.settings().enableMeetingDetection);
     EXPECT_FALSE(store.settings().autoGenerateMeetingSummary);
     EXPECT_FALSE(store.settings().autoGenerateMeetingNotes);
     EXPECT_EQ(VozoZovurido::decode(*storedRecord()).record, store.settings());
+    launch();
+    EXPECT_EQ(writes.count(), 1) << "a repaired record needs no write at the next start";
 
     storeRecord(recordWith([](VozoZovurido &r) { r.activePersonaID = QStringLiteral("gone"); }));
     EXPECT_EQ(launch().settings().activePersonaID, QStringLiteral("default")) << "an unknown active id becomes the first persona's";
@@ -128,6 +202,134 @@ TEST_F(SettingsStoreTest, AnUnreadableStoredRecordKeepsWhatItCanAndIsBackedUp)
     defaults().setData(SettingsStore::settingsKey, "not json");
     EXPECT_EQ(launch().settings(), VozoZovurido::defaultValue());
     EXPECT_EQ(defaults().data(SettingsStore::settingsBackupKey), QByteArray("not json"));
+}
+
+TEST_F(SettingsStoreTest, ARecordStoredAsAnotherTypeIsKeptAsideAndLogged)
+{
+    const QByteArray entries[] = {
+        R"({"string":"{\"modelName\":\"mine\"}"})",
+        R"({"data":12345})",
+        R"({"data":"** not base64 **"})",
+        R"({"integer":"7"})",
+        "42",
+    };
+    for (const QByteArray &entry : entries) {
+        SCOPED_TRACE(entry.toStdString());
+        writeSettingsFile("{\"" + SettingsStore::settingsKey.toLatin1() + "\": " + entry + "}");
+        LogCapture capture;
+        SettingsStore &store = launch();
+        EXPECT_EQ(store.settings(), VozoZovurido::defaultValue());
+        EXPECT_EQ(defaults().data(SettingsStore::settingsBackupKey), entry) << "kept as the file held it";
+        EXPECT_TRUE(capture.allText().contains(QStringLiteral("kept under ") + SettingsStore::settingsBackupKey))
+            << qPrintable(capture.allText());
+
+        store.update([](VozoZovurido &r) { r.autoCapitalize = false; });
+        EXPECT_FALSE(launch().settings().autoCapitalize);
+        EXPECT_EQ(defaults().data(SettingsStore::settingsBackupKey), entry) << "the change does not replace the backup";
+    }
+}
+
+TEST_F(SettingsStoreTest, ASettingsFileThatCannotBeReadIsLeftAloneForTheRun)
+{
+    // A folder in place of the file: unreadable even for root, who reads a file without permissions.
+    const QString path = environment.settingsFilePath();
+    ASSERT_TRUE(QDir().mkpath(path));
+    LogCapture capture;
+    SettingsStore &store = launch();
+    EXPECT_EQ(store.saveStatus(), SettingsStore::SaveStatus::ReadOnly);
+    EXPECT_TRUE(capture.allText().contains(QStringLiteral("settings file could not be read"))) << qPrintable(capture.allText());
+
+    QSignalSpy status(&store, &SettingsStore::saveStatusChanged);
+    store.update([](VozoZovurido &r) { r.modelName = QStringLiteral("for this run"); });
+    EXPECT_EQ(store.settings().modelName, QStringLiteral("for this run"));
+    EXPECT_FALSE(store.persist());
+    EXPECT_EQ(store.saveStatus(), SettingsStore::SaveStatus::ReadOnly);
+    EXPECT_EQ(status.count(), 0);
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    EXPECT_TRUE(QDir(path).isEmpty());
+}
+
+TEST_F(SettingsStoreTest, AFailedWriteIsReportedAndTheNextWriteCarriesTheChange)
+{
+    SettingsStore &store = launch();
+    // A file where the config folder should be: no write gets through, even for root.
+    const QString folder = QFileInfo(environment.settingsFilePath()).absolutePath();
+    {
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    QSignalSpy status(&store, &SettingsStore::saveStatusChanged);
+    LogCapture capture;
+    store.update([](VozoZovurido &r) { r.modelName = QStringLiteral("held in memory"); });
+    EXPECT_EQ(store.saveStatus(), SettingsStore::SaveStatus::Failed);
+    ASSERT_EQ(status.count(), 1);
+    EXPECT_EQ(status.first().first().value<SettingsStore::SaveStatus>(), SettingsStore::SaveStatus::Failed);
+    EXPECT_FALSE(store.persist());
+    EXPECT_EQ(status.count(), 1) << "only a change of the status is signalled";
+    EXPECT_TRUE(capture.allText().contains(QStringLiteral("Settings could not be saved")));
+
+    ASSERT_TRUE(QFile::remove(folder));
+    store.update([](VozoZovurido &r) { r.polisherCustomInstruction = QStringLiteral("later"); });
+    EXPECT_EQ(store.saveStatus(), SettingsStore::SaveStatus::Saved);
+    EXPECT_EQ(status.count(), 2);
+    const VozoZovurido afterRestart = launch().settings();
+    EXPECT_EQ(afterRestart.modelName, QStringLiteral("held in memory"));
+    EXPECT_EQ(afterRestart.polisherCustomInstruction, QStringLiteral("later"));
+}
+
+TEST_F(SettingsStoreTest, ANumberWithoutAJsonFormIsNeverWritten)
+{
+    SettingsStore &store = launch();
+    store.update([](VozoZovurido &r) { r.endpointTimeout = 5; });
+    store.update([](VozoZovurido &r) { r.endpointTimeout = std::numeric_limits<double>::infinity(); });
+    EXPECT_EQ(store.saveStatus(), SettingsStore::SaveStatus::Failed);
+    EXPECT_EQ(storedRecord()->value(QStringLiteral("endpointTimeout")).toDouble(), 5) << "the stored record stays as it was";
+    store.update([](VozoZovurido &r) { r.endpointTimeout = 7; });
+    EXPECT_EQ(store.saveStatus(), SettingsStore::SaveStatus::Saved);
+    EXPECT_EQ(launch().settings().endpointTimeout, 7);
+}
+
+TEST_F(SettingsStoreTest, AnOutOfRangeNumberCostsOnlyItsFieldAndTheNextStartIsClean)
+{
+    struct Case
+    {
+        const char *field;
+        const char *number;
+    };
+    for (const Case &c : {Case{"vadEnterThreshold", "1e39"}, Case{"endpointTimeout", "1e400"},
+                          Case{"polisherMaxTokens", "1e19"}}) {
+        SCOPED_TRACE(c.field);
+        const QByteArray stored = recordTextWithNumber(c.field, c.number);
+        defaults().setData(SettingsStore::settingsKey, stored);
+        LogCapture capture;
+        SettingsStore &store = launch();
+        EXPECT_EQ(store.settings().toJson().value(QLatin1String(c.field)),
+                  VozoZovurido::defaultValue().toJson().value(QLatin1String(c.field)));
+        EXPECT_EQ(store.settings().updateChannel, QStringLiteral("beta")) << "the other fields are kept";
+        EXPECT_TRUE(capture.allText().contains(QLatin1String(c.field))) << qPrintable(capture.allText());
+        EXPECT_EQ(defaults().data(SettingsStore::settingsBackupKey), stored);
+
+        store.update([](VozoZovurido &r) { r.autoCapitalize = false; });
+        const VozoZovurido saved = store.settings();
+        EXPECT_FALSE(storedRecordText()->contains("null"));
+        LogCapture nextStart;
+        EXPECT_EQ(launch().settings(), saved);
+        EXPECT_FALSE(nextStart.allText().contains(QStringLiteral("Stored settings"))) << "its own record is no damage";
+        EXPECT_EQ(defaults().data(SettingsStore::settingsBackupKey), stored) << "the only backup stays";
+    }
+}
+
+TEST_F(SettingsStoreTest, HugeIntegersSurviveARestartExactly)
+{
+    const qint64 tokens = (qint64(1) << 53) + 1;
+    const qint64 index = std::numeric_limits<qint64>::max() - 1;
+    launch().update([&](VozoZovurido &r) {
+        r.polisherMaxTokens = tokens;
+        r.personas[0].personaIndex = index;
+    });
+    const VozoZovurido next = launch().settings();
+    EXPECT_EQ(next.polisherMaxTokens, tokens);
+    EXPECT_EQ(next.personas[0].personaIndex, index);
 }
 
 TEST_F(SettingsStoreTest, EnvironmentOverridesModelsAndKeys)

@@ -6,6 +6,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
 TEST(UserDefaultsTest, ValuesKeepTheirTypeAcrossReopening)
 {
     TestEnvironment environment;
@@ -19,6 +40,8 @@ TEST(UserDefaultsTest, ValuesKeepTheirTypeAcrossReopening)
         defaults.setBoolean(QStringLiteral("b"), false);
         defaults.setInteger(QStringLiteral("i"), 9007199254740993LL);
         defaults.setNumber(QStringLiteral("n"), 0.1);
+        defaults.setNumber(QStringLiteral("inf"), -std::numeric_limits<double>::infinity());
+        defaults.setNumber(QStringLiteral("nan"), std::numeric_limits<double>::quiet_NaN());
         defaults.setString(QStringLiteral("gone"), QStringLiteral("x"));
         defaults.remove(QStringLiteral("gone"));
     }
@@ -29,6 +52,9 @@ TEST(UserDefaultsTest, ValuesKeepTheirTypeAcrossReopening)
     EXPECT_EQ(reopened.boolean(QStringLiteral("b")), false);
     EXPECT_EQ(reopened.integer(QStringLiteral("i")), 9007199254740993LL);
     EXPECT_EQ(reopened.number(QStringLiteral("n")), 0.1);
+    EXPECT_EQ(reopened.number(QStringLiteral("inf")), -std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(std::isnan(reopened.number(QStringLiteral("nan")).value_or(0)));
+    EXPECT_FALSE(readFile(path).contains("null")) << "JSON has no number for these, and null would lose them";
     EXPECT_FALSE(reopened.contains(QStringLiteral("gone")));
     EXPECT_EQ(reopened.string(QStringLiteral("b")), std::nullopt) << "a value is read only as its own type";
     EXPECT_EQ(UserDefaults::standardFilePath(), path);
@@ -62,4 +88,93 @@ TEST(UserDefaultsTest, AnUnreadableFileIsMovedAsideAndUnknownValuesAreKept)
     QFile written(path);
     written.open(QIODevice::ReadOnly);
     EXPECT_TRUE(written.readAll().contains("\"future\"")) << "a value of an unknown type is written back";
+}
+
+TEST(UserDefaultsTest, EntriesOfAnUnexpectedTypeAreReportedAsStored)
+{
+    struct Case
+    {
+        const char *key;
+        QByteArray entry;
+    };
+    const Case cases[] = {
+        {"text", R"({"string":"{\"modelName\":\"m\"}"})"},
+        {"number", R"({"data":12345})"},
+        {"notBase64", R"({"data":"**not base64**"})"},
+        {"bare", "42"},
+        {"futureType", R"({"set":[1,2]})"},
+    };
+    TestEnvironment environment;
+    const QString path = environment.settingsFilePath();
+    QByteArray file = "{";
+    for (const Case &c : cases)
+        file += '"' + QByteArray(c.key) + "\": " + c.entry + ',';
+    file.back() = '}';
+    writeFile(path, file);
+
+    const UserDefaults defaults(path);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        const QString key = QString::fromLatin1(c.key);
+        EXPECT_EQ(defaults.data(key), std::nullopt);
+        EXPECT_TRUE(defaults.contains(key));
+        EXPECT_EQ(defaults.storedEntry(key), c.entry) << "as the file holds it";
+    }
+    EXPECT_EQ(defaults.storedEntry(QStringLiteral("absent")), std::nullopt);
+    EXPECT_FALSE(defaults.contains(QStringLiteral("absent")));
+}
+
+TEST(UserDefaultsTest, AFileThatCannotBeReadIsNeverWritten)
+{
+    // A folder where the file should be cannot be read even by root, for whom permissions are no
+    // obstacle.
+    TestEnvironment environment;
+    const QString path = environment.settingsFilePath();
+    ASSERT_TRUE(QDir().mkpath(path));
+    writeFile(path + QStringLiteral("/inside"), "kept");
+
+    UserDefaults defaults(path);
+    EXPECT_TRUE(defaults.isReadOnly());
+    EXPECT_FALSE(defaults.setString(QStringLiteral("k"), QStringLiteral("v")));
+    EXPECT_EQ(defaults.string(QStringLiteral("k")), QStringLiteral("v")) << "the change holds for this run";
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    EXPECT_EQ(readFile(path + QStringLiteral("/inside")), "kept");
+}
+
+TEST(UserDefaultsTest, AFileWithoutReadPermissionIsNeverWritten)
+{
+    TestEnvironment environment;
+    const QString path = environment.settingsFilePath();
+    const QByteArray content = R"({"k": {"string": "mine"}})";
+    writeFile(path, content);
+    QFile::setPermissions(path, QFileDevice::WriteOwner);
+    if (QFile probe(path); probe.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "this user reads files without read permission (root)";
+
+    UserDefaults defaults(path);
+    EXPECT_TRUE(defaults.isReadOnly());
+    EXPECT_FALSE(defaults.setBoolean(QStringLiteral("other"), true));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(readFile(path), content);
+}
+
+TEST(UserDefaultsTest, WritesSayWhetherTheyReachedTheFile)
+{
+    TestEnvironment environment;
+    const QString path = environment.settingsFilePath();
+    const QString folder = QFileInfo(path).absolutePath();
+    writeFile(folder, "a file where the config folder should be"); // no folder can be made there, even by root
+
+    UserDefaults defaults(path);
+    EXPECT_FALSE(defaults.isReadOnly()) << "a file that does not exist yet is no damage";
+    EXPECT_FALSE(defaults.setString(QStringLiteral("first"), QStringLiteral("1")));
+    EXPECT_FALSE(defaults.remove(QStringLiteral("first")));
+    EXPECT_FALSE(defaults.setString(QStringLiteral("first"), QStringLiteral("1")));
+    EXPECT_TRUE(defaults.remove(QStringLiteral("never set"))) << "nothing to write";
+
+    ASSERT_TRUE(QFile::remove(folder));
+    EXPECT_TRUE(defaults.setString(QStringLiteral("second"), QStringLiteral("2")));
+    const UserDefaults reopened(path);
+    EXPECT_EQ(reopened.string(QStringLiteral("first")), QStringLiteral("1")) << "carried along by the next write";
+    EXPECT_EQ(reopened.string(QStringLiteral("second")), QStringLiteral("2"));
 }

@@ -2,8 +2,11 @@
 
 #include <QCryptographicHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -161,6 +164,71 @@ TEST(VozoZovuridoTest, DecodingKeepsWhatItCanReadAndNamesTheRest)
     EXPECT_EQ(decoded.problems, (QStringList{QStringLiteral("modelName"), QStringLiteral("hotkey"),
                                              QStringLiteral("preferredAudioInput"), QStringLiteral("unknown key newerField")}));
     EXPECT_EQ(VozoZovurido::decode(VozoZovurido::defaultValue().toJson()).record.vadEnterThreshold, 0.6f);
+}
+
+TEST(VozoZovuridoTest, NumbersOutOfTheirRangeCostOnlyTheirField)
+{
+    struct Case
+    {
+        const char *field;
+        const char *number; // as it stands in the JSON text
+        QJsonValue expected; // the field as the decoded record writes it
+        bool damaged;
+    };
+    const QJsonObject defaults = VozoZovurido::defaultValue().toJson();
+    const auto byDefault = [&](const char *field) { return defaults.value(QLatin1String(field)); };
+    const Case cases[] = {
+        {"vadEnterThreshold", "1e39", byDefault("vadEnterThreshold"), true},
+        {"vadExitThreshold", "-3.5e38", byDefault("vadExitThreshold"), true},
+        {"vadEnterThreshold", "3.4e38", 3.4e38, false},
+        {"endpointTimeout", "1e400", byDefault("endpointTimeout"), true},
+        {"vadSilenceDuration", "-1e-400", byDefault("vadSilenceDuration"), true},
+        {"endpointTimeout", "1e300", 1e300, false},
+        {"polisherMaxTokens", "9223372036854775808", byDefault("polisherMaxTokens"), true},
+        {"polisherMaxTokens", "1e19", byDefault("polisherMaxTokens"), true},
+        {"polisherMaxTokens", "2.5", byDefault("polisherMaxTokens"), true},
+        {"polisherMaxTokens", "9223372036854775807", std::numeric_limits<qint64>::max(), false},
+        {"taskAgentMaxTokens", "9007199254740993", qint64(9007199254740993), false},
+        // How earlier versions wrote 2^60: as a double, which is still read exactly.
+        {"taskAgentMaxTokens", "1.152921504606847e+18", qint64(1) << 60, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " = " + c.number);
+        QJsonObject json = VozoZovurido::defaultValue().toJson();
+        json.insert(QStringLiteral("updateChannel"), QStringLiteral("beta"));
+        json.insert(QLatin1String(c.field), QStringLiteral("@number@"));
+        const QByteArray text =
+            QJsonDocument(json).toJson(QJsonDocument::Compact).replace("\"@number@\"", QByteArray(c.number));
+
+        const VozoZovurido::Decoded decoded = VozoZovurido::decode(text);
+        EXPECT_EQ(decoded.record.toJson().value(QLatin1String(c.field)), c.expected);
+        EXPECT_EQ(decoded.record.updateChannel, QStringLiteral("beta")) << "the other fields are kept";
+        EXPECT_EQ(decoded.problems.contains(QLatin1String(c.field)), c.damaged)
+            << qPrintable(decoded.problems.join(QLatin1Char(',')));
+    }
+    for (const QByteArray &notARecord : {QByteArray("[1, 2]"), QByteArray("{\"endpointTimeout\": -}"), QByteArray("{")})
+        EXPECT_EQ(VozoZovurido::decode(notARecord).problems, QStringList{QStringLiteral("not a JSON object")});
+}
+
+TEST(VozoZovuridoTest, IntegersAreWrittenWithoutLossAndNumbersNeverAsNull)
+{
+    VozoZovurido record = everyFieldChanged();
+    record.polisherMaxTokens = (qint64(1) << 53) + 1;
+    record.taskAgentMaxTokens = std::numeric_limits<qint64>::min();
+    record.personas[0].personaIndex = std::numeric_limits<qint64>::max();
+    const QByteArray text = QJsonDocument(record.toJson()).toJson(QJsonDocument::Compact);
+    EXPECT_TRUE(text.contains("\"polisherMaxTokens\":9007199254740993")) << "a plain JSON integer, readable by anyone";
+    const VozoZovurido::Decoded decoded = VozoZovurido::decode(text);
+    EXPECT_TRUE(decoded.problems.isEmpty()) << qPrintable(decoded.problems.join(QLatin1Char(',')));
+    EXPECT_EQ(decoded.record, record);
+    EXPECT_TRUE(record.unencodableFields().isEmpty());
+
+    const double infinity = std::numeric_limits<double>::infinity();
+    record.endpointTimeout = infinity;
+    record.vadExitThreshold = std::numeric_limits<float>::quiet_NaN();
+    record.hotwordReplacements[0].updatedAt = -infinity;
+    EXPECT_EQ(record.unencodableFields(), (QStringList{QStringLiteral("endpointTimeout"), QStringLiteral("vadExitThreshold"),
+                                                       QStringLiteral("hotwordReplacements")}));
 }
 
 TEST(VozoZovuridoTest, HotwordEntriesDecodeWithTheirFallbacks)
