@@ -399,7 +399,7 @@ TEST_F(NetworkDiagnosticsTest, DestroyingTheServiceKillsTheToolItRuns)
 
 TEST_F(NetworkDiagnosticsTest, ANewRunInTheSameHandleEndsTheEarlierOne)
 {
-    service().setDelay("GET", QString::fromLatin1(probePath), 1500ms);
+    service().setDelay("GET", QString::fromLatin1(probePath), 1000ms);
     const auto diagnostics = makeService({replaying("ping-loopback.txt"), replaying("traceroute-loopback.txt")});
     LogCapture log;
     const auto earlier = std::make_shared<Ending>();
