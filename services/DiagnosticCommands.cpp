@@ -1,9 +1,9 @@
 #include "services/DiagnosticCommands.h"
 
 #include "async/Error.h"
-#include "services/DeleteLater.h"
 #include "async/ProcessWait.h"
 #include "async/Timeout.h"
+#include "services/DeleteLater.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -24,9 +24,39 @@ std::optional<QString> decodedUtf8(const QByteArray &bytes)
     return text;
 }
 
+// "rtt min/avg/max/mdev = 0.035/0.043/0.052/0.007 ms": the figure in the place of "avg" (the
+// second when no label says so).
+std::optional<double> averageOfTheFigures(const QString &output)
+{
+    static const QRegularExpression summary(QStringLiteral(R"((?:rtt|round-trip)\s+(\S+)\s*=\s*([\d.]+(?:/[\d.]+)+))"));
+    const QRegularExpressionMatch match = summary.match(output);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QStringList labels = match.captured(1).split(QLatin1Char('/'));
+    const QStringList values = match.captured(2).split(QLatin1Char('/'));
+    const qsizetype index = labels.contains(QLatin1String("avg")) ? labels.indexOf(QLatin1String("avg")) : 1;
+    bool ok = false;
+    const double average = values.value(index).toDouble(&ok);
+    return ok ? std::optional<double>(average) : std::nullopt;
+}
+
+// "round-trip avg = 15.9 ms": the first figure from "avg" on.
+std::optional<double> averageAlone(const QString &output)
+{
+    static const QRegularExpression summary(QStringLiteral(R"(avg.*= ([\d.]+))"));
+    static const QRegularExpression figure(QStringLiteral(R"([\d.]+)"));
+    const QRegularExpressionMatch match = summary.match(output);
+    if (!match.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double average = figure.match(match.captured()).captured().toDouble(&ok);
+    return ok ? std::optional<double>(average) : std::nullopt;
+}
+
 } // namespace
 
-QCoro::Task<CommandResult> runCommand(QString program, QStringList arguments, std::chrono::milliseconds timeout)
+QCoro::Task<CommandResult> runCommand(QString program, QStringList arguments, std::chrono::milliseconds timeout,
+                                      async::CancellationToken token)
 {
     const DeletedLater<QProcess> process(new QProcess);
     process->setProgram(program);
@@ -34,18 +64,18 @@ QCoro::Task<CommandResult> runCommand(QString program, QStringList arguments, st
     process->setStandardInputFile(QProcess::nullDevice());
     process->start();
     try {
-        co_await async::withTimeout(timeout, {}, [running = process.get()](async::CancellationToken token) {
-            return async::waitForProcess(running, token);
+        co_await async::withTimeout(timeout, token, [running = process.get()](async::CancellationToken wait) {
+            return async::waitForProcess(running, wait);
         });
     } catch (const async::TimeoutError &) {
+        token.throwIfCancelled(); // the caller's time-out, not this command's
         // The wait has killed the process; what it printed so far is dropped.
         co_return CommandResult{std::nullopt,
-                                QStringLiteral("Command timed out after %1s").arg(QString::number(timeout.count() / 1000.0, 'f', 1)),
-                                true};
+                                QStringLiteral("Command timed out after %1s").arg(QString::number(timeout.count() / 1000.0, 'f', 1))};
     }
     if (process->error() == QProcess::FailedToStart)
-        co_return CommandResult{std::nullopt, QStringLiteral("Could not start %1: %2").arg(program, process->errorString()), false};
-    co_return CommandResult{decodedUtf8(process->readAllStandardOutput()), decodedUtf8(process->readAllStandardError()), true};
+        co_return CommandResult{std::nullopt, QStringLiteral("Could not start %1: %2").arg(program, process->errorString())};
+    co_return CommandResult{decodedUtf8(process->readAllStandardOutput()), decodedUtf8(process->readAllStandardError())};
 }
 
 QStringList pingArguments(const QString &host)
@@ -61,16 +91,9 @@ QStringList tracerouteArguments(const QString &host)
 
 std::optional<double> parsePingAverage(const QString &output)
 {
-    static const QRegularExpression summary(QStringLiteral(R"((?:rtt|round-trip)\s+(\S+)\s*=\s*([\d.]+(?:/[\d.]+)+))"));
-    const QRegularExpressionMatch match = summary.match(output);
-    if (!match.hasMatch())
-        return std::nullopt;
-    const QStringList labels = match.captured(1).split(QLatin1Char('/'));
-    const QStringList values = match.captured(2).split(QLatin1Char('/'));
-    const qsizetype index = labels.contains(QLatin1String("avg")) ? labels.indexOf(QLatin1String("avg")) : 1;
-    bool ok = false;
-    const double average = values.value(index).toDouble(&ok);
-    return ok ? std::optional<double>(average) : std::nullopt;
+    if (const std::optional<double> average = averageOfTheFigures(output))
+        return average;
+    return averageAlone(output);
 }
 
 QList<TracerouteHop> parseTracerouteOutput(const QString &output)

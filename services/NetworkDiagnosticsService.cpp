@@ -13,7 +13,6 @@
 #include "services/RouteProbe.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -29,7 +28,22 @@
 
 using namespace std::chrono_literals;
 
+struct NetworkDiagnosticsService::Context
+{
+    RodaLogger logger;
+    std::function<QUrl()> baseURLProvider;
+    std::function<QString()> channelProvider;
+    const NetworkSelector &networkSelector;
+    const ConnectivityMonitor &connectivityMonitor;
+    PathMonitorFactory pathMonitorFactory;
+    Tools tools;
+    Clock clock;
+};
+
 namespace {
+
+using Service = NetworkDiagnosticsService;
+using SharedContext = std::shared_ptr<const Service::Context>;
 
 constexpr auto interfaceWait = 1s;
 constexpr auto probeTimeout = 3s;
@@ -103,6 +117,156 @@ QString programIn(const QString &name)
     return QStandardPaths::findExecutable(name, systemFolders);
 }
 
+// The steps of a collection. Each holds the context it reads and ends with CancelledError as
+// soon as it resumes after its token was cancelled, so nothing runs on for an owner that is gone.
+namespace steps {
+
+QCoro::Task<QString> detectInterfaceType(SharedContext context, async::CancellationToken token)
+{
+    const DeletedLater<NetworkPathMonitor> monitor(context->pathMonitorFactory().release());
+    const std::optional<NetworkPath> path = co_await async::withTimeout(
+        interfaceWait, token, [running = monitor.get()](async::CancellationToken wait) { return firstPath(running, wait); });
+    monitor->cancel();
+    token.throwIfCancelled();
+    co_return path ? Service::interfaceType(*path) : QStringLiteral("unknown");
+}
+
+QCoro::Task<Service::ProbeOutcome> probeASRServer(SharedContext context, async::CancellationToken token)
+{
+    const std::optional<QUrl> url = RouteProbe::versionURL(context->baseURLProvider(), context->channelProvider());
+    if (!url)
+        co_return Service::ProbeOutcome{};
+    QNetworkRequest request(*url);
+    request.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json"));
+    request.setTransferTimeout(int(std::chrono::milliseconds(probeTimeout).count()));
+
+    const auto manager =
+        deletedLater(NetworkSessionFactory::createPinnedNetworkAccessManager(context->networkSelector.currentMode()));
+    const std::chrono::milliseconds start = context->clock();
+    QNetworkReply *reply = manager->get(request); // deleted with the manager
+    QString failure;
+    try {
+        co_await async::withTimeout(probeTimeout, token, [reply](async::CancellationToken wait) {
+            return async::waitForReply(reply, wait);
+        });
+    } catch (const async::TimeoutError &error) {
+        token.throwIfCancelled(); // the owner's time-out, not the probe's
+        failure = error.localizedDescription();
+    }
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (failure.isEmpty() && status.isValid()) {
+        const int code = status.toInt();
+        co_return Service::ProbeOutcome{code >= 200 && code <= 299, int((context->clock() - start).count())};
+    }
+    context->logger.error(QStringLiteral("ASR probe failed: ") + (failure.isEmpty() ? reply->errorString() : failure));
+    co_return Service::ProbeOutcome{};
+}
+
+QCoro::Task<Service::Resolution> resolveDNS(SharedContext context, QString host, async::CancellationToken token)
+{
+    const std::chrono::milliseconds start = context->clock();
+    QPromise<Lookup> promise;
+    const QFuture<Lookup> future = promise.future();
+    // The resolver cannot be interrupted; a lookup that outlives the wait ends on its own and
+    // its result is dropped.
+    std::thread([promise = std::move(promise), name = QUrl::toAce(host)]() mutable {
+        promise.start();
+        promise.addResult(lookUp(name));
+        promise.finish();
+    }).detach();
+    const DeletedLater<QFutureWatcher<Lookup>> watcher(new QFutureWatcher<Lookup>);
+    watcher->setFuture(future);
+    const std::optional<Lookup> lookup = co_await async::withTimeout(
+        resolutionTimeout, token, [watching = watcher.get()](async::CancellationToken wait) { return finishedLookup(watching, wait); });
+    token.throwIfCancelled();
+    Service::Resolution resolution;
+    resolution.elapsedMs = int((context->clock() - start).count());
+    if (!lookup) {
+        resolution.error = QStringLiteral("timeout");
+    } else {
+        resolution.error = lookup->error;
+        if (!lookup->addresses.isEmpty())
+            resolution.addresses = lookup->addresses;
+    }
+    co_return resolution;
+}
+
+QCoro::Task<Service::PingOutcome> measurePing(SharedContext context, QString host, async::CancellationToken token)
+{
+    if (context->tools.ping.isEmpty())
+        co_return Service::PingOutcome{std::nullopt, QStringLiteral("ping is not installed")};
+    if (!DiagnosticCommands::isSafeHostArgument(host))
+        co_return Service::PingOutcome{std::nullopt, QStringLiteral("invalid host '%1'").arg(host)};
+    const DiagnosticCommands::CommandResult command = co_await DiagnosticCommands::runCommand(
+        context->tools.ping, DiagnosticCommands::pingArguments(host), pingTimeout, token);
+    if (!command.output)
+        co_return Service::PingOutcome{std::nullopt, command.error.value_or(QStringLiteral("Ping failed"))};
+    if (const std::optional<double> average = DiagnosticCommands::parsePingAverage(*command.output))
+        co_return Service::PingOutcome{int(*average), std::nullopt};
+    co_return Service::PingOutcome{std::nullopt, QStringLiteral("Could not parse ping output")};
+}
+
+QCoro::Task<QList<TracerouteHop>> executeTraceroute(SharedContext context, QString host, async::CancellationToken token)
+{
+    DiagnosticCommands::CommandResult command;
+    if (context->tools.traceroute.isEmpty())
+        command.error = QStringLiteral("traceroute is not installed");
+    else if (!DiagnosticCommands::isSafeHostArgument(host))
+        command.error = QStringLiteral("invalid host '%1'").arg(host);
+    else
+        command = co_await DiagnosticCommands::runCommand(context->tools.traceroute,
+                                                          DiagnosticCommands::tracerouteArguments(host), tracerouteTimeout, token);
+    if (command.output)
+        co_return DiagnosticCommands::parseTracerouteOutput(*command.output);
+    context->logger.error(QStringLiteral("Traceroute to ") + host + QStringLiteral(" failed: ")
+                          + command.error.value_or(QStringLiteral("unknown")));
+    co_return QList<TracerouteHop>{};
+}
+
+QCoro::Task<QMap<QString, QString>> collectDiagnostics(SharedContext context, async::CancellationToken token)
+{
+    context->logger.info(QStringLiteral("Starting network diagnostics collection"));
+    NetworkDiagnosticsResult result;
+    result.timestamp = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    result.networkMode = rawValue(context->networkSelector.currentMode());
+    result.networkStatus = context->connectivityMonitor.statusDescription();
+    result.interfaceType = co_await detectInterfaceType(context, token);
+    QString host = context->baseURLProvider().host();
+    if (host.isEmpty())
+        host = QStringLiteral("unknown");
+
+    const Service::ProbeOutcome probe = co_await probeASRServer(context, token);
+    result.probeSuccess = probe.success;
+    result.probeLatencyMs = probe.latencyMs;
+
+    const Service::Resolution resolution = co_await resolveDNS(context, host, token);
+    result.dnsResolvedIPs = resolution.addresses;
+    result.dnsResolutionMs = resolution.elapsedMs;
+    if (resolution.error)
+        result.errorMessages.append(QStringLiteral("dns: ") + *resolution.error);
+
+    const Service::PingOutcome ping = co_await measurePing(context, host, token);
+    result.pingLatencyMs = ping.latencyMs;
+    if (ping.error)
+        result.errorMessages.append(QStringLiteral("ping: ") + *ping.error);
+
+    result.tracerouteASR = co_await executeTraceroute(context, host, token);
+
+    context->logger.info(QStringLiteral("Network diagnostics collection completed"));
+    co_return result.rendered();
+}
+
+// A collection under a token of its own, cancelled with the caller's token or with the service.
+QCoro::Task<QMap<QString, QString>> collectUntilEnded(SharedContext context, async::CancellationToken serviceLifetime,
+                                                      async::CancellationToken token)
+{
+    async::CancellationSource run(token);
+    const auto serviceEnded = serviceLifetime.onCancel([run]() mutable { run.cancel(); });
+    co_return co_await collectDiagnostics(std::move(context), run.token());
+}
+
+} // namespace steps
+
 } // namespace
 
 NetworkDiagnosticsService::Tools NetworkDiagnosticsService::Tools::installed()
@@ -114,51 +278,51 @@ NetworkDiagnosticsService::NetworkDiagnosticsService(RodaLogger logger, std::fun
                                                      std::function<QString()> channelProvider,
                                                      const NetworkSelector &networkSelector,
                                                      const ConnectivityMonitor &connectivityMonitor,
-                                                     PathMonitorFactory pathMonitorFactory, Tools tools)
-    : m_logger(std::move(logger))
-    , m_baseURLProvider(std::move(baseURLProvider))
-    , m_channelProvider(std::move(channelProvider))
-    , m_networkSelector(networkSelector)
-    , m_connectivityMonitor(connectivityMonitor)
-    , m_pathMonitorFactory(std::move(pathMonitorFactory))
-    , m_tools(std::move(tools))
+                                                     PathMonitorFactory pathMonitorFactory, Tools tools, Clock clock)
+    : m_context(std::make_shared<const Context>(Context{std::move(logger), std::move(baseURLProvider),
+                                                        std::move(channelProvider), networkSelector, connectivityMonitor,
+                                                        std::move(pathMonitorFactory), std::move(tools), std::move(clock)}))
 {
 }
 
-QCoro::Task<QMap<QString, QString>> NetworkDiagnosticsService::collectDiagnostics() const
+std::chrono::milliseconds NetworkDiagnosticsService::steadyNow()
 {
-    m_logger.info(QStringLiteral("Starting network diagnostics collection"));
-    NetworkDiagnosticsResult result;
-    result.timestamp = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-    result.networkMode = rawValue(m_networkSelector.currentMode());
-    result.networkStatus = m_connectivityMonitor.statusDescription();
-    result.interfaceType = co_await detectInterfaceType();
-    QString host = m_baseURLProvider().host();
-    if (host.isEmpty())
-        host = QStringLiteral("unknown");
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+}
 
-    const ProbeOutcome probe = co_await probeASRServer();
-    result.probeSuccess = probe.success;
-    result.probeLatencyMs = probe.latencyMs;
+NetworkDiagnosticsService::~NetworkDiagnosticsService()
+{
+    m_lifetime.cancel();
+}
 
-    const Resolution resolution = co_await resolveDNS(host);
-    result.dnsResolvedIPs = resolution.addresses;
-    result.dnsResolutionMs = resolution.elapsedMs;
-    if (resolution.error)
-        result.errorMessages.append(QStringLiteral("dns: ") + *resolution.error);
+QCoro::Task<QMap<QString, QString>> NetworkDiagnosticsService::collectDiagnostics(async::CancellationToken token) const
+{
+    return steps::collectUntilEnded(m_context, m_lifetime.token(), std::move(token));
+}
 
-    const PingOutcome ping = co_await measurePing(host);
-    result.pingLatencyMs = ping.latencyMs;
-    if (ping.error)
-        result.errorMessages.append(QStringLiteral("ping: ") + *ping.error);
+QCoro::Task<QString> NetworkDiagnosticsService::detectInterfaceType() const
+{
+    return steps::detectInterfaceType(m_context, m_lifetime.token());
+}
 
-    const TracerouteOutcome traceroute = co_await executeTraceroute(host);
-    result.tracerouteASR = traceroute.hops;
-    if (traceroute.error)
-        result.errorMessages.append(QStringLiteral("traceroute: ") + *traceroute.error);
+QCoro::Task<NetworkDiagnosticsService::ProbeOutcome> NetworkDiagnosticsService::probeASRServer() const
+{
+    return steps::probeASRServer(m_context, m_lifetime.token());
+}
 
-    m_logger.info(QStringLiteral("Network diagnostics collection completed"));
-    co_return result.rendered();
+QCoro::Task<NetworkDiagnosticsService::Resolution> NetworkDiagnosticsService::resolveDNS(QString host) const
+{
+    return steps::resolveDNS(m_context, std::move(host), m_lifetime.token());
+}
+
+QCoro::Task<NetworkDiagnosticsService::PingOutcome> NetworkDiagnosticsService::measurePing(QString host) const
+{
+    return steps::measurePing(m_context, std::move(host), m_lifetime.token());
+}
+
+QCoro::Task<QList<TracerouteHop>> NetworkDiagnosticsService::executeTraceroute(QString host) const
+{
+    return steps::executeTraceroute(m_context, std::move(host), m_lifetime.token());
 }
 
 QString NetworkDiagnosticsService::interfaceType(const NetworkPath &path)
@@ -182,106 +346,4 @@ QString NetworkDiagnosticsService::interfaceType(const NetworkPath &path)
             return QString::fromLatin1(name);
     }
     return QStringLiteral("unknown");
-}
-
-QCoro::Task<QString> NetworkDiagnosticsService::detectInterfaceType() const
-{
-    const DeletedLater<NetworkPathMonitor> monitor(m_pathMonitorFactory().release());
-    const std::optional<NetworkPath> path = co_await async::withTimeout(
-        interfaceWait, {}, [running = monitor.get()](async::CancellationToken token) { return firstPath(running, token); });
-    monitor->cancel();
-    co_return path ? interfaceType(*path) : QStringLiteral("unknown");
-}
-
-QCoro::Task<NetworkDiagnosticsService::ProbeOutcome> NetworkDiagnosticsService::probeASRServer() const
-{
-    const std::optional<QUrl> url = RouteProbe::versionURL(m_baseURLProvider(), m_channelProvider());
-    if (!url)
-        co_return ProbeOutcome{};
-    QNetworkRequest request(*url);
-    request.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json"));
-    request.setTransferTimeout(int(std::chrono::milliseconds(probeTimeout).count()));
-
-    const auto manager = deletedLater(NetworkSessionFactory::createPinnedNetworkAccessManager(m_networkSelector.currentMode()));
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QNetworkReply *reply = manager->get(request); // deleted with the manager
-    QString failure;
-    try {
-        co_await async::withTimeout(probeTimeout, {}, [reply](async::CancellationToken token) {
-            return async::waitForReply(reply, token);
-        });
-    } catch (const async::TimeoutError &error) {
-        failure = error.localizedDescription();
-    }
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (failure.isEmpty() && status.isValid()) {
-        const int code = status.toInt();
-        co_return ProbeOutcome{code >= 200 && code <= 299, int(elapsed.elapsed())};
-    }
-    m_logger.error(QStringLiteral("ASR probe failed: ") + (failure.isEmpty() ? reply->errorString() : failure));
-    co_return ProbeOutcome{};
-}
-
-QCoro::Task<NetworkDiagnosticsService::Resolution> NetworkDiagnosticsService::resolveDNS(QString host)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QPromise<Lookup> promise;
-    const QFuture<Lookup> future = promise.future();
-    // The resolver cannot be interrupted; a lookup that outlives the wait ends on its own and
-    // its result is dropped.
-    std::thread([promise = std::move(promise), name = QUrl::toAce(host)]() mutable {
-        promise.start();
-        promise.addResult(lookUp(name));
-        promise.finish();
-    }).detach();
-    const DeletedLater<QFutureWatcher<Lookup>> watcher(new QFutureWatcher<Lookup>);
-    watcher->setFuture(future);
-    const std::optional<Lookup> lookup = co_await async::withTimeout(
-        resolutionTimeout, {}, [watching = watcher.get()](async::CancellationToken token) { return finishedLookup(watching, token); });
-    Resolution resolution;
-    resolution.elapsedMs = int(elapsed.elapsed());
-    if (!lookup) {
-        resolution.error = QStringLiteral("timeout");
-    } else {
-        resolution.error = lookup->error;
-        if (!lookup->addresses.isEmpty())
-            resolution.addresses = lookup->addresses;
-    }
-    co_return resolution;
-}
-
-QCoro::Task<NetworkDiagnosticsService::PingOutcome> NetworkDiagnosticsService::measurePing(QString host) const
-{
-    if (m_tools.ping.isEmpty())
-        co_return PingOutcome{std::nullopt, QStringLiteral("ping is not installed")};
-    if (!DiagnosticCommands::isSafeHostArgument(host))
-        co_return PingOutcome{std::nullopt, QStringLiteral("invalid host '%1'").arg(host)};
-    const DiagnosticCommands::CommandResult command =
-        co_await DiagnosticCommands::runCommand(m_tools.ping, DiagnosticCommands::pingArguments(host), pingTimeout);
-    if (!command.output)
-        co_return PingOutcome{std::nullopt, command.error.value_or(QStringLiteral("Ping failed"))};
-    if (const std::optional<double> average = DiagnosticCommands::parsePingAverage(*command.output))
-        co_return PingOutcome{int(*average), std::nullopt};
-    co_return PingOutcome{std::nullopt, QStringLiteral("Could not parse ping output")};
-}
-
-QCoro::Task<NetworkDiagnosticsService::TracerouteOutcome> NetworkDiagnosticsService::executeTraceroute(QString host) const
-{
-    DiagnosticCommands::CommandResult command{std::nullopt, std::nullopt, false};
-    if (m_tools.traceroute.isEmpty())
-        command.error = QStringLiteral("traceroute is not installed");
-    else if (!DiagnosticCommands::isSafeHostArgument(host))
-        command.error = QStringLiteral("invalid host '%1'").arg(host);
-    else
-        command = co_await DiagnosticCommands::runCommand(m_tools.traceroute, DiagnosticCommands::tracerouteArguments(host),
-                                                          tracerouteTimeout);
-    if (command.output)
-        co_return TracerouteOutcome{DiagnosticCommands::parseTracerouteOutput(*command.output), std::nullopt};
-    m_logger.error(QStringLiteral("Traceroute to ") + host + QStringLiteral(" failed: ")
-                   + command.error.value_or(QStringLiteral("unknown")));
-    // A tool that could not be run at all is worth a line of the report; a slow or silent run
-    // shows as missing hops.
-    co_return TracerouteOutcome{{}, command.started ? std::nullopt : command.error};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "async/CancellationToken.h"
 #include "core/RodaLogger.h"
 #include "platform/NetworkPath.h"
 #include "services/NetworkDiagnosticsResult.h"
@@ -11,6 +12,7 @@
 
 #include <QCoroTask>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +26,10 @@ class NetworkSelector;
 // probe of the recognition service, the resolution of its host name, ping and traceroute to it.
 // Every step turns its own problems into data; the report itself never fails. Nothing is kept
 // between runs.
+//
+// Collections run on the thread that owns the service. They share what they need with it, so
+// the service may be destroyed while one runs: that ends the run where it stands (a running tool
+// is killed, the probe aborted) and its caller gets CancelledError at once, not a report later.
 class NetworkDiagnosticsService final
 {
 public:
@@ -38,6 +44,9 @@ public:
     };
 
     using PathMonitorFactory = std::function<std::unique_ptr<NetworkPathMonitor>()>;
+    // A monotonic clock, read for the durations the report gives.
+    using Clock = std::function<std::chrono::milliseconds()>;
+    static std::chrono::milliseconds steadyNow();
 
     struct ProbeOutcome
     {
@@ -58,40 +67,38 @@ public:
         std::optional<QString> error;
     };
 
-    struct TracerouteOutcome
-    {
-        QList<TracerouteHop> hops;
-        std::optional<QString> error; // only when the tool could not be run at all
-    };
+    // What a running collection shares with the service.
+    struct Context;
 
-    // The selector and the monitor must outlive the service, and the service every collection.
+    // The selector and the monitor must outlive the service.
     NetworkDiagnosticsService(RodaLogger logger, std::function<QUrl()> baseURLProvider,
                               std::function<QString()> channelProvider, const NetworkSelector &networkSelector,
                               const ConnectivityMonitor &connectivityMonitor, PathMonitorFactory pathMonitorFactory,
-                              Tools tools = Tools::installed());
+                              Tools tools = Tools::installed(), Clock clock = &steadyNow);
+    // Ends every collection and step still running.
+    ~NetworkDiagnosticsService();
+    NetworkDiagnosticsService(const NetworkDiagnosticsService &) = delete;
+    NetworkDiagnosticsService &operator=(const NetworkDiagnosticsService &) = delete;
 
     // The report, every key beginning with "diag_". The steps run one after another, each with
-    // its own bound (1, 3, 5, 4 and 10 s). Any thread's event loop may run it; runs are
-    // independent.
-    QCoro::Task<QMap<QString, QString>> collectDiagnostics() const;
+    // its own bound (1, 3, 5, 4 and 10 s); runs are independent. Fails only when ended before the
+    // report is ready: by the service's destruction or by `token` (CancelledError, or TimeoutError
+    // when a time-out cancelled `token`).
+    QCoro::Task<QMap<QString, QString>> collectDiagnostics(async::CancellationToken token = {}) const;
 
-    // The steps.
+    // The steps, each ended like a collection when the service goes.
     QCoro::Task<QString> detectInterfaceType() const;
     QCoro::Task<ProbeOutcome> probeASRServer() const;
-    static QCoro::Task<Resolution> resolveDNS(QString host);
+    QCoro::Task<Resolution> resolveDNS(QString host) const;
     QCoro::Task<PingOutcome> measurePing(QString host) const;
-    QCoro::Task<TracerouteOutcome> executeTraceroute(QString host) const;
+    // The hops; a traceroute that could not run or gave nothing is logged and gives none.
+    QCoro::Task<QList<TracerouteHop>> executeTraceroute(QString host) const;
 
     // "wifi", "wired", "cellular", "loopback" or "other" by the first type the path uses, then
     // "vpn" when a tunnel interface is available; "unknown" for a path with no interface.
     static QString interfaceType(const NetworkPath &path);
 
 private:
-    RodaLogger m_logger;
-    std::function<QUrl()> m_baseURLProvider;
-    std::function<QString()> m_channelProvider;
-    const NetworkSelector &m_networkSelector;
-    const ConnectivityMonitor &m_connectivityMonitor;
-    PathMonitorFactory m_pathMonitorFactory;
-    Tools m_tools;
+    std::shared_ptr<const Context> m_context;
+    async::CancellationSource m_lifetime; // cancelled by the destructor
 };

@@ -6,6 +6,7 @@
 #include "tests/support/RunTask.h"
 
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -45,9 +46,10 @@ struct RestoredCounter
     int count = 0;
 };
 
-void settle()
+// Waits for the monitor's first status, which the platform monitor announces from the event loop.
+[[nodiscard]] bool firstStatusArrived(const ConnectivityMonitor &monitor)
 {
-    testsupport::spinFor(20ms);
+    return testsupport::waitFor([&monitor] { return monitor.statusDescription() != QStringLiteral("requires-connection"); });
 }
 
 } // namespace
@@ -59,7 +61,7 @@ TEST(ConnectivityMonitorTest, NothingIsKnownBeforeTheFirstPath)
     EXPECT_TRUE(fake->isStarted());
     EXPECT_FALSE(monitor.isOnline());
     EXPECT_EQ(monitor.statusDescription(), QStringLiteral("requires-connection"));
-    settle();
+    ASSERT_TRUE(firstStatusArrived(monitor));
     EXPECT_TRUE(monitor.isOnline());
     EXPECT_EQ(monitor.statusDescription(), QStringLiteral("online"));
 }
@@ -91,11 +93,11 @@ TEST(ConnectivityMonitorTest, PostsRestoredOnceForEachReturnOfTheNetwork)
         RestoredCounter restored;
         auto *fake = new FakeNetworkPathMonitor(NetworkPath{c.statuses.first(), {}});
         ConnectivityMonitor monitor{std::unique_ptr<NetworkPathMonitor>(fake)};
-        settle();
-        for (qsizetype i = 1; i < c.statuses.size(); ++i) {
+        ASSERT_TRUE(firstStatusArrived(monitor));
+        for (qsizetype i = 1; i < c.statuses.size(); ++i)
             fake->setPath(NetworkPath{c.statuses[i], {}});
-            settle();
-        }
+        // Each return of the network was posted while its path was handled; deliver them all.
+        testsupport::flushPostedEvents();
         EXPECT_EQ(restored.count, c.notifications);
         EXPECT_EQ(monitor.statusDescription(), QString::fromLatin1(c.finalDescription));
         EXPECT_EQ(monitor.isOnline(), c.statuses.last() == Status::satisfied);
@@ -156,6 +158,12 @@ TEST(ConnectivityMonitorTest, TheLinuxMonitorGivesAFirstStatusOnThisMachine)
     EXPECT_NE(monitor.statusDescription(), QStringLiteral("requires-connection"));
     const NetworkPath path = announced.first().first().value<NetworkPath>();
     EXPECT_EQ(monitor.isOnline(), path.status == Status::satisfied);
-    testsupport::spinFor(200ms);
+    // A timer of the same interval, started after the monitor's poll timer: by its third tick the
+    // monitor has looked at the interfaces again at least twice.
+    QTimer samePace;
+    samePace.setInterval(50ms);
+    QSignalSpy ticks(&samePace, &QTimer::timeout);
+    samePace.start();
+    ASSERT_TRUE(testsupport::waitFor([&ticks] { return ticks.size() >= 3; }));
     EXPECT_EQ(announced.size(), 1) << "an unchanged path is not announced again";
 }

@@ -36,8 +36,10 @@ TEST(ConnectivitySetupTest, TheSelectorReadsItsProvidersFromTheProgram)
     EXPECT_EQ(telemetry->events()[0].name, QStringLiteral("selector.start"));
 
     // Both are held weakly: once gone, the channel is the default and telemetry goes nowhere.
+    const std::weak_ptr<FeedbackTelemetryStore> store = telemetry;
     settings.reset();
     telemetry.reset();
     EXPECT_EQ(configuration.channelProvider(), QStringLiteral("App Store"));
     configuration.onTelemetry(QStringLiteral("network"), QStringLiteral("selector.start"), std::nullopt, std::nullopt);
+    EXPECT_TRUE(store.expired()) << "the configuration kept the telemetry store alive";
 }

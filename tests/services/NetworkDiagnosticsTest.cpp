@@ -1,3 +1,5 @@
+#include "async/Error.h"
+#include "async/TaskHandle.h"
 #include "platform/testing/FakeNetworkPathMonitor.h"
 #include "services/ConnectivityMonitor.h"
 #include "services/DiagnosticCommands.h"
@@ -11,16 +13,22 @@
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRegularExpression>
+
+#include <signal.h>
 
 using namespace std::chrono_literals;
 using devservice::DevResponse;
 using Type = NetworkPath::InterfaceType;
+using Report = QMap<QString, QString>;
 
 namespace {
 
 // Output captured from this machine's ping and traceroute against 127.0.0.1; the unreachable
-// and all-lost runs were made in a network namespace of their own.
+// and all-lost runs were made in a network namespace of their own. ping-average-only.txt is
+// written by hand: a summary that gives the average alone.
 QString fixture(const char *name)
 {
     QFile file(QStringLiteral(":/fixtures/%1").arg(QString::fromLatin1(name)));
@@ -31,6 +39,33 @@ QString fixture(const char *name)
 NetworkPath wiredPath()
 {
     return {NetworkPath::Status::satisfied, {{QStringLiteral("eth0"), Type::wiredEthernet}}};
+}
+
+// A clock that moves on by `step` each time it is read.
+NetworkDiagnosticsService::Clock steppingClock(std::chrono::milliseconds step)
+{
+    auto now = std::make_shared<std::chrono::milliseconds>(0);
+    return [now, step] { return *now += step; };
+}
+
+// How a collection ended for the code that awaited it.
+struct Ending
+{
+    int count = 0;
+    bool cancelled = false;
+};
+
+QCoro::Task<Report> watched(QCoro::Task<Report> collection, std::shared_ptr<Ending> ending)
+{
+    try {
+        Report report = co_await std::move(collection);
+        ++ending->count;
+        co_return report;
+    } catch (const async::CancelledError &) {
+        ++ending->count;
+        ending->cancelled = true;
+        throw;
+    }
 }
 
 } // namespace
@@ -48,6 +83,7 @@ TEST(DiagnosticParsersTest, PingAverageIsTheSecondFigureOfTheSummary)
         {"every packet lost", fixture("ping-all-lost.txt"), std::nullopt},
         {"network unreachable: nothing on standard output", fixture("ping-unreachable.txt"), std::nullopt},
         {"BSD summary", QStringLiteral("round-trip min/avg/max/stddev = 12.5/15.9/20.1/3.2 ms\n"), 15.9},
+        {"the average alone", fixture("ping-average-only.txt"), 15.9},
         {"labels in another order", QStringLiteral("rtt avg/min/max = 7.5/1.0/9.0 ms"), 7.5},
     };
     for (const Case &c : cases) {
@@ -90,7 +126,6 @@ TEST(DiagnosticCommandsTest, ACommandIsBoundedAndItsFailuresAreData)
     EXPECT_EQ(timedOut.error, QStringLiteral("Command timed out after 0.2s"));
 
     const auto missing = testsupport::runTask(DiagnosticCommands::runCommand(QStringLiteral("/nonexistent/ping"), {}, 1s));
-    EXPECT_FALSE(missing.started);
     EXPECT_EQ(missing.output, std::nullopt);
     EXPECT_TRUE(missing.error.value_or(QString()).startsWith(QStringLiteral("Could not start /nonexistent/ping: ")));
 
@@ -130,62 +165,73 @@ TEST(DiagnosticInterfaceTest, TheFirstTypeOfThePathNamesItAndTunnelsMakeItVpn)
     }
 }
 
-TEST(DiagnosticResolutionTest, LocalNamesResolveToTheirIPv4Addresses)
-{
-    const auto resolution = testsupport::runTask(NetworkDiagnosticsService::resolveDNS(QStringLiteral("localhost")));
-    EXPECT_EQ(resolution.error, std::nullopt);
-    EXPECT_TRUE(resolution.addresses.value_or(QStringList()).contains(QStringLiteral("127.0.0.1")));
-    EXPECT_GE(resolution.elapsedMs, 0);
-}
-
 // The whole report against the dev service on loopback: ping and traceroute run for real
-// against 127.0.0.1, or tools that replay captured output stand in for them.
+// against 127.0.0.1, or scripts that replay captured output stand in for them.
 class NetworkDiagnosticsTest : public DevServiceTest
 {
 protected:
+    static constexpr auto probePath = "/agent-asr/app/version";
+
     void SetUp() override
     {
         DevServiceTest::SetUp();
         useSystemProxy(environment, std::nullopt);
     }
 
-    NetworkDiagnosticsService makeService(NetworkDiagnosticsService::Tools tools, NetworkPath path = wiredPath(),
-                                          bool pathAnnounced = true)
+    std::unique_ptr<NetworkDiagnosticsService> makeService(NetworkDiagnosticsService::Tools tools,
+                                                           NetworkDiagnosticsService::Clock clock = &NetworkDiagnosticsService::steadyNow)
     {
-        return NetworkDiagnosticsService(
+        return std::make_unique<NetworkDiagnosticsService>(
             RodaLogger(QStringLiteral("network.diagnostics")), [this] { return url(QStringLiteral("/agent-asr")); },
             [] { return QStringLiteral("App Store"); }, selector, monitor,
-            [path, pathAnnounced] {
+            [path = wiredPath(), announced = pathAnnounced] {
                 auto fake = std::make_unique<FakeNetworkPathMonitor>(path);
-                fake->setAnnouncesOnStart(pathAnnounced);
+                fake->setAnnouncesOnStart(announced);
                 return fake;
             },
-            std::move(tools));
+            std::move(tools), std::move(clock));
+    }
+
+    QString pathOf(const QString &name) const { return QDir(environment.root()).filePath(name); }
+
+    // An executable shell script in the test's folder.
+    QString script(const QString &name, const QString &body)
+    {
+        QFile file(pathOf(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("#!/bin/sh\n%1").arg(body).toUtf8());
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return file.fileName();
     }
 
     // A program that prints the fixture whatever it is asked.
     QString replaying(const char *fixtureName)
     {
-        const QString fixturePath = QDir(environment.root()).filePath(QString::fromLatin1(fixtureName));
-        QFile copy(fixturePath);
+        QFile copy(pathOf(QString::fromLatin1(fixtureName)));
         EXPECT_TRUE(copy.open(QIODevice::WriteOnly));
         copy.write(fixture(fixtureName).toUtf8());
-        const QString scriptPath = fixturePath + QStringLiteral(".sh");
-        QFile script(scriptPath);
-        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\nexec cat '%1'\n").arg(fixturePath).toUtf8());
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return scriptPath;
+        return script(copy.fileName() + QStringLiteral(".sh"), QStringLiteral("exec cat '%1'\n").arg(copy.fileName()));
     }
 
-    QMap<QString, QString> collect(const NetworkDiagnosticsService &service)
+    // A program that leaves `marker` behind when it runs.
+    QString leaving(const QString &name, const QString &marker) { return script(name, QStringLiteral("touch '%1'\n").arg(marker)); }
+
+    Report collect(const NetworkDiagnosticsService &service) { return testsupport::runTask(service.collectDiagnostics(), 40s); }
+
+    // Runs a collection in a handle of its own, as a feedback view would.
+    async::TaskHandle<Report> start(const std::unique_ptr<NetworkDiagnosticsService> &service, std::shared_ptr<Ending> ending)
     {
-        return testsupport::runTask(service.collectDiagnostics(), 40s);
+        return async::TaskHandle<Report>([&service, ending](async::CancellationToken token) {
+            return watched(service->collectDiagnostics(token), ending);
+        });
     }
+
+    bool probeReceived(int count) { return service().receivedRequests(QString::fromLatin1(probePath)).size() == count; }
 
     TestEnvironment environment;
     NetworkSelector selector;
     ConnectivityMonitor monitor{std::make_unique<FakeNetworkPathMonitor>(wiredPath())};
+    bool pathAnnounced = true;
 };
 
 TEST_F(NetworkDiagnosticsTest, AHealthyLoopbackServiceGivesAFullReport)
@@ -193,9 +239,9 @@ TEST_F(NetworkDiagnosticsTest, AHealthyLoopbackServiceGivesAFullReport)
     const NetworkDiagnosticsService::Tools tools = NetworkDiagnosticsService::Tools::installed();
     if (tools.ping.isEmpty() || tools.traceroute.isEmpty())
         GTEST_SKIP() << "ping and traceroute come with scripts/setup";
-    testsupport::spinFor(20ms); // the connectivity monitor's first path
+    ASSERT_TRUE(testsupport::waitFor([this] { return monitor.isOnline(); })) << "the connectivity monitor's first path";
     LogCapture log;
-    const QMap<QString, QString> report = collect(makeService(tools));
+    const Report report = collect(*makeService(tools));
 
     EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ$)"))
                     .match(report.value(QStringLiteral("diag_timestamp"))).hasMatch());
@@ -217,7 +263,7 @@ TEST_F(NetworkDiagnosticsTest, AHealthyLoopbackServiceGivesAFullReport)
     for (const QString &key : report.keys())
         EXPECT_TRUE(key.startsWith(QStringLiteral("diag_"))) << key.toStdString();
 
-    const QList<devservice::DevRequest> probes = service().receivedRequests(QStringLiteral("/agent-asr/app/version"));
+    const QList<devservice::DevRequest> probes = service().receivedRequests(QString::fromLatin1(probePath));
     ASSERT_EQ(probes.size(), 1);
     EXPECT_EQ(probes[0].query.queryItemValue(QStringLiteral("channel")), QStringLiteral("App Store"));
     EXPECT_EQ(probes[0].header("Accept"), "application/json");
@@ -229,31 +275,62 @@ TEST_F(NetworkDiagnosticsTest, AHealthyLoopbackServiceGivesAFullReport)
 
 TEST_F(NetworkDiagnosticsTest, FailuresOfEachStepBecomeData)
 {
-    service().scriptNext("GET", QStringLiteral("/agent-asr/app/version"), DevResponse::businessError(503, QStringLiteral("busy"), 503));
-    const QMap<QString, QString> report =
-        collect(makeService({replaying("ping-all-lost.txt"), replaying("traceroute-unreachable.txt")}));
+    service().scriptNext("GET", QString::fromLatin1(probePath), DevResponse::businessError(503, QStringLiteral("busy"), 503));
+    const Report report =
+        collect(*makeService({replaying("ping-all-lost.txt"), replaying("traceroute-unreachable.txt")}, steppingClock(1234ms)));
 
     EXPECT_EQ(report.value(QStringLiteral("diag_probe_success")), QStringLiteral("false"));
-    EXPECT_TRUE(report.contains(QStringLiteral("diag_probe_latency_ms"))) << "a 503 is an answer";
+    EXPECT_EQ(report.value(QStringLiteral("diag_probe_latency_ms")), QStringLiteral("1234")) << "a 503 is an answer";
+    EXPECT_EQ(report.value(QStringLiteral("diag_dns_resolution_ms")), QStringLiteral("1234"));
     EXPECT_FALSE(report.contains(QStringLiteral("diag_ping_latency_ms")));
     EXPECT_FALSE(report.contains(QStringLiteral("diag_traceroute_asr")));
     EXPECT_FALSE(report.contains(QStringLiteral("diag_traceroute_asr_hops")));
     EXPECT_EQ(report.value(QStringLiteral("diag_errors")), QStringLiteral("ping: Could not parse ping output"));
 }
 
-TEST_F(NetworkDiagnosticsTest, MissingToolsGiveAClearLine)
+TEST_F(NetworkDiagnosticsTest, ResolutionGivesTheIPv4AddressesAndTheTimeItTook)
 {
-    LogCapture log;
-    const QMap<QString, QString> report =
-        collect(makeService({QString(), QStringLiteral("/nonexistent/traceroute")}, wiredPath(), false));
+    const auto diagnostics = makeService({}, steppingClock(1234ms));
+    const auto resolution = testsupport::runTask(diagnostics->resolveDNS(QStringLiteral("localhost")));
+    EXPECT_EQ(resolution.error, std::nullopt);
+    EXPECT_TRUE(resolution.addresses.value_or(QStringList()).contains(QStringLiteral("127.0.0.1")));
+    EXPECT_EQ(resolution.elapsedMs, 1234) << "the clock is read when the lookup starts and when it ends";
+}
 
-    const QStringList errors = report.value(QStringLiteral("diag_errors")).split(QStringLiteral("; "));
-    ASSERT_EQ(errors.size(), 2);
-    EXPECT_EQ(errors[0], QStringLiteral("ping: ping is not installed"));
-    EXPECT_TRUE(errors[1].startsWith(QStringLiteral("traceroute: Could not start /nonexistent/traceroute: ")));
+TEST_F(NetworkDiagnosticsTest, MissingToolsAreSaidClearlyAndTracerouteOnlyInTheLog)
+{
+    pathAnnounced = false;
+    LogCapture log;
+    const Report report = collect(*makeService({QString(), QStringLiteral("/nonexistent/traceroute")}));
+
+    EXPECT_EQ(report.value(QStringLiteral("diag_errors")), QStringLiteral("ping: ping is not installed"));
     EXPECT_EQ(report.value(QStringLiteral("diag_interface_type")), QStringLiteral("unknown")) << "no path within a second";
     EXPECT_EQ(report.value(QStringLiteral("diag_probe_success")), QStringLiteral("true"));
     EXPECT_TRUE(log.allText().contains(QStringLiteral("Traceroute to 127.0.0.1 failed: Could not start /nonexistent/traceroute")));
+
+    const Report withoutTraceroute = collect(*makeService({replaying("ping-loopback.txt"), QString()}));
+    EXPECT_FALSE(withoutTraceroute.contains(QStringLiteral("diag_errors")));
+    EXPECT_TRUE(log.allText().contains(QStringLiteral("Traceroute to 127.0.0.1 failed: traceroute is not installed")));
+}
+
+TEST_F(NetworkDiagnosticsTest, AHostThatLooksLikeAnOptionIsNeverHandedToATool)
+{
+    const QString ran = pathOf(QStringLiteral("ran"));
+    const auto diagnostics = makeService({leaving(QStringLiteral("ping.sh"), ran), leaving(QStringLiteral("traceroute.sh"), ran)});
+    LogCapture log;
+    for (const QString &host : {QStringLiteral("-"), QStringLiteral("-oProxyCommand=x"), QStringLiteral("--help")}) {
+        SCOPED_TRACE(host.toStdString());
+        const NetworkDiagnosticsService::PingOutcome ping = testsupport::runTask(diagnostics->measurePing(host));
+        EXPECT_EQ(ping.latencyMs, std::nullopt);
+        EXPECT_EQ(ping.error, QStringLiteral("invalid host '%1'").arg(host));
+        EXPECT_TRUE(testsupport::runTask(diagnostics->executeTraceroute(host)).isEmpty());
+        EXPECT_TRUE(log.allText().contains(QStringLiteral("Traceroute to %1 failed: invalid host '%1'").arg(host)));
+    }
+    EXPECT_FALSE(QFile::exists(ran));
+
+    // The same tools run for a host that is one.
+    testsupport::runTask(diagnostics->executeTraceroute(QStringLiteral("127.0.0.1")));
+    EXPECT_TRUE(QFile::exists(ran));
 }
 
 TEST_F(NetworkDiagnosticsTest, TheProbeFollowsTheProxyRoute)
@@ -261,9 +338,87 @@ TEST_F(NetworkDiagnosticsTest, TheProbeFollowsTheProxyRoute)
     LocalHttpProxy proxy;
     ASSERT_NE(proxy.listen(), 0);
     useSystemProxy(environment, proxy.url());
-    const NetworkDiagnosticsService diagnostics = makeService({QString(), QString()});
-    const NetworkDiagnosticsService::ProbeOutcome probe = testsupport::runTask(diagnostics.probeASRServer());
+    const auto diagnostics = makeService({QString(), QString()});
+    const NetworkDiagnosticsService::ProbeOutcome probe = testsupport::runTask(diagnostics->probeASRServer());
     EXPECT_TRUE(probe.success);
     ASSERT_EQ(proxy.requestLines().size(), 1);
     EXPECT_TRUE(proxy.requestLines()[0].contains(QStringLiteral("/agent-asr/app/version?platform=macos&channel=App%20Store")));
+}
+
+TEST_F(NetworkDiagnosticsTest, DestroyingTheServiceEndsACollectionWaitingForTheProbe)
+{
+    service().setDelay("GET", QString::fromLatin1(probePath), 1500ms);
+    const QString pinged = pathOf(QStringLiteral("pinged"));
+    auto diagnostics = makeService({leaving(QStringLiteral("ping.sh"), pinged), QString()});
+    LogCapture log;
+    const auto ending = std::make_shared<Ending>();
+    const async::TaskHandle<Report> run = start(diagnostics, ending);
+    ASSERT_TRUE(testsupport::waitFor([this] { return probeReceived(1); }));
+
+    diagnostics.reset();
+    ASSERT_TRUE(testsupport::waitFor([&ending] { return ending->count > 0; }));
+    EXPECT_TRUE(ending->cancelled);
+
+    // The route answers this request after the time it would have answered the probe.
+    QNetworkAccessManager manager;
+    const std::unique_ptr<QNetworkReply> later(manager.get(QNetworkRequest(url(QString::fromLatin1(probePath)))));
+    ASSERT_TRUE(testsupport::waitFor([&later] { return later->isFinished(); }));
+    testsupport::flushPostedEvents();
+    EXPECT_EQ(ending->count, 1);
+    EXPECT_FALSE(QFile::exists(pinged)) << "the collection went on to ping";
+    EXPECT_FALSE(log.allText().contains(QStringLiteral("ASR probe failed")));
+    EXPECT_FALSE(log.allText().contains(QStringLiteral("Network diagnostics collection completed")));
+}
+
+TEST_F(NetworkDiagnosticsTest, DestroyingTheServiceKillsTheToolItRuns)
+{
+    const QString pidFile = pathOf(QStringLiteral("ping.pid"));
+    const QString traced = pathOf(QStringLiteral("traced"));
+    auto diagnostics = makeService(
+        {script(QStringLiteral("ping.sh"), QStringLiteral("echo $$ > '%1'\nexec sleep 30\n").arg(pidFile)), leaving(QStringLiteral("traceroute.sh"), traced)});
+    LogCapture log;
+    const auto ending = std::make_shared<Ending>();
+    const async::TaskHandle<Report> run = start(diagnostics, ending);
+    pid_t ping = 0;
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        QFile file(pidFile);
+        ping = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : 0;
+        return ping > 0;
+    }));
+
+    diagnostics.reset();
+    ASSERT_TRUE(testsupport::waitFor([&ending] { return ending->count > 0; }));
+    EXPECT_TRUE(ending->cancelled);
+    // Gone long before its own 4 s bound, let alone the 30 s it asked for.
+    ASSERT_TRUE(testsupport::waitFor([ping] { return ::kill(ping, 0) != 0; }));
+    testsupport::flushPostedEvents();
+    EXPECT_EQ(ending->count, 1);
+    EXPECT_FALSE(QFile::exists(traced)) << "the collection went on to traceroute";
+    EXPECT_FALSE(log.allText().contains(QStringLiteral("Network diagnostics collection completed")));
+}
+
+TEST_F(NetworkDiagnosticsTest, ANewRunInTheSameHandleEndsTheEarlierOne)
+{
+    service().setDelay("GET", QString::fromLatin1(probePath), 1000ms);
+    const auto diagnostics = makeService({replaying("ping-loopback.txt"), replaying("traceroute-loopback.txt")});
+    LogCapture log;
+    const auto earlier = std::make_shared<Ending>();
+    async::TaskHandle<Report> run = start(diagnostics, earlier);
+    ASSERT_TRUE(testsupport::waitFor([this] { return probeReceived(1); }));
+
+    const auto later = std::make_shared<Ending>();
+    run = start(diagnostics, later);
+    ASSERT_TRUE(testsupport::waitFor([&earlier] { return earlier->count > 0; }));
+    EXPECT_TRUE(earlier->cancelled);
+
+    // The later run's probe is answered after the earlier one's would have been.
+    const Report report = testsupport::runTask(run.result(), 40s);
+    testsupport::flushPostedEvents();
+    EXPECT_EQ(earlier->count, 1);
+    EXPECT_EQ(later->count, 1);
+    EXPECT_FALSE(later->cancelled);
+    EXPECT_EQ(report.value(QStringLiteral("diag_probe_success")), QStringLiteral("true"));
+    EXPECT_EQ(report.value(QStringLiteral("diag_ping_latency_ms")), QStringLiteral("0"));
+    EXPECT_TRUE(probeReceived(2));
+    EXPECT_EQ(log.messages(QStringLiteral("com.kesto.agent.network.diagnostics")).filter(QStringLiteral("collection completed")).size(), 1);
 }

@@ -1,13 +1,13 @@
 #include "core/RodaLoggingURLProtocol.h"
 #include "services/NetworkSelector.h"
 #include "tests/services/SystemProxy.h"
+#include "tests/support/ClosedPort.h"
 #include "tests/support/DevServiceTest.h"
 #include "tests/support/LocalHttpProxy.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RunTask.h"
 
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QUrlQuery>
 #include <QUuid>
 #include <QWebSocket>
@@ -23,14 +23,6 @@ struct Telemetry
     std::optional<QString> message;
     QMap<QString, QString> extra;
 };
-
-// A port on which nothing listens.
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
 
 } // namespace
 
@@ -74,6 +66,15 @@ protected:
 
     int selectionsStarted() const { return int(telemetryNames().count(QStringLiteral("selector.start"))); }
 
+    // A selection started without waiting for it (by a reported failure) has finished.
+    [[nodiscard]] bool selectionFinished()
+    {
+        return testsupport::waitFor([this] { return selector.lastSelectionAt() == now && !selector.isSelecting(); });
+    }
+
+    // The recognition service where nothing listens.
+    QUrl unreachableBase() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/agent-asr").arg(closedPort.port())); }
+
     // The proxy is slower, so a fair race goes to direct.
     void makeDirectCurrent()
     {
@@ -93,6 +94,7 @@ protected:
     int fallbacks = 0;
     QStringList failureSources;
     QList<Telemetry> telemetry;
+    testsupport::ClosedPort closedPort;
 };
 
 TEST_F(RouteSelectionTest, SignedOutTheFasterHttpRouteWins)
@@ -135,9 +137,8 @@ TEST_F(RouteSelectionTest, SwitchesToTheProxyWhenOnlyTheProxyReachesTheService)
 {
     makeDirectCurrent();
     // A service that only the proxy can reach, as behind a company's proxy.
-    const quint16 unreachable = closedPort();
-    baseURL = QUrl(QStringLiteral("http://127.0.0.1:%1/agent-asr").arg(unreachable));
-    proxy.redirect(QStringLiteral("127.0.0.1:%1").arg(unreachable), service().port());
+    baseURL = unreachableBase();
+    proxy.redirect(QStringLiteral("127.0.0.1:%1").arg(closedPort.port()), service().port());
     select(Trigger::requestFailure, false, "network_failure");
 
     EXPECT_EQ(selector.currentMode(), NetworkMode::proxy);
@@ -180,7 +181,7 @@ TEST_F(RouteSelectionTest, FallsBackToProxyWhenEveryProbeFails)
 {
     makeDirectCurrent();
     authorization = QStringLiteral("Bearer access-token");
-    baseURL = QUrl(QStringLiteral("http://127.0.0.1:%1/agent-asr").arg(closedPort()));
+    baseURL = unreachableBase();
     LogCapture log;
     select();
 
@@ -192,7 +193,7 @@ TEST_F(RouteSelectionTest, FallsBackToProxyWhenEveryProbeFails)
     EXPECT_EQ(telemetry[2].extra, (QMap<QString, QString>{{QStringLiteral("mode"), QStringLiteral("proxy")}}));
     EXPECT_TRUE(log.allText().contains(QStringLiteral("Network selector fallback to proxy; probes failed")));
     EXPECT_EQ(fallbacks, 0) << "the fallback notification runs later, from the event loop";
-    testsupport::spinFor(50ms);
+    testsupport::flushPostedEvents();
     EXPECT_EQ(fallbacks, 1);
 
     select();
@@ -236,7 +237,8 @@ TEST_F(RouteSelectionTest, ATriggerWhileSelectingIsDroppedNotQueued)
     ASSERT_TRUE(selector.isSelecting());
     select(Trigger::requestFailure, true, "second");
     testsupport::runTask(std::move(first));
-    testsupport::spinFor(100ms);
+    // A queued trigger would start from the event loop once the first selection ended.
+    testsupport::flushPostedEvents();
     EXPECT_EQ(selectionsStarted(), 1);
     EXPECT_FALSE(selector.isSelecting());
 }
@@ -246,12 +248,15 @@ TEST_F(RouteSelectionTest, OfflineItsOwnProbesNeverStartAnotherSelection)
     // Every manager of the program logs and reports; the probes' failures must not come back.
     RodaHTTPLogger::registerProtocol();
     authorization = QStringLiteral("Bearer access-token");
-    baseURL = QUrl(QStringLiteral("http://127.0.0.1:%1/agent-asr").arg(closedPort()));
+    baseURL = unreachableBase();
     useSystemProxy(environment, std::nullopt);
 
     selector.reportNetworkFailure(QNetworkReply::ConnectionRefusedError, QStringLiteral("Connection refused"),
                                   QStringLiteral("asr.ws"));
-    testsupport::spinFor(2500ms);
+    ASSERT_TRUE(selectionFinished());
+    // The probes' failures were reported while they ran; a selection they started would be
+    // posted by now.
+    testsupport::flushPostedEvents();
     EXPECT_EQ(selectionsStarted(), 1);
     EXPECT_EQ(telemetryNames().count(QStringLiteral("selector.failure")), 1);
     EXPECT_EQ(failureSources, QStringList{QStringLiteral("asr.ws")});
@@ -266,7 +271,8 @@ TEST_F(RouteSelectionTest, AReportedRouteFailureStartsOneSelectionWithoutCooldow
     selector.reportNetworkFailure(QNetworkReply::TimeoutError, QStringLiteral("timed out"), QString());
     selector.reportNetworkFailure(QNetworkReply::ContentNotFoundError, QStringLiteral("not found"), QStringLiteral("x"));
     EXPECT_EQ(failureSources, QStringList{QStringLiteral("unknown")});
-    testsupport::spinFor(500ms);
+    ASSERT_TRUE(selectionFinished());
+    testsupport::flushPostedEvents();
     ASSERT_FALSE(telemetry.isEmpty());
     EXPECT_EQ(telemetry[0].name, QStringLiteral("selector.failure"));
     EXPECT_EQ(telemetry[0].extra, (QMap<QString, QString>{{QStringLiteral("source"), QStringLiteral("unknown")}}));
@@ -281,7 +287,8 @@ TEST(RouteSelectionWithoutConfigurationTest, NothingHappens)
     LogCapture log;
     selector.reportNetworkFailure(QNetworkReply::TimeoutError, QStringLiteral("timed out"), QStringLiteral("asr.ws"));
     testsupport::runTask(selector.runSelectionIfNeeded(Trigger::appFocus, std::nullopt, true));
-    testsupport::spinFor(100ms);
+    // The selection a configured selector starts for a failure is posted: none may come.
+    testsupport::flushPostedEvents();
     EXPECT_EQ(selector.lastSelectionAt(), std::nullopt);
     EXPECT_EQ(selector.currentMode(), NetworkMode::proxy);
     EXPECT_FALSE(log.allText().contains(QStringLiteral("Network")));
