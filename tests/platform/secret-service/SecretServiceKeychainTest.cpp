@@ -158,8 +158,10 @@ TEST_F(SecretServiceKeychainTest, AKeyringThatStopsAnsweringIsLeftForMemoryAfter
     ASSERT_EQ(answered.add(service, account, "in the keyring"), KeychainStatus::Success);
 
     {
+        const qint64 pid = keyringPid();
+        ASSERT_GT(pid, 0) << "the keyring daemon's process is unknown"; // kill(0) would stop this test's group
         LogCapture log;
-        StoppedProcess stopped(keyringPid());
+        StoppedProcess stopped(pid);
         ASSERT_TRUE(testsupport::waitFor([&] { return stopped.isStopped(); }));
         SecretServiceKeychain keychain(300ms);
         EXPECT_EQ(keychain.read(service, account).status, KeychainStatus::ItemNotFound)
