@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Runs a program (with its arguments) inside a session bus of its own, where gnome-keyring-daemon
-# serves the Secret Service from an unlocked keyring in a temporary home. Fails at once, saying
-# what is missing, when it cannot set that up.
+# serves the Secret Service from an unlocked keyring in a temporary home. Fails with a message
+# saying what is missing when it cannot set that up (waiting at most 30 s for the daemon).
 set -euo pipefail
 
 fail() { echo "with-secret-service: $*" >&2; exit 1; }
 
-for tool in dbus-run-session dbus-send gnome-keyring-daemon secret-tool; do
+for tool in dbus-run-session gdbus gnome-keyring-daemon secret-tool; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup installs it)"
 done
 [ $# -gt 0 ] || fail "usage: $0 <program> [arguments...]"
@@ -29,16 +29,13 @@ chmod 700 "$XDG_RUNTIME_DIR"
 keyring_pid=
 stop_keyring() {
   # A test may have stopped it; a stopped daemon would not notice that the bus has gone.
-  [ -z "$keyring_pid" ] || { kill -CONT "$keyring_pid"; kill "$keyring_pid"; } 2>/dev/null || true
+  [ -z "$keyring_pid" ] || { kill -CONT "$keyring_pid"; kill "$keyring_pid"; wait "$keyring_pid"; } 2>/dev/null || true
 }
 trap stop_keyring EXIT
 
-keyring_env=$(printf 'test-password' | timeout 30 gnome-keyring-daemon --unlock --components=secrets --daemonize) \
-  || fail "gnome-keyring-daemon did not start"
-eval "$keyring_env"
-keyring_pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-  org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets 2>/dev/null | awk '/uint32/ {print $2}') \
-  || true
-[ -n "$keyring_pid" ] || fail "gnome-keyring-daemon does not serve org.freedesktop.secrets on the session bus"
+printf 'test-password' | gnome-keyring-daemon --foreground --unlock --components=secrets >"$home/keyring.log" 2>&1 &
+keyring_pid=$!
+timeout 40 gdbus wait --session --timeout 30 org.freedesktop.secrets >/dev/null 2>&1 \
+  || fail "gnome-keyring-daemon did not take org.freedesktop.secrets on the session bus: $(cat "$home/keyring.log")"
 
 "$@"
