@@ -16,7 +16,7 @@ constexpr int ItemNotFound = -25300;
 } // namespace KeychainStatus
 
 // Generic-password items identified by a service and an account name. Calls block until the
-// store has answered and may come from any thread.
+// store has answered (for a bounded time: see each backend) and may come from any thread.
 class Keychain
 {
 public:

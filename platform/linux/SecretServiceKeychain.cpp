@@ -2,11 +2,14 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QLoggingCategory>
+#include <QThread>
 
 #include <future>
+#include <memory>
 
 namespace {
 
@@ -45,21 +48,38 @@ int statusFor(QKeychain::Error error)
     return -1;
 }
 
-} // namespace
+QThread *jobThread = nullptr;
 
-SecretServiceKeychain::SecretServiceKeychain()
+void stopJobThread()
 {
-    m_worker.setObjectName(QStringLiteral("SecretServiceKeychain"));
-    m_workerContext = new QObject;
-    m_workerContext->moveToThread(&m_worker);
-    QObject::connect(&m_worker, &QThread::finished, m_workerContext, &QObject::deleteLater);
-    m_worker.start();
+    jobThread->quit();
+    jobThread->wait();
+    delete jobThread;
 }
 
-SecretServiceKeychain::~SecretServiceKeychain()
+// qtkeychain runs the jobs of the whole process one at a time through one executor, which
+// belongs to the thread where the first job started: once that thread ends, no later job
+// starts. So every keychain uses the same worker thread, which ends with the application.
+QObject *jobContext()
 {
-    m_worker.quit();
-    m_worker.wait();
+    static QObject *const context = [] {
+        jobThread = new QThread;
+        jobThread->setObjectName(QStringLiteral("SecretServiceKeychain"));
+        auto *object = new QObject;
+        object->moveToThread(jobThread);
+        QObject::connect(jobThread, &QThread::finished, object, &QObject::deleteLater);
+        jobThread->start();
+        qAddPostRoutine(stopJobThread);
+        return object;
+    }();
+    return context;
+}
+
+} // namespace
+
+SecretServiceKeychain::SecretServiceKeychain(std::chrono::milliseconds answerLimit)
+    : m_answerLimit(answerLimit)
+{
 }
 
 bool SecretServiceKeychain::usesFallback()
@@ -79,28 +99,36 @@ void SecretServiceKeychain::switchToFallback(const QString &why)
 
 SecretServiceKeychain::JobResult SecretServiceKeychain::runJob(std::function<QKeychain::Job *()> makeJob)
 {
-    std::promise<JobResult> promise;
-    QMetaObject::invokeMethod(m_workerContext, [&promise, &makeJob] {
+    // Shared with the job, which may end after the caller has stopped waiting.
+    auto answer = std::make_shared<std::promise<JobResult>>();
+    std::future<JobResult> answered = answer->get_future();
+    QMetaObject::invokeMethod(jobContext(), [answer, makeJob = std::move(makeJob)] {
         QKeychain::Job *job = makeJob();
         job->setAutoDelete(true);
         job->setInsecureFallback(false);
-        QObject::connect(job, &QKeychain::Job::finished, [&promise](QKeychain::Job *finished) {
+        QObject::connect(job, &QKeychain::Job::finished, [answer](QKeychain::Job *finished) {
             QByteArray data;
             if (auto *reader = qobject_cast<QKeychain::ReadPasswordJob *>(finished))
                 data = reader->binaryData();
-            promise.set_value({statusFor(finished->error()), data});
+            answer->set_value({statusFor(finished->error()), data});
         });
         job->start();
     });
-    JobResult result = promise.get_future().get();
+    if (answered.wait_for(m_answerLimit) == std::future_status::timeout) {
+        switchToFallback(QStringLiteral("the Secret Service did not answer within %1 ms").arg(m_answerLimit.count()));
+        return {KeychainStatus::NotAvailable, {}};
+    }
+    JobResult result = answered.get();
     if (result.status == KeychainStatus::NotAvailable)
         switchToFallback(QStringLiteral("the Secret Service did not serve the request"));
     return result;
 }
 
+// The jobs are made on the worker thread, maybe after a caller that stopped waiting has
+// returned: they capture copies.
 Keychain::ReadResult SecretServiceKeychain::readStored(const QString &service, const QString &account)
 {
-    const JobResult result = runJob([&] {
+    const JobResult result = runJob([service, account] {
         auto *job = new QKeychain::ReadPasswordJob(service);
         job->setKey(account);
         return job;
@@ -110,7 +138,7 @@ Keychain::ReadResult SecretServiceKeychain::readStored(const QString &service, c
 
 int SecretServiceKeychain::write(const QString &service, const QString &account, const QByteArray &data)
 {
-    return runJob([&] {
+    return runJob([service, account, data] {
                auto *job = new QKeychain::WritePasswordJob(service);
                job->setKey(account);
                job->setBinaryData(data);
@@ -119,35 +147,27 @@ int SecretServiceKeychain::write(const QString &service, const QString &account,
         .status;
 }
 
-Keychain::ReadResult SecretServiceKeychain::read(const QString &service, const QString &account)
+int SecretServiceKeychain::removeStored(const QString &service, const QString &account)
 {
-    if (usesFallback())
-        return m_fallback.read(service, account);
-    const ReadResult result = readStored(service, account);
-    return m_fallbackActive ? m_fallback.read(service, account) : result;
+    return runJob([service, account] {
+               auto *job = new QKeychain::DeletePasswordJob(service);
+               job->setKey(account);
+               return job;
+           })
+        .status;
 }
 
-int SecretServiceKeychain::update(const QString &service, const QString &account, const QByteArray &data)
+int SecretServiceKeychain::updateStored(const QString &service, const QString &account, const QByteArray &data)
 {
-    if (usesFallback())
-        return m_fallback.update(service, account, data);
-    std::lock_guard lock(m_writeMutex);
     const ReadResult existing = readStored(service, account);
-    if (m_fallbackActive)
-        return m_fallback.update(service, account, data);
     if (existing.status != KeychainStatus::Success)
         return existing.status;
     return write(service, account, data);
 }
 
-int SecretServiceKeychain::add(const QString &service, const QString &account, const QByteArray &data)
+int SecretServiceKeychain::addStored(const QString &service, const QString &account, const QByteArray &data)
 {
-    if (usesFallback())
-        return m_fallback.add(service, account, data);
-    std::lock_guard lock(m_writeMutex);
     const ReadResult existing = readStored(service, account);
-    if (m_fallbackActive)
-        return m_fallback.add(service, account, data);
     if (existing.status == KeychainStatus::Success)
         return KeychainStatus::DuplicateItem;
     if (existing.status != KeychainStatus::ItemNotFound)
@@ -155,14 +175,46 @@ int SecretServiceKeychain::add(const QString &service, const QString &account, c
     return write(service, account, data);
 }
 
+// Each operation asks the Secret Service unless the fallback is active, and goes to memory
+// when the fallback is active or becomes so during the call.
+Keychain::ReadResult SecretServiceKeychain::read(const QString &service, const QString &account)
+{
+    if (!usesFallback()) {
+        const ReadResult result = readStored(service, account);
+        if (!m_fallbackActive)
+            return result;
+    }
+    return m_fallback.read(service, account);
+}
+
+int SecretServiceKeychain::update(const QString &service, const QString &account, const QByteArray &data)
+{
+    if (!usesFallback()) {
+        std::lock_guard lock(m_writeMutex);
+        const int status = updateStored(service, account, data);
+        if (!m_fallbackActive)
+            return status;
+    }
+    return m_fallback.update(service, account, data);
+}
+
+int SecretServiceKeychain::add(const QString &service, const QString &account, const QByteArray &data)
+{
+    if (!usesFallback()) {
+        std::lock_guard lock(m_writeMutex);
+        const int status = addStored(service, account, data);
+        if (!m_fallbackActive)
+            return status;
+    }
+    return m_fallback.add(service, account, data);
+}
+
 int SecretServiceKeychain::remove(const QString &service, const QString &account)
 {
-    if (usesFallback())
-        return m_fallback.remove(service, account);
-    const int status = runJob([&] {
-                           auto *job = new QKeychain::DeletePasswordJob(service);
-                           job->setKey(account);
-                           return job;
-                       }).status;
-    return m_fallbackActive ? m_fallback.remove(service, account) : status;
+    if (!usesFallback()) {
+        const int status = removeStored(service, account);
+        if (!m_fallbackActive)
+            return status;
+    }
+    return m_fallback.remove(service, account);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "platform/Keychain.h"
-#include "platform/testing/InMemoryKeychain.h"
-
-#include <QThread>
+#include "platform/MemoryKeychain.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 
@@ -14,14 +13,17 @@ class Job;
 }
 
 // The desktop's Secret Service through qtkeychain. qtkeychain works asynchronously; its jobs run
-// on a worker thread of our own while the caller blocks, so that no caller's event loop is
-// re-entered. Where no Secret Service answers, items are kept in memory for the process, with
-// one warning; never in a plain-text file.
+// on a worker thread of our own, shared by every instance, while the caller blocks, so that no
+// caller's event loop is re-entered. Where no Secret Service answers (none on the session bus,
+// or one that has not answered a call within `answerLimit`), items are kept in memory for the
+// rest of the run, with one warning; never in a plain-text file.
 class SecretServiceKeychain final : public Keychain
 {
 public:
-    SecretServiceKeychain();
-    ~SecretServiceKeychain() override;
+    // Long enough for the user to answer the keyring's unlock prompt.
+    static constexpr std::chrono::milliseconds defaultAnswerLimit = std::chrono::seconds(30);
+
+    explicit SecretServiceKeychain(std::chrono::milliseconds answerLimit = defaultAnswerLimit);
 
     ReadResult read(const QString &service, const QString &account) override;
     int update(const QString &service, const QString &account, const QByteArray &data) override;
@@ -37,14 +39,16 @@ private:
 
     JobResult runJob(std::function<QKeychain::Job *()> makeJob);
     ReadResult readStored(const QString &service, const QString &account);
+    int updateStored(const QString &service, const QString &account, const QByteArray &data);
+    int addStored(const QString &service, const QString &account, const QByteArray &data);
+    int removeStored(const QString &service, const QString &account);
     int write(const QString &service, const QString &account, const QByteArray &data);
     bool usesFallback();
     void switchToFallback(const QString &why);
 
-    QThread m_worker;
-    QObject *m_workerContext = nullptr;
+    const std::chrono::milliseconds m_answerLimit;
     std::once_flag m_probed;
     std::atomic<bool> m_fallbackActive = false;
-    InMemoryKeychain m_fallback;
+    MemoryKeychain m_fallback;
     std::mutex m_writeMutex; // update and add are read-then-write
 };

@@ -125,7 +125,8 @@ TEST(TaskHandleTest, DestroyingTheHandleCancelsTheTask)
             }
         });
     }
-    testsupport::spinFor(10ms);
+    ASSERT_TRUE(testsupport::waitFor([&] { return *observed != async::CancellationReason::None; }))
+        << "the task never saw the cancellation";
     EXPECT_EQ(*observed, async::CancellationReason::Cancelled);
 }
 

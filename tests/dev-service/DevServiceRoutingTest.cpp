@@ -110,12 +110,15 @@ TEST_F(DevServiceRoutingTest, RequestsAreRecordedWithPathParametersHeadersAndBod
 
 TEST_F(DevServiceRoutingTest, DelayedAnswerArrivesLater)
 {
-    service().setDelay("GET", QStringLiteral("/health"), 300ms);
-    std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(url(QStringLiteral("/health")))));
-    testsupport::spinFor(50ms);
-    EXPECT_FALSE(reply->isFinished());
-    testsupport::runTask(async::waitForReply(reply.get()));
-    EXPECT_EQ(reply->error(), QNetworkReply::NoError);
+    service().setDelay("GET", QStringLiteral("/health"), 1s);
+    std::unique_ptr<QNetworkReply> delayed(manager.get(QNetworkRequest(url(QStringLiteral("/health")))));
+    ASSERT_TRUE(testsupport::waitFor([this] { return !service().receivedRequests(QStringLiteral("/health")).isEmpty(); }));
+    // A request sent after the delayed one has arrived, to a route without delay, overtakes it.
+    EXPECT_EQ(call("GET", QStringLiteral("/nowhere")).status, 404);
+    EXPECT_FALSE(delayed->isFinished());
+    testsupport::runTask(async::waitForReply(delayed.get()));
+    EXPECT_EQ(delayed->error(), QNetworkReply::NoError);
+    EXPECT_EQ(delayed->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
 }
 
 TEST_F(DevServiceRoutingTest, DroppedConnectionReachesTheClientAsAnError)

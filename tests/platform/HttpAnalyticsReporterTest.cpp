@@ -110,11 +110,23 @@ TEST_F(HttpAnalyticsReporterTest, AFlushAsSoonAsAPostHasEndedSendsAtOnce)
 
 TEST_F(HttpAnalyticsReporterTest, SendsNothingWithoutAHost)
 {
+    QString currentHost;
     HttpAnalyticsReporter reporter(&network, state.path());
     startReporter(reporter, QString());
+    reporter.setRequestHostCallback([&currentHost](const QString &, AnalyticsReporter::RequestKind) { return currentHost; });
     reporter.startTracking();
-    reporter.record(QStringLiteral("a"), {});
+    reporter.record(QStringLiteral("dropped"), {});
     reporter.flush();
-    testsupport::spinFor(50ms); // a request, had one been sent, would have arrived
-    EXPECT_TRUE(service().receivedRequests().empty());
+
+    // A later post, once there is a host: the first request the service sees if nothing went before.
+    currentHost = host();
+    reporter.record(QStringLiteral("later"), {});
+    QSignalSpy posted(&reporter, &HttpAnalyticsReporter::eventsPosted);
+    reporter.flush();
+    ASSERT_TRUE(posted.wait(10000));
+    const std::deque<devservice::DevRequest> &received = service().receivedRequests();
+    ASSERT_EQ(received.size(), 1u) << "neither the registration nor the first flush was sent";
+    const QJsonArray events = received.front().jsonBody().value(QStringLiteral("events")).toArray();
+    ASSERT_EQ(events.size(), 1) << "the event recorded without a host was dropped";
+    EXPECT_EQ(events.first().toObject().value(QStringLiteral("event")).toString(), QStringLiteral("later"));
 }

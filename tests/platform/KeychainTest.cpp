@@ -1,43 +1,26 @@
+#include "platform/MemoryKeychain.h"
 #include "platform/linux/SecretServiceKeychain.h"
-#include "platform/testing/InMemoryKeychain.h"
+#include "tests/platform/KeychainContract.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
-namespace {
+// The Secret Service itself is tested against a real keyring in secret-service/.
 
-const QString service = QStringLiteral("com.example.test");
-
-// The contract every keychain backend keeps.
-void checkKeychainContract(Keychain &keychain)
+TEST(KeychainTest, MemoryKeychainKeepsTheContract)
 {
-    const QString account = QStringLiteral("account");
-    EXPECT_EQ(keychain.read(service, account).status, KeychainStatus::ItemNotFound);
-    EXPECT_EQ(keychain.update(service, account, "x"), KeychainStatus::ItemNotFound);
-    EXPECT_EQ(keychain.add(service, account, "first"), KeychainStatus::Success);
-    EXPECT_EQ(keychain.add(service, account, "again"), KeychainStatus::DuplicateItem);
-    EXPECT_EQ(keychain.update(service, account, "second"), KeychainStatus::Success);
-    const Keychain::ReadResult read = keychain.read(service, account);
-    EXPECT_EQ(read.status, KeychainStatus::Success);
-    EXPECT_EQ(read.data, "second");
-    EXPECT_EQ(keychain.read(QStringLiteral("other.service"), account).status, KeychainStatus::ItemNotFound)
-        << "items are per service";
-    EXPECT_EQ(keychain.remove(service, account), KeychainStatus::Success);
-    EXPECT_EQ(keychain.read(service, account).status, KeychainStatus::ItemNotFound);
-}
-
-} // namespace
-
-TEST(KeychainTest, InMemoryKeychainKeepsTheContract)
-{
-    InMemoryKeychain keychain;
-    checkKeychainContract(keychain);
+    MemoryKeychain keychain;
+    checkKeychainContract(keychain, QStringLiteral("com.example.test"));
 }
 
 TEST(KeychainTest, SecretServiceKeychainFallsBackToMemoryWithoutASessionBus)
 {
     TestEnvironment environment;
     environment.setVariable("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + environment.root().toLocal8Bit() + "/no-bus");
+    LogCapture log;
     SecretServiceKeychain keychain;
-    checkKeychainContract(keychain);
+    checkKeychainContract(keychain, QStringLiteral("com.example.test"));
+    EXPECT_EQ(log.messages(QStringLiteral("vendral.platform.keychain")),
+              QStringList{QStringLiteral("Keeping keychain items in memory for this run: no Secret Service on the session bus")});
 }

@@ -1,6 +1,6 @@
-#include "platform/testing/InMemoryKeychain.h"
+#include "platform/MemoryKeychain.h"
 
-Keychain::ReadResult InMemoryKeychain::read(const QString &service, const QString &account)
+Keychain::ReadResult MemoryKeychain::read(const QString &service, const QString &account)
 {
     std::lock_guard lock(m_mutex);
     const auto it = m_items.constFind({service, account});
@@ -9,7 +9,7 @@ Keychain::ReadResult InMemoryKeychain::read(const QString &service, const QStrin
     return {KeychainStatus::Success, *it};
 }
 
-int InMemoryKeychain::update(const QString &service, const QString &account, const QByteArray &data)
+int MemoryKeychain::update(const QString &service, const QString &account, const QByteArray &data)
 {
     std::lock_guard lock(m_mutex);
     const auto it = m_items.find({service, account});
@@ -19,7 +19,7 @@ int InMemoryKeychain::update(const QString &service, const QString &account, con
     return KeychainStatus::Success;
 }
 
-int InMemoryKeychain::add(const QString &service, const QString &account, const QByteArray &data)
+int MemoryKeychain::add(const QString &service, const QString &account, const QByteArray &data)
 {
     std::lock_guard lock(m_mutex);
     if (m_items.contains({service, account}))
@@ -28,7 +28,7 @@ int InMemoryKeychain::add(const QString &service, const QString &account, const 
     return KeychainStatus::Success;
 }
 
-int InMemoryKeychain::remove(const QString &service, const QString &account)
+int MemoryKeychain::remove(const QString &service, const QString &account)
 {
     std::lock_guard lock(m_mutex);
     return m_items.remove({service, account}) ? KeychainStatus::Success : KeychainStatus::ItemNotFound;
