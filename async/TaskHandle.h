@@ -143,7 +143,8 @@ public:
         auto state = m_state;
         if (!state)
             throw CancelledError();
-        co_await detail::FinishedAwaiter<T>{state.get()};
+        detail::FinishedAwaiter<T> finished{state.get()};
+        co_await finished;
         if (state->error)
             std::rethrow_exception(state->error);
         if constexpr (!std::is_void_v<T>)

@@ -64,9 +64,7 @@ QCoro::Task<CommandResult> runCommand(QString program, QStringList arguments, st
     process->setStandardInputFile(QProcess::nullDevice());
     process->start();
     try {
-        co_await async::withTimeout(timeout, token, [running = process.get()](async::CancellationToken wait) {
-            return async::waitForProcess(running, wait);
-        });
+        co_await async::withTimeout(timeout, token, async::waitForProcess, process.get());
     } catch (const async::TimeoutError &) {
         token.throwIfCancelled(); // the caller's time-out, not this command's
         // The wait has killed the process; what it printed so far is dropped.

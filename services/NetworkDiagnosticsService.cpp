@@ -124,8 +124,7 @@ namespace steps {
 QCoro::Task<QString> detectInterfaceType(SharedContext context, async::CancellationToken token)
 {
     const DeletedLater<NetworkPathMonitor> monitor(context->pathMonitorFactory().release());
-    const std::optional<NetworkPath> path = co_await async::withTimeout(
-        interfaceWait, token, [running = monitor.get()](async::CancellationToken wait) { return firstPath(running, wait); });
+    const std::optional<NetworkPath> path = co_await async::withTimeout(interfaceWait, token, firstPath, monitor.get());
     monitor->cancel();
     token.throwIfCancelled();
     co_return path ? Service::interfaceType(*path) : QStringLiteral("unknown");
@@ -146,9 +145,7 @@ QCoro::Task<Service::ProbeOutcome> probeASRServer(SharedContext context, async::
     QNetworkReply *reply = manager->get(request); // deleted with the manager
     QString failure;
     try {
-        co_await async::withTimeout(probeTimeout, token, [reply](async::CancellationToken wait) {
-            return async::waitForReply(reply, wait);
-        });
+        co_await async::withTimeout(probeTimeout, token, async::waitForReply, reply);
     } catch (const async::TimeoutError &error) {
         token.throwIfCancelled(); // the owner's time-out, not the probe's
         failure = error.localizedDescription();
@@ -176,8 +173,7 @@ QCoro::Task<Service::Resolution> resolveDNS(SharedContext context, QString host,
     }).detach();
     const DeletedLater<QFutureWatcher<Lookup>> watcher(new QFutureWatcher<Lookup>);
     watcher->setFuture(future);
-    const std::optional<Lookup> lookup = co_await async::withTimeout(
-        resolutionTimeout, token, [watching = watcher.get()](async::CancellationToken wait) { return finishedLookup(watching, wait); });
+    const std::optional<Lookup> lookup = co_await async::withTimeout(resolutionTimeout, token, finishedLookup, watcher.get());
     token.throwIfCancelled();
     Service::Resolution resolution;
     resolution.elapsedMs = int((context->clock() - start).count());

@@ -105,9 +105,7 @@ QCoro::Task<BasicProbe> probeHTTP(NetworkMode mode, NetworkSelector::Configurati
     elapsed.start();
     QNetworkReply *reply = manager->get(*request); // deleted with the manager
     try {
-        co_await async::withTimeout(timeout, token, [reply](async::CancellationToken limit) {
-            return async::waitForReply(reply, limit);
-        });
+        co_await async::withTimeout(timeout, token, async::waitForReply, reply);
     } catch (const async::TimeoutError &) {
         co_return BasicProbe{};
     }
@@ -133,9 +131,7 @@ QCoro::Task<std::optional<BasicProbe>> probeWebSocket(NetworkMode mode, NetworkS
     elapsed.start();
     bool answered = false;
     try {
-        answered = co_await async::withTimeout(timeout, token, [socket = socket.get(), request = *request](async::CancellationToken limit) {
-            return openAndPing(socket, request, limit);
-        });
+        answered = co_await async::withTimeout(timeout, token, openAndPing, socket.get(), *request);
     } catch (const async::TimeoutError &) {
         answered = false;
     }

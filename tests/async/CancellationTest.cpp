@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 using namespace std::chrono_literals;
@@ -173,6 +174,20 @@ TEST(TimeoutTest, AnOuterLimitThatRunsOutIsATimeoutInsideToo)
         return async::withTimeout(1h, outer, sleepLong);
     });
     EXPECT_THROW(testsupport::runTask(std::move(task), 10s), async::TimeoutError);
+}
+
+TEST(TimeoutTest, ArgumentsReachTheFunctionAndAreReleasedOnce)
+{
+    // Shared ownership shows a copy destroyed twice (or never) in its use count.
+    const auto held = std::make_shared<QString>(QStringLiteral("kept"));
+    const auto read = [](std::shared_ptr<QString> value, async::CancellationToken token) -> QCoro::Task<QString> {
+        co_await async::sleepFor(1ms, token);
+        co_return *value;
+    };
+    const auto caller = [&]() -> QCoro::Task<QString> { co_return co_await async::withTimeout(10s, {}, read, held); };
+    EXPECT_EQ(testsupport::runTask(caller()), QStringLiteral("kept"));
+    testsupport::flushPostedEvents();
+    EXPECT_EQ(held.use_count(), 1);
 }
 
 TEST(TimeoutTest, ResultWithinTheLimitPassesThrough)

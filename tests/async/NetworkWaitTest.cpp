@@ -53,9 +53,7 @@ TEST_F(NetworkWaitTest, TimeoutAbortsASlowReply)
 {
     service().setDelay("GET", QStringLiteral("/health"), 1h);
     QNetworkReply *reply = manager.get(QNetworkRequest(url(QStringLiteral("/health"))));
-    auto task = async::withTimeout(50ms, {}, [reply](async::CancellationToken token) {
-        return async::waitForReply(reply, token);
-    });
+    auto task = async::withTimeout(50ms, {}, async::waitForReply, reply);
     EXPECT_THROW(testsupport::runTask(std::move(task), 10s), async::TimeoutError);
     EXPECT_EQ(reply->error(), QNetworkReply::OperationCanceledError);
     delete reply;
