@@ -17,7 +17,7 @@
 // returns its payload, decoded as T.
 //
 // Errors: the library's own unchanged (OrvNetworkError for transport, HTTP status, decoding and
-// an expired session; TokenRefreshError; async::CancelledError); AppHttpServiceError ServiceError
+// an expired session; OrvTokenRefreshError; async::CancelledError); AppHttpServiceError ServiceError
 // for any business code but 0 (logged under "network.api"), InvalidResponse for code 0 without
 // a payload. Call and await on the main thread.
 class AppNetworkService

@@ -2,7 +2,7 @@
 
 #include "OrvPrint.h"
 #include "orv/OrvNetworkError.h"
-#include "orv/TokenRefreshError.h"
+#include "orv/OrvTokenRefreshError.h"
 
 #include "async/Error.h"
 #include "async/detail/ResumeLatch.h"
@@ -126,7 +126,7 @@ void OrvTokenRefreshManager::resetSharedForTesting()
         std::lock_guard guard(manager.d->lock);
         waiters = manager.d->takeWaiters();
     }
-    resumeAll(waiters, std::make_exception_ptr(TokenRefreshError::refreshCancelled()));
+    resumeAll(waiters, std::make_exception_ptr(OrvTokenRefreshError::refreshCancelled()));
     // A refresh still running finishes on the old state and touches nothing of the new one.
     manager.d = std::make_shared<Private>();
 }
@@ -146,14 +146,14 @@ void OrvTokenRefreshManager::setRefreshTokenHandler(RefreshHandler handler)
 QCoro::Task<bool> OrvTokenRefreshManager::handleTokenExpired(async::CancellationToken token)
 {
     if (!refreshTokenHandler())
-        throw TokenRefreshError::noRefreshHandlerSet();
+        throw OrvTokenRefreshError::noRefreshHandlerSet();
     co_return co_await enqueueTokenRefresh(std::move(token));
 }
 
 QCoro::Task<bool> OrvTokenRefreshManager::refreshToken(async::CancellationToken token)
 {
     if (!refreshTokenHandler())
-        throw TokenRefreshError::noRefreshHandlerSet();
+        throw OrvTokenRefreshError::noRefreshHandlerSet();
     print(QStringLiteral("🔐 [TokenRefreshManager] 手动触发 Token 刷新..."));
     co_return co_await enqueueTokenRefresh(std::move(token));
 }
@@ -167,7 +167,7 @@ QCoro::Task<bool> OrvTokenRefreshManager::enqueueTokenRefresh(async::Cancellatio
     {
         std::lock_guard guard(state->lock);
         if (state->refreshFailureCount >= state->maxRefreshFailureCount)
-            throw TokenRefreshError::maxRetryExceeded();
+            throw OrvTokenRefreshError::maxRetryExceeded();
         if (!state->isRefreshingToken) {
             state->isRefreshingToken = true;
             start = true;
@@ -211,6 +211,6 @@ void OrvTokenRefreshManager::reset()
         d->lastRefreshTime.reset();
         waiters = d->takeWaiters();
     }
-    resumeAll(waiters, std::make_exception_ptr(TokenRefreshError::refreshCancelled()));
+    resumeAll(waiters, std::make_exception_ptr(OrvTokenRefreshError::refreshCancelled()));
     print(QStringLiteral("🔐 [TokenRefreshManager] 刷新状态已重置"));
 }

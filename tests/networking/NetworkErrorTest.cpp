@@ -2,8 +2,8 @@
 
 #include "orv/OrvHTTPClientError.h"
 #include "orv/OrvNetworkError.h"
+#include "orv/OrvTokenRefreshError.h"
 #include "orv/OrvURLError.h"
-#include "orv/TokenRefreshError.h"
 
 #include <gtest/gtest.h>
 
@@ -52,10 +52,10 @@ TEST(NetworkErrorTest, MessagesAreTheFixedTexts)
 
 TEST(NetworkErrorTest, TokenRefreshErrorMessages)
 {
-    EXPECT_EQ(TokenRefreshError::noRefreshHandlerSet().errorDescription(), QStringLiteral("未设置 Token 刷新处理器"));
-    EXPECT_EQ(TokenRefreshError::maxRetryExceeded().errorDescription(), QStringLiteral("Token 刷新失败次数过多，请重新登录"));
-    EXPECT_EQ(TokenRefreshError::refreshCancelled().errorDescription(), QStringLiteral("Token 刷新已取消"));
-    EXPECT_EQ(TokenRefreshError::networkError(wrap(async::Error(QStringLiteral("d"), 1, QStringLiteral("x")))).errorDescription(),
+    EXPECT_EQ(OrvTokenRefreshError::noRefreshHandlerSet().errorDescription(), QStringLiteral("未设置 Token 刷新处理器"));
+    EXPECT_EQ(OrvTokenRefreshError::maxRetryExceeded().errorDescription(), QStringLiteral("Token 刷新失败次数过多，请重新登录"));
+    EXPECT_EQ(OrvTokenRefreshError::refreshCancelled().errorDescription(), QStringLiteral("Token 刷新已取消"));
+    EXPECT_EQ(OrvTokenRefreshError::networkError(wrap(async::Error(QStringLiteral("d"), 1, QStringLiteral("x")))).errorDescription(),
               QStringLiteral("网络错误: x"));
 }
 

@@ -6,7 +6,7 @@
 #include "orv/OrvBusinessStatusInterceptor.h"
 #include "orv/OrvRequestBuilder.h"
 #include "orv/OrvRetryInterceptor.h"
-#include "orv/TokenRefreshError.h"
+#include "orv/OrvTokenRefreshError.h"
 
 #include "async/Error.h"
 #include "async/Sleep.h"
@@ -93,8 +93,8 @@ protected:
 TEST_F(TokenRefreshManagerTest, WithoutAHandlerFailsAtOnceAndPrintsNothing)
 {
     StdoutCapture output;
-    EXPECT_EQ(expectError<TokenRefreshError>(refresher().handleTokenExpired()).kind(), TokenRefreshError::Kind::NoRefreshHandlerSet);
-    EXPECT_EQ(expectError<TokenRefreshError>(refresher().refreshToken()).kind(), TokenRefreshError::Kind::NoRefreshHandlerSet);
+    EXPECT_EQ(expectError<OrvTokenRefreshError>(refresher().handleTokenExpired()).kind(), OrvTokenRefreshError::Kind::NoRefreshHandlerSet);
+    EXPECT_EQ(expectError<OrvTokenRefreshError>(refresher().refreshToken()).kind(), OrvTokenRefreshError::Kind::NoRefreshHandlerSet);
     EXPECT_TRUE(output.text().isEmpty());
 }
 
@@ -157,8 +157,8 @@ TEST_F(TokenRefreshManagerTest, ThreeFailuresInARowBlockUntilReset)
         try {
             testsupport::runTask(refresher().handleTokenExpired());
             ADD_FAILURE() << "not blocked";
-        } catch (const TokenRefreshError &error) {
-            EXPECT_EQ(error.kind(), TokenRefreshError::Kind::MaxRetryExceeded);
+        } catch (const OrvTokenRefreshError &error) {
+            EXPECT_EQ(error.kind(), OrvTokenRefreshError::Kind::MaxRetryExceeded);
         }
         printed = output.text();
     }
@@ -183,7 +183,7 @@ TEST_F(TokenRefreshManagerTest, ResetCancelsTheWaitersButNotTheRunningRefresh)
     settle(outcomes);
     ASSERT_EQ(outcomes.errors.size(), 2);
     for (const auto &error : outcomes.errors)
-        EXPECT_EQ(errorAs<TokenRefreshError>(error).kind(), TokenRefreshError::Kind::RefreshCancelled);
+        EXPECT_EQ(errorAs<OrvTokenRefreshError>(error).kind(), OrvTokenRefreshError::Kind::RefreshCancelled);
     EXPECT_TRUE(refresher().shouldRefreshToken(300));
     testsupport::spinFor(300ms);
     EXPECT_EQ(handler.runs, 1);
@@ -289,9 +289,9 @@ TEST_F(TokenRefreshFlowTest, AFailingRefreshEndsTheCallWithItsErrorAndThreeFailu
     std::optional<StdoutCapture> quiet(std::in_place);
     for (int i = 0; i < 3; ++i)
         expectError<RefreshFailed>(manager().request<QJsonObject>(OrvRequestBuilder::get("api", "/expiring")));
-    const auto blocked = expectError<TokenRefreshError>(manager().request<QJsonObject>(OrvRequestBuilder::get("api", "/expiring")));
+    const auto blocked = expectError<OrvTokenRefreshError>(manager().request<QJsonObject>(OrvRequestBuilder::get("api", "/expiring")));
     quiet.reset();
-    EXPECT_EQ(blocked.kind(), TokenRefreshError::Kind::MaxRetryExceeded);
+    EXPECT_EQ(blocked.kind(), OrvTokenRefreshError::Kind::MaxRetryExceeded);
     EXPECT_EQ(refreshes, 3);
 }
 

@@ -21,7 +21,7 @@ if [[ -n "$leaks" ]]; then
 fi
 # Every exported name belongs to one of the library's own types. The typeinfo of closures of its
 # inline templates is the only vague-linkage data that comes along with them.
-others="$(grep -vE '^((typeinfo|typeinfo name|vtable|non-virtual thunk to) for |non-virtual thunk to )?(Orv|SafeInputStream|TokenRefreshError)' <<<"$names" || true)"
+others="$(grep -vE '^((typeinfo|typeinfo name|vtable|non-virtual thunk to) for |non-virtual thunk to )?Orv' <<<"$names" || true)"
 if [[ -n "$others" ]]; then
   echo "exported symbols outside the library's types:"; echo "$others" | head -40; fail=1
 fi

@@ -11,8 +11,8 @@
 #include "core/NotificationCenter.h"
 
 #include "orv/OrvNetworkError.h"
+#include "orv/OrvTokenRefreshError.h"
 #include "orv/OrvTokenRefreshManager.h"
-#include "orv/TokenRefreshError.h"
 
 #include <functional>
 
@@ -158,12 +158,12 @@ TEST_F(TokenExpiryTest, WithoutASignInManagerNothingIsRefreshedAndNobodySignedOu
     SharedCredentialStore::replace(QStringLiteral("Bearer ") + tokens.accessToken, QStringLiteral("user-1"));
     service().state().expireAccessToken(tokens.accessToken);
     std::optional<StdoutCapture> quiet(std::in_place);
-    const auto refresh = expectError<TokenRefreshError>(call(presign()));
+    const auto refresh = expectError<OrvTokenRefreshError>(call(presign()));
     service().scriptNext("POST", presignPath, DevResponse::businessError(400000, QStringLiteral("sign in again")));
     const auto expired = expectError<OrvNetworkError>(call(presign()));
     quiet.reset();
 
-    EXPECT_EQ(refresh.kind(), TokenRefreshError::Kind::NoRefreshHandlerSet);
+    EXPECT_EQ(refresh.kind(), OrvTokenRefreshError::Kind::NoRefreshHandlerSet);
     EXPECT_EQ(expired.kind(), OrvNetworkError::Kind::TokenExpired);
     EXPECT_TRUE(session->signOutMessages.isEmpty());
     const auto logouts = events(QStringLiteral("logout_event_tracking"));
@@ -218,8 +218,8 @@ TEST_F(TokenExpiryTest, ThreeFailedRefreshesBlockUntilTheNetworkReturnsOrSomeone
             service().scriptNext("POST", refreshPath, DevResponse::businessError(500100, QStringLiteral("busy")));
             expectError<AppHttpServiceError>(call(presign()));
         }
-        const auto blocked = expectError<TokenRefreshError>(call(presign()));
-        EXPECT_EQ(blocked.kind(), TokenRefreshError::Kind::MaxRetryExceeded);
+        const auto blocked = expectError<OrvTokenRefreshError>(call(presign()));
+        EXPECT_EQ(blocked.kind(), OrvTokenRefreshError::Kind::MaxRetryExceeded);
         EXPECT_EQ(session->refreshes - refreshesBefore, 3);
 
         c.unblock();

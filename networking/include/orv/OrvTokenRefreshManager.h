@@ -29,7 +29,7 @@ public:
     RefreshHandler refreshTokenHandler() const;
     void setRefreshTokenHandler(RefreshHandler handler);
 
-    // True when the refresh it joined succeeded; otherwise throws TokenRefreshError
+    // True when the refresh it joined succeeded; otherwise throws OrvTokenRefreshError
     // (NoRefreshHandlerSet, MaxRetryExceeded, RefreshCancelled) or the handler's own error.
     QCoro::Task<bool> handleTokenExpired(async::CancellationToken token = {});
     // The same, for a refresh the application starts on its own; prints a line first.
