@@ -214,7 +214,7 @@ public:
         auto decoded = std::make_shared<std::optional<T>>();
         UploadDecoder decode = [decoder, decoded](const QByteArray *body) {
             decoded->reset();
-            decoded->emplace(OrvJSONDecodable<T>::fromJson(body ? decoder->parse(*body) : QJsonValue(QJsonValue::Null)));
+            decoded->emplace(OrvJSONDecodable<T>::fromJson(body ? decoder->parse(*body) : QJsonValue(QJsonValue::Null), *decoder));
         };
         return finishUpload<T>(sendUpload(d, std::move(description), std::move(progressHandler), std::move(decode), std::move(token)),
                                std::move(decoded));
