@@ -27,8 +27,9 @@ struct AppHttpEnvelope
 } // namespace detail
 
 // The service's response envelope {code, msg, message, data, time, trace} around a payload of
-// type T (decoded through OrvJSONDecodable<T>). A JSON null "data" is no payload; a payload
-// that does not decode as T fails the whole envelope.
+// type T (decoded through OrvJSONDecodable<T>, with the decoder of the request, whose date and
+// data strategies the payload's own types use). A JSON null "data" is no payload; a payload that
+// does not decode as T fails the whole envelope.
 template<typename T>
 struct AppHttpResponse
 {
@@ -49,13 +50,13 @@ struct AppHttpResponse
         return std::nullopt;
     }
 
-    static AppHttpResponse fromJson(const QJsonValue &json)
+    static AppHttpResponse fromJson(const QJsonValue &json, const OrvJSONDecoder &decoder)
     {
         detail::AppHttpEnvelope envelope = detail::AppHttpEnvelope::read(json);
         AppHttpResponse response{envelope.code, std::move(envelope.msg), std::move(envelope.message), std::nullopt,
                                  envelope.time, std::move(envelope.trace)};
         if (!envelope.data.isUndefined() && !envelope.data.isNull())
-            response.data.emplace(OrvJSONDecodable<T>::fromJson(envelope.data));
+            response.data.emplace(OrvJSONDecodable<T>::fromJson(envelope.data, decoder));
         return response;
     }
 };

@@ -6,11 +6,22 @@
 
 namespace {
 
-QString dateText(const QJsonValue &value)
+using DateDecoding = OrvJSONDecoder::DateDecodingStrategy;
+
+DateDecoding dateDecoding(AppJSONDecoderStrategy strategy)
 {
-    if (!value.isString())
-        throw OrvJSONCodingError::typeMismatch(QStringLiteral("Expected a date string"));
-    return value.toString();
+    switch (strategy) {
+    case AppJSONDecoderStrategy::snakeCase:
+    case AppJSONDecoderStrategy::useDefaultKeys:
+        break;
+    case AppJSONDecoderStrategy::iso8601:
+        return DateDecoding::iso8601();
+    case AppJSONDecoderStrategy::iso8601WithMilliseconds:
+    case AppJSONDecoderStrategy::useDefaultKeysISO8601WithMilliseconds:
+    case AppJSONDecoderStrategy::snakeCaseISO8601WithMilliseconds:
+        return DateDecoding::custom(&decodeISO8601DateWithOptionalMilliseconds);
+    }
+    return DateDecoding::deferredToDate();
 }
 
 } // namespace
@@ -19,24 +30,10 @@ std::shared_ptr<OrvJSONDecoder> makeDecoder(AppJSONDecoderStrategy strategy)
 {
     const bool fromSnakeCase = strategy == AppJSONDecoderStrategy::snakeCase
         || strategy == AppJSONDecoderStrategy::snakeCaseISO8601WithMilliseconds;
-    return OrvJSONDecoder::make(fromSnakeCase ? OrvJSONDecoder::KeyDecodingStrategy::ConvertFromSnakeCase
-                                              : OrvJSONDecoder::KeyDecodingStrategy::UseDefaultKeys);
-}
-
-AppJSONDateDecoding dateDecoding(AppJSONDecoderStrategy strategy)
-{
-    switch (strategy) {
-    case AppJSONDecoderStrategy::snakeCase:
-    case AppJSONDecoderStrategy::useDefaultKeys:
-        return AppJSONDateDecoding::Default;
-    case AppJSONDecoderStrategy::iso8601:
-        return AppJSONDateDecoding::ISO8601;
-    case AppJSONDecoderStrategy::iso8601WithMilliseconds:
-    case AppJSONDecoderStrategy::useDefaultKeysISO8601WithMilliseconds:
-    case AppJSONDecoderStrategy::snakeCaseISO8601WithMilliseconds:
-        return AppJSONDateDecoding::ISO8601WithOptionalMilliseconds;
-    }
-    return AppJSONDateDecoding::Default;
+    auto decoder = OrvJSONDecoder::make(fromSnakeCase ? OrvJSONDecoder::KeyDecodingStrategy::ConvertFromSnakeCase
+                                                      : OrvJSONDecoder::KeyDecodingStrategy::UseDefaultKeys);
+    decoder->setDateDecodingStrategy(dateDecoding(strategy));
+    return decoder;
 }
 
 std::optional<QDateTime> parseInternetDateTime(const QString &text, bool allowFraction)
@@ -51,17 +48,11 @@ std::optional<QDateTime> parseInternetDateTime(const QString &text, bool allowFr
     return moment.isValid() ? std::optional(moment.toUTC()) : std::nullopt;
 }
 
-QDateTime decodeISO8601Date(const QJsonValue &value)
-{
-    const QString text = dateText(value);
-    if (const auto moment = parseInternetDateTime(text, false))
-        return *moment;
-    throw OrvJSONCodingError::dataCorrupted(QStringLiteral("Expected date string to be ISO8601-formatted."));
-}
-
 QDateTime decodeISO8601DateWithOptionalMilliseconds(const QJsonValue &value)
 {
-    const QString text = dateText(value);
+    if (!value.isString())
+        throw OrvJSONCodingError::typeMismatch(QStringLiteral("Expected a date string"));
+    const QString text = value.toString();
     if (const auto moment = parseInternetDateTime(text, true))
         return *moment;
     throw OrvJSONCodingError::dataCorrupted(QStringLiteral("invalid date ") + text);

@@ -6,36 +6,29 @@
 #include <QJsonValue>
 
 #include <memory>
+#include <optional>
 
-// How a REST response is decoded. The decoder a strategy makes converts the keys (from
-// snake_case, or not at all); records decode their own dates in fromJson(), with the function of
-// the date decoding their request chose (dateDecoding()).
+// How a REST response is decoded: the key decoding (from snake_case, or keys as written) and the
+// date decoding of the decoder a strategy makes. Records read their dates with the decoder's
+// decodeDate(), so the strategy of their request applies.
 enum class AppJSONDecoderStrategy {
-    snakeCase,
-    useDefaultKeys,
-    iso8601,
-    iso8601WithMilliseconds,
-    useDefaultKeysISO8601WithMilliseconds,
-    snakeCaseISO8601WithMilliseconds,
+    snakeCase,                             // keys from snake_case; the decoder's default dates
+    useDefaultKeys,                        // the decoder's default dates
+    iso8601,                               // ISO 8601 dates without fractional seconds
+    iso8601WithMilliseconds,               // ISO 8601 dates with optional fractional seconds
+    useDefaultKeysISO8601WithMilliseconds, // the same
+    snakeCaseISO8601WithMilliseconds,      // keys from snake_case; the same dates
 };
 
-enum class AppJSONDateDecoding {
-    Default,                          // as the record reads it
-    ISO8601,                          // decodeISO8601Date()
-    ISO8601WithOptionalMilliseconds,  // decodeISO8601DateWithOptionalMilliseconds()
-};
-
-// A new decoder with the strategy's key decoding.
+// A new decoder with the strategy's key and date decoding.
 std::shared_ptr<OrvJSONDecoder> makeDecoder(AppJSONDecoderStrategy strategy);
-AppJSONDateDecoding dateDecoding(AppJSONDecoderStrategy strategy);
 
 // An internet date-time ("2025-01-02T03:04:05Z", or with an offset such as "+08:00"); with
 // `allowFraction`, fractional seconds are accepted too. Nothing for any other text.
 std::optional<QDateTime> parseInternetDateTime(const QString &text, bool allowFraction);
 
-// A JSON string holding an internet date-time without fractional seconds; throws
-// OrvJSONCodingError (DataCorrupted) for any other value.
-QDateTime decodeISO8601Date(const QJsonValue &value);
-// The same with or without fractional seconds; the error's description is "invalid date "
-// followed by the text.
+// The date decoding of the strategies with milliseconds: a JSON string holding an internet
+// date-time with or without fractional seconds. Throws OrvJSONCodingError: TypeMismatch for a
+// value that is no string, DataCorrupted with the description "invalid date " followed by the
+// text for any other text.
 QDateTime decodeISO8601DateWithOptionalMilliseconds(const QJsonValue &value);

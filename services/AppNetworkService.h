@@ -16,8 +16,9 @@
 // HTTPAPIRequest) through the configured networking library, opens the service's envelope and
 // returns its payload, decoded as T.
 //
-// Errors: the library's own unchanged (OrvNetworkError for transport, HTTP status, decoding and
-// an expired session; TokenRefreshError; async::CancelledError); AppHttpServiceError ServiceError
+// Errors: the library's own unchanged (OrvNetworkError for transport, HTTP status, decoding, an
+// expired session and a call cancelled through `token`, which isCancellation() tells apart;
+// OrvTokenRefreshError; async::CancelledError); AppHttpServiceError ServiceError
 // for any business code but 0 (logged under "network.api"), InvalidResponse for code 0 without
 // a payload. Call and await on the main thread.
 class AppNetworkService

@@ -9,7 +9,7 @@
 // What the request layer asks of the sign-in manager when the service reports an expired token.
 // The composition root registers the manager with setCurrent() once it exists; the token
 // handlers look it up every time they run and never keep it. Until it is registered, and once it
-// is gone, they find nobody: a token refresh then fails with TokenRefreshError
+// is gone, they find nobody: a token refresh then fails with OrvTokenRefreshError
 // NoRefreshHandlerSet, and nobody is signed out. Used on the main thread.
 class SessionAuthority
 {

@@ -112,6 +112,8 @@ QDateTime expiryDate(const QString &text, qint64 ttlSeconds)
         }
         throw;
     } catch (const OrvNetworkError &error) {
+        if (error.isCancellation())
+            throw;
         if (error.kind() == OrvNetworkError::Kind::StatusCode) {
             const QString status = QString::number(error.httpStatusCode());
             logger.error(QStringLiteral("Storage presign failed status=") + status);
@@ -127,6 +129,8 @@ QDateTime expiryDate(const QString &text, qint64 ttlSeconds)
     try {
         std::rethrow_exception(failure);
     } catch (const OrvNetworkError &error) {
+        if (error.isCancellation())
+            throw;
         if (error.kind() == OrvNetworkError::Kind::StatusCode) {
             const QString status = QString::number(error.httpStatusCode());
             logger.error(QStringLiteral("Storage upload failed status=") + status);
@@ -177,29 +181,32 @@ StorageUploadClient::StorageUploadClient(RodaLogger logger)
 
 QCoro::Task<StorageUploadCredentials> StorageUploadClient::presign(QString scope, std::optional<QString> identifier,
                                                                    QString fileExtension, std::optional<QString> filePrefix,
-                                                                   QString contentType, double ttl) const
+                                                                   QString contentType, double ttl, async::CancellationToken token) const
 {
     m_logger.debug(QStringLiteral("Storage presign request scope=") + scope + QStringLiteral(" identifier=")
                    + identifier.value_or(QStringLiteral("-")) + QStringLiteral(" ttl=") + wholeSeconds(ttl));
     return sendPresign(m_logger, {std::move(scope), std::move(identifier), std::move(fileExtension), std::move(filePrefix),
-                                  std::move(contentType), ttlSeconds(ttl)});
+                                  std::move(contentType), ttlSeconds(ttl)},
+                       std::move(token));
 }
 
-QCoro::Task<void> StorageUploadClient::upload(QByteArray data, StorageUploadCredentials credentials) const
+QCoro::Task<void> StorageUploadClient::upload(QByteArray data, StorageUploadCredentials credentials, async::CancellationToken token) const
 {
     m_logger.debug(QStringLiteral("Storage upload begin path=") + credentials.objectPath + QStringLiteral(" size=")
                    + QString::number(data.size()));
-    return sendUpload(m_logger, std::move(data), std::move(credentials));
+    return sendUpload(m_logger, std::move(data), std::move(credentials), std::move(token));
 }
 
-QCoro::Task<StorageUploadCredentials> StorageUploadClient::sendPresign(RodaLogger logger, StoragePresignRequest request)
+QCoro::Task<StorageUploadCredentials> StorageUploadClient::sendPresign(RodaLogger logger, StoragePresignRequest request,
+                                                                       async::CancellationToken token)
 {
     const qint64 ttl = request.ttlSeconds;
     HTTPAPIRequest call(AppDomainKey::asrApiKey, QStringLiteral("/agent-asr/storage/presign"), OrvHTTPMethod::post(), request.toJson(),
                         AppJSONDecoderStrategy::snakeCase);
     std::exception_ptr failure;
     try {
-        const StoragePresignResponse response = co_await AppNetworkService::sendRequest<StoragePresignResponse>(std::move(call));
+        const StoragePresignResponse response =
+            co_await AppNetworkService::sendRequest<StoragePresignResponse>(std::move(call), std::move(token));
         co_return StorageUploadCredentials{response.method, response.url, response.headers.value_or(QMap<QString, QString>()),
                                            response.objectPath, expiryDate(response.expireAt, ttl)};
     } catch (...) {
@@ -208,11 +215,13 @@ QCoro::Task<StorageUploadCredentials> StorageUploadClient::sendPresign(RodaLogge
     throwPresignFailure(logger, failure);
 }
 
-QCoro::Task<void> StorageUploadClient::sendUpload(RodaLogger logger, QByteArray data, StorageUploadCredentials credentials)
+QCoro::Task<void> StorageUploadClient::sendUpload(RodaLogger logger, QByteArray data, StorageUploadCredentials credentials,
+                                                  async::CancellationToken token)
 {
     std::exception_ptr failure;
     try {
-        const OrvRawResponse response = co_await OrvNetworkManager::shared().requestRaw(RawUploadRequest(credentials, std::move(data)));
+        const OrvRawResponse response = co_await OrvNetworkManager::shared().requestRaw(RawUploadRequest(credentials, std::move(data)),
+                                                                                        std::move(token));
         logger.debug(QStringLiteral("Uploaded object to ") + credentials.objectPath + QStringLiteral(" with status ")
                      + QString::number(response.statusCode));
         co_return;

@@ -4,6 +4,8 @@
 
 #include "core/RodaLogger.h"
 
+#include "async/CancellationToken.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QJsonObject>
@@ -47,8 +49,9 @@ struct StoragePresignResponse
 // Failures (logged at error level) become StorageUploadError: a business code with the server's
 // message (or "Storage presign failed"), -2 "Missing response data" for a presign answer without
 // data, the HTTP status with "Presign failed with status N" / "Upload failed with status N", -1
-// with the description of any other network failure. Other errors pass unchanged. Both calls are
-// made and awaited on the main thread and may outlive the client.
+// with the description of any other network failure. Other errors pass unchanged, and so does the
+// error of a call cancelled through its token (OrvNetworkError::isCancellation()), which is not
+// logged. Both calls are made and awaited on the main thread and may outlive the client.
 class StorageUploadClient final
 {
 public:
@@ -56,13 +59,16 @@ public:
 
     // `ttl` in seconds, rounded (halves away from zero); 900 when it is not above 0.
     QCoro::Task<StorageUploadCredentials> presign(QString scope, std::optional<QString> identifier, QString fileExtension,
-                                                  std::optional<QString> filePrefix, QString contentType, double ttl) const;
+                                                  std::optional<QString> filePrefix, QString contentType, double ttl,
+                                                  async::CancellationToken token = {}) const;
     // Any 2xx status succeeds; the answer's body is ignored.
-    QCoro::Task<void> upload(QByteArray data, StorageUploadCredentials credentials) const;
+    QCoro::Task<void> upload(QByteArray data, StorageUploadCredentials credentials, async::CancellationToken token = {}) const;
 
 private:
-    static QCoro::Task<StorageUploadCredentials> sendPresign(RodaLogger logger, StoragePresignRequest request);
-    static QCoro::Task<void> sendUpload(RodaLogger logger, QByteArray data, StorageUploadCredentials credentials);
+    static QCoro::Task<StorageUploadCredentials> sendPresign(RodaLogger logger, StoragePresignRequest request,
+                                                             async::CancellationToken token);
+    static QCoro::Task<void> sendUpload(RodaLogger logger, QByteArray data, StorageUploadCredentials credentials,
+                                        async::CancellationToken token);
 
     RodaLogger m_logger;
 };

@@ -8,8 +8,8 @@
 #include "core/UsageAnalyticsEvent.h"
 #include "core/UsageAnalyticsService.h"
 
+#include "orv/OrvTokenRefreshError.h"
 #include "orv/OrvTokenRefreshManager.h"
-#include "orv/TokenRefreshError.h"
 
 namespace TokenExpiryHandlers {
 
@@ -17,7 +17,7 @@ QCoro::Task<void> refreshSession()
 {
     const std::shared_ptr<SessionAuthority> authority = SessionAuthority::current();
     if (!authority)
-        throw TokenRefreshError::noRefreshHandlerSet();
+        throw OrvTokenRefreshError::noRefreshHandlerSet();
     co_await authority->refreshSession();
 }
 

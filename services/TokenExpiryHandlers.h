@@ -11,7 +11,7 @@ class UsageAnalyticsService;
 namespace TokenExpiryHandlers {
 
 // The shared refresh manager's handler: the sign-in manager's token refresh. Throws
-// TokenRefreshError NoRefreshHandlerSet when no sign-in manager is registered, and the refresh's
+// OrvTokenRefreshError NoRefreshHandlerSet when no sign-in manager is registered, and the refresh's
 // own error when it fails.
 QCoro::Task<void> refreshSession();
 

@@ -10,7 +10,8 @@
 // until it is reset. This resets it when a refresh may succeed again: when the network comes back
 // ("RodaConnectivityRestored") and when a user has signed in (requestReset()). A refresh that is
 // running at that moment is left to finish first, so that the requests waiting for it get its
-// outcome rather than a cancellation. Lives on the main thread.
+// outcome rather than a cancellation, and so that no second refresh starts alongside it: with
+// rotating refresh tokens, two refreshes at once invalidate each other. Lives on the main thread.
 class TokenRefreshResetter : public QObject
 {
     Q_OBJECT

@@ -1,5 +1,10 @@
 #include "OrvJSONParse.h"
 
+#include "orv/OrvJSONCodingError.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
 namespace orv::detail {
 
 namespace {
@@ -29,6 +34,23 @@ QJsonDocument parseJSONDocument(const QByteArray &text, QJsonParseError *error)
     if (cacheable)
         cache = ParseCache{text, document, *error};
     return document;
+}
+
+QJsonValue parseJSONValue(const QByteArray &text)
+{
+    QJsonParseError error;
+    const QJsonDocument document = parseJSONDocument(text, &error);
+    if (error.error == QJsonParseError::NoError) {
+        if (document.isObject())
+            return document.object();
+        return document.array();
+    }
+    // The document parser takes only objects and arrays at the top; a one-element array holds
+    // any other value, and a text that smuggles in a second element is rejected by the size check.
+    const QJsonDocument wrapped = QJsonDocument::fromJson('[' + text + ']', &error);
+    if (error.error != QJsonParseError::NoError || wrapped.array().size() != 1)
+        throw OrvJSONCodingError::dataCorrupted(QStringLiteral("The given data was not valid JSON"));
+    return wrapped.array().first();
 }
 
 } // namespace orv::detail

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QJsonDocument>
+#include <QJsonValue>
 
 namespace orv::detail {
 
@@ -11,5 +12,9 @@ namespace orv::detail {
 // to the bytes, and shared bytes cannot change without detaching, so the same data pointer means
 // the same text. Only small bodies are kept, to bound what the cache holds on to.
 QJsonDocument parseJSONDocument(const QByteArray &text, QJsonParseError *error);
+
+// One JSON text, also a bare scalar such as 3 or null. Throws OrvJSONCodingError (DataCorrupted)
+// for text that is not JSON.
+QJsonValue parseJSONValue(const QByteArray &text);
 
 } // namespace orv::detail

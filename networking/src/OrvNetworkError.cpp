@@ -24,6 +24,31 @@ QString OrvNetworkError::describe(const std::exception_ptr &error)
     }
 }
 
+namespace {
+
+constexpr QLatin1String cancelledDomain("Cancelled");
+constexpr int cancelledCode = -999;
+
+bool isCancelledError(const std::exception_ptr &error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const async::Error &e) {
+        return e.domain() == cancelledDomain && e.code() == cancelledCode;
+    } catch (...) {
+    }
+    return false;
+}
+
+} // namespace
+
+bool OrvNetworkError::isCancellation() const
+{
+    return m_kind == Kind::RequestFailed && isCancelledError(m_underlyingError);
+}
+
 OrvNetworkError OrvNetworkError::requestFailed(std::exception_ptr error)
 {
     OrvNetworkError result(Kind::RequestFailed, QStringLiteral("网络请求失败: ") + describe(error));
@@ -101,7 +126,7 @@ OrvNetworkError OrvNetworkError::from(std::exception_ptr failure)
             return statusCode(*error.responseCode());
         if (error.kind() == OrvHTTPClientError::Kind::ExplicitlyCancelled) {
             return requestFailed(std::make_exception_ptr(async::Error(
-                QStringLiteral("Cancelled"), -999, QStringLiteral("The operation couldn’t be completed. (Cancelled error -999.)"))));
+                QString(cancelledDomain), cancelledCode, QStringLiteral("The operation couldn’t be completed. (Cancelled error -999.)"))));
         }
     } catch (...) {
     }

@@ -52,7 +52,9 @@ QByteArray formQuery(const OrvJSONValue &parameters)
     if (!parameters.isObject())
         throw OrvJSONCodingError::invalidValue(QStringLiteral("URL-encoded form parameters must be a JSON object"));
     QList<QByteArray> components;
-    const auto members = parameters.members();
+    // Dates and bytes as a default JSON encoder writes them; the manager's parameters have
+    // already been through the request's encoder and hold none.
+    const auto members = OrvJSONValue(parameters.toJsonValue()).members();
     for (auto member = members.cbegin(); member != members.cend(); ++member)
         appendComponents(member.key(), member.value(), components);
     return components.join('&');

@@ -4,8 +4,8 @@
 
 namespace orv::detail {
 
-// The library's one output: each event is one line on standard output, written whole and
-// flushed at once so that lines of concurrent callers never interleave.
+// The library's one output: each event is one line, written whole and at once to the sink the
+// program chose (OrvPrintSink), standard output by default, flushed there at once.
 void print(const QString &line);
 
 } // namespace orv::detail

@@ -76,6 +76,10 @@ OrvRetryCondition::OrvRetryCondition(Condition condition)
 bool OrvRetryCondition::shouldRetry(const std::exception_ptr &error, const OrvURLRequest &request,
                                     const std::optional<OrvHTTPResponse> &response) const
 {
+    // A cancelled call was given up by its owner; sending it again would undo the cancellation.
+    std::optional<OrvNetworkError> holder;
+    if (const OrvNetworkError *networkError = asNetworkError(error, holder); networkError && networkError->isCancellation())
+        return false;
     return m_condition(error, request, response);
 }
 

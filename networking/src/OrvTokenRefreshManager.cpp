@@ -2,7 +2,7 @@
 
 #include "OrvPrint.h"
 #include "orv/OrvNetworkError.h"
-#include "orv/TokenRefreshError.h"
+#include "orv/OrvTokenRefreshError.h"
 
 #include "async/Error.h"
 #include "async/detail/ResumeLatch.h"
@@ -19,40 +19,51 @@ using orv::detail::print;
 
 namespace {
 
-// One suspended caller. It is resumed exactly once: whoever takes it out of the waiting list
-// (the end of the refresh, reset(), or its own cancellation) resumes it.
+// One suspended caller. It is resumed exactly once: whoever takes it out of its run's waiting
+// list (the end of that run, reset(), or its own cancellation) resumes it.
 struct Waiter
 {
     async::detail::ResumeLatch latch;
     std::exception_ptr error;
 };
 
+using Waiters = std::deque<std::shared_ptr<Waiter>>;
+
+// One call of the refresh handler and the callers waiting for its outcome. A reset() detaches
+// the running run from the manager without stopping it: when it ends it resolves only the
+// callers that joined it, never those of a run started after the reset.
+struct Run
+{
+    Waiters waiters;
+};
+
 } // namespace
 
 // Every field but the handler is touched only under `lock`, so deciding to start or join a
-// refresh and taking over the waiting list are atomic. No callback runs under the lock.
+// refresh and taking over a run's waiting list are atomic. No callback runs under the lock.
 struct OrvTokenRefreshManager::Private
 {
     mutable std::mutex lock;
     RefreshHandler handler;
-    bool isRefreshingToken = false;
-    std::deque<std::shared_ptr<Waiter>> refreshContinuations;
+    std::shared_ptr<Run> currentRun; // set while a refresh is running
     std::optional<QDateTime> lastRefreshTime;
     qint64 refreshFailureCount = 0;
     const qint64 maxRefreshFailureCount = 3;
 
-    std::deque<std::shared_ptr<Waiter>> takeWaiters()
+    // Detaches the current run, if any, and takes its waiters.
+    Waiters takeCurrentRun()
     {
-        return std::exchange(refreshContinuations, {});
+        const std::shared_ptr<Run> run = std::exchange(currentRun, nullptr);
+        return run ? std::exchange(run->waiters, {}) : Waiters();
     }
 
-    bool removeWaiter(const std::shared_ptr<Waiter> &waiter)
+    bool removeWaiter(Run &run, const std::shared_ptr<Waiter> &waiter)
     {
         std::lock_guard guard(lock);
-        const auto found = std::find(refreshContinuations.begin(), refreshContinuations.end(), waiter);
-        if (found == refreshContinuations.end())
+        const auto found = std::find(run.waiters.begin(), run.waiters.end(), waiter);
+        if (found == run.waiters.end())
             return false;
-        refreshContinuations.erase(found);
+        run.waiters.erase(found);
         return true;
     }
 };
@@ -60,7 +71,7 @@ struct OrvTokenRefreshManager::Private
 namespace {
 
 // Resumed from the event loop, so that a caller never runs inside the code that released it.
-void resumeAll(const std::deque<std::shared_ptr<Waiter>> &waiters, const std::exception_ptr &error)
+void resumeAll(const Waiters &waiters, const std::exception_ptr &error)
 {
     for (const auto &waiter : waiters) {
         waiter->error = error;
@@ -68,7 +79,7 @@ void resumeAll(const std::deque<std::shared_ptr<Waiter>> &waiters, const std::ex
     }
 }
 
-QCoro::Task<void> performTokenRefreshAndNotify(std::shared_ptr<OrvTokenRefreshManager::Private> d)
+QCoro::Task<void> performTokenRefreshAndNotify(std::shared_ptr<OrvTokenRefreshManager::Private> d, std::shared_ptr<Run> run)
 {
     print(QStringLiteral("🔄 [TokenRefreshManager] 执行 Token 刷新..."));
     OrvTokenRefreshManager::RefreshHandler handler;
@@ -84,7 +95,7 @@ QCoro::Task<void> performTokenRefreshAndNotify(std::shared_ptr<OrvTokenRefreshMa
             failure = std::current_exception();
         }
     }
-    std::deque<std::shared_ptr<Waiter>> waiters;
+    Waiters waiters;
     {
         std::lock_guard guard(d->lock);
         if (failure) {
@@ -93,8 +104,9 @@ QCoro::Task<void> performTokenRefreshAndNotify(std::shared_ptr<OrvTokenRefreshMa
             d->lastRefreshTime = QDateTime::currentDateTimeUtc();
             d->refreshFailureCount = 0;
         }
-        d->isRefreshingToken = false;
-        waiters = d->takeWaiters();
+        if (d->currentRun == run)
+            d->currentRun.reset();
+        waiters = std::exchange(run->waiters, {});
     }
     resumeAll(waiters, failure);
     if (failure)
@@ -121,12 +133,12 @@ OrvTokenRefreshManager &OrvTokenRefreshManager::shared()
 void OrvTokenRefreshManager::resetSharedForTesting()
 {
     OrvTokenRefreshManager &manager = shared();
-    std::deque<std::shared_ptr<Waiter>> waiters;
+    Waiters waiters;
     {
         std::lock_guard guard(manager.d->lock);
-        waiters = manager.d->takeWaiters();
+        waiters = manager.d->takeCurrentRun();
     }
-    resumeAll(waiters, std::make_exception_ptr(TokenRefreshError::refreshCancelled()));
+    resumeAll(waiters, std::make_exception_ptr(OrvTokenRefreshError::refreshCancelled()));
     // A refresh still running finishes on the old state and touches nothing of the new one.
     manager.d = std::make_shared<Private>();
 }
@@ -146,14 +158,14 @@ void OrvTokenRefreshManager::setRefreshTokenHandler(RefreshHandler handler)
 QCoro::Task<bool> OrvTokenRefreshManager::handleTokenExpired(async::CancellationToken token)
 {
     if (!refreshTokenHandler())
-        throw TokenRefreshError::noRefreshHandlerSet();
+        throw OrvTokenRefreshError::noRefreshHandlerSet();
     co_return co_await enqueueTokenRefresh(std::move(token));
 }
 
 QCoro::Task<bool> OrvTokenRefreshManager::refreshToken(async::CancellationToken token)
 {
     if (!refreshTokenHandler())
-        throw TokenRefreshError::noRefreshHandlerSet();
+        throw OrvTokenRefreshError::noRefreshHandlerSet();
     print(QStringLiteral("🔐 [TokenRefreshManager] 手动触发 Token 刷新..."));
     co_return co_await enqueueTokenRefresh(std::move(token));
 }
@@ -163,29 +175,33 @@ QCoro::Task<bool> OrvTokenRefreshManager::enqueueTokenRefresh(async::Cancellatio
     const std::shared_ptr<Private> state = d;
     token.throwIfCancelled();
     auto waiter = std::make_shared<Waiter>();
+    std::shared_ptr<Run> run;
     bool start = false;
     {
         std::lock_guard guard(state->lock);
         if (state->refreshFailureCount >= state->maxRefreshFailureCount)
-            throw TokenRefreshError::maxRetryExceeded();
-        if (!state->isRefreshingToken) {
-            state->isRefreshingToken = true;
+            throw OrvTokenRefreshError::maxRetryExceeded();
+        if (!state->currentRun) {
+            state->currentRun = std::make_shared<Run>();
             start = true;
         } else {
             print(QStringLiteral("🔐 [TokenRefreshManager] Token 正在刷新中，等待完成..."));
         }
-        state->refreshContinuations.push_back(waiter);
+        run = state->currentRun;
+        run->waiters.push_back(waiter);
     }
-    const auto registration = token.onCancel([weakState = std::weak_ptr<Private>(state), weakWaiter = std::weak_ptr<Waiter>(waiter)] {
+    const auto registration = token.onCancel([weakState = std::weak_ptr<Private>(state), weakRun = std::weak_ptr<Run>(run),
+                                              weakWaiter = std::weak_ptr<Waiter>(waiter)] {
         const auto waiting = weakWaiter.lock();
         const auto owner = weakState.lock();
-        if (waiting && owner && owner->removeWaiter(waiting)) {
+        const auto joined = weakRun.lock();
+        if (waiting && owner && joined && owner->removeWaiter(*joined, waiting)) {
             waiting->error = std::make_exception_ptr(async::CancelledError());
             waiting->latch.openLater();
         }
     });
     if (start)
-        performTokenRefreshAndNotify(state);
+        performTokenRefreshAndNotify(state, run);
     co_await waiter->latch.wait();
     if (waiter->error)
         std::rethrow_exception(waiter->error);
@@ -203,14 +219,13 @@ bool OrvTokenRefreshManager::shouldRefreshToken(double maxAge) const
 
 void OrvTokenRefreshManager::reset()
 {
-    std::deque<std::shared_ptr<Waiter>> waiters;
+    Waiters waiters;
     {
         std::lock_guard guard(d->lock);
-        d->isRefreshingToken = false;
         d->refreshFailureCount = 0;
         d->lastRefreshTime.reset();
-        waiters = d->takeWaiters();
+        waiters = d->takeCurrentRun();
     }
-    resumeAll(waiters, std::make_exception_ptr(TokenRefreshError::refreshCancelled()));
+    resumeAll(waiters, std::make_exception_ptr(OrvTokenRefreshError::refreshCancelled()));
     print(QStringLiteral("🔐 [TokenRefreshManager] 刷新状态已重置"));
 }

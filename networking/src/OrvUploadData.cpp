@@ -21,7 +21,7 @@ OrvUploadData OrvUploadData::file(QUrl fileURL, QString fileName, QString mimeTy
     return part;
 }
 
-OrvUploadData OrvUploadData::stream(SafeInputStream stream, QString fileName, QString mimeType)
+OrvUploadData OrvUploadData::stream(OrvSafeInputStream stream, QString fileName, QString mimeType)
 {
     OrvUploadData part(Kind::Stream, std::move(fileName), std::move(mimeType));
     part.m_stream.emplace(std::move(stream));

@@ -2,8 +2,12 @@
 
 #include "orv/OrvHTTPClientError.h"
 #include "orv/OrvNetworkError.h"
+#include "orv/OrvRequestBuilder.h"
+#include "orv/OrvRetryInterceptor.h"
+#include "orv/OrvTokenRefreshError.h"
 #include "orv/OrvURLError.h"
-#include "orv/TokenRefreshError.h"
+
+#include "async/CancellationToken.h"
 
 #include <gtest/gtest.h>
 
@@ -52,10 +56,10 @@ TEST(NetworkErrorTest, MessagesAreTheFixedTexts)
 
 TEST(NetworkErrorTest, TokenRefreshErrorMessages)
 {
-    EXPECT_EQ(TokenRefreshError::noRefreshHandlerSet().errorDescription(), QStringLiteral("未设置 Token 刷新处理器"));
-    EXPECT_EQ(TokenRefreshError::maxRetryExceeded().errorDescription(), QStringLiteral("Token 刷新失败次数过多，请重新登录"));
-    EXPECT_EQ(TokenRefreshError::refreshCancelled().errorDescription(), QStringLiteral("Token 刷新已取消"));
-    EXPECT_EQ(TokenRefreshError::networkError(wrap(async::Error(QStringLiteral("d"), 1, QStringLiteral("x")))).errorDescription(),
+    EXPECT_EQ(OrvTokenRefreshError::noRefreshHandlerSet().errorDescription(), QStringLiteral("未设置 Token 刷新处理器"));
+    EXPECT_EQ(OrvTokenRefreshError::maxRetryExceeded().errorDescription(), QStringLiteral("Token 刷新失败次数过多，请重新登录"));
+    EXPECT_EQ(OrvTokenRefreshError::refreshCancelled().errorDescription(), QStringLiteral("Token 刷新已取消"));
+    EXPECT_EQ(OrvTokenRefreshError::networkError(wrap(async::Error(QStringLiteral("d"), 1, QStringLiteral("x")))).errorDescription(),
               QStringLiteral("网络错误: x"));
 }
 
@@ -94,4 +98,79 @@ TEST(NetworkErrorTest, ClientFailuresMapToTheirKinds)
     const OrvNetworkError anything = OrvNetworkError::from(other);
     EXPECT_EQ(anything.kind(), Kind::RequestFailed);
     EXPECT_EQ(anything.underlyingError(), other);
+}
+
+TEST(NetworkErrorTest, OnlyTheErrorOfACancelledCallIsACancellation)
+{
+    struct Case
+    {
+        const char *name;
+        OrvNetworkError error;
+        bool cancellation;
+    };
+    const auto cancelledCause = [] { return wrap(async::Error(QStringLiteral("Cancelled"), -999, QStringLiteral("cancelled"))); };
+    const QList<Case> cases = {
+        {"a cancelled call", OrvNetworkError::from(wrap(OrvHTTPClientError::explicitlyCancelled())), true},
+        {"request failed with the cancelled cause", OrvNetworkError::requestFailed(cancelledCause()), true},
+        {"another code of that domain",
+         OrvNetworkError::requestFailed(wrap(async::Error(QStringLiteral("Cancelled"), 1, QStringLiteral("x")))), false},
+        {"a lost connection",
+         OrvNetworkError::from(wrap(OrvHTTPClientError::sessionTaskFailed(urlError(OrvURLError::Code::NetworkConnectionLost, "lost")))),
+         false},
+        {"a time-out", OrvNetworkError::from(wrap(OrvHTTPClientError::sessionTaskFailed(urlError(OrvURLError::Code::TimedOut, "late")))),
+         false},
+        {"an awaited operation cancelled by its token", OrvNetworkError::requestFailed(wrap(async::CancelledError())), false},
+        {"a status", OrvNetworkError::statusCode(499), false},
+        {"decoding failed with the cancelled cause", OrvNetworkError::decodingFailed(cancelledCause()), false},
+        {"request failed without a cause", OrvNetworkError::requestFailed(nullptr), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.error.isCancellation(), c.cancellation);
+    }
+}
+
+TEST(NetworkErrorTest, NoRetryConditionSendsACancelledCallAgain)
+{
+    const std::exception_ptr cancelled = wrap(OrvNetworkError::from(wrap(OrvHTTPClientError::explicitlyCancelled())));
+    const std::exception_ptr lost = wrap(OrvNetworkError::from(
+        wrap(OrvHTTPClientError::sessionTaskFailed(urlError(OrvURLError::Code::NetworkConnectionLost, "lost")))));
+    const OrvURLRequest request{QUrl(QStringLiteral("http://h/p")), "GET", {}, {}, 60};
+    for (const OrvRetryCondition &condition : {OrvRetryCondition::always(), OrvRetryCondition::defaultCondition(),
+                                                OrvRetryCondition([](const auto &, const auto &, const auto &) { return true; })}) {
+        EXPECT_FALSE(condition.shouldRetry(cancelled, request, std::nullopt));
+        EXPECT_TRUE(condition.shouldRetry(lost, request, std::nullopt));
+    }
+}
+
+class CancelledCallTest : public NetworkTest
+{
+};
+
+TEST_F(CancelledCallTest, ACallCancelledInFlightEndsAsACancellationAndIsNotSentAgain)
+{
+    configure([](auto &b) {
+        b.addRequestInterceptor(std::make_shared<OrvRetryInterceptor>(
+            OrvRetryConfiguration(3, OrvRetryDelayStrategy::fixed(0), OrvRetryCondition::always())));
+    });
+    const QString slow = QStringLiteral("/slow/60000");
+    async::CancellationSource source;
+    std::optional<std::exception_ptr> outcome;
+    [](async::CancellationToken token, std::optional<std::exception_ptr> *result) -> QCoro::Task<void> {
+        try {
+            co_await OrvNetworkManager::shared().request<QJsonValue>(OrvRequestBuilder::get("api", "/slow/60000"), std::move(token));
+            *result = std::exception_ptr();
+        } catch (...) {
+            *result = std::current_exception();
+        }
+    }(source.token(), &outcome);
+    ASSERT_TRUE(testsupport::waitFor([&] { return service().receivedRequests(slow).size() == 1; }));
+    source.cancel();
+    ASSERT_TRUE(testsupport::waitFor([&] { return outcome.has_value(); }));
+    ASSERT_TRUE(*outcome) << "the call succeeded";
+    EXPECT_TRUE(errorAs<OrvNetworkError>(*outcome).isCancellation());
+
+    // A repetition would have been sent before this call arrives.
+    testsupport::runTask(manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/echo")));
+    EXPECT_EQ(service().receivedRequests(slow).size(), 1);
 }

@@ -15,8 +15,8 @@ void NetworkTest::TearDown()
 {
     OrvNetworkManager::reset();
     OrvTokenRefreshManager::resetSharedForTesting();
-    // Let replies and sessions released by the test be deleted before the service goes.
-    testsupport::spinFor(std::chrono::milliseconds(1));
+    // Replies and sessions released by the test are deleted before the service goes.
+    testsupport::flushPostedEvents();
     DevServiceTest::TearDown();
 }
 

@@ -209,12 +209,12 @@ TEST(UploadDataTest, PartsAndStreams)
     EXPECT_EQ(OrvUploadData::image("x", "a.txt", "text/plain").mimeType(), QStringLiteral("text/plain"));
     EXPECT_EQ(OrvUploadData::file(QUrl(), "f", "m").name(), QStringLiteral("file"));
 
-    const SafeInputStream bytes(QByteArray("content"));
+    const OrvSafeInputStream bytes(QByteArray("content"));
     const auto first = bytes.createStream();
     const auto second = bytes.createStream();
     EXPECT_EQ(readAll(*first), "content");
     EXPECT_EQ(readAll(*second), "content");
-    EXPECT_EQ(readAll(*SafeInputStream(QUrl(QStringLiteral("https://example.invalid/x"))).createStream()), QByteArray());
+    EXPECT_EQ(readAll(*OrvSafeInputStream(QUrl(QStringLiteral("https://example.invalid/x"))).createStream()), QByteArray());
 }
 
 TEST(UploadRequestBuilderTest, FieldsPartsAndFactories)

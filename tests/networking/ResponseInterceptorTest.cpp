@@ -27,9 +27,7 @@ std::exception_ptr retried(OrvResponseInterceptor &interceptor)
 {
     auto pending = std::make_shared<std::optional<std::exception_ptr>>();
     interceptor.handleRetry(requestWithCommonHeaders(true), std::nullopt, [pending](std::exception_ptr error) { *pending = error; });
-    for (int i = 0; i < 100 && !pending->has_value(); ++i)
-        testsupport::spinFor(std::chrono::milliseconds(5));
-    EXPECT_TRUE(pending->has_value()) << "the completion was called";
+    EXPECT_TRUE(testsupport::waitFor([&] { return pending->has_value(); })) << "the completion was called";
     return pending->value_or(nullptr);
 }
 

@@ -6,14 +6,15 @@
 #include "orv/OrvBusinessStatusInterceptor.h"
 #include "orv/OrvRequestBuilder.h"
 #include "orv/OrvRetryInterceptor.h"
-#include "orv/TokenRefreshError.h"
+#include "orv/OrvTokenRefreshError.h"
 
 #include "async/Error.h"
-#include "async/Sleep.h"
 
+#include <QCoroFuture>
 #include <QJsonArray>
+#include <QPromise>
 
-using namespace std::chrono_literals;
+#include <vector>
 
 namespace {
 
@@ -26,25 +27,63 @@ public:
     }
 };
 
-// A refresh handler that counts its runs, takes `duration` and then succeeds or fails.
-struct Handler
+const QString startLine = QStringLiteral("🔄 [TokenRefreshManager] 执行 Token 刷新...");
+const QString waitingLine = QStringLiteral("🔐 [TokenRefreshManager] Token 正在刷新中，等待完成...");
+const QString successLine = QStringLiteral("✅ [TokenRefreshManager] Token 刷新成功");
+const QString failureLine = QStringLiteral("❌ [TokenRefreshManager] Token 刷新失败: refresh failed");
+
+// A refresh handler whose runs stay open until the test ends each of them, with success or an
+// error: which caller arrives while a refresh runs is the test's choice, not a timer's.
+class HeldHandler
 {
-    int runs = 0;
-    bool fails = false;
-    std::chrono::milliseconds duration{200};
-
-    static QCoro::Task<void> run(Handler *self)
+public:
+    HeldHandler() = default;
+    HeldHandler(const HeldHandler &) = delete;
+    HeldHandler &operator=(const HeldHandler &) = delete;
+    // A run left open ends with success, so that no refresh outlives the test.
+    ~HeldHandler()
     {
-        ++self->runs;
-        co_await async::sleepFor(self->duration);
-        if (self->fails)
-            throw RefreshFailed();
+        for (const auto &run : *m_runs) {
+            if (!run->release.future().isFinished())
+                run->release.finish();
+        }
     }
 
-    OrvTokenRefreshManager::RefreshHandler function()
+    OrvTokenRefreshManager::RefreshHandler function() const
     {
-        return [this] { return run(this); };
+        return [runs = m_runs] { return run(runs); };
     }
+
+    // How many runs have started.
+    int started() const { return int(m_runs->size()); }
+
+    // Ends run `index` (in the order they started); the handler then returns, or throws `failure`.
+    void finish(int index, std::exception_ptr failure = {})
+    {
+        Run &run = *m_runs->at(size_t(index));
+        run.failure = std::move(failure);
+        run.release.finish();
+    }
+
+private:
+    struct Run
+    {
+        QPromise<void> release;
+        std::exception_ptr failure;
+    };
+    using Runs = std::vector<std::shared_ptr<Run>>;
+
+    static QCoro::Task<void> run(std::shared_ptr<Runs> runs)
+    {
+        const auto held = std::make_shared<Run>();
+        held->release.start();
+        runs->push_back(held);
+        co_await held->release.future();
+        if (held->failure)
+            std::rethrow_exception(held->failure);
+    }
+
+    std::shared_ptr<Runs> m_runs = std::make_shared<Runs>();
 };
 
 // Every outcome of a group of waiters: true, or the error.
@@ -55,7 +94,7 @@ struct Outcomes
     int pending = 0;
 };
 
-// Starts one call of `join` (handleTokenExpired or refreshToken) and records its outcome.
+// Starts one call of handleTokenExpired and records its outcome.
 QCoro::Task<void> join(async::CancellationToken token, Outcomes *outcomes)
 {
     ++outcomes->pending;
@@ -71,9 +110,7 @@ QCoro::Task<void> join(async::CancellationToken token, Outcomes *outcomes)
 
 void settle(const Outcomes &outcomes)
 {
-    for (int i = 0; i < 400 && outcomes.pending > 0; ++i)
-        testsupport::spinFor(10ms);
-    ASSERT_EQ(outcomes.pending, 0) << "every waiter is resumed";
+    ASSERT_TRUE(testsupport::waitFor([&] { return outcomes.pending == 0; })) << "every waiter is resumed";
 }
 
 OrvTokenRefreshManager &refresher()
@@ -87,20 +124,24 @@ class TokenRefreshManagerTest : public ::testing::Test
 {
 protected:
     void SetUp() override { OrvTokenRefreshManager::resetSharedForTesting(); }
-    void TearDown() override { OrvTokenRefreshManager::resetSharedForTesting(); }
+    void TearDown() override
+    {
+        OrvTokenRefreshManager::resetSharedForTesting();
+        testsupport::flushPostedEvents();
+    }
 };
 
 TEST_F(TokenRefreshManagerTest, WithoutAHandlerFailsAtOnceAndPrintsNothing)
 {
     StdoutCapture output;
-    EXPECT_EQ(expectError<TokenRefreshError>(refresher().handleTokenExpired()).kind(), TokenRefreshError::Kind::NoRefreshHandlerSet);
-    EXPECT_EQ(expectError<TokenRefreshError>(refresher().refreshToken()).kind(), TokenRefreshError::Kind::NoRefreshHandlerSet);
+    EXPECT_EQ(expectError<OrvTokenRefreshError>(refresher().handleTokenExpired()).kind(), OrvTokenRefreshError::Kind::NoRefreshHandlerSet);
+    EXPECT_EQ(expectError<OrvTokenRefreshError>(refresher().refreshToken()).kind(), OrvTokenRefreshError::Kind::NoRefreshHandlerSet);
     EXPECT_TRUE(output.text().isEmpty());
 }
 
 TEST_F(TokenRefreshManagerTest, ConcurrentCallersShareOneRefresh)
 {
-    Handler handler;
+    HeldHandler handler;
     refresher().setRefreshTokenHandler(handler.function());
     Outcomes outcomes;
     QStringList lines;
@@ -108,22 +149,23 @@ TEST_F(TokenRefreshManagerTest, ConcurrentCallersShareOneRefresh)
         StdoutCapture output;
         for (int i = 0; i < 10; ++i)
             join({}, &outcomes);
+        EXPECT_EQ(outcomes.pending, 10) << "all wait while the refresh runs";
+        handler.finish(0);
         settle(outcomes);
         lines = output.lines();
     }
-    EXPECT_EQ(handler.runs, 1);
+    EXPECT_EQ(handler.started(), 1);
     EXPECT_EQ(outcomes.succeeded, 10);
-    EXPECT_EQ(lines.count(QStringLiteral("🔐 [TokenRefreshManager] Token 正在刷新中，等待完成...")), 9);
-    EXPECT_EQ(lines.count(QStringLiteral("🔄 [TokenRefreshManager] 执行 Token 刷新...")), 1);
-    EXPECT_EQ(lines.count(QStringLiteral("✅ [TokenRefreshManager] Token 刷新成功")), 1);
+    EXPECT_EQ(lines.count(waitingLine), 9);
+    EXPECT_EQ(lines.count(startLine), 1);
+    EXPECT_EQ(lines.count(successLine), 1);
     EXPECT_FALSE(refresher().shouldRefreshToken(300));
     EXPECT_TRUE(refresher().shouldRefreshToken(-1));
 }
 
 TEST_F(TokenRefreshManagerTest, AFailedRefreshGivesEveryWaiterTheHandlersOwnError)
 {
-    Handler handler;
-    handler.fails = true;
+    HeldHandler handler;
     refresher().setRefreshTokenHandler(handler.function());
     Outcomes outcomes;
     QStringList lines;
@@ -131,6 +173,7 @@ TEST_F(TokenRefreshManagerTest, AFailedRefreshGivesEveryWaiterTheHandlersOwnErro
         StdoutCapture output;
         for (int i = 0; i < 3; ++i)
             join({}, &outcomes);
+        handler.finish(0, std::make_exception_ptr(RefreshFailed()));
         settle(outcomes);
         lines = output.lines();
     }
@@ -138,60 +181,104 @@ TEST_F(TokenRefreshManagerTest, AFailedRefreshGivesEveryWaiterTheHandlersOwnErro
     for (const auto &error : outcomes.errors)
         EXPECT_NO_THROW(errorAs<RefreshFailed>(error));
     EXPECT_EQ(outcomes.errors.at(0), outcomes.errors.at(2)) << "the same error object";
-    EXPECT_TRUE(lines.contains(QStringLiteral("❌ [TokenRefreshManager] Token 刷新失败: refresh failed")));
-    EXPECT_EQ(handler.runs, 1);
+    EXPECT_TRUE(lines.contains(failureLine));
+    EXPECT_EQ(handler.started(), 1);
 }
 
 TEST_F(TokenRefreshManagerTest, ThreeFailuresInARowBlockUntilReset)
 {
-    Handler handler;
-    handler.fails = true;
-    handler.duration = 0ms;
+    HeldHandler handler;
     refresher().setRefreshTokenHandler(handler.function());
     StdoutCapture quiet;
-    for (int i = 0; i < 3; ++i)
-        EXPECT_THROW(testsupport::runTask(refresher().handleTokenExpired()), RefreshFailed);
-    QString printed;
-    {
-        StdoutCapture output;
-        try {
-            testsupport::runTask(refresher().handleTokenExpired());
-            ADD_FAILURE() << "not blocked";
-        } catch (const TokenRefreshError &error) {
-            EXPECT_EQ(error.kind(), TokenRefreshError::Kind::MaxRetryExceeded);
-        }
-        printed = output.text();
+    for (int i = 0; i < 3; ++i) {
+        Outcomes outcomes;
+        join({}, &outcomes);
+        handler.finish(i, std::make_exception_ptr(RefreshFailed()));
+        settle(outcomes);
+        ASSERT_EQ(outcomes.errors.size(), 1);
+        EXPECT_NO_THROW(errorAs<RefreshFailed>(outcomes.errors.first()));
     }
-    EXPECT_TRUE(printed.isEmpty());
-    EXPECT_EQ(handler.runs, 3);
+    const QString before = quiet.text();
+    EXPECT_EQ(expectError<OrvTokenRefreshError>(refresher().handleTokenExpired()).kind(), OrvTokenRefreshError::Kind::MaxRetryExceeded);
+    EXPECT_EQ(quiet.text(), before) << "a blocked call prints nothing";
+    EXPECT_EQ(handler.started(), 3);
+
     refresher().reset();
-    handler.fails = false;
-    EXPECT_TRUE(testsupport::runTask(refresher().refreshToken()));
-    EXPECT_EQ(handler.runs, 4);
+    Outcomes unblocked;
+    join({}, &unblocked);
+    EXPECT_EQ(handler.started(), 4);
+    handler.finish(3);
+    settle(unblocked);
+    EXPECT_EQ(unblocked.succeeded, 1);
 }
 
 TEST_F(TokenRefreshManagerTest, ResetCancelsTheWaitersButNotTheRunningRefresh)
 {
-    Handler handler;
+    HeldHandler handler;
     refresher().setRefreshTokenHandler(handler.function());
     Outcomes outcomes;
-    StdoutCapture quiet;
+    StdoutCapture output;
     join({}, &outcomes);
     join({}, &outcomes);
-    testsupport::spinFor(20ms);
     refresher().reset();
     settle(outcomes);
     ASSERT_EQ(outcomes.errors.size(), 2);
     for (const auto &error : outcomes.errors)
-        EXPECT_EQ(errorAs<TokenRefreshError>(error).kind(), TokenRefreshError::Kind::RefreshCancelled);
+        EXPECT_EQ(errorAs<OrvTokenRefreshError>(error).kind(), OrvTokenRefreshError::Kind::RefreshCancelled);
+    EXPECT_TRUE(output.lines().contains(QStringLiteral("🔐 [TokenRefreshManager] 刷新状态已重置")));
     EXPECT_TRUE(refresher().shouldRefreshToken(300));
-    testsupport::spinFor(300ms);
-    EXPECT_EQ(handler.runs, 1);
+
+    handler.finish(0);
+    ASSERT_TRUE(testsupport::waitFor([&] { return output.lines().contains(successLine); })) << "the refresh ran to its end";
+    EXPECT_EQ(handler.started(), 1);
+    EXPECT_FALSE(refresher().shouldRefreshToken(300)) << "its success still counts";
+}
+
+// After a reset, a new caller starts a second refresh while the first still runs. Each run
+// answers only the callers that joined it, and the first one ending does not end the second.
+TEST_F(TokenRefreshManagerTest, ARunEndingAfterAResetLeavesTheNextRunAndItsCallersAlone)
+{
+    HeldHandler handler;
+    refresher().setRefreshTokenHandler(handler.function());
+    StdoutCapture output;
+    Outcomes first;
+    join({}, &first);
+    refresher().reset();
+    settle(first);
+
+    Outcomes second;
+    join({}, &second);
+    join({}, &second);
+    ASSERT_EQ(handler.started(), 2) << "the reset let a second refresh start";
+
+    handler.finish(0, std::make_exception_ptr(RefreshFailed()));
+    ASSERT_TRUE(testsupport::waitFor([&] { return output.lines().contains(failureLine); })) << "the first run ended";
+    EXPECT_EQ(second.pending, 2) << "the first run's outcome is not theirs";
+
+    Outcomes third;
+    join({}, &third);
+    EXPECT_EQ(handler.started(), 2) << "the second run is still in progress: a new caller joins it";
+    handler.finish(1);
+    settle(second);
+    settle(third);
+
+    ASSERT_EQ(first.errors.size(), 1);
+    EXPECT_EQ(errorAs<OrvTokenRefreshError>(first.errors.first()).kind(), OrvTokenRefreshError::Kind::RefreshCancelled);
+    EXPECT_EQ(second.succeeded, 2);
+    EXPECT_EQ(third.succeeded, 1);
+    EXPECT_TRUE(second.errors.isEmpty() && third.errors.isEmpty());
+    EXPECT_EQ(output.lines().count(waitingLine), 2);
+
+    Outcomes later;
+    join({}, &later);
+    EXPECT_EQ(handler.started(), 3) << "the second run's end leaves the manager idle";
+    handler.finish(2);
+    settle(later);
 }
 
 TEST_F(TokenRefreshManagerTest, ACancelledWaiterStopsWaitingAndTheOthersGoOn)
 {
-    Handler handler;
+    HeldHandler handler;
     refresher().setRefreshTokenHandler(handler.function());
     async::CancellationSource source;
     Outcomes cancelled;
@@ -199,15 +286,15 @@ TEST_F(TokenRefreshManagerTest, ACancelledWaiterStopsWaitingAndTheOthersGoOn)
     StdoutCapture quiet;
     join(source.token(), &cancelled);
     join({}, &others);
-    testsupport::spinFor(20ms);
     source.cancel();
     settle(cancelled);
     ASSERT_EQ(cancelled.errors.size(), 1);
     EXPECT_NO_THROW(errorAs<async::CancelledError>(cancelled.errors.first()));
     EXPECT_EQ(others.pending, 1) << "still waiting for the refresh";
+    handler.finish(0);
     settle(others);
     EXPECT_EQ(others.succeeded, 1);
-    EXPECT_EQ(handler.runs, 1);
+    EXPECT_EQ(handler.started(), 1);
 }
 
 // The application's set-up: the business-status interceptor refreshes through the shared
@@ -226,7 +313,11 @@ protected:
             });
             b.addResponseInterceptor(std::make_shared<OrvBusinessStatusInterceptor>(
                 QStringLiteral("code"), QSet<qint64>{0}, QSet<qint64>{410000},
-                [] { return refreshThroughManager(); }, QSet<qint64>{400000}, nullptr));
+                [this] {
+                    ++joined;
+                    return refreshThroughManager();
+                },
+                QSet<qint64>{400000}, nullptr));
         });
         OrvTokenRefreshManager::shared().setRefreshTokenHandler([this] { return fetchToken(this); });
     }
@@ -238,6 +329,8 @@ protected:
         ++self->refreshes;
         if (self->refreshFails)
             throw RefreshFailed();
+        if (const std::shared_ptr<QPromise<void>> hold = self->refreshHold)
+            co_await hold->future();
         OrvRequestBuilder builder = OrvRequestBuilder::post("api", "/auth/refresh");
         builder.setRequiresCommonHeaders(false);
         const auto response = co_await OrvNetworkManager::shared().request<QJsonObject>(builder);
@@ -246,7 +339,10 @@ protected:
 
     QString token = QStringLiteral("stale");
     int refreshes = 0;
+    int joined = 0; // calls that met the expiry and joined the refresh
     bool refreshFails = false;
+    // While set, a refresh waits for it to finish before asking the service.
+    std::shared_ptr<QPromise<void>> refreshHold;
 };
 
 QCoro::Task<void> expiring(OrvNetworkManager *manager, QList<QString> *tokens, QList<std::exception_ptr> *errors, int *pending)
@@ -263,8 +359,9 @@ QCoro::Task<void> expiring(OrvNetworkManager *manager, QList<QString> *tokens, Q
 
 TEST_F(TokenRefreshFlowTest, ManyExpiredCallsShareOneRefreshAndAreRepeatedWithTheNewToken)
 {
-    // The refresh answers late, so that every call learns of the expiry while it runs.
-    service().setDelay("POST", QStringLiteral("/auth/refresh"), 300ms);
+    // The refresh is held until every call has learnt of the expiry and joined it.
+    refreshHold = std::make_shared<QPromise<void>>();
+    refreshHold->start();
     QList<QString> tokens;
     QList<std::exception_ptr> errors;
     int pending = 0;
@@ -272,10 +369,10 @@ TEST_F(TokenRefreshFlowTest, ManyExpiredCallsShareOneRefreshAndAreRepeatedWithTh
         StdoutCapture quiet;
         for (int i = 0; i < 8; ++i)
             expiring(&manager(), &tokens, &errors, &pending);
-        for (int i = 0; i < 500 && pending > 0; ++i)
-            testsupport::spinFor(10ms);
+        ASSERT_TRUE(testsupport::waitFor([&] { return joined == 8; }));
+        refreshHold->finish();
+        ASSERT_TRUE(testsupport::waitFor([&] { return pending == 0; }));
     }
-    ASSERT_EQ(pending, 0);
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_EQ(tokens, QList<QString>(8, QStringLiteral("token-1")));
     EXPECT_EQ(refreshes, 1);
@@ -289,9 +386,9 @@ TEST_F(TokenRefreshFlowTest, AFailingRefreshEndsTheCallWithItsErrorAndThreeFailu
     std::optional<StdoutCapture> quiet(std::in_place);
     for (int i = 0; i < 3; ++i)
         expectError<RefreshFailed>(manager().request<QJsonObject>(OrvRequestBuilder::get("api", "/expiring")));
-    const auto blocked = expectError<TokenRefreshError>(manager().request<QJsonObject>(OrvRequestBuilder::get("api", "/expiring")));
+    const auto blocked = expectError<OrvTokenRefreshError>(manager().request<QJsonObject>(OrvRequestBuilder::get("api", "/expiring")));
     quiet.reset();
-    EXPECT_EQ(blocked.kind(), TokenRefreshError::Kind::MaxRetryExceeded);
+    EXPECT_EQ(blocked.kind(), OrvTokenRefreshError::Kind::MaxRetryExceeded);
     EXPECT_EQ(refreshes, 3);
 }
 

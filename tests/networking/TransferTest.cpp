@@ -158,7 +158,7 @@ TEST_F(TransferTest, UploadSendsFieldsThenPartsAndDecodesTheAnswer)
     builder.addFormField("b", "2").addFormField("a", "1");
     builder.addDataUpload("bytes", "one.bin", "application/octet-stream");
     builder.addFileUpload(QUrl::fromLocalFile(file.fileName()), "notes.txt", "text/plain");
-    builder.addUploadData(OrvUploadData::stream(SafeInputStream(QByteArray("streamed")), "s.txt", "text/plain"));
+    builder.addUploadData(OrvUploadData::stream(OrvSafeInputStream(QByteArray("streamed")), "s.txt", "text/plain"));
     Progress progress;
     const OrvUploadResponse<QJsonObject> answer = testsupport::runTask(manager().upload<QJsonObject>(builder, progress.handler()));
 
@@ -190,7 +190,7 @@ TEST_F(TransferTest, ARepeatedUploadReadsItsStreamAgain)
     manager().addResponseInterceptor(repeat);
     OrvUploadRequestBuilder builder;
     builder.setDomainKey("api").setPath("/multipart");
-    builder.addUploadData(OrvUploadData::stream(SafeInputStream(QByteArray("again")), "s.txt", "text/plain"));
+    builder.addUploadData(OrvUploadData::stream(OrvSafeInputStream(QByteArray("again")), "s.txt", "text/plain"));
     testsupport::runTask(manager().upload<QJsonObject>(builder, nullptr));
     const auto received = service().receivedRequests(QStringLiteral("/multipart"));
     ASSERT_EQ(received.size(), 2);
@@ -218,7 +218,7 @@ TEST_F(TransferTest, UploadFailures)
     // So does a stream that fails while it is read: a cut-off part is never sent as a whole one.
     OrvUploadRequestBuilder failing;
     failing.setDomainKey("api").setPath("/multipart");
-    failing.addUploadData(OrvUploadData::stream(SafeInputStream([] { return std::unique_ptr<QIODevice>(std::make_unique<FailingDevice>()); }),
+    failing.addUploadData(OrvUploadData::stream(OrvSafeInputStream([] { return std::unique_ptr<QIODevice>(std::make_unique<FailingDevice>()); }),
                                                 "cut.bin", "application/octet-stream"));
     const auto cutOff = expectError<OrvNetworkError>(manager().upload<QJsonObject>(failing, nullptr));
     EXPECT_EQ(cutOff.kind(), OrvNetworkError::Kind::RequestFailed);

@@ -15,13 +15,13 @@ for public in 'OrvNetworkManager::configure' 'OrvDomainManager::shared' 'OrvNetw
 done
 # Internals (private data, the HTTP client), the async helpers linked in, and template code of
 # the standard library, Qt or QCoro instantiated inside the library.
-leaks="$(grep -E '::Private|::Data|orv::detail|HTTPSession|^(typeinfo |typeinfo name |vtable )?(for )?(async|std|QCoro|Q[A-Z][A-Za-z]*)(::|<)' <<<"$names" | grep -v '{lambda' || true)"
+leaks="$(grep -E '::Private\b|::Data\b|orv::detail|HTTPSession|^(typeinfo |typeinfo name |vtable )?(for )?(async|std|QCoro|Q[A-Z][A-Za-z]*)(::|<)' <<<"$names" | grep -v '{lambda' || true)"
 if [[ -n "$leaks" ]]; then
   echo "symbols that are not public API:"; echo "$leaks" | head -40; fail=1
 fi
 # Every exported name belongs to one of the library's own types. The typeinfo of closures of its
 # inline templates is the only vague-linkage data that comes along with them.
-others="$(grep -vE '^((typeinfo|typeinfo name|vtable|non-virtual thunk to) for |non-virtual thunk to )?(Orv|SafeInputStream|TokenRefreshError)' <<<"$names" || true)"
+others="$(grep -vE '^((typeinfo|typeinfo name|vtable|non-virtual thunk to) for |non-virtual thunk to )?Orv' <<<"$names" || true)"
 if [[ -n "$others" ]]; then
   echo "exported symbols outside the library's types:"; echo "$others" | head -40; fail=1
 fi

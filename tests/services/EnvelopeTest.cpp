@@ -148,42 +148,6 @@ TEST_F(EnvelopeTest, TheBodyIsAQueryForGetAndJSONOtherwise)
     }
 }
 
-TEST(AppJSONDecoderStrategyTest, DatesWithOptionalMillisecondsAndTheirErrors)
-{
-    const QDateTime withFraction = decodeISO8601DateWithOptionalMilliseconds(QStringLiteral("2025-01-02T03:04:05.678Z"));
-    EXPECT_EQ(withFraction, QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5, 678), Qt::UTC));
-    EXPECT_EQ(decodeISO8601DateWithOptionalMilliseconds(QStringLiteral("2025-01-02T03:04:05Z")),
-              QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC));
-    EXPECT_EQ(decodeISO8601Date(QStringLiteral("2025-01-02T11:04:05+08:00")), QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC));
-    try {
-        decodeISO8601DateWithOptionalMilliseconds(QStringLiteral("2025-01-02 03:04:05"));
-        ADD_FAILURE() << "a date without T and zone was accepted";
-    } catch (const OrvJSONCodingError &error) {
-        EXPECT_EQ(error.localizedDescription(), QStringLiteral("invalid date 2025-01-02 03:04:05"));
-    }
-    EXPECT_THROW(decodeISO8601Date(QStringLiteral("2025-01-02T03:04:05.678Z")), OrvJSONCodingError);
-
-    struct Case
-    {
-        AppJSONDecoderStrategy strategy;
-        bool convertsKeys;
-        AppJSONDateDecoding dates;
-    };
-    for (const Case &c : {Case{AppJSONDecoderStrategy::snakeCase, true, AppJSONDateDecoding::Default},
-                          Case{AppJSONDecoderStrategy::useDefaultKeys, false, AppJSONDateDecoding::Default},
-                          Case{AppJSONDecoderStrategy::iso8601, false, AppJSONDateDecoding::ISO8601},
-                          Case{AppJSONDecoderStrategy::iso8601WithMilliseconds, false, AppJSONDateDecoding::ISO8601WithOptionalMilliseconds},
-                          Case{AppJSONDecoderStrategy::useDefaultKeysISO8601WithMilliseconds, false,
-                               AppJSONDateDecoding::ISO8601WithOptionalMilliseconds},
-                          Case{AppJSONDecoderStrategy::snakeCaseISO8601WithMilliseconds, true,
-                               AppJSONDateDecoding::ISO8601WithOptionalMilliseconds}}) {
-        SCOPED_TRACE(int(c.strategy));
-        const QJsonValue decoded = makeDecoder(c.strategy)->parse(R"({"access_token":1})");
-        EXPECT_EQ(decoded.toObject().contains(QStringLiteral("accessToken")), c.convertsKeys);
-        EXPECT_EQ(dateDecoding(c.strategy), c.dates);
-    }
-}
-
 TEST_F(EnvelopeTest, AServerErrorIsSentAgainUnderTheDefaultPolicy)
 {
     const QString path = QStringLiteral("/business/0");

@@ -14,9 +14,13 @@
 #include "orv/OrvNetworkManager.h"
 #include "orv/OrvTokenRefreshManager.h"
 
+#include <QCoroFuture>
+
 QCoro::Task<void> TestSession::refreshSession()
 {
     ++refreshes;
+    if (const std::shared_ptr<QPromise<void>> hold = refreshHold)
+        co_await hold->future();
     HTTPAPIRequest request(AppDomainKey::userApiKey, AppBusinessStatusInterceptor::tokenRefreshPath, OrvHTTPMethod::post(),
                            QJsonObject{{QStringLiteral("refresh_token"), QStringLiteral("Bearer ") + refreshToken},
                                        {QStringLiteral("device_id"), QStringLiteral("test-device")},
@@ -65,8 +69,8 @@ void RequestLayerTest::TearDown()
     OrvNetworkManager::reset();
     OrvTokenRefreshManager::resetSharedForTesting();
     UsageAnalyticsSSID::resetForTesting();
-    // Let replies and sessions released by the test be deleted before the service goes.
-    testsupport::spinFor(std::chrono::milliseconds(1));
+    // Replies and sessions released by the test are deleted before the service goes.
+    testsupport::flushPostedEvents();
     DevServiceTest::TearDown();
 }
 

@@ -12,6 +12,7 @@
 
 #include <QCoroTask>
 #include <QJsonObject>
+#include <QPromise>
 #include <QStringList>
 
 #include <exception>
@@ -40,6 +41,8 @@ public:
     QString refreshToken;
     int refreshes = 0;
     QStringList signOutMessages;
+    // While set, a refresh waits for it to finish before it asks the service.
+    std::shared_ptr<QPromise<void>> refreshHold;
 };
 
 // The request layer set up against the dev service in-process: every domain key of the local

@@ -3,6 +3,10 @@
 #include "tests/services/RequestLayerFixture.h"
 #include "tests/support/LogCapture.h"
 
+#include "orv/OrvNetworkError.h"
+
+#include "async/CancellationToken.h"
+
 #include <QUrlQuery>
 
 using devservice::DevResponse;
@@ -199,4 +203,67 @@ TEST_F(StorageUploadTest, AServerErrorOfTheStorageIsSentAgainAndNotLogged)
     ASSERT_TRUE(service().state().object(credentials.objectPath));
     EXPECT_EQ(service().state().object(credentials.objectPath)->data, "bytes");
     EXPECT_TRUE(log.messages(logCategory).filter(QStringLiteral("failed")).isEmpty());
+}
+
+namespace {
+
+template<typename T>
+QCoro::Task<void> recordOutcome(QCoro::Task<T> call, std::optional<std::exception_ptr> *outcome)
+{
+    try {
+        co_await std::move(call);
+        *outcome = std::exception_ptr();
+    } catch (...) {
+        *outcome = std::current_exception();
+    }
+}
+
+} // namespace
+
+// A call given up by its owner is not turned into a storage failure: it ends with the library's
+// cancellation, unchanged, and nothing is logged for it.
+TEST_F(StorageUploadTest, ACancelledCallEndsAsACancellationAndIsNotLogged)
+{
+    const StorageUploadCredentials credentials = testsupport::runTask(presign());
+    // No answer comes while the test runs: each call is cancelled once the service has it.
+    service().setDelay("POST", presignPath, std::chrono::minutes(10));
+    service().setDelay("PUT", credentials.url.path(), std::chrono::minutes(10));
+    struct Case
+    {
+        const char *name;
+        QString path;
+        std::function<QCoro::Task<void>(async::CancellationToken, std::optional<std::exception_ptr> *)> start;
+    };
+    const QList<Case> cases = {
+        {"presign", presignPath,
+         [this](async::CancellationToken token, std::optional<std::exception_ptr> *outcome) {
+             return recordOutcome(client.presign(QStringLiteral("batch"), QStringLiteral("id-2"), QStringLiteral(".wav"), std::nullopt,
+                                                 QStringLiteral("audio/wav"), 900, std::move(token)),
+                                  outcome);
+         }},
+        {"upload", credentials.url.path(),
+         [this, credentials](async::CancellationToken token, std::optional<std::exception_ptr> *outcome) {
+             return recordOutcome(client.upload("bytes", credentials, std::move(token)), outcome);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        async::CancellationSource source;
+        std::optional<std::exception_ptr> outcome;
+        const qsizetype before = service().receivedRequests(c.path).size();
+        c.start(source.token(), &outcome);
+        ASSERT_TRUE(testsupport::waitFor([&] { return service().receivedRequests(c.path).size() > before; }));
+        source.cancel();
+        ASSERT_TRUE(testsupport::waitFor([&] { return outcome.has_value(); }));
+        ASSERT_TRUE(*outcome) << "the call succeeded";
+        try {
+            std::rethrow_exception(*outcome);
+        } catch (const OrvNetworkError &error) {
+            EXPECT_TRUE(error.isCancellation());
+        } catch (...) {
+            ADD_FAILURE() << "not the library's cancellation";
+        }
+        EXPECT_TRUE(log.messages(logCategory).filter(QStringLiteral("failed")).isEmpty());
+    }
 }

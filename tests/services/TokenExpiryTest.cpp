@@ -11,12 +11,11 @@
 #include "core/NotificationCenter.h"
 
 #include "orv/OrvNetworkError.h"
+#include "orv/OrvTokenRefreshError.h"
 #include "orv/OrvTokenRefreshManager.h"
-#include "orv/TokenRefreshError.h"
 
 #include <functional>
 
-using namespace std::chrono_literals;
 using devservice::DevResponse;
 
 namespace {
@@ -56,9 +55,17 @@ QCoro::Task<void> record(HTTPAPIRequest request, Outcomes *outcomes)
 
 void settle(const Outcomes &outcomes)
 {
-    for (int i = 0; i < 500 && outcomes.pending > 0; ++i)
-        testsupport::spinFor(10ms);
-    ASSERT_EQ(outcomes.pending, 0) << "every call ended";
+    ASSERT_TRUE(testsupport::waitFor([&] { return outcomes.pending == 0; })) << "every call ended";
+}
+
+const QString waitingLine = QStringLiteral("🔐 [TokenRefreshManager] Token 正在刷新中，等待完成...");
+
+// A refresh hold that the test finishes.
+std::shared_ptr<QPromise<void>> heldOpen()
+{
+    auto hold = std::make_shared<QPromise<void>>();
+    hold->start();
+    return hold;
 }
 
 } // namespace
@@ -81,14 +88,16 @@ TEST_F(TokenExpiryTest, AnExpiredAccessTokenIsRefreshedOnceForAllCallsThatAreThe
     session->signIn(service().state(), QStringLiteral("user-1"));
     const QByteArray oldBearer = "Bearer " + session->accessToken.toUtf8();
     service().state().expireAccessToken(session->accessToken);
-    // The refresh answers late, so that every call meets the expiry while it runs.
-    service().setDelay("POST", refreshPath, 300ms);
+    // The refresh is held until every call has met the expiry and waits for it.
+    session->refreshHold = heldOpen();
 
     Outcomes outcomes;
     {
-        StdoutCapture quiet;
+        StdoutCapture output;
         for (int i = 0; i < 3; ++i)
             record(presign(), &outcomes);
+        ASSERT_TRUE(testsupport::waitFor([&] { return session->refreshes == 1 && output.lines().count(waitingLine) == 2; }));
+        session->refreshHold->finish();
         settle(outcomes);
     }
     EXPECT_EQ(outcomes.succeeded, 3);
@@ -158,12 +167,12 @@ TEST_F(TokenExpiryTest, WithoutASignInManagerNothingIsRefreshedAndNobodySignedOu
     SharedCredentialStore::replace(QStringLiteral("Bearer ") + tokens.accessToken, QStringLiteral("user-1"));
     service().state().expireAccessToken(tokens.accessToken);
     std::optional<StdoutCapture> quiet(std::in_place);
-    const auto refresh = expectError<TokenRefreshError>(call(presign()));
+    const auto refresh = expectError<OrvTokenRefreshError>(call(presign()));
     service().scriptNext("POST", presignPath, DevResponse::businessError(400000, QStringLiteral("sign in again")));
     const auto expired = expectError<OrvNetworkError>(call(presign()));
     quiet.reset();
 
-    EXPECT_EQ(refresh.kind(), TokenRefreshError::Kind::NoRefreshHandlerSet);
+    EXPECT_EQ(refresh.kind(), OrvTokenRefreshError::Kind::NoRefreshHandlerSet);
     EXPECT_EQ(expired.kind(), OrvNetworkError::Kind::TokenExpired);
     EXPECT_TRUE(session->signOutMessages.isEmpty());
     const auto logouts = events(QStringLiteral("logout_event_tracking"));
@@ -218,12 +227,11 @@ TEST_F(TokenExpiryTest, ThreeFailedRefreshesBlockUntilTheNetworkReturnsOrSomeone
             service().scriptNext("POST", refreshPath, DevResponse::businessError(500100, QStringLiteral("busy")));
             expectError<AppHttpServiceError>(call(presign()));
         }
-        const auto blocked = expectError<TokenRefreshError>(call(presign()));
-        EXPECT_EQ(blocked.kind(), TokenRefreshError::Kind::MaxRetryExceeded);
+        const auto blocked = expectError<OrvTokenRefreshError>(call(presign()));
+        EXPECT_EQ(blocked.kind(), OrvTokenRefreshError::Kind::MaxRetryExceeded);
         EXPECT_EQ(session->refreshes - refreshesBefore, 3);
 
         c.unblock();
-        testsupport::spinFor(10ms);
         EXPECT_NO_THROW(testsupport::runTask(call(presign())));
         quiet.reset();
         EXPECT_EQ(session->refreshes - refreshesBefore, 4);
@@ -234,23 +242,24 @@ TEST_F(TokenExpiryTest, AResetDuringARefreshWaitsForItsEnd)
 {
     session->signIn(service().state(), QStringLiteral("user-1"));
     service().state().expireAccessToken(session->accessToken);
-    service().setDelay("POST", refreshPath, 300ms);
+    session->refreshHold = heldOpen();
+    const QString resetLine = QStringLiteral("🔐 [TokenRefreshManager] 刷新状态已重置");
     Outcomes outcomes;
     QStringList lines;
     {
         StdoutCapture output;
         record(presign(), &outcomes);
-        for (int i = 0; i < 200 && received(refreshPath) == 0; ++i)
-            testsupport::spinFor(10ms);
-        EXPECT_EQ(received(refreshPath), 1) << "the refresh is running";
+        ASSERT_TRUE(testsupport::waitFor([&] { return session->refreshes == 1; })) << "the refresh is running";
         NotificationCenter::defaultCenter().post(NotificationName::flowConnectivityRestored);
+        EXPECT_FALSE(output.lines().contains(resetLine)) << "not while the refresh runs";
+        session->refreshHold->finish();
         settle(outcomes);
-        testsupport::spinFor(10ms);
+        ASSERT_TRUE(testsupport::waitFor([&] { return output.lines().contains(resetLine); })) << "reset once the refresh ended";
         lines = output.lines();
     }
     EXPECT_EQ(outcomes.succeeded, 1) << "the waiting call was not cancelled";
     const qsizetype refreshed = lines.indexOf(QStringLiteral("✅ [TokenRefreshManager] Token 刷新成功"));
-    const qsizetype reset = lines.indexOf(QStringLiteral("🔐 [TokenRefreshManager] 刷新状态已重置"));
+    const qsizetype reset = lines.indexOf(resetLine);
     ASSERT_GE(refreshed, 0);
     EXPECT_GT(reset, refreshed) << "reset after the refresh ended";
 }

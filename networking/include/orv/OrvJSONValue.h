@@ -2,12 +2,15 @@
 
 #include "orv/OrvExport.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QVariant>
 
 #include <cstddef>
 #include <optional>
@@ -18,6 +21,10 @@
 //
 // Numbers keep the integer/floating distinction of the JSON text: 3 is Int, 3.5 and numbers beyond
 // the 64-bit integer range are Double. Object members are unique and ordered by name.
+//
+// Parameters may also hold dates and raw bytes (date(), data()). They have no JSON form of their
+// own: the JSON encoder that writes the parameters decides it with its date and data strategies,
+// so that after the manager's merge (which goes through that encoder) only JSON kinds are left.
 class ORV_EXPORT OrvJSONValue
 {
 public:
@@ -29,6 +36,8 @@ public:
         Object,
         Array,
         Null,
+        Date,
+        Data,
     };
 
     OrvJSONValue() = default; // null
@@ -45,6 +54,8 @@ public:
 
     static OrvJSONValue object(const QMap<QString, OrvJSONValue> &members);
     static OrvJSONValue array(const QList<OrvJSONValue> &elements);
+    static OrvJSONValue date(const QDateTime &date);
+    static OrvJSONValue data(const QByteArray &bytes);
 
     // Decodes one JSON text (also a bare scalar such as 3 or null). Throws OrvJSONCodingError:
     // DataCorrupted for text that is not JSON.
@@ -55,21 +66,30 @@ public:
     static std::optional<qint64> integerValue(const QJsonValue &value);
 
     Kind kind() const;
-    bool isObject() const { return m_value.isObject(); }
-    bool isNull() const { return m_value.isNull(); }
+    bool isObject() const { return kind() == Kind::Object; }
+    bool isNull() const { return kind() == Kind::Null; }
 
-    // The payload of each kind; a value of another kind gives the type's empty value.
-    QString toString() const { return m_value.toString(); }
-    qint64 toInt() const { return m_value.toInteger(); }
-    double toDouble() const { return m_value.toDouble(); }
-    bool toBool() const { return m_value.toBool(); }
+    // The payload of each kind; a value of another kind gives the type's empty value (toInt()
+    // also reads a whole Double, toDouble() an Int).
+    QString toString() const;
+    qint64 toInt() const;
+    double toDouble() const;
+    bool toBool() const;
     QMap<QString, OrvJSONValue> members() const;
     QList<OrvJSONValue> elements() const;
+    QDateTime toDate() const;
+    QByteArray toData() const;
 
-    const QJsonValue &toJsonValue() const { return m_value; }
-    // Compact JSON text.
+    // As plain JSON, dates and bytes written as an encoder with default settings writes them.
+    // Throws OrvJSONCodingError (InvalidValue) for an invalid date.
+    QJsonValue toJsonValue() const;
+    // Compact JSON text, as toJsonValue().
     QByteArray toJsonText() const;
 
 private:
-    QJsonValue m_value = QJsonValue(QJsonValue::Null);
+    explicit OrvJSONValue(QVariant value);
+
+    // Null is the invalid QVariant; the other kinds hold QString, qint64, double, bool,
+    // QVariantMap, QVariantList, QDateTime or QByteArray.
+    QVariant m_value;
 };

@@ -41,6 +41,10 @@ public:
     static OrvNetworkError from(std::exception_ptr failure);
 
     Kind kind() const { return m_kind; }
+    // True for the error a cancelled call ends with (RequestFailed carrying the "Cancelled",
+    // -999 error of from()). Such a call was given up by its owner: a handler that catches
+    // OrvNetworkError lets it pass unchanged instead of reporting, retrying or converting it.
+    bool isCancellation() const;
     QString errorDescription() const { return localizedDescription(); }
     // The causing error of RequestFailed, EncodingFailed and DecodingFailed; null otherwise.
     const std::exception_ptr &underlyingError() const { return m_underlyingError; }

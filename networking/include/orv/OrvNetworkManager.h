@@ -40,8 +40,8 @@
 //
 // Cancellation: the token's cancellation (or the handle's cancel()) aborts the first send of a
 // call; the response interceptors still see the cancelled outcome, and the call ends with
-// OrvNetworkError RequestFailed ("Cancelled", -999). Once a response has arrived, a repetition
-// asked for by an interceptor goes ahead regardless.
+// OrvNetworkError RequestFailed ("Cancelled", -999), whose isCancellation() is true. Once a
+// response has arrived, a repetition asked for by an interceptor goes ahead regardless.
 //
 // Typed results: T is decoded from the body through OrvJSONDecodable<T> (see OrvJSONDecoder.h)
 // with the request's JSON decoder, or the configuration's.
@@ -214,7 +214,7 @@ public:
         auto decoded = std::make_shared<std::optional<T>>();
         UploadDecoder decode = [decoder, decoded](const QByteArray *body) {
             decoded->reset();
-            decoded->emplace(OrvJSONDecodable<T>::fromJson(body ? decoder->parse(*body) : QJsonValue(QJsonValue::Null)));
+            decoded->emplace(OrvJSONDecodable<T>::fromJson(body ? decoder->parse(*body) : QJsonValue(QJsonValue::Null), *decoder));
         };
         return finishUpload<T>(sendUpload(d, std::move(description), std::move(progressHandler), std::move(decode), std::move(token)),
                                std::move(decoded));

@@ -20,6 +20,8 @@ public:
 
     explicit OrvRetryCondition(Condition condition);
 
+    // The condition's answer; false for a cancelled call (OrvNetworkError::isCancellation())
+    // whatever the condition says.
     bool shouldRetry(const std::exception_ptr &error, const OrvURLRequest &request,
                      const std::optional<OrvHTTPResponse> &response) const;
 

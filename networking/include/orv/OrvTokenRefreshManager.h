@@ -29,7 +29,7 @@ public:
     RefreshHandler refreshTokenHandler() const;
     void setRefreshTokenHandler(RefreshHandler handler);
 
-    // True when the refresh it joined succeeded; otherwise throws TokenRefreshError
+    // True when the refresh it joined succeeded; otherwise throws OrvTokenRefreshError
     // (NoRefreshHandlerSet, MaxRetryExceeded, RefreshCancelled) or the handler's own error.
     QCoro::Task<bool> handleTokenExpired(async::CancellationToken token = {});
     // The same, for a refresh the application starts on its own; prints a line first.
@@ -37,7 +37,9 @@ public:
     // True when no refresh has succeeded yet or the last success is more than maxAge seconds ago.
     bool shouldRefreshToken(double maxAge) const;
     // Back to idle with no failures and no last refresh; waiting callers fail with
-    // RefreshCancelled. A running handler is not stopped.
+    // RefreshCancelled. A running handler is not stopped: its outcome still counts when it ends,
+    // but it resolves nobody, and a refresh that a later caller starts runs alongside it and
+    // stays in progress until it ends itself.
     void reset();
 
     // Forgets the handler too and returns to the state at process start. For tests only.

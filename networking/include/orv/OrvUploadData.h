@@ -1,7 +1,7 @@
 #pragma once
 
 #include "orv/OrvExport.h"
-#include "orv/SafeInputStream.h"
+#include "orv/OrvSafeInputStream.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,7 +22,7 @@ public:
 
     static OrvUploadData data(QByteArray bytes, QString fileName, QString mimeType);
     static OrvUploadData file(QUrl fileURL, QString fileName, QString mimeType);
-    static OrvUploadData stream(SafeInputStream stream, QString fileName, QString mimeType);
+    static OrvUploadData stream(OrvSafeInputStream stream, QString fileName, QString mimeType);
     static OrvUploadData image(QByteArray bytes, QString fileName, QString mimeType);
     static OrvUploadData json(QByteArray bytes, QString fileName);
     static OrvUploadData pdf(QByteArray bytes, QString fileName);
@@ -33,7 +33,7 @@ public:
     const QString &mimeType() const { return m_mimeType; }
     const QByteArray &bytes() const { return m_bytes; }
     const QUrl &fileURL() const { return m_fileURL; }
-    const std::optional<SafeInputStream> &inputStream() const { return m_stream; }
+    const std::optional<OrvSafeInputStream> &inputStream() const { return m_stream; }
 
 private:
     OrvUploadData(Kind kind, QString fileName, QString mimeType);
@@ -43,5 +43,5 @@ private:
     QString m_mimeType;
     QByteArray m_bytes;
     QUrl m_fileURL;
-    std::optional<SafeInputStream> m_stream;
+    std::optional<OrvSafeInputStream> m_stream;
 };

@@ -1,14 +1,14 @@
-#include "orv/SafeInputStream.h"
+#include "orv/OrvSafeInputStream.h"
 
 #include <QBuffer>
 #include <QFile>
 
-SafeInputStream::SafeInputStream(Factory createStream)
+OrvSafeInputStream::OrvSafeInputStream(Factory createStream)
     : m_createStream(std::move(createStream))
 {
 }
 
-SafeInputStream::SafeInputStream(const QByteArray &data)
+OrvSafeInputStream::OrvSafeInputStream(const QByteArray &data)
     : m_createStream([data] {
         auto buffer = std::make_unique<QBuffer>();
         buffer->setData(data);
@@ -17,7 +17,7 @@ SafeInputStream::SafeInputStream(const QByteArray &data)
 {
 }
 
-SafeInputStream::SafeInputStream(const QUrl &url)
+OrvSafeInputStream::OrvSafeInputStream(const QUrl &url)
     : m_createStream([url]() -> std::unique_ptr<QIODevice> {
         if (!url.isLocalFile())
             return std::make_unique<QBuffer>();
@@ -26,7 +26,7 @@ SafeInputStream::SafeInputStream(const QUrl &url)
 {
 }
 
-std::unique_ptr<QIODevice> SafeInputStream::createStream() const
+std::unique_ptr<QIODevice> OrvSafeInputStream::createStream() const
 {
     return m_createStream();
 }

@@ -1,31 +1,31 @@
-#include "orv/TokenRefreshError.h"
+#include "orv/OrvTokenRefreshError.h"
 
 #include "orv/OrvNetworkError.h"
 
-TokenRefreshError::TokenRefreshError(Kind kind, const QString &message, std::exception_ptr error)
-    : async::Error(QStringLiteral("OrvNetwork.TokenRefreshError"), int(kind), message)
+OrvTokenRefreshError::OrvTokenRefreshError(Kind kind, const QString &message, std::exception_ptr error)
+    : async::Error(QStringLiteral("OrvNetwork.OrvTokenRefreshError"), int(kind), message)
     , m_kind(kind)
     , m_underlyingError(std::move(error))
 {
 }
 
-TokenRefreshError TokenRefreshError::networkError(std::exception_ptr error)
+OrvTokenRefreshError OrvTokenRefreshError::networkError(std::exception_ptr error)
 {
     const QString message = QStringLiteral("网络错误: ") + OrvNetworkError::describe(error);
     return {Kind::NetworkError, message, std::move(error)};
 }
 
-TokenRefreshError TokenRefreshError::noRefreshHandlerSet()
+OrvTokenRefreshError OrvTokenRefreshError::noRefreshHandlerSet()
 {
     return {Kind::NoRefreshHandlerSet, QStringLiteral("未设置 Token 刷新处理器")};
 }
 
-TokenRefreshError TokenRefreshError::maxRetryExceeded()
+OrvTokenRefreshError OrvTokenRefreshError::maxRetryExceeded()
 {
     return {Kind::MaxRetryExceeded, QStringLiteral("Token 刷新失败次数过多，请重新登录")};
 }
 
-TokenRefreshError TokenRefreshError::refreshCancelled()
+OrvTokenRefreshError OrvTokenRefreshError::refreshCancelled()
 {
     return {Kind::RefreshCancelled, QStringLiteral("Token 刷新已取消")};
 }
