@@ -82,7 +82,7 @@ TEST(TaskHandleTest, CancelledSleepEndsAtOnce)
 {
     async::TaskHandle<> handle(sleepLong);
     EXPECT_TRUE(handle.isActive());
-    QTimer::singleShot(20ms, [&handle] { handle.cancel(); });
+    QTimer::singleShot(0, [&handle] { handle.cancel(); }); // while the sleep waits
     // The watchdog stops the test if the hour-long sleep were still running.
     EXPECT_THROW(testsupport::runTask(handle.result(), 10s), async::CancelledError);
     EXPECT_FALSE(handle.isActive());
@@ -164,7 +164,7 @@ TEST(TimeoutTest, CancelledParentIsACancellationNotATimeout)
 {
     async::CancellationSource parent;
     auto task = async::withTimeout(1h, parent.token(), sleepLong);
-    QTimer::singleShot(10ms, [&parent] { parent.cancel(); });
+    QTimer::singleShot(0, [&parent] { parent.cancel(); }); // while the sleep waits
     EXPECT_THROW(testsupport::runTask(std::move(task)), async::CancelledError);
 }
 
