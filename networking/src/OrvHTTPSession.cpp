@@ -175,15 +175,10 @@ QNetworkReply *send(QNetworkAccessManager &manager, const QNetworkRequest &netwo
 }
 
 // Credentials belong to the origin they were sent to; Qt would carry them along a redirect to any
-// other one.
+// other one. A request that carries them follows redirects within its origin only.
 bool carriesCredentials(const OrvHTTPHeaders &headers)
 {
     return headers.contains(u"Authorization") || headers.contains(u"Cookie");
-}
-
-bool sameOrigin(const QUrl &a, const QUrl &b)
-{
-    return a.scheme() == b.scheme() && a.host() == b.host() && a.port(-1) == b.port(-1);
 }
 
 } // namespace
@@ -211,7 +206,7 @@ public:
         for (const auto &[name, value] : m_request.headers)
             networkRequest.setRawHeader(name.toUtf8(), value.toUtf8());
         if (carriesCredentials(m_request.headers))
-            networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+            networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
         if (m_transfer.kind == Transfer::Kind::Upload) {
             try {
                 MultipartBody body = m_transfer.makeForm();
@@ -268,21 +263,9 @@ private:
         QNetworkReply *reply = m_reply.get();
         connect(reply, &QNetworkReply::finished, this, [this] {
             // An abort finishes the reply inside the aborting call; resume from the event loop then.
-            m_timedOut || m_writeFailed || m_redirectRefused || *m_cancelled ? m_finished.openLater() : m_finished.open();
+            m_timedOut || m_writeFailed || *m_cancelled ? m_finished.openLater() : m_finished.open();
         });
-        connect(reply, &QNetworkReply::redirected, this, [this](const QUrl &target) {
-            ++m_redirects;
-            if (m_reply->request().attribute(QNetworkRequest::RedirectPolicyAttribute).toInt()
-                != QNetworkRequest::UserVerifiedRedirectPolicy)
-                return;
-            if (sameOrigin(m_request.url, m_reply->url().resolved(target))) {
-                Q_EMIT m_reply->redirectAllowed();
-                return;
-            }
-            m_redirectRefused = true;
-            m_session->unwatch(this);
-            m_reply->abort();
-        });
+        connect(reply, &QNetworkReply::redirected, this, [this] { ++m_redirects; });
         if (m_form || !m_request.body.isEmpty()) {
             connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
                 m_sinceProgress.restart();
@@ -332,7 +315,6 @@ private:
     async::detail::ResumeLatch m_finished;
     bool m_timedOut = false;
     bool m_writeFailed = false;
-    bool m_redirectRefused = false;
     qint64 m_redirects = 0;
     qint64 m_receivedAtLastCheck = 0;
     QElapsedTimer m_sinceProgress;
@@ -365,7 +347,7 @@ ClientOutcome Attempt::outcome()
         outcome.failure = std::make_exception_ptr(OrvHTTPClientError::explicitlyCancelled());
     else if (m_timedOut)
         outcome.failure = transportFailure(OrvURLError::Code::TimedOut, QStringLiteral("The request timed out."));
-    else if (m_redirectRefused)
+    else if (error == QNetworkReply::InsecureRedirectError && carriesCredentials(m_request.headers))
         outcome.failure = transportFailure(OrvURLError::Code::Unknown,
                                            QStringLiteral("A redirect to another origin was not followed: the request "
                                                           "carries credentials."));

@@ -234,6 +234,33 @@ TEST_F(PipelineTest, CredentialsNeverFollowARedirectToAnotherOrigin)
     EXPECT_EQ(elsewhere.receivedRequests().size(), 1u);
 }
 
+TEST_F(PipelineTest, CredentialsFollowRedirectsWithinTheirOriginUpToTheLimit)
+{
+    configure();
+    const QHash<QString, QString> bearer{{QStringLiteral("Authorization"), QStringLiteral("Bearer secret")}};
+    for (const int hops : {2, 3, 10, 50}) {
+        SCOPED_TRACE(hops);
+        const OrvResponse<QJsonValue> response = call(OrvRequestBuilder::get("api", QStringLiteral("/redirect/%1").arg(hops)).setHeaders(bearer));
+        const Echo target = Echo::fromJson(response.data);
+        EXPECT_EQ(target.path, QStringLiteral("/redirect/0"));
+        EXPECT_EQ(target.headers.value(QStringLiteral("authorization")).toString(), QStringLiteral("Bearer secret"));
+        ASSERT_TRUE(response.metrics.has_value());
+        EXPECT_EQ(response.metrics->redirectCount, hops);
+    }
+
+    // One hop more than Qt's limit of 50 fails, with credentials or without.
+    for (const bool withCredentials : {true, false}) {
+        SCOPED_TRACE(withCredentials ? "with credentials" : "without credentials");
+        OrvRequestBuilder tooLong = OrvRequestBuilder::get("api", "/redirect/51");
+        if (withCredentials)
+            tooLong.setHeaders(bearer);
+        const auto error = expectError<OrvNetworkError>(manager().request<QJsonValue>(tooLong));
+        EXPECT_EQ(error.kind(), OrvNetworkError::Kind::RequestFailed);
+        EXPECT_EQ(errorAs<OrvURLError>(error.underlyingError()).urlErrorCode(), OrvURLError::Code::HTTPTooManyRedirects);
+    }
+    EXPECT_EQ(service().receivedRequests(QStringLiteral("/redirect/0")).size(), 4) << "the long chains never reached their end";
+}
+
 TEST_F(PipelineTest, UrlIsTheBaseUrlFollowedDirectlyByThePath)
 {
     OrvDomainManager::shared().configure({{OrvEnvironment::production(), {{"api", baseUrl()}, {"slashed", baseUrl() + "/"}}}});
