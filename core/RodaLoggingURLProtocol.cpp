@@ -50,18 +50,19 @@ QString urlText(const QUrl &url)
     return shown.toString(QUrl::FullyEncoded);
 }
 
-// Whether the transfer itself failed. Qt also turns an HTTP error status into an error code (404
-// into ContentNotFoundError); those are ordinary responses here. Codes of the network and proxy
-// layers, and a reply that could not be parsed, mean a failed transfer even after a status line
-// arrived, as when the connection is lost in the middle of the body; 407 is the one status that
-// maps into the proxy range.
+// Whether the transfer itself failed. Qt also turns an HTTP error status (400 and above) into an
+// error code (404 into ContentNotFoundError); those are ordinary responses here. Any error below
+// that status, codes of the network and proxy layers, and a reply that could not be parsed mean
+// a failed transfer even after a status line arrived, as when a body cannot be decompressed or
+// the connection is lost in the middle of it; 407 is the one status that maps into the proxy
+// range.
 bool transportFailed(const QNetworkReply &reply)
 {
     const QNetworkReply::NetworkError error = reply.error();
     if (error == QNetworkReply::NoError)
         return false;
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
+    if (!status.isValid() || status.toInt() < 400)
         return true;
     if (error == QNetworkReply::ProxyAuthenticationRequiredError && status.toInt() == 407)
         return false;

@@ -68,10 +68,15 @@ OrvURLError::Code urlErrorCode(QNetworkReply::NetworkError error)
     }
 }
 
-// Network-layer, proxy and protocol errors; the others are the HTTP status a response carried.
-bool isTransportError(QNetworkReply::NetworkError error)
+// Whether the exchange itself failed. Qt turns a status of 400 and above into an error code of its
+// own (404 into ContentNotFoundError); such an answer is judged by its status. Otherwise an error
+// means a failed transfer whatever the status line said: a body that could not be decoded, a
+// connection lost in the middle of the body.
+bool transferFailed(QNetworkReply::NetworkError error, const QVariant &status)
 {
-    return (error > 0 && error < 200) || (error >= 300 && error < 400);
+    if (error == QNetworkReply::NoError)
+        return false;
+    return !status.isValid() || status.toInt() < 400 || error < QNetworkReply::ProxyConnectionRefusedError;
 }
 
 std::exception_ptr transportFailure(OrvURLError::Code code, const QString &description)
@@ -354,7 +359,7 @@ ClientOutcome Attempt::outcome()
     else if (m_writeFailed)
         outcome.failure = transportFailure(OrvURLError::Code::CannotWriteToFile,
                                            QStringLiteral("The download could not be written: %1").arg(m_file->errorString()));
-    else if (error != QNetworkReply::NoError && (!status.isValid() || isTransportError(error)))
+    else if (transferFailed(error, status))
         outcome.failure = transportFailure(urlErrorCode(error), reply.errorString());
     else if (outcome.response && (outcome.response->statusCode < 200 || outcome.response->statusCode > 299))
         outcome.failure = std::make_exception_ptr(OrvHTTPClientError::unacceptableStatusCode(outcome.response->statusCode));

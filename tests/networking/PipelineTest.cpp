@@ -581,6 +581,31 @@ TEST_F(PipelineTest, CancellingAfterTheFirstResponseDoesNotStopTheRepetition)
     EXPECT_EQ(service().receivedRequests(QStringLiteral("/echo")).size(), 2);
 }
 
+TEST_F(PipelineTest, ABodyThatFailsToDecompressFailsTheCallThoughTheStatusWas200)
+{
+    configure();
+    EXPECT_EQ(echo(OrvRequestBuilder::get("api", "/deflate")).path, QStringLiteral("/deflate")) << "a sound body is decompressed";
+
+    const auto raw = expectError<OrvNetworkError>(manager().requestRaw(OrvRequestBuilder::get("api", "/gzip/corrupt").build()));
+    EXPECT_EQ(raw.kind(), OrvNetworkError::Kind::RequestFailed);
+    EXPECT_TRUE(errorAs<OrvURLError>(raw.underlyingError()).localizedDescription().startsWith(QStringLiteral("Decompression failed")));
+    const auto typed = expectError<OrvNetworkError>(manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/gzip/corrupt")));
+    EXPECT_EQ(typed.kind(), OrvNetworkError::Kind::RequestFailed);
+}
+
+TEST_F(PipelineTest, EveryErrorStatusFailsWithStatusCodeWhateverErrorQtMakesOfIt)
+{
+    configure();
+    // Qt reports 400 and 418 as protocol errors, 401 as an authentication error, the others as
+    // content or server errors; each is an answer all the same.
+    for (const int status : {400, 401, 403, 404, 409, 418, 422, 500, 503, 504}) {
+        SCOPED_TRACE(status);
+        const auto error = expectError<OrvNetworkError>(manager().request<QJsonValue>(OrvRequestBuilder::get("api", QStringLiteral("/status/%1").arg(status))));
+        EXPECT_EQ(error.kind(), OrvNetworkError::Kind::StatusCode);
+        EXPECT_EQ(error.httpStatusCode(), status);
+    }
+}
+
 TEST_F(PipelineTest, TransportFailureIsRequestFailedCarryingTheUrlError)
 {
     configure();
