@@ -70,11 +70,12 @@ bool transportFailed(const QNetworkReply &reply)
 }
 
 // Qt ends a request whose transfer time-out ran out as if it had been cancelled. The route
-// selector ignores cancellations but acts on time-outs, so tell the two apart by the clock.
+// selector ignores cancellations but acts on time-outs, so tell the two apart by the clock. Qt's
+// timers are coarse by default and may fire up to 5% before their interval.
 QNetworkReply::NetworkError failureOf(const QNetworkReply &reply, const QElapsedTimer &sinceStart)
 {
     const int limit = reply.request().transferTimeout();
-    if (reply.error() == QNetworkReply::OperationCanceledError && limit > 0 && sinceStart.elapsed() >= limit)
+    if (reply.error() == QNetworkReply::OperationCanceledError && limit > 0 && sinceStart.elapsed() >= limit - limit / 20)
         return QNetworkReply::TimeoutError;
     return reply.error();
 }
@@ -107,10 +108,10 @@ QNetworkReply *RodaLoggingURLProtocol::createRequest(Operation operation, const 
     if (m_route)
         m_route->applyCurrentRoute(*this);
     m_logger.debug(QStringLiteral("【HTTP】 ▶️ ") + methodName(operation, copy) + QLatin1Char(' ') + urlText(copy.url()));
+    QElapsedTimer sinceStart; // started before Qt starts the request's time-out
+    sinceStart.start();
     QNetworkReply *reply = QNetworkAccessManager::createRequest(operation, copy, outgoingData);
     auto received = std::make_shared<qint64>(0);
-    QElapsedTimer sinceStart;
-    sinceStart.start();
     connect(reply, &QNetworkReply::downloadProgress, this, [received](qint64 bytes, qint64) { *received = bytes; });
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, received, sinceStart] { logEnd(reply, *received, failureOf(*reply, sinceStart)); });
