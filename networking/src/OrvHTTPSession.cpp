@@ -22,6 +22,8 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+
 namespace orv::detail {
 
 namespace {
@@ -121,24 +123,46 @@ QHash<QString, QString> headerFields(const QNetworkReply &reply)
     return headers;
 }
 
-// Moves the finished download into place. rename() replaces an existing file atomically, so a
-// reader never sees a half-written file; across file systems the file is copied through a
-// QSaveFile, which commits just as atomically.
+// The process's file-creation mask. Linux reports it in /proc; umask() can only read it by
+// setting it, which races with files that other threads create meanwhile.
+mode_t currentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:"))
+                return mode_t(line.mid(6).trimmed().toUInt(nullptr, 8));
+        }
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+// Moves the finished download into place, with the permissions of any new file of the user
+// rather than the private ones of the temporary file. rename() replaces an existing file
+// atomically, so a reader never sees a half-written file; across file systems the file is
+// copied through a QSaveFile, which commits just as atomically.
 std::exception_ptr moveDownload(QTemporaryFile &file, const QString &destination)
 {
     QDir().mkpath(QFileInfo(destination).absolutePath());
+    // A file whose permissions cannot be widened stays private to the user, which loses nothing.
+    const mode_t permissions = 0666 & ~currentUmask();
+    fchmod(file.handle(), permissions);
     if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(destination).constData()) == 0) {
         file.setAutoRemove(false);
         return nullptr;
     }
-    QSaveFile target(destination);
-    if (file.seek(0) && target.open(QIODevice::WriteOnly)) {
+    QSaveFile copy(destination);
+    if (file.seek(0) && copy.open(QIODevice::WriteOnly)) {
         while (!file.atEnd())
-            target.write(file.read(1024 * 1024));
-        if (target.commit())
+            copy.write(file.read(1024 * 1024));
+        if (copy.commit()) {
+            chmod(QFile::encodeName(destination).constData(), permissions);
             return nullptr;
+        }
     }
-    const QString description = QStringLiteral("\"%1\" could not be written: %2").arg(destination, target.errorString());
+    const QString description = QStringLiteral("\"%1\" could not be written: %2").arg(destination, copy.errorString());
     return std::make_exception_ptr(OrvHTTPClientError::downloadedFileMoveFailed(
         std::make_exception_ptr(async::Error(QStringLiteral("OrvHTTPClient"), 1, description))));
 }
