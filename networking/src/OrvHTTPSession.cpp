@@ -3,6 +3,7 @@
 #include "OrvDuration.h"
 #include "OrvMainThread.h"
 #include "OrvPendingCallback.h"
+#include "OrvSessionDefaults.h"
 #include "orv/OrvHTTPClientError.h"
 #include "orv/OrvURLError.h"
 
@@ -203,6 +204,13 @@ QNetworkReply *send(QNetworkAccessManager &manager, const QNetworkRequest &netwo
     return manager.sendCustomRequest(networkRequest, method, request.body);
 }
 
+// Qt decodes a body only in an encoding that it announced itself; the default announcement is
+// left to it.
+bool isLeftToQt(const QString &name, const QString &value)
+{
+    return name.compare(QLatin1String("Accept-Encoding"), Qt::CaseInsensitive) == 0 && value == QLatin1String(defaultAcceptEncoding);
+}
+
 // Credentials belong to the origin they were sent to; Qt would carry them along a redirect to any
 // other one. A request that carries them follows redirects within its origin only.
 bool carriesCredentials(const OrvHTTPHeaders &headers)
@@ -222,7 +230,7 @@ public:
         , m_request(std::move(request))
         , m_transfer(transfer)
         , m_cancelled(cancelled)
-        , m_limit(toDuration(m_request.timeoutInterval).count())
+        , m_limit(toDuration(m_request.timeoutInterval.value_or(0.0)).count())
     {
     }
 
@@ -232,8 +240,10 @@ public:
     bool start(QNetworkAccessManager &manager)
     {
         QNetworkRequest networkRequest(m_request.url);
-        for (const auto &[name, value] : m_request.headers)
-            networkRequest.setRawHeader(name.toUtf8(), value.toUtf8());
+        for (const auto &[name, value] : m_request.headers) {
+            if (!isLeftToQt(name, value))
+                networkRequest.setRawHeader(name.toUtf8(), value.toUtf8());
+        }
         if (carriesCredentials(m_request.headers))
             networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
         if (m_transfer.kind == Transfer::Kind::Upload) {
@@ -414,8 +424,9 @@ void HTTPTask::cancel()
 HTTPSession::HTTPSession(OrvSessionConfiguration configuration, std::shared_ptr<OrvRequestInterceptor> interceptor)
     : m_configuration(std::move(configuration))
     , m_interceptor(std::move(interceptor))
-    , m_manager(new QNetworkAccessManager(this))
+    , m_manager(m_configuration.makeAccessManager ? m_configuration.makeAccessManager(this).release() : new QNetworkAccessManager(this))
 {
+    m_manager->setParent(this); // owned as a child, whatever the hook made of its parent
     if (m_configuration.proxy)
         m_manager->setProxy(*m_configuration.proxy);
     if (m_configuration.configureAccessManager)
@@ -502,6 +513,8 @@ QCoro::Task<ClientOutcome> HTTPSession::run(std::shared_ptr<HTTPTask> task, asyn
             if (!request.headers.contains(name))
                 request.headers.update(name, value);
         }
+        if (!request.timeoutInterval)
+            request.timeoutInterval = m_configuration.timeoutIntervalForRequest;
         for (const auto &protocol : m_configuration.protocolClasses)
             protocol->willSend(request);
         task->m_state.urlRequest = request;
