@@ -84,9 +84,10 @@ std::atomic<bool> registered = false;
 
 } // namespace
 
-RodaLoggingURLProtocol::RodaLoggingURLProtocol(NetworkRoute *route, QObject *parent)
+RodaLoggingURLProtocol::RodaLoggingURLProtocol(NetworkRoute *route, QObject *parent, Routing routing)
     : QNetworkAccessManager(parent)
     , m_route(route)
+    , m_routing(routing)
 {
 }
 
@@ -104,8 +105,8 @@ QNetworkReply *RodaLoggingURLProtocol::createRequest(Operation operation, const 
         return QNetworkAccessManager::createRequest(operation, request, outgoingData);
     QNetworkRequest copy(request);
     copy.setAttribute(handledAttribute, true);
-    // The route is read for each request, so a change of route applies to the next one.
-    if (m_route)
+    // Read for each request, so that a change of route applies to the next one.
+    if (m_route && m_routing == Routing::everyRequest)
         m_route->applyCurrentRoute(*this);
     m_logger.debug(QStringLiteral("【HTTP】 ▶️ ") + methodName(operation, copy) + QLatin1Char(' ') + urlText(copy.url()));
     QElapsedTimer sinceStart; // started before Qt starts the request's time-out
