@@ -77,9 +77,8 @@ struct Received
 
     void waitForIt()
     {
-        for (int i = 0; i < 500 && calls == 0; ++i)
-            testsupport::spinFor(10ms);
-        testsupport::spinFor(20ms); // a second call would show up here
+        ASSERT_TRUE(testsupport::waitFor([this] { return calls > 0; }));
+        testsupport::flushPostedEvents(); // a second call, posted with the first, would show up here
     }
 };
 
@@ -319,7 +318,7 @@ TEST_F(ManagerTest, APendingCallEndsNormallyWhenItsManagerIsResetOrReplaced)
     configure();
     Received<OrvResponse<QJsonValue>> afterReset;
     manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/slow/200"), nullptr, afterReset.completion());
-    testsupport::spinFor(50ms);
+    ASSERT_TRUE(testsupport::waitFor([this] { return service().receivedRequests(QStringLiteral("/slow/200")).size() == 1; }));
     OrvNetworkManager::reset();
     afterReset.waitForIt();
     EXPECT_EQ(afterReset.calls, 1);
@@ -330,7 +329,7 @@ TEST_F(ManagerTest, APendingCallEndsNormallyWhenItsManagerIsResetOrReplaced)
     download.setDomainKey("api").setPath("/slow/200");
     Received<OrvDownloadResponse> afterReconfigure;
     manager().download(download, nullptr, nullptr, afterReconfigure.completion());
-    testsupport::spinFor(50ms);
+    ASSERT_TRUE(testsupport::waitFor([this] { return service().receivedRequests(QStringLiteral("/slow/200")).size() == 2; }));
     configure();
     afterReconfigure.waitForIt();
     EXPECT_EQ(afterReconfigure.calls, 1);

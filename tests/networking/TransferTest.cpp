@@ -368,7 +368,8 @@ TEST_F(TransferTest, CancellingADownloadEndsWithTheCancellation)
     async::CancellationSource source;
     OrvDownloadRequestBuilder builder;
     builder.setDomainKey("api").setPath("/slow/3000");
-    QTimer::singleShot(std::chrono::milliseconds(100), [&source] { source.cancel(); });
+    // Cancelled while the service holds the request back.
+    QObject::connect(&service(), &devservice::DevService::requestReceived, &service(), [&source] { source.cancel(); });
     const auto error = expectError<OrvNetworkError>(manager().download(builder, nullptr, source.token()));
     EXPECT_EQ(error.kind(), OrvNetworkError::Kind::RequestFailed);
     EXPECT_EQ(errorAs<async::Error>(error.underlyingError()).code(), -999);
@@ -387,9 +388,8 @@ TEST_F(TransferTest, CallbackUploadDeliversOnceOnTheContextThread)
         result.emplace(std::move(outcome));
     });
     EXPECT_EQ(calls, 0);
-    for (int i = 0; i < 300 && calls == 0; ++i)
-        testsupport::spinFor(std::chrono::milliseconds(10));
-    testsupport::spinFor(std::chrono::milliseconds(20));
+    ASSERT_TRUE(testsupport::waitFor([&calls] { return calls > 0; }));
+    testsupport::flushPostedEvents(); // a second call, posted with the first, would show up here
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(onMainThread);
     ASSERT_TRUE(result && result->hasValue());
