@@ -50,18 +50,19 @@ QString urlText(const QUrl &url)
     return shown.toString(QUrl::FullyEncoded);
 }
 
-// Whether the transfer itself failed. Qt also turns an HTTP error status into an error code (404
-// into ContentNotFoundError); those are ordinary responses here. Codes of the network and proxy
-// layers, and a reply that could not be parsed, mean a failed transfer even after a status line
-// arrived, as when the connection is lost in the middle of the body; 407 is the one status that
-// maps into the proxy range.
+// Whether the transfer itself failed. Qt also turns an HTTP error status (400 and above) into an
+// error code (404 into ContentNotFoundError); those are ordinary responses here. Any error below
+// that status, codes of the network and proxy layers, and a reply that could not be parsed mean
+// a failed transfer even after a status line arrived, as when a body cannot be decompressed or
+// the connection is lost in the middle of it; 407 is the one status that maps into the proxy
+// range.
 bool transportFailed(const QNetworkReply &reply)
 {
     const QNetworkReply::NetworkError error = reply.error();
     if (error == QNetworkReply::NoError)
         return false;
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
+    if (!status.isValid() || status.toInt() < 400)
         return true;
     if (error == QNetworkReply::ProxyAuthenticationRequiredError && status.toInt() == 407)
         return false;
@@ -69,11 +70,12 @@ bool transportFailed(const QNetworkReply &reply)
 }
 
 // Qt ends a request whose transfer time-out ran out as if it had been cancelled. The route
-// selector ignores cancellations but acts on time-outs, so tell the two apart by the clock.
+// selector ignores cancellations but acts on time-outs, so tell the two apart by the clock. Qt's
+// timers are coarse by default and may fire up to 5% before their interval.
 QNetworkReply::NetworkError failureOf(const QNetworkReply &reply, const QElapsedTimer &sinceStart)
 {
     const int limit = reply.request().transferTimeout();
-    if (reply.error() == QNetworkReply::OperationCanceledError && limit > 0 && sinceStart.elapsed() >= limit)
+    if (reply.error() == QNetworkReply::OperationCanceledError && limit > 0 && sinceStart.elapsed() >= limit - limit / 20)
         return QNetworkReply::TimeoutError;
     return reply.error();
 }
@@ -82,9 +84,10 @@ std::atomic<bool> registered = false;
 
 } // namespace
 
-RodaLoggingURLProtocol::RodaLoggingURLProtocol(NetworkRoute *route, QObject *parent)
+RodaLoggingURLProtocol::RodaLoggingURLProtocol(NetworkRoute *route, QObject *parent, Routing routing)
     : QNetworkAccessManager(parent)
     , m_route(route)
+    , m_routing(routing)
 {
 }
 
@@ -102,14 +105,14 @@ QNetworkReply *RodaLoggingURLProtocol::createRequest(Operation operation, const 
         return QNetworkAccessManager::createRequest(operation, request, outgoingData);
     QNetworkRequest copy(request);
     copy.setAttribute(handledAttribute, true);
-    // The route is read for each request, so a change of route applies to the next one.
-    if (m_route)
+    // Read for each request, so that a change of route applies to the next one.
+    if (m_route && m_routing == Routing::everyRequest)
         m_route->applyCurrentRoute(*this);
     m_logger.debug(QStringLiteral("【HTTP】 ▶️ ") + methodName(operation, copy) + QLatin1Char(' ') + urlText(copy.url()));
+    QElapsedTimer sinceStart; // started before Qt starts the request's time-out
+    sinceStart.start();
     QNetworkReply *reply = QNetworkAccessManager::createRequest(operation, copy, outgoingData);
     auto received = std::make_shared<qint64>(0);
-    QElapsedTimer sinceStart;
-    sinceStart.start();
     connect(reply, &QNetworkReply::downloadProgress, this, [received](qint64 bytes, qint64) { *received = bytes; });
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, received, sinceStart] { logEnd(reply, *received, failureOf(*reply, sinceStart)); });

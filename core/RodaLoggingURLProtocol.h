@@ -18,8 +18,16 @@ class RodaLoggingURLProtocol : public QNetworkAccessManager
     Q_OBJECT
 
 public:
+    enum class Routing {
+        // The route's current choice, applied again before every logged request.
+        everyRequest,
+        // The proxy settings its maker gave it, kept for its life: a long-lived session keeps the
+        // route it was made with. Failures still reach the route.
+        keptFromCreation,
+    };
+
     // `route` may be null (the system's proxy settings then apply) and must outlive the manager.
-    explicit RodaLoggingURLProtocol(NetworkRoute *route, QObject *parent = nullptr);
+    explicit RodaLoggingURLProtocol(NetworkRoute *route, QObject *parent = nullptr, Routing routing = Routing::everyRequest);
 
     // The request attribute that marks a request this manager has taken.
     static constexpr QNetworkRequest::Attribute handledAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 0x524C);
@@ -35,6 +43,7 @@ private:
     void logEnd(QNetworkReply *reply, qint64 bytes, QNetworkReply::NetworkError failure);
 
     NetworkRoute *m_route;
+    Routing m_routing;
     RodaLogger m_logger{QStringLiteral("http")};
 };
 

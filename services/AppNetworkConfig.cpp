@@ -13,12 +13,15 @@
 
 #include "orv/OrvAuthInterceptor.h"
 #include "orv/OrvDomainManager.h"
+#include "orv/OrvNetworkConfiguration.h"
 #include "orv/OrvNetworkManager.h"
 #include "orv/OrvRetryInterceptor.h"
+#include "orv/OrvSessionConfiguration.h"
 #include "orv/OrvTokenRefreshManager.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QNetworkAccessManager>
 #include <QUuid>
 
 namespace {
@@ -49,7 +52,7 @@ std::shared_ptr<OrvResponseInterceptor> businessStatusInterceptor(std::shared_pt
 } // namespace
 
 void AppNetworkConfig::setupNetwork(std::shared_ptr<UsageAnalyticsService> analyticsService, const AppConfiguration &configuration,
-                                    OrvNetworkConfiguration::SessionConfigurationFactory sessionConfiguration)
+                                    const NetworkSessionFactory &sessions)
 {
     configureDomains(configuration);
 
@@ -65,9 +68,11 @@ void AppNetworkConfig::setupNetwork(std::shared_ptr<UsageAnalyticsService> analy
     builder.setCommonHeadersProvider([secret = configuration.appSecret](const std::optional<OrvDomainKey> &domainKey) {
         return commonHeaders(domainKey, secret);
     });
-    if (!sessionConfiguration)
-        sessionConfiguration = &OrvSessionConfiguration::ephemeral;
-    builder.setSessionConfigurationFactory(std::move(sessionConfiguration));
+    builder.setSessionConfigurationFactory([sessions] {
+        OrvSessionConfiguration session = OrvSessionConfiguration::ephemeral();
+        session.makeAccessManager = [sessions](QObject *parent) { return sessions.createSessionNetworkAccessManager(parent); };
+        return session;
+    });
     builder.setCommonParametersProvider([] { return std::optional<OrvJSONValue>(); });
     builder.setTimeoutInterval(defaultTimeoutInterval);
     OrvNetworkManager::configure(builder.build());

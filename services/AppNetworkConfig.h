@@ -2,7 +2,7 @@
 
 #include "orv/OrvDomainKey.h"
 #include "orv/OrvHTTPHeaders.h"
-#include "orv/OrvNetworkConfiguration.h"
+#include "services/NetworkSessionFactory.h"
 
 #include <QString>
 
@@ -25,11 +25,12 @@ public:
     static constexpr qsizetype maxTrackedHeaderLength = 2048;
 
     // Runs on the main thread. `analyticsService` (may be null) receives the failure events and
-    // the forced sign-outs. `sessionConfiguration` makes the URL session of the library's calls
-    // (the composition root passes the network-session factory's, which applies the chosen
-    // route); without one, Qt's proxy settings apply. Calling it again replaces everything.
+    // the forced sign-outs. `sessions` makes the access manager of the library's session, now:
+    // the REST calls take the route chosen at this moment and go through the HTTP logging. By
+    // default it follows the program's one route selector. Calling it again replaces
+    // everything, the session with its route included.
     static void setupNetwork(std::shared_ptr<UsageAnalyticsService> analyticsService, const AppConfiguration &configuration,
-                             OrvNetworkConfiguration::SessionConfigurationFactory sessionConfiguration = {});
+                             const NetworkSessionFactory &sessions = NetworkSessionFactory::followingSharedSelector());
 
     // The headers every REST call carries, in this order: "User-Agent", "Accept", "content-type",
     // "X-Request-ID" (a new lower-case UUID), "X-Auth-Appid", "X-Auth-TimeStamp" (Unix seconds),

@@ -1,9 +1,27 @@
 #include "services/NetworkSessionFactory.h"
 
 #include "core/RodaLoggingURLProtocol.h"
+#include "services/NetworkSelector.h"
 
 #include <QNetworkAccessManager>
 #include <QWebSocket>
+
+namespace {
+
+using Routing = RodaLoggingURLProtocol::Routing;
+
+std::unique_ptr<QNetworkAccessManager> makeManager(NetworkRoute *route, NetworkMode mode, QObject *parent, Routing routing)
+{
+    std::unique_ptr<QNetworkAccessManager> manager;
+    if (RodaHTTPLogger::isRegistered())
+        manager = std::make_unique<RodaLoggingURLProtocol>(route, parent, routing);
+    else
+        manager = std::make_unique<QNetworkAccessManager>(parent);
+    applyNetworkMode(*manager, mode);
+    return manager;
+}
+
+} // namespace
 
 NetworkSessionFactory::NetworkSessionFactory(NetworkRoute *route, ModeProvider currentMode)
     : m_route(route)
@@ -11,9 +29,19 @@ NetworkSessionFactory::NetworkSessionFactory(NetworkRoute *route, ModeProvider c
 {
 }
 
+NetworkSessionFactory NetworkSessionFactory::followingSharedSelector()
+{
+    return NetworkSessionFactory(&NetworkSelector::shared(), [] { return NetworkSelector::shared().currentMode(); });
+}
+
 std::unique_ptr<QNetworkAccessManager> NetworkSessionFactory::createNetworkAccessManager(QObject *parent) const
 {
-    return makeManager(m_route, m_currentMode(), parent);
+    return makeManager(m_route, m_currentMode(), parent, Routing::everyRequest);
+}
+
+std::unique_ptr<QNetworkAccessManager> NetworkSessionFactory::createSessionNetworkAccessManager(QObject *parent) const
+{
+    return makeManager(m_route, m_currentMode(), parent, Routing::keptFromCreation);
 }
 
 std::unique_ptr<QWebSocket> NetworkSessionFactory::createWebSocket(const QUrl &url) const
@@ -24,7 +52,7 @@ std::unique_ptr<QWebSocket> NetworkSessionFactory::createWebSocket(const QUrl &u
 std::unique_ptr<QNetworkAccessManager> NetworkSessionFactory::createPinnedNetworkAccessManager(NetworkMode mode,
                                                                                               QObject *parent)
 {
-    return makeManager(nullptr, mode, parent);
+    return makeManager(nullptr, mode, parent, Routing::keptFromCreation);
 }
 
 std::unique_ptr<QWebSocket> NetworkSessionFactory::createPinnedWebSocket(const QUrl &url, NetworkMode mode)
@@ -32,16 +60,4 @@ std::unique_ptr<QWebSocket> NetworkSessionFactory::createPinnedWebSocket(const Q
     auto socket = std::make_unique<QWebSocket>();
     applyNetworkMode(*socket, url, mode);
     return socket;
-}
-
-std::unique_ptr<QNetworkAccessManager> NetworkSessionFactory::makeManager(NetworkRoute *route, NetworkMode mode,
-                                                                         QObject *parent)
-{
-    std::unique_ptr<QNetworkAccessManager> manager;
-    if (RodaHTTPLogger::isRegistered())
-        manager = std::make_unique<RodaLoggingURLProtocol>(route, parent);
-    else
-        manager = std::make_unique<QNetworkAccessManager>(parent);
-    applyNetworkMode(*manager, mode);
-    return manager;
 }

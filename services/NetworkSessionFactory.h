@@ -17,9 +17,11 @@ class QWebSocket;
 // logging (RodaHTTPLogger::registerProtocol()), managers are RodaLoggingURLProtocol instances.
 //
 // A manager that follows the route reads the route's mode when it is made and, when logged,
-// again for every request it logs, and reports transport failures to the route. A pinned manager
-// or socket keeps the mode it was made with and reports nothing: the route probes test a mode
-// with it, and their failures must not start new selections.
+// again for every request it logs, and reports transport failures to the route. A session's
+// manager reads the mode once, when it is made, and keeps it: a change of route applies to the
+// next session made, not to the one in place; it reports its failures like the others. A pinned
+// manager or socket keeps the mode it was made with and reports nothing: the route probes test a
+// mode with it, and their failures must not start new selections.
 //
 // Hand out what it makes and delete it with deleteLater(): a reply or socket may still be inside
 // one of its signals.
@@ -32,8 +34,12 @@ public:
     // gives the mode at the moment something is made. Both usually come from the selector,
     // which must outlive the factory.
     NetworkSessionFactory(NetworkRoute *route, ModeProvider currentMode);
+    // A factory over the program's one selector, NetworkSelector::shared().
+    static NetworkSessionFactory followingSharedSelector();
 
     std::unique_ptr<QNetworkAccessManager> createNetworkAccessManager(QObject *parent = nullptr) const;
+    // The manager of a long-lived session, such as the networking library's.
+    std::unique_ptr<QNetworkAccessManager> createSessionNetworkAccessManager(QObject *parent = nullptr) const;
     // A socket for `url` on the current route; it is opened by the caller.
     std::unique_ptr<QWebSocket> createWebSocket(const QUrl &url) const;
 
@@ -42,8 +48,6 @@ public:
     static std::unique_ptr<QWebSocket> createPinnedWebSocket(const QUrl &url, NetworkMode mode);
 
 private:
-    static std::unique_ptr<QNetworkAccessManager> makeManager(NetworkRoute *route, NetworkMode mode, QObject *parent);
-
     NetworkRoute *m_route;
     ModeProvider m_currentMode;
 };

@@ -3,6 +3,7 @@
 #include "OrvDuration.h"
 #include "OrvMainThread.h"
 #include "OrvPendingCallback.h"
+#include "OrvSessionDefaults.h"
 #include "orv/OrvHTTPClientError.h"
 #include "orv/OrvURLError.h"
 
@@ -21,6 +22,8 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+
+#include <sys/stat.h>
 
 namespace orv::detail {
 
@@ -68,10 +71,15 @@ OrvURLError::Code urlErrorCode(QNetworkReply::NetworkError error)
     }
 }
 
-// Network-layer, proxy and protocol errors; the others are the HTTP status a response carried.
-bool isTransportError(QNetworkReply::NetworkError error)
+// Whether the exchange itself failed. Qt turns a status of 400 and above into an error code of its
+// own (404 into ContentNotFoundError); such an answer is judged by its status. Otherwise an error
+// means a failed transfer whatever the status line said: a body that could not be decoded, a
+// connection lost in the middle of the body.
+bool transferFailed(QNetworkReply::NetworkError error, const QVariant &status)
 {
-    return (error > 0 && error < 200) || (error >= 300 && error < 400);
+    if (error == QNetworkReply::NoError)
+        return false;
+    return !status.isValid() || status.toInt() < 400 || error < QNetworkReply::ProxyConnectionRefusedError;
 }
 
 std::exception_ptr transportFailure(OrvURLError::Code code, const QString &description)
@@ -116,24 +124,46 @@ QHash<QString, QString> headerFields(const QNetworkReply &reply)
     return headers;
 }
 
-// Moves the finished download into place. rename() replaces an existing file atomically, so a
-// reader never sees a half-written file; across file systems the file is copied through a
-// QSaveFile, which commits just as atomically.
+// The process's file-creation mask. Linux reports it in /proc; umask() can only read it by
+// setting it, which races with files that other threads create meanwhile.
+mode_t currentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:"))
+                return mode_t(line.mid(6).trimmed().toUInt(nullptr, 8));
+        }
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+// Moves the finished download into place, with the permissions of any new file of the user
+// rather than the private ones of the temporary file. rename() replaces an existing file
+// atomically, so a reader never sees a half-written file; across file systems the file is
+// copied through a QSaveFile, which commits just as atomically.
 std::exception_ptr moveDownload(QTemporaryFile &file, const QString &destination)
 {
     QDir().mkpath(QFileInfo(destination).absolutePath());
+    // A file whose permissions cannot be widened stays private to the user, which loses nothing.
+    const mode_t permissions = 0666 & ~currentUmask();
+    fchmod(file.handle(), permissions);
     if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(destination).constData()) == 0) {
         file.setAutoRemove(false);
         return nullptr;
     }
-    QSaveFile target(destination);
-    if (file.seek(0) && target.open(QIODevice::WriteOnly)) {
+    QSaveFile copy(destination);
+    if (file.seek(0) && copy.open(QIODevice::WriteOnly)) {
         while (!file.atEnd())
-            target.write(file.read(1024 * 1024));
-        if (target.commit())
+            copy.write(file.read(1024 * 1024));
+        if (copy.commit()) {
+            chmod(QFile::encodeName(destination).constData(), permissions);
             return nullptr;
+        }
     }
-    const QString description = QStringLiteral("\"%1\" could not be written: %2").arg(destination, target.errorString());
+    const QString description = QStringLiteral("\"%1\" could not be written: %2").arg(destination, copy.errorString());
     return std::make_exception_ptr(OrvHTTPClientError::downloadedFileMoveFailed(
         std::make_exception_ptr(async::Error(QStringLiteral("OrvHTTPClient"), 1, description))));
 }
@@ -174,16 +204,18 @@ QNetworkReply *send(QNetworkAccessManager &manager, const QNetworkRequest &netwo
     return manager.sendCustomRequest(networkRequest, method, request.body);
 }
 
+// Qt decodes a body only in an encoding that it announced itself; the default announcement is
+// left to it.
+bool isLeftToQt(const QString &name, const QString &value)
+{
+    return name.compare(QLatin1String("Accept-Encoding"), Qt::CaseInsensitive) == 0 && value == QLatin1String(defaultAcceptEncoding);
+}
+
 // Credentials belong to the origin they were sent to; Qt would carry them along a redirect to any
-// other one.
+// other one. A request that carries them follows redirects within its origin only.
 bool carriesCredentials(const OrvHTTPHeaders &headers)
 {
     return headers.contains(u"Authorization") || headers.contains(u"Cookie");
-}
-
-bool sameOrigin(const QUrl &a, const QUrl &b)
-{
-    return a.scheme() == b.scheme() && a.host() == b.host() && a.port(-1) == b.port(-1);
 }
 
 } // namespace
@@ -198,7 +230,7 @@ public:
         , m_request(std::move(request))
         , m_transfer(transfer)
         , m_cancelled(cancelled)
-        , m_limit(toDuration(m_request.timeoutInterval).count())
+        , m_limit(toDuration(m_request.timeoutInterval.value_or(0.0)).count())
     {
     }
 
@@ -208,10 +240,12 @@ public:
     bool start(QNetworkAccessManager &manager)
     {
         QNetworkRequest networkRequest(m_request.url);
-        for (const auto &[name, value] : m_request.headers)
-            networkRequest.setRawHeader(name.toUtf8(), value.toUtf8());
+        for (const auto &[name, value] : m_request.headers) {
+            if (!isLeftToQt(name, value))
+                networkRequest.setRawHeader(name.toUtf8(), value.toUtf8());
+        }
         if (carriesCredentials(m_request.headers))
-            networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+            networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
         if (m_transfer.kind == Transfer::Kind::Upload) {
             try {
                 MultipartBody body = m_transfer.makeForm();
@@ -268,21 +302,9 @@ private:
         QNetworkReply *reply = m_reply.get();
         connect(reply, &QNetworkReply::finished, this, [this] {
             // An abort finishes the reply inside the aborting call; resume from the event loop then.
-            m_timedOut || m_writeFailed || m_redirectRefused || *m_cancelled ? m_finished.openLater() : m_finished.open();
+            m_timedOut || m_writeFailed || *m_cancelled ? m_finished.openLater() : m_finished.open();
         });
-        connect(reply, &QNetworkReply::redirected, this, [this](const QUrl &target) {
-            ++m_redirects;
-            if (m_reply->request().attribute(QNetworkRequest::RedirectPolicyAttribute).toInt()
-                != QNetworkRequest::UserVerifiedRedirectPolicy)
-                return;
-            if (sameOrigin(m_request.url, m_reply->url().resolved(target))) {
-                Q_EMIT m_reply->redirectAllowed();
-                return;
-            }
-            m_redirectRefused = true;
-            m_session->unwatch(this);
-            m_reply->abort();
-        });
+        connect(reply, &QNetworkReply::redirected, this, [this] { ++m_redirects; });
         if (m_form || !m_request.body.isEmpty()) {
             connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
                 m_sinceProgress.restart();
@@ -332,7 +354,6 @@ private:
     async::detail::ResumeLatch m_finished;
     bool m_timedOut = false;
     bool m_writeFailed = false;
-    bool m_redirectRefused = false;
     qint64 m_redirects = 0;
     qint64 m_receivedAtLastCheck = 0;
     QElapsedTimer m_sinceProgress;
@@ -365,14 +386,14 @@ ClientOutcome Attempt::outcome()
         outcome.failure = std::make_exception_ptr(OrvHTTPClientError::explicitlyCancelled());
     else if (m_timedOut)
         outcome.failure = transportFailure(OrvURLError::Code::TimedOut, QStringLiteral("The request timed out."));
-    else if (m_redirectRefused)
+    else if (error == QNetworkReply::InsecureRedirectError && carriesCredentials(m_request.headers))
         outcome.failure = transportFailure(OrvURLError::Code::Unknown,
                                            QStringLiteral("A redirect to another origin was not followed: the request "
                                                           "carries credentials."));
     else if (m_writeFailed)
         outcome.failure = transportFailure(OrvURLError::Code::CannotWriteToFile,
                                            QStringLiteral("The download could not be written: %1").arg(m_file->errorString()));
-    else if (error != QNetworkReply::NoError && (!status.isValid() || isTransportError(error)))
+    else if (transferFailed(error, status))
         outcome.failure = transportFailure(urlErrorCode(error), reply.errorString());
     else if (outcome.response && (outcome.response->statusCode < 200 || outcome.response->statusCode > 299))
         outcome.failure = std::make_exception_ptr(OrvHTTPClientError::unacceptableStatusCode(outcome.response->statusCode));
@@ -403,8 +424,9 @@ void HTTPTask::cancel()
 HTTPSession::HTTPSession(OrvSessionConfiguration configuration, std::shared_ptr<OrvRequestInterceptor> interceptor)
     : m_configuration(std::move(configuration))
     , m_interceptor(std::move(interceptor))
-    , m_manager(new QNetworkAccessManager(this))
+    , m_manager(m_configuration.makeAccessManager ? m_configuration.makeAccessManager(this).release() : new QNetworkAccessManager(this))
 {
+    m_manager->setParent(this); // owned as a child, whatever the hook made of its parent
     if (m_configuration.proxy)
         m_manager->setProxy(*m_configuration.proxy);
     if (m_configuration.configureAccessManager)
@@ -491,6 +513,8 @@ QCoro::Task<ClientOutcome> HTTPSession::run(std::shared_ptr<HTTPTask> task, asyn
             if (!request.headers.contains(name))
                 request.headers.update(name, value);
         }
+        if (!request.timeoutInterval)
+            request.timeoutInterval = m_configuration.timeoutIntervalForRequest;
         for (const auto &protocol : m_configuration.protocolClasses)
             protocol->willSend(request);
         task->m_state.urlRequest = request;

@@ -71,7 +71,6 @@ std::shared_ptr<OrvNetworkManager::Private> OrvNetworkManager::Private::create(c
     d->domainManager = configuration.domainManager();
     d->requestInterceptors = configuration.requestInterceptors();
     d->interceptors = configuration.responseInterceptors();
-    d->defaultTimeoutInterval = configuration.defaultTimeoutInterval();
     d->commonHeadersProvider = configuration.commonHeadersProvider();
     d->commonParametersProvider = configuration.commonParametersProvider();
     d->jsonDecoder = configuration.jsonDecoder();
@@ -80,6 +79,7 @@ std::shared_ptr<OrvNetworkManager::Private> OrvNetworkManager::Private::create(c
 
     OrvSessionConfiguration session = configuration.sessionConfigurationFactory() ? configuration.sessionConfigurationFactory()()
                                                                                    : OrvSessionConfiguration::ephemeral();
+    session.timeoutIntervalForRequest = configuration.defaultTimeoutInterval();
     if (configuration.protocolClasses() && !configuration.protocolClasses()->isEmpty())
         session.protocolClasses = *configuration.protocolClasses() + session.protocolClasses;
     d->session.reset(new orv::detail::HTTPSession(std::move(session), d->compositeInterceptor));

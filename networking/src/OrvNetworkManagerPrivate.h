@@ -45,7 +45,6 @@ struct OrvNetworkManager::Private
     QHash<QUuid, OrvRetryConfiguration> retryConfigByRequestID;
     OrvNetworkConfiguration::HeadersProvider commonHeadersProvider;
     OrvNetworkConfiguration::ParametersProvider commonParametersProvider;
-    double defaultTimeoutInterval = 60.0;
     std::shared_ptr<OrvJSONDecoder> jsonDecoder;
     std::shared_ptr<OrvJSONEncoder> jsonEncoder;
 

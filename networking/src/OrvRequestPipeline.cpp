@@ -108,7 +108,7 @@ OrvURLRequest OrvNetworkManager::Private::buildURLRequest(const OrvNetworkReques
     OrvURLRequest urlRequest;
     urlRequest.url = url;
     urlRequest.method = request.method();
-    urlRequest.timeoutInterval = request.timeoutInterval().value_or(defaultTimeoutInterval);
+    urlRequest.timeoutInterval = request.timeoutInterval(); // the session gives the others its default
     if (std::optional<OrvHTTPHeaders> headers = request.headers())
         urlRequest.headers = std::move(*headers);
     urlRequest.headers.update(requiresCommonHeadersMarker, request.requiresCommonHeaders() ? QStringLiteral("1") : QStringLiteral("0"));

@@ -77,10 +77,18 @@ struct Received
 
     void waitForIt()
     {
-        for (int i = 0; i < 500 && calls == 0; ++i)
-            testsupport::spinFor(10ms);
-        testsupport::spinFor(20ms); // a second call would show up here
+        ASSERT_TRUE(testsupport::waitFor([this] { return calls > 0; }));
+        testsupport::flushPostedEvents(); // a second call, posted with the first, would show up here
     }
+};
+
+// Every request as the session sends it.
+class SentRequests : public OrvURLProtocol
+{
+public:
+    void willSend(OrvURLRequest &request) override { requests.append(request); }
+
+    QList<OrvURLRequest> requests;
 };
 
 } // namespace
@@ -174,6 +182,54 @@ TEST_F(ManagerTest, TheSessionIsMadeFromTheFactoryWithTheConfiguredProtocolsFirs
     EXPECT_TRUE(accessManagerConfigured);
 }
 
+TEST_F(ManagerTest, TheEphemeralSessionCarriesTheClientsDefaultHeadersAndTheConfiguredTimeOut)
+{
+    const auto sent = std::make_shared<SentRequests>();
+    configure([&sent](auto &b) {
+        b.setTimeoutInterval(12.5);
+        b.setProtocolClasses({sent});
+    });
+    const Echo plain = Echo::fromJson(testsupport::runTask(manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/echo"))).data);
+    OrvRequestBuilder own = OrvRequestBuilder::get("api", "/echo");
+    own.setTimeoutInterval(3).setHeaders(QHash<QString, QString>{{"User-Agent", "own-agent"}});
+    const Echo owned = Echo::fromJson(testsupport::runTask(manager().request<QJsonValue>(own)).data);
+
+    ASSERT_EQ(sent->requests.size(), 2);
+    EXPECT_EQ(sent->requests[0].timeoutInterval, 12.5) << "a request without a time-out of its own gets the configured one";
+    EXPECT_EQ(sent->requests[1].timeoutInterval, 3.0);
+    const OrvHTTPHeaders &headers = sent->requests[0].headers;
+    EXPECT_EQ(headers.value(u"Accept-Encoding"), QStringLiteral("gzip, deflate"));
+    EXPECT_TRUE(headers.value(u"Accept-Language").value_or(QString()).contains(QStringLiteral(";q=1.0")));
+    const QString agent = headers.value(u"User-Agent").value_or(QString());
+    EXPECT_TRUE(agent.startsWith(QCoreApplication::applicationName() + QLatin1Char('/'))) << agent.toStdString();
+    EXPECT_TRUE(agent.endsWith(QStringLiteral(" OrvNetwork"))) << agent.toStdString();
+
+    // What went out: the defaults, Qt announcing the encodings it decodes, the request's own
+    // header before the default one.
+    EXPECT_EQ(plain.headers.value("user-agent").toString(), agent);
+    EXPECT_EQ(plain.headers.value("accept-language").toString(), headers.value(u"Accept-Language"));
+    EXPECT_TRUE(plain.headers.value("accept-encoding").toString().contains(QStringLiteral("gzip")));
+    EXPECT_EQ(owned.headers.value("user-agent").toString(), QStringLiteral("own-agent"));
+}
+
+TEST_F(ManagerTest, TheConfiguredTimeOutReplacesTheSessionFactorysOwn)
+{
+    configure([](auto &b) {
+        b.setTimeoutInterval(0.2);
+        b.setSessionConfigurationFactory([] {
+            OrvSessionConfiguration session = OrvSessionConfiguration::ephemeral();
+            session.timeoutIntervalForRequest = 600;
+            return session;
+        });
+    });
+    const auto error = expectError<OrvNetworkError>(manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/slow/3000")));
+    EXPECT_EQ(error.kind(), OrvNetworkError::Kind::Timeout);
+
+    OrvRequestBuilder patient = OrvRequestBuilder::get("api", "/slow/400");
+    patient.setTimeoutInterval(60);
+    EXPECT_EQ(testsupport::runTask(manager().request<QJsonValue>(patient)).statusCode, 200) << "a time-out of its own wins";
+}
+
 TEST_F(ManagerTest, ShorthandCallsEncodeTheirParametersByMethod)
 {
     configure([](auto &b) { b.setCommonParameters(OrvJSONValue(QJsonObject{{"c", 1}})); });
@@ -262,7 +318,7 @@ TEST_F(ManagerTest, APendingCallEndsNormallyWhenItsManagerIsResetOrReplaced)
     configure();
     Received<OrvResponse<QJsonValue>> afterReset;
     manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/slow/200"), nullptr, afterReset.completion());
-    testsupport::spinFor(50ms);
+    ASSERT_TRUE(testsupport::waitFor([this] { return service().receivedRequests(QStringLiteral("/slow/200")).size() == 1; }));
     OrvNetworkManager::reset();
     afterReset.waitForIt();
     EXPECT_EQ(afterReset.calls, 1);
@@ -273,7 +329,7 @@ TEST_F(ManagerTest, APendingCallEndsNormallyWhenItsManagerIsResetOrReplaced)
     download.setDomainKey("api").setPath("/slow/200");
     Received<OrvDownloadResponse> afterReconfigure;
     manager().download(download, nullptr, nullptr, afterReconfigure.completion());
-    testsupport::spinFor(50ms);
+    ASSERT_TRUE(testsupport::waitFor([this] { return service().receivedRequests(QStringLiteral("/slow/200")).size() == 2; }));
     configure();
     afterReconfigure.waitForIt();
     EXPECT_EQ(afterReconfigure.calls, 1);

@@ -234,6 +234,33 @@ TEST_F(PipelineTest, CredentialsNeverFollowARedirectToAnotherOrigin)
     EXPECT_EQ(elsewhere.receivedRequests().size(), 1u);
 }
 
+TEST_F(PipelineTest, CredentialsFollowRedirectsWithinTheirOriginUpToTheLimit)
+{
+    configure();
+    const QHash<QString, QString> bearer{{QStringLiteral("Authorization"), QStringLiteral("Bearer secret")}};
+    for (const int hops : {2, 3, 10, 50}) {
+        SCOPED_TRACE(hops);
+        const OrvResponse<QJsonValue> response = call(OrvRequestBuilder::get("api", QStringLiteral("/redirect/%1").arg(hops)).setHeaders(bearer));
+        const Echo target = Echo::fromJson(response.data);
+        EXPECT_EQ(target.path, QStringLiteral("/redirect/0"));
+        EXPECT_EQ(target.headers.value(QStringLiteral("authorization")).toString(), QStringLiteral("Bearer secret"));
+        ASSERT_TRUE(response.metrics.has_value());
+        EXPECT_EQ(response.metrics->redirectCount, hops);
+    }
+
+    // One hop more than Qt's limit of 50 fails, with credentials or without.
+    for (const bool withCredentials : {true, false}) {
+        SCOPED_TRACE(withCredentials ? "with credentials" : "without credentials");
+        OrvRequestBuilder tooLong = OrvRequestBuilder::get("api", "/redirect/51");
+        if (withCredentials)
+            tooLong.setHeaders(bearer);
+        const auto error = expectError<OrvNetworkError>(manager().request<QJsonValue>(tooLong));
+        EXPECT_EQ(error.kind(), OrvNetworkError::Kind::RequestFailed);
+        EXPECT_EQ(errorAs<OrvURLError>(error.underlyingError()).urlErrorCode(), OrvURLError::Code::HTTPTooManyRedirects);
+    }
+    EXPECT_EQ(service().receivedRequests(QStringLiteral("/redirect/0")).size(), 4) << "the long chains never reached their end";
+}
+
 TEST_F(PipelineTest, UrlIsTheBaseUrlFollowedDirectlyByThePath)
 {
     OrvDomainManager::shared().configure({{OrvEnvironment::production(), {{"api", baseUrl()}, {"slashed", baseUrl() + "/"}}}});
@@ -552,6 +579,31 @@ TEST_F(PipelineTest, CancellingAfterTheFirstResponseDoesNotStopTheRepetition)
     EXPECT_EQ(response.statusCode, 200);
     EXPECT_EQ(interceptor->retries, 1);
     EXPECT_EQ(service().receivedRequests(QStringLiteral("/echo")).size(), 2);
+}
+
+TEST_F(PipelineTest, ABodyThatFailsToDecompressFailsTheCallThoughTheStatusWas200)
+{
+    configure();
+    EXPECT_EQ(echo(OrvRequestBuilder::get("api", "/deflate")).path, QStringLiteral("/deflate")) << "a sound body is decompressed";
+
+    const auto raw = expectError<OrvNetworkError>(manager().requestRaw(OrvRequestBuilder::get("api", "/gzip/corrupt").build()));
+    EXPECT_EQ(raw.kind(), OrvNetworkError::Kind::RequestFailed);
+    EXPECT_TRUE(errorAs<OrvURLError>(raw.underlyingError()).localizedDescription().startsWith(QStringLiteral("Decompression failed")));
+    const auto typed = expectError<OrvNetworkError>(manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/gzip/corrupt")));
+    EXPECT_EQ(typed.kind(), OrvNetworkError::Kind::RequestFailed);
+}
+
+TEST_F(PipelineTest, EveryErrorStatusFailsWithStatusCodeWhateverErrorQtMakesOfIt)
+{
+    configure();
+    // Qt reports 400 and 418 as protocol errors, 401 as an authentication error, the others as
+    // content or server errors; each is an answer all the same.
+    for (const int status : {400, 401, 403, 404, 409, 418, 422, 500, 503, 504}) {
+        SCOPED_TRACE(status);
+        const auto error = expectError<OrvNetworkError>(manager().request<QJsonValue>(OrvRequestBuilder::get("api", QStringLiteral("/status/%1").arg(status))));
+        EXPECT_EQ(error.kind(), OrvNetworkError::Kind::StatusCode);
+        EXPECT_EQ(error.httpStatusCode(), status);
+    }
 }
 
 TEST_F(PipelineTest, TransportFailureIsRequestFailedCarryingTheUrlError)

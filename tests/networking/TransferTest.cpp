@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using devservice::DevResponse;
 
@@ -131,6 +132,28 @@ private:
     rlimit m_saved{};
     void (*m_previousHandler)(int);
 };
+
+// The process's file-creation mask is `mask` while it lives.
+class Umask
+{
+public:
+    explicit Umask(mode_t mask)
+        : m_saved(umask(mask))
+    {
+    }
+    ~Umask() { umask(m_saved); }
+    Umask(const Umask &) = delete;
+    Umask &operator=(const Umask &) = delete;
+
+private:
+    mode_t m_saved;
+};
+
+mode_t permissionsOf(const QString &path)
+{
+    struct stat info = {};
+    return stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
 
 } // namespace
 
@@ -273,6 +296,29 @@ TEST_F(TransferTest, AFailedDownloadLeavesAnEarlierFileAlone)
     EXPECT_EQ(contents(path), pattern(30)) << "the error page did not replace the good file";
 }
 
+TEST_F(TransferTest, ADownloadedFileGetsThePermissionsOfAnyNewFileOfTheUser)
+{
+    configure();
+    // Where the machine has a second file system (a tmpfs on /dev/shm), the file is also copied
+    // across to it rather than renamed.
+    QTemporaryDir otherFileSystem(QStringLiteral("/dev/shm/orv-download-XXXXXX"));
+    QList<OrvDownloadDestination> destinations{OrvDownloadDestination::document(QStringLiteral("shared.bin"))};
+    if (otherFileSystem.isValid())
+        destinations.append(OrvDownloadDestination::custom(QUrl::fromLocalFile(otherFileSystem.filePath(QStringLiteral("shared.bin")))));
+    for (const OrvDownloadDestination &destination : destinations) {
+        // Each mask downloads over the file the one before left, which must not keep its mode.
+        for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(002)}) {
+            SCOPED_TRACE(QStringLiteral("%1, umask %2").arg(destination.makeURL().toLocalFile()).arg(mask, 3, 8, QLatin1Char('0')).toStdString());
+            const Umask chosen(mask);
+            OrvDownloadRequestBuilder builder;
+            builder.setDomainKey("api").setPath("/bytes/10").setDestination(destination);
+            const QString path = testsupport::runTask(manager().download(builder, nullptr)).localURL.toLocalFile();
+            EXPECT_EQ(permissionsOf(path), 0666 & ~mask);
+            EXPECT_EQ(contents(path), pattern(10));
+        }
+    }
+}
+
 TEST_F(TransferTest, ADownloadThatCannotBeWrittenFailsAndLeavesNoFile)
 {
     configure();
@@ -322,7 +368,8 @@ TEST_F(TransferTest, CancellingADownloadEndsWithTheCancellation)
     async::CancellationSource source;
     OrvDownloadRequestBuilder builder;
     builder.setDomainKey("api").setPath("/slow/3000");
-    QTimer::singleShot(std::chrono::milliseconds(100), [&source] { source.cancel(); });
+    // Cancelled while the service holds the request back.
+    QObject::connect(&service(), &devservice::DevService::requestReceived, &service(), [&source] { source.cancel(); });
     const auto error = expectError<OrvNetworkError>(manager().download(builder, nullptr, source.token()));
     EXPECT_EQ(error.kind(), OrvNetworkError::Kind::RequestFailed);
     EXPECT_EQ(errorAs<async::Error>(error.underlyingError()).code(), -999);
@@ -341,9 +388,8 @@ TEST_F(TransferTest, CallbackUploadDeliversOnceOnTheContextThread)
         result.emplace(std::move(outcome));
     });
     EXPECT_EQ(calls, 0);
-    for (int i = 0; i < 300 && calls == 0; ++i)
-        testsupport::spinFor(std::chrono::milliseconds(10));
-    testsupport::spinFor(std::chrono::milliseconds(20));
+    ASSERT_TRUE(testsupport::waitFor([&calls] { return calls > 0; }));
+    testsupport::flushPostedEvents(); // a second call, posted with the first, would show up here
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(onMainThread);
     ASSERT_TRUE(result && result->hasValue());

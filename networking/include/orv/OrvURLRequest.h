@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QUrl>
 
+#include <optional>
+
 // One HTTP request as the library sends it: built by the manager from a request description,
 // adapted by the request interceptors just before it leaves.
 struct OrvURLRequest
@@ -14,6 +16,7 @@ struct OrvURLRequest
     OrvHTTPMethod method;
     OrvHTTPHeaders headers;
     QByteArray body;
-    // Seconds without progress after which the request fails with a time-out; 0 or less: none.
-    double timeoutInterval = 60.0;
+    // Seconds without progress after which the request fails with a time-out; 0 or less: none;
+    // absent: the session's time-out for requests, which the session sets before sending.
+    std::optional<double> timeoutInterval;
 };

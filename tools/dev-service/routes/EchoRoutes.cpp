@@ -1,9 +1,11 @@
 // Routes for exercising an HTTP client: echo, chosen status and business codes, slow answers,
-// a multipart receiver, downloads of a given size, and a token that expires until refreshed.
+// a multipart receiver, downloads of a given size, compressed bodies (one that fails to
+// decompress), and a token that expires until refreshed.
 #include "tools/dev-service/DevService.h"
 #include "tools/dev-service/routes/Routes.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 
@@ -134,6 +136,17 @@ void addEchoRoutes(DevService &service)
             body[i] = char('a' + i % 26);
         const QString type = request.query.queryItemValue(QStringLiteral("type"));
         return DevResponse::raw(body, type.isEmpty() ? QByteArray("application/octet-stream") : type.toUtf8());
+    });
+    // The request described, deflated (a zlib stream: qCompress() without its length prefix).
+    service.addRoute("GET", QStringLiteral("/deflate"), [](const DevRequest &request) {
+        const QByteArray body = qCompress(QJsonDocument(describe(request)).toJson(QJsonDocument::Compact)).mid(4);
+        return DevResponse::raw(body, "application/json").withHeader("Content-Encoding", "deflate");
+    });
+    // A body announced as gzip that does not inflate: a gzip header, then a block of a type that
+    // does not exist.
+    service.addRoute("GET", QStringLiteral("/gzip/corrupt"), [](const DevRequest &) {
+        static const char bytes[] = {'\x1f', '\x8b', 8, 0, 0, 0, 0, 0, 0, 3, '\xff', '\xff', '\xff', '\xff'};
+        return DevResponse::raw(QByteArray(bytes, sizeof bytes), "application/json").withHeader("Content-Encoding", "gzip");
     });
 
     auto tokens = std::make_shared<TokenState>();
