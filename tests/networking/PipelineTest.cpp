@@ -542,7 +542,8 @@ TEST_F(PipelineTest, CancellingDuringTheFirstSendAbortsItAfterTheInterceptorsHav
     configure();
     const auto interceptor = addScripted();
     async::CancellationSource source;
-    QTimer::singleShot(100ms, [&source] { source.cancel(); });
+    // Cancelled while the service holds the request back.
+    QObject::connect(&service(), &devservice::DevService::requestReceived, &service(), [&source] { source.cancel(); });
     const auto error = expectError<OrvNetworkError>(manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/slow/5000"), source.token()));
     EXPECT_EQ(error.kind(), OrvNetworkError::Kind::RequestFailed);
     const auto cause = errorAs<async::Error>(error.underlyingError());
@@ -573,8 +574,8 @@ TEST_F(PipelineTest, CancellingAfterTheFirstResponseDoesNotStopTheRepetition)
     configure();
     async::CancellationSource source;
     const auto interceptor = addScripted({OrvInterceptResult::retry(0.2)});
-    interceptor->onRetry = [] {};
-    QTimer::singleShot(100ms, [&source] { source.cancel(); });
+    // Cancelled once the first response has been judged, before the repetition is sent.
+    interceptor->onRetry = [&source] { source.cancel(); };
     const OrvResponse<QJsonValue> response = testsupport::runTask(manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/echo"), source.token()));
     EXPECT_EQ(response.statusCode, 200);
     EXPECT_EQ(interceptor->retries, 1);

@@ -38,13 +38,6 @@ void Runner::stop()
 
 } // namespace detail
 
-void spinFor(std::chrono::milliseconds duration)
-{
-    QEventLoop loop;
-    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 bool waitFor(const std::function<bool()> &condition, std::chrono::milliseconds limit)
 {
     return QTest::qWaitFor(condition, int(limit.count()));

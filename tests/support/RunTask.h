@@ -74,9 +74,6 @@ T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::se
 [[nodiscard]] bool waitFor(const std::function<bool()> &condition,
                            std::chrono::milliseconds limit = std::chrono::seconds(10));
 
-// Runs the event loop for `duration`. Being replaced by waitFor() everywhere; do not add uses.
-void spinFor(std::chrono::milliseconds duration);
-
 // Delivers the events already posted, deferred deletes included, without waiting for anything:
 // what a test released (replies, sockets, sessions) is gone when this returns.
 void flushPostedEvents();
