@@ -1,5 +1,7 @@
 #pragma once
 
+#include "async/AsyncExport.h"
+
 #include <coroutine>
 
 namespace async::detail {
@@ -7,7 +9,7 @@ namespace async::detail {
 // Suspends a coroutine (`co_await latch.wait()`) until open() is called once. Lives in the
 // awaiting coroutine's frame; everything that may open it must be disconnected before the frame
 // moves on. Not copyable: the awaiter refers to it, as the compiler may copy awaiters.
-class ResumeLatch
+class VENDRAL_ASYNC_EXPORT ResumeLatch
 {
 public:
     ResumeLatch() = default;
