@@ -1,5 +1,7 @@
 #pragma once
 
+#include "async/AsyncExport.h"
+
 #include <QtGlobal>
 
 #include <functional>
@@ -18,7 +20,7 @@ enum class CancellationReason {
 };
 
 // Keeps a callback registered with a token; unregisters it when destroyed.
-class CancellationRegistration
+class VENDRAL_ASYNC_EXPORT CancellationRegistration
 {
 public:
     CancellationRegistration() = default;
@@ -39,7 +41,7 @@ private:
 //
 // Cancellation belongs to the thread that runs the coroutines, the main thread: cancel() runs the
 // callbacks synchronously and asserts that it is called there. Tokens may be read anywhere.
-class CancellationToken
+class VENDRAL_ASYNC_EXPORT CancellationToken
 {
 public:
     CancellationToken() = default;
@@ -63,7 +65,7 @@ private:
 
 // The side that cancels. A source made from a parent token is cancelled with its parent, for
 // the parent's reason.
-class CancellationSource
+class VENDRAL_ASYNC_EXPORT CancellationSource
 {
 public:
     CancellationSource();

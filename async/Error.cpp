@@ -10,14 +10,20 @@ Error::Error(QString domain, int code, QString localizedDescription)
 {
 }
 
+Error::~Error() = default;
+
 CancelledError::CancelledError()
     : Error(QStringLiteral("async"), 1, QStringLiteral("The operation was cancelled."))
 {
 }
 
+CancelledError::~CancelledError() = default;
+
 TimeoutError::TimeoutError()
     : Error(QStringLiteral("async"), 2, QStringLiteral("The operation timed out."))
 {
 }
+
+TimeoutError::~TimeoutError() = default;
 
 } // namespace async

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "async/AsyncExport.h"
+
 #include <QString>
 
 #include <exception>
@@ -12,10 +14,14 @@ namespace async {
 
 // The base of every typed error of the project: which family it belongs to, a code within the
 // family (its kind, or the server's business code), and a text that can be shown to people.
-class VENDRAL_VISIBLE Error : public std::exception
+//
+// Each error type has its destructor out of line, so that its type information and virtual table
+// live in this library alone and every binary catches the same type.
+class VENDRAL_ASYNC_EXPORT Error : public std::exception
 {
 public:
     Error(QString domain, int code, QString localizedDescription);
+    ~Error() override;
 
     const QString &domain() const { return m_domain; }
     int code() const { return m_code; }
@@ -30,17 +36,19 @@ private:
 };
 
 // Thrown by an await whose cancellation token was cancelled.
-class VENDRAL_VISIBLE CancelledError : public Error
+class VENDRAL_ASYNC_EXPORT CancelledError : public Error
 {
 public:
     CancelledError();
+    ~CancelledError() override;
 };
 
 // Thrown by an await whose token was cancelled because a time-out ran out.
-class VENDRAL_VISIBLE TimeoutError : public Error
+class VENDRAL_ASYNC_EXPORT TimeoutError : public Error
 {
 public:
     TimeoutError();
+    ~TimeoutError() override;
 };
 
 } // namespace async

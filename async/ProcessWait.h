@@ -1,5 +1,6 @@
 #pragma once
 
+#include "async/AsyncExport.h"
 #include "async/CancellationToken.h"
 
 #include <QCoroTask>
@@ -11,6 +12,6 @@ namespace async {
 // Waits until the started `process` has finished or has failed to start. Cancelling the token
 // kills the process and makes the wait throw CancelledError or TimeoutError; the caller still
 // owns the process.
-QCoro::Task<void> waitForProcess(QProcess *process, CancellationToken token = {});
+VENDRAL_ASYNC_EXPORT QCoro::Task<void> waitForProcess(QProcess *process, CancellationToken token = {});
 
 } // namespace async

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "async/AsyncExport.h"
 #include "async/CancellationToken.h"
 
 #include <QCoroTask>
@@ -10,6 +11,6 @@ namespace async {
 
 // Waits until `reply` has finished (or was destroyed). Cancelling the token aborts the reply and
 // makes the wait throw CancelledError or TimeoutError; the caller still owns the reply.
-QCoro::Task<void> waitForReply(QNetworkReply *reply, CancellationToken token = {});
+VENDRAL_ASYNC_EXPORT QCoro::Task<void> waitForReply(QNetworkReply *reply, CancellationToken token = {});
 
 } // namespace async

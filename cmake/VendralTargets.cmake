@@ -5,9 +5,12 @@
 #       a main.cpp is left out, for the folder's executable.
 #       Headers are included from the project root: #include "async/CancellationToken.h".
 #
-#   vendral_add_test(<name> [DEPENDS <libs>] [X11])
+#   vendral_add_test(<name> [DEPENDS <libs>] [X11] [THREADED <gtest filter>])
 #       One GoogleTest executable from the .cpp files of the calling folder; CTest lists each
-#       test case. X11 tests run on the xcb platform (under Xvfb), the others offscreen.
+#       test case, labelled <name>. X11 tests run on the xcb platform (under Xvfb), the others
+#       offscreen. The cases that THREADED names ("Suite.Case:Suite.*") exercise other threads:
+#       they are labelled "threads" as well, and the target tests_threads builds their
+#       executables, for the ThreadSanitizer run.
 #
 #   vendral_add_bench(<name> SOURCES <files> [DEPENDS <libs>])
 #       One Google Benchmark program.
@@ -68,7 +71,7 @@ function(vendral_add_library target)
 endfunction()
 
 function(vendral_add_test name)
-  cmake_parse_arguments(ARG "X11" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "X11" "THREADED" "DEPENDS" ${ARGN})
   vendral_sources(sources)
   set(target tests_${name})
   add_executable(${target} ${sources})
@@ -78,10 +81,36 @@ function(vendral_add_test name)
     target_compile_definitions(${target} PRIVATE VENDRAL_TEST_QPA_PLATFORM="xcb")
   endif()
   vendral_configure_target(${target})
+  if(NOT ARG_THREADED)
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      TEST_PREFIX "${name}."
+      PROPERTIES LABELS "${name}" TIMEOUT 120)
+    return()
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${name}."
+    TEST_FILTER "-${ARG_THREADED}"
     PROPERTIES LABELS "${name}" TIMEOUT 120)
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    TEST_PREFIX "${name}."
+    TEST_FILTER "${ARG_THREADED}"
+    TEST_LIST ${target}_threaded
+    PROPERTIES TIMEOUT 120)
+  # gtest_discover_tests flattens a list of labels into separate properties; this script, which
+  # ctest runs after the discovery, gives the threaded cases both labels.
+  set(label_script "${CMAKE_CURRENT_BINARY_DIR}/${target}_threaded_labels.cmake")
+  file(WRITE "${label_script}"
+    "foreach(test IN LISTS ${target}_threaded)\n"
+    "  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${name};threads\")\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_script}")
+  if(NOT TARGET tests_threads)
+    add_custom_target(tests_threads)
+  endif()
+  add_dependencies(tests_threads ${target})
 endfunction()
 
 function(vendral_add_bench name)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "async/AsyncExport.h"
+
 #include <coroutine>
 
 namespace async::detail {
@@ -9,7 +11,7 @@ namespace async::detail {
 // moves on. Not copyable: the awaiter refers to it, as the compiler may copy awaiters.
 // Waited on and opened on the main thread only (asserted): openLater() resumes through the main
 // thread's event loop.
-class ResumeLatch
+class VENDRAL_ASYNC_EXPORT ResumeLatch
 {
 public:
     ResumeLatch() = default;

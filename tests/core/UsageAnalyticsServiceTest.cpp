@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -147,22 +149,42 @@ TEST_F(UsageAnalyticsServiceTest, LogLinesCarryNoParameterTexts)
     EXPECT_FALSE(line.contains(QStringLiteral("13800138000")));
 }
 
+// Tracking, the user id and the request headers are read on another thread while the main
+// thread switches tracking and signs users in and out. ThreadSanitizer runs this test (label
+// "threads") and fails it on any unguarded access; every build checks that the other thread only
+// ever read whole ids that the main thread wrote.
 TEST_F(UsageAnalyticsServiceTest, FlagsAndUserIdAreSafeToUseFromOtherThreads)
 {
     service.configure(QStringLiteral("a"));
-    std::thread tracker([this] {
+    std::latch started(2);
+    QList<std::optional<QString>> seen;
+    std::thread other([this, &started, &seen] {
+        started.arrive_and_wait();
         for (int i = 0; i < 2000; ++i) {
             service.track(UsageAnalyticsEvent::apmTracking({}));
+            seen.append(service.currentUserID());
             QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1/")));
             applyClientHeaders(request);
+            if (request.hasRawHeader("X-Agent-Vovozizazad"))
+                seen.append(QString::fromLatin1(request.rawHeader("X-Agent-Vovozizazad")));
         }
     });
+    started.arrive_and_wait();
     for (int i = 0; i < 500; ++i) {
-        service.setTrackingEnabled(i % 2 == 0);
+        service.setTrackingEnabled(i % 2 == 1);
         service.setUserID(QString::number(i));
         service.clearUserID();
     }
-    tracker.join();
-    service.setTrackingEnabled(true);
-    EXPECT_GT(reporter.events().size(), 0);
+    other.join();
+
+    for (const std::optional<QString> &id : std::as_const(seen)) {
+        bool isNumber = false;
+        const int number = id ? id->toInt(&isNumber) : 0;
+        ASSERT_TRUE(!id || *id == QStringLiteral("a") || (isNumber && number >= 0 && number < 500)) << id.value_or(QString()).toStdString();
+    }
+    EXPECT_EQ(service.currentUserID(), std::nullopt);
+    EXPECT_EQ(UsageAnalyticsSSID::value(), std::nullopt);
+    EXPECT_TRUE(service.trackingEnabled());
+    for (const auto &event : reporter.events())
+        ASSERT_EQ(event.params.value(QStringLiteral("product")), AnalyticsValue(QStringLiteral("palvorin")));
 }

@@ -13,8 +13,8 @@ for public in 'OrvNetworkManager::configure' 'OrvDomainManager::shared' 'OrvNetw
     echo "missing public symbol: $public"; fail=1
   fi
 done
-# Internals (private data, the HTTP client), the async helpers linked in, and template code of
-# the standard library, Qt or QCoro instantiated inside the library.
+# Internals (private data, the HTTP client), the async facility (exported by its own library),
+# and template code of the standard library, Qt or QCoro instantiated inside the library.
 leaks="$(grep -E '::Private\b|::Data\b|orv::detail|HTTPSession|^(typeinfo |typeinfo name |vtable )?(for )?(async|std|QCoro|Q[A-Z][A-Za-z]*)(::|<)' <<<"$names" | grep -v '{lambda' || true)"
 if [[ -n "$leaks" ]]; then
   echo "symbols that are not public API:"; echo "$leaks" | head -40; fail=1
