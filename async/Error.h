@@ -6,10 +6,6 @@
 
 #include <exception>
 
-// Visible across shared-library boundaries so that an error thrown inside one binary is caught
-// by type in another.
-#define VENDRAL_VISIBLE __attribute__((visibility("default")))
-
 namespace async {
 
 // The base of every typed error of the project: which family it belongs to, a code within the

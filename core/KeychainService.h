@@ -9,7 +9,7 @@
 class Keychain;
 
 // A keychain failure with the store's status code (see KeychainStatus).
-class VENDRAL_VISIBLE KeychainError : public async::Error
+class KeychainError : public async::Error
 {
 public:
     explicit KeychainError(int status);

@@ -17,7 +17,7 @@ bool parseBooleanText(const QString &text);
 
 } // namespace RodaDebugToggles
 
-class VENDRAL_VISIBLE RodaDebugError : public async::Error
+class RodaDebugError : public async::Error
 {
 public:
     enum class Kind {
