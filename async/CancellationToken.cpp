@@ -38,8 +38,7 @@ struct CancellationState
 
 } // namespace detail
 
-CancellationRegistration::CancellationRegistration(std::weak_ptr<detail::CancellationState> state,
-                                                   quint64 id)
+CancellationRegistration::CancellationRegistration(std::weak_ptr<detail::CancellationState> state, quint64 id)
     : m_state(std::move(state))
     , m_id(id)
 {

@@ -10,9 +10,7 @@ namespace async {
 QCoro::Task<void> waitForProcess(QProcess *process, CancellationToken token)
 {
     QPointer<QProcess> guarded(process);
-    const auto ended = [guarded] {
-        return !guarded || (guarded->state() == QProcess::NotRunning);
-    };
+    const auto ended = [guarded] { return !guarded || (guarded->state() == QProcess::NotRunning); };
     if (!ended()) {
         detail::ResumeLatch latch;
         auto resume = [&latch, &token] { token.isCancelled() ? latch.openLater() : latch.open(); };

@@ -30,9 +30,7 @@ auto withTimeout(std::chrono::milliseconds limit, CancellationToken parent, Fn f
     CancellationSource source(parent);
     QTimer timer;
     timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [source]() mutable {
-        source.cancel(CancellationReason::TimedOut);
-    });
+    QObject::connect(&timer, &QTimer::timeout, [source]() mutable { source.cancel(CancellationReason::TimedOut); });
     // A limit already past times out at the next turn of the event loop; a negative interval
     // would never fire.
     timer.start(std::max(limit, std::chrono::milliseconds(0)));

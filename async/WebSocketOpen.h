@@ -13,8 +13,7 @@ namespace async {
 // Opens `socket` with `request` and waits until it is connected (true) or has failed or closed
 // (false). Cancelling the token aborts the socket and throws CancelledError or TimeoutError.
 // Header-only so that this library need not link Qt WebSockets; the caller does.
-inline QCoro::Task<bool> openWebSocket(QWebSocket *socket, QNetworkRequest request,
-                                       CancellationToken token = {})
+inline QCoro::Task<bool> openWebSocket(QWebSocket *socket, QNetworkRequest request, CancellationToken token = {})
 {
     token.throwIfCancelled();
     QPointer<QWebSocket> guarded(socket);

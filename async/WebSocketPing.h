@@ -22,10 +22,11 @@ inline QCoro::Task<bool> pingWebSocket(QWebSocket *socket, CancellationToken tok
     bool answered = false;
     auto resume = [&latch, &token] { token.isCancelled() ? latch.openLater() : latch.open(); };
     const QMetaObject::Connection connections[] = {
-        QObject::connect(socket, &QWebSocket::pong, [&answered, resume] {
-            answered = true;
-            resume();
-        }),
+        QObject::connect(socket, &QWebSocket::pong,
+                         [&answered, resume] {
+                             answered = true;
+                             resume();
+                         }),
         QObject::connect(socket, &QWebSocket::disconnected, resume),
         QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), resume),
         QObject::connect(socket, &QObject::destroyed, resume),

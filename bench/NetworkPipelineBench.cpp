@@ -50,7 +50,8 @@ struct Fixture
     Fixture()
     {
         service.addRoute("GET", QStringLiteral("/bench/item"), [](const devservice::DevRequest &) {
-            return devservice::DevResponse::envelope(QJsonObject{{QStringLiteral("item_id"), 42}, {QStringLiteral("title"), QStringLiteral("benchmark")}});
+            return devservice::DevResponse::envelope(
+                QJsonObject{{QStringLiteral("item_id"), 42}, {QStringLiteral("title"), QStringLiteral("benchmark")}});
         });
         service.listen();
         itemUrl = service.baseUrl().resolved(QUrl(QStringLiteral("/bench/item")));
@@ -165,11 +166,16 @@ int main(int argc, char *argv[])
     Fixture shared;
     fixture = &shared;
     using Function = void (*)(benchmark::State &);
-    const std::pair<const char *, Function> benchmarks[] = {
-        {"sequential/bare", sequentialBare}, {"sequential/orv", sequentialOrv},
-        {"concurrent50/bare", concurrentBare}, {"concurrent50/orv", concurrentOrv}};
+    const std::pair<const char *, Function> benchmarks[] = {{"sequential/bare", sequentialBare},
+                                                            {"sequential/orv", sequentialOrv},
+                                                            {"concurrent50/bare", concurrentBare},
+                                                            {"concurrent50/orv", concurrentOrv}};
     for (const auto &[name, function] : benchmarks) {
-        benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark(name, function)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(7)
+            ->ReportAggregatesOnly(true);
     }
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -177,7 +183,8 @@ int main(int argc, char *argv[])
         const double bare = reporter.medians[std::string(shape) + "/bare"];
         const double orv = reporter.medians[std::string(shape) + "/orv"];
         if (bare > 0)
-            std::printf("%s: %d GETs, median bare %.1f ms, OrvNetwork %.1f ms, ratio %.3f\n", shape, requestCount, bare, orv, orv / bare);
+            std::printf("%s: %d GETs, median bare %.1f ms, OrvNetwork %.1f ms, ratio %.3f\n", shape, requestCount, bare, orv,
+                        orv / bare);
     }
     OrvNetworkManager::reset();
     benchmark::Shutdown();

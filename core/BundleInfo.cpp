@@ -44,8 +44,7 @@ QString appVersion()
 
 QString appBuild()
 {
-    return bundleInfoString(QStringLiteral("CFBundleVersion"), QStringLiteral("PELLIN_APP_BUILD"))
-        .value_or(QStringLiteral("0"));
+    return bundleInfoString(QStringLiteral("CFBundleVersion"), QStringLiteral("PELLIN_APP_BUILD")).value_or(QStringLiteral("0"));
 }
 
 QString appVersionDisplayText()

@@ -59,8 +59,8 @@ QString DebugTracer::levelText(Level level)
     return QString();
 }
 
-void DebugTracer::log(const QString &requestID, const QString &kind, const QString &step, Level level,
-                      const QString &message, const std::optional<QMap<QString, QString>> &extra) const
+void DebugTracer::log(const QString &requestID, const QString &kind, const QString &step, Level level, const QString &message,
+                      const std::optional<QMap<QString, QString>> &extra) const
 {
     if (!m_logger.category().isDebugEnabled())
         return;

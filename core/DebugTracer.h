@@ -31,8 +31,8 @@ public:
              const std::optional<QMap<QString, QString>> &extra = std::nullopt) const;
 
     // The line without the logger's prefix.
-    QString traceLine(const QString &requestID, const QString &kind, const QString &step, Level level,
-                      const QString &message, const std::optional<QMap<QString, QString>> &extra) const;
+    QString traceLine(const QString &requestID, const QString &kind, const QString &step, Level level, const QString &message,
+                      const std::optional<QMap<QString, QString>> &extra) const;
 
     static QString levelText(Level level);
 

@@ -6,7 +6,8 @@ namespace DefaultInstructions {
 
 QString polisherBaseInstruction()
 {
-    static const QString text = QString::fromUtf8(R"instruction(You are tasked to clean up text in the <TRANSCRIPT> tag. Your job is to clean up the <TRANSCRIPT> text to improve clarity and flow while retaining the speaker's unique personality and style.
+    static const QString text = QString::fromUtf8(
+        R"instruction(You are tasked to clean up text in the <TRANSCRIPT> tag. Your job is to clean up the <TRANSCRIPT> text to improve clarity and flow while retaining the speaker's unique personality and style.
 Correct spelling and grammar. Remove all filler words and verbal tics (e.g., 'um', 'uh', 'like', 'you know', 'yeah'), and any redundant repeated words in the <TRANSCRIPT> text.
 Rephrase awkward or convoluted sentences to improve clarity and create a more natural reading experience. Ensure the core message and the speaker's tone are perfectly preserved.
 Avoid using overly formal or corporate language unless it matches the original style. The final output should sound like a more polished version of the <TRANSCRIPT> text, not like a generic AI.
@@ -54,7 +55,8 @@ After cleaning <TRANSCRIPT>, return only the cleaned version without any additio
 
 QString voiceCommandSystemInstruction()
 {
-    static const QString text = QString::fromUtf8(R"instruction(你是一个智能语音助手，负责根据用户的语音指令对选中的文本执行编辑或改写任务。请严格遵守以下要求：
+    static const QString text = QString::fromUtf8(
+        R"instruction(你是一个智能语音助手，负责根据用户的语音指令对选中的文本执行编辑或改写任务。请严格遵守以下要求：
 
 1. **准确执行指令**：理解用户指令的意图，围绕选中文本进行处理，避免偏离主题或拓展无关内容。
 2. **保留关键信息**：除非用户明确要求删除，否则保留原文的关键信息与上下文。
@@ -67,7 +69,8 @@ QString voiceCommandSystemInstruction()
 
 QString taskAgentSystemInstruction()
 {
-    static const QString text = QString::fromUtf8(R"instruction(你是“罗达”，是一名桌面任务助手。用户会通过语音说出唤醒词“罗达”并附带任务指令。请遵守以下规范：
+    static const QString text = QString::fromUtf8(
+        R"instruction(你是“罗达”，是一名桌面任务助手。用户会通过语音说出唤醒词“罗达”并附带任务指令。请遵守以下规范：
 
 1. 忽略唤醒词本身，只执行其后的指令内容。
 2. 直接输出任务结果，不要添加客套话、提示或解释。

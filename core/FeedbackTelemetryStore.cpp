@@ -22,9 +22,8 @@ QByteArray encode(const QList<FeedbackTelemetryStore::Event> &events)
 
 QJsonObject FeedbackTelemetryStore::Event::toJson() const
 {
-    QJsonObject json{{QStringLiteral("timestamp"), timestamp},
-                     {QStringLiteral("category"), category},
-                     {QStringLiteral("name"), name}};
+    QJsonObject json{
+        {QStringLiteral("timestamp"), timestamp}, {QStringLiteral("category"), category}, {QStringLiteral("name"), name}};
     if (message)
         json.insert(QStringLiteral("message"), *message);
     if (extra) {

@@ -39,7 +39,7 @@ public:
     using Clock = std::function<QDateTime()>;
 
     static constexpr int maxStoredEvents = 120;
-    static constexpr int maxMessageLength = 500;   // characters
+    static constexpr int maxMessageLength = 500;    // characters
     static constexpr int maxExtraValueLength = 500; // characters, per value
 
     explicit FeedbackTelemetryStore(Clock clock = &QDateTime::currentDateTimeUtc);

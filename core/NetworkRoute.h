@@ -15,6 +15,5 @@ public:
 
     virtual void applyCurrentRoute(QNetworkAccessManager &manager) const = 0;
     // `source` names the failed request (a client name or the request URL). Never blocks.
-    virtual void reportNetworkFailure(QNetworkReply::NetworkError error, const QString &description,
-                                      const QString &source) = 0;
+    virtual void reportNetworkFailure(QNetworkReply::NetworkError error, const QString &description, const QString &source) = 0;
 };

@@ -37,8 +37,8 @@ class PermissionMonitor : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(PermissionStates states READ states NOTIFY statesChanged)
-    Q_PROPERTY(std::optional<SystemPermission> latestMissingEvent READ latestMissingEvent WRITE setLatestMissingEvent
-                   NOTIFY latestMissingEventChanged)
+    Q_PROPERTY(std::optional<SystemPermission> latestMissingEvent READ latestMissingEvent WRITE setLatestMissingEvent NOTIFY
+                   latestMissingEventChanged)
 
 public:
     explicit PermissionMonitor(PermissionProbe &probe, QObject *parent = nullptr);

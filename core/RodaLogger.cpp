@@ -48,8 +48,8 @@ void RodaLogger::write(QtMsgType type, const QString &message, const std::source
     // Checked before formatting, so a disabled level costs no string work.
     if (!lc.isEnabled(type))
         return;
-    const QByteArray line = format(message, QString::fromUtf8(location.file_name()),
-                                   functionName(location.function_name()), int(location.line()))
+    const QByteArray line = format(message, QString::fromUtf8(location.file_name()), functionName(location.function_name()),
+                                   int(location.line()))
                                 .toUtf8();
     QMessageLogger logger(location.file_name(), int(location.line()), location.function_name(), lc.categoryName());
     if (type == QtDebugMsg)

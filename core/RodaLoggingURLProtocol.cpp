@@ -98,8 +98,7 @@ bool RodaLoggingURLProtocol::canInit(const QNetworkRequest &request)
         && !request.attribute(handledAttribute).isValid();
 }
 
-QNetworkReply *RodaLoggingURLProtocol::createRequest(Operation operation, const QNetworkRequest &request,
-                                                     QIODevice *outgoingData)
+QNetworkReply *RodaLoggingURLProtocol::createRequest(Operation operation, const QNetworkRequest &request, QIODevice *outgoingData)
 {
     if (!canInit(request))
         return QNetworkAccessManager::createRequest(operation, request, outgoingData);

@@ -102,8 +102,9 @@ VozoZovurido SettingsStore::load()
     if (const std::optional<QByteArray> stored = m_defaults.data(settingsKey)) {
         VozoZovurido::Decoded decoded = VozoZovurido::decode(*stored);
         if (!decoded.problems.isEmpty())
-            keepUnreadableRecord(*stored, QStringLiteral("Stored settings read with defaults for: ")
-                                              + decoded.problems.join(QStringLiteral(", ")));
+            keepUnreadableRecord(*stored,
+                                 QStringLiteral("Stored settings read with defaults for: ")
+                                     + decoded.problems.join(QStringLiteral(", ")));
         return decoded.record;
     }
     // Something else under the record's key (written by hand or by another program) is no
@@ -137,8 +138,7 @@ bool SettingsStore::persist()
         setSaveStatus(SaveStatus::Failed);
         return false;
     }
-    const bool written =
-        m_defaults.setData(settingsKey, QJsonDocument(m_settings.toJson()).toJson(QJsonDocument::Compact));
+    const bool written = m_defaults.setData(settingsKey, QJsonDocument(m_settings.toJson()).toJson(QJsonDocument::Compact));
     setSaveStatus(written ? SaveStatus::Saved : SaveStatus::Failed);
     return written;
 }
@@ -191,9 +191,9 @@ void SettingsStore::overrideAPIKey(const QStringList &names, const QString &item
 
 void SettingsStore::applyAPIKeyOverrides()
 {
-    overrideAPIKey({QStringLiteral("PELLIN_ASR_MODEL_KEY"), QStringLiteral("pellin_asr_modelkey"),
-                    QStringLiteral("pellin_asr_model_key")},
-                   apiKeyKey, &SettingsStore::setASRAPIKey);
+    overrideAPIKey(
+        {QStringLiteral("PELLIN_ASR_MODEL_KEY"), QStringLiteral("pellin_asr_modelkey"), QStringLiteral("pellin_asr_model_key")},
+        apiKeyKey, &SettingsStore::setASRAPIKey);
     overrideAPIKey({QStringLiteral("PELLIN_POLISH_MODEL_KEY"), QStringLiteral("pellin_polish_modelkey"),
                     QStringLiteral("pellin_polish_model_key")},
                    polisherApiKeyKey, &SettingsStore::setPolisherAPIKey);
@@ -242,9 +242,8 @@ void SettingsStore::updatePersonas(const QList<PersonaConfig> &personas, const s
 {
     update([&](VozoZovurido &record) {
         record.personas = personas;
-        const bool keep = activePersonaID && std::any_of(personas.cbegin(), personas.cend(), [&](const PersonaConfig &p) {
-                              return p.id == *activePersonaID;
-                          });
+        const bool keep = activePersonaID
+            && std::any_of(personas.cbegin(), personas.cend(), [&](const PersonaConfig &p) { return p.id == *activePersonaID; });
         if (keep) {
             record.activePersonaID = *activePersonaID;
         } else if (!personas.isEmpty()) {
@@ -375,8 +374,8 @@ void SettingsStore::replaceHotwords(const QStringList &texts)
         entries.append(HotwordEntry{std::nullopt, text, std::nullopt, false});
     const QList<HotwordEntry> normalized = m_normalizeHotwords(entries);
     if (m_activeHotwordUserID) {
-        applyHotwordSnapshot(HotwordCacheSnapshot{normalized.size(), m_hotwordMaxCount, normalized},
-                             *m_activeHotwordUserID, true);
+        applyHotwordSnapshot(HotwordCacheSnapshot{normalized.size(), m_hotwordMaxCount, normalized}, *m_activeHotwordUserID,
+                             true);
         return;
     }
     update([&](VozoZovurido &record) {

@@ -109,7 +109,8 @@ private:
     void applyAPIKeyOverrides();
     // Keeps a non-empty key in the keychain item; an absent or empty one deletes the item.
     void storeAPIKey(const std::optional<QString> &key, const QString &item, const QString &purpose);
-    void overrideAPIKey(const QStringList &names, const QString &item, void (SettingsStore::*store)(const std::optional<QString> &));
+    void overrideAPIKey(const QStringList &names, const QString &item,
+                        void (SettingsStore::*store)(const std::optional<QString> &));
     void saveHotwordCache(const HotwordCacheSnapshot &snapshot, const QString &userID);
     static HotwordReplacement makeHotwordReplacement(const HotwordEntry &entry,
                                                      const QHash<QString, HotwordReplacement> &existing);

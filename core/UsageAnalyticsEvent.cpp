@@ -134,14 +134,15 @@ UsageAnalyticsEvent UsageAnalyticsEvent::onboardingStepBack(const QString &fromS
     return {KEY("step_back"), Params().add(KEY("from_step"), fromStep).add(KEY("to_step"), toStep)};
 }
 
-UsageAnalyticsEvent UsageAnalyticsEvent::changeShortcut(const QString &entry, const QString &customShortcut,
-                                                        bool isSuccess, const QString &type)
+UsageAnalyticsEvent UsageAnalyticsEvent::changeShortcut(const QString &entry, const QString &customShortcut, bool isSuccess,
+                                                        const QString &type)
 {
-    return {KEY("change_shortcut"), Params()
-                                        .add(KEY("entry"), entry)
-                                        .add(KEY("custom_shortcut"), customShortcut)
-                                        .add(KEY("is_success"), isSuccess)
-                                        .add(KEY("type"), type)};
+    return {KEY("change_shortcut"),
+            Params()
+                .add(KEY("entry"), entry)
+                .add(KEY("custom_shortcut"), customShortcut)
+                .add(KEY("is_success"), isSuccess)
+                .add(KEY("type"), type)};
 }
 
 UsageAnalyticsEvent UsageAnalyticsEvent::disableShortcut(bool isSuccess, const QString &type, const QString &shortcut)
@@ -154,31 +155,33 @@ UsageAnalyticsEvent UsageAnalyticsEvent::startASR(const QString &requestID, bool
                                                   const OptionalText &targetApp, const OptionalText &startType,
                                                   const OptionalText &shortcut, const OptionalText &sessionID)
 {
-    return {KEY("start_asr"), Params()
-                                  .add(KEY("request_id"), requestID)
-                                  .add(KEY("is_success"), isSuccess)
-                                  .addIfPresent(KEY("start_time"), startTimeMs)
-                                  .addIfPresent(KEY("target_app"), targetApp)
-                                  .addIfPresent(KEY("type"), startType)
-                                  .addIfPresent(KEY("shortcut"), shortcut)
-                                  .addIfPresent(KEY("session_id"), sessionID)};
+    return {KEY("start_asr"),
+            Params()
+                .add(KEY("request_id"), requestID)
+                .add(KEY("is_success"), isSuccess)
+                .addIfPresent(KEY("start_time"), startTimeMs)
+                .addIfPresent(KEY("target_app"), targetApp)
+                .addIfPresent(KEY("type"), startType)
+                .addIfPresent(KEY("shortcut"), shortcut)
+                .addIfPresent(KEY("session_id"), sessionID)};
 }
 
 UsageAnalyticsEvent UsageAnalyticsEvent::endASR(const EndASR &v)
 {
-    return {KEY("end_asr"), Params()
-                                .add(KEY("request_id"), v.requestID)
-                                .add(KEY("type"), v.terminationType)
-                                .add(KEY("is_success"), v.isSuccess)
-                                .add(KEY("is_focused"), v.isFocused)
-                                .addIfPresent(KEY("start_time"), v.startTimeMs)
-                                .addIfPresent(KEY("end_time"), v.endTimeMs)
-                                .addIfPresent(KEY("duration"), v.durationMs)
-                                .addIfPresent(KEY("session_id"), v.sessionID)
-                                .addIfPresent(KEY("recording_duration"), v.recordingDurationMs)
-                                .addIfPresent(KEY("inject_duration"), v.injectDurationMs)
-                                .addIfPresent(KEY("process_duration"), v.processDurationMs)
-                                .addIfPresent(KEY("failed_reason"), v.failedReason)};
+    return {KEY("end_asr"),
+            Params()
+                .add(KEY("request_id"), v.requestID)
+                .add(KEY("type"), v.terminationType)
+                .add(KEY("is_success"), v.isSuccess)
+                .add(KEY("is_focused"), v.isFocused)
+                .addIfPresent(KEY("start_time"), v.startTimeMs)
+                .addIfPresent(KEY("end_time"), v.endTimeMs)
+                .addIfPresent(KEY("duration"), v.durationMs)
+                .addIfPresent(KEY("session_id"), v.sessionID)
+                .addIfPresent(KEY("recording_duration"), v.recordingDurationMs)
+                .addIfPresent(KEY("inject_duration"), v.injectDurationMs)
+                .addIfPresent(KEY("process_duration"), v.processDurationMs)
+                .addIfPresent(KEY("failed_reason"), v.failedReason)};
 }
 
 UsageAnalyticsEvent UsageAnalyticsEvent::enterHomepage(const QString &type)
@@ -188,41 +191,43 @@ UsageAnalyticsEvent UsageAnalyticsEvent::enterHomepage(const QString &type)
 
 UsageAnalyticsEvent UsageAnalyticsEvent::restartShowHomepageToggle(bool prevStatus, bool newStatus)
 {
-    return {KEY("restart_show_homepage_toggle"),
-            Params().add(KEY("prev_status"), prevStatus).add(KEY("new_status"), newStatus)};
+    return {KEY("restart_show_homepage_toggle"), Params().add(KEY("prev_status"), prevStatus).add(KEY("new_status"), newStatus)};
 }
 
 UsageAnalyticsEvent UsageAnalyticsEvent::dictationPipelineComplete(const DictationPipelineComplete &v)
 {
-    return {KEY("dictation_pipeline_complete"), Params()
-                                                    .add(KEY("request_id"), v.requestID)
-                                                    .add(KEY("total_duration_ms"), v.totalDurationMs)
-                                                    .add(KEY("recording_duration_ms"), v.recordingDurationMs)
-                                                    .add(KEY("asr_duration_ms"), v.asrDurationMs)
-                                                    .add(KEY("asr_request_count"), v.asrRequestCount)
-                                                    .add(KEY("remote_polish_duration_ms"), v.remotePolishDurationMs)
-                                                    .add(KEY("remote_polish_applied"), v.remotePolishApplied)
-                                                    .add(KEY("inject_duration_ms"), v.injectDurationMs)
-                                                    .addIfPresent(KEY("target_app"), v.targetApp)};
+    return {KEY("dictation_pipeline_complete"),
+            Params()
+                .add(KEY("request_id"), v.requestID)
+                .add(KEY("total_duration_ms"), v.totalDurationMs)
+                .add(KEY("recording_duration_ms"), v.recordingDurationMs)
+                .add(KEY("asr_duration_ms"), v.asrDurationMs)
+                .add(KEY("asr_request_count"), v.asrRequestCount)
+                .add(KEY("remote_polish_duration_ms"), v.remotePolishDurationMs)
+                .add(KEY("remote_polish_applied"), v.remotePolishApplied)
+                .add(KEY("inject_duration_ms"), v.injectDurationMs)
+                .addIfPresent(KEY("target_app"), v.targetApp)};
 }
 
 UsageAnalyticsEvent UsageAnalyticsEvent::updateCheck(const QString &currentVersion, const QString &latestVersion,
                                                      const QString &checkTrigger, bool hasUpdate)
 {
-    return {KEY("update_check"), Params()
-                                     .add(KEY("current_version"), currentVersion)
-                                     .add(KEY("latest_version"), latestVersion)
-                                     .add(KEY("check_trigger"), checkTrigger)
-                                     .add(KEY("has_update"), hasUpdate)};
+    return {KEY("update_check"),
+            Params()
+                .add(KEY("current_version"), currentVersion)
+                .add(KEY("latest_version"), latestVersion)
+                .add(KEY("check_trigger"), checkTrigger)
+                .add(KEY("has_update"), hasUpdate)};
 }
 
 UsageAnalyticsEvent UsageAnalyticsEvent::updatePopupShow(const QString &updateType, const QString &currentVersion,
                                                          const QString &targetVersion)
 {
-    return {KEY("update_popup_show"), Params()
-                                          .add(KEY("update_type"), updateType)
-                                          .add(KEY("current_version"), currentVersion)
-                                          .add(KEY("target_version"), targetVersion)};
+    return {KEY("update_popup_show"),
+            Params()
+                .add(KEY("update_type"), updateType)
+                .add(KEY("current_version"), currentVersion)
+                .add(KEY("target_version"), targetVersion)};
 }
 
 UsageAnalyticsEvent UsageAnalyticsEvent::updatePopupClick(const QString &action, const QString &updateType)
@@ -232,17 +237,17 @@ UsageAnalyticsEvent UsageAnalyticsEvent::updatePopupClick(const QString &action,
 
 UsageAnalyticsEvent UsageAnalyticsEvent::updateDownloadStart(const QString &targetVersion, const QString &updateType)
 {
-    return {KEY("update_download_start"),
-            Params().add(KEY("target_version"), targetVersion).add(KEY("update_type"), updateType)};
+    return {KEY("update_download_start"), Params().add(KEY("target_version"), targetVersion).add(KEY("update_type"), updateType)};
 }
 
 UsageAnalyticsEvent UsageAnalyticsEvent::updateDownloadComplete(const QString &targetVersion, qint64 downloadDuration,
                                                                 bool downloadResult)
 {
-    return {KEY("update_download_complete"), Params()
-                                                 .add(KEY("target_version"), targetVersion)
-                                                 .add(KEY("download_duration"), downloadDuration)
-                                                 .add(KEY("download_result"), downloadResult)};
+    return {KEY("update_download_complete"),
+            Params()
+                .add(KEY("target_version"), targetVersion)
+                .add(KEY("download_duration"), downloadDuration)
+                .add(KEY("download_result"), downloadResult)};
 }
 
 UsageAnalyticsEvent UsageAnalyticsEvent::feedbackSubmit(const QString &source, bool success, const OptionalText &error)
@@ -286,10 +291,11 @@ UsageAnalyticsEvent UsageAnalyticsEvent::clickRetry(const QString &requestID)
 UsageAnalyticsEvent UsageAnalyticsEvent::personaSwitch(const QString &switchType, const QString &personaType,
                                                        const OptionalText &defaultPersonaName)
 {
-    return {KEY("persona_switch"), Params()
-                                       .add(KEY("switch_type"), switchType)
-                                       .add(KEY("persona_type"), personaType)
-                                       .addIfPresent(KEY("default_persona_name"), defaultPersonaName)};
+    return {KEY("persona_switch"),
+            Params()
+                .add(KEY("switch_type"), switchType)
+                .add(KEY("persona_type"), personaType)
+                .addIfPresent(KEY("default_persona_name"), defaultPersonaName)};
 }
 
 UsageAnalyticsEvent UsageAnalyticsEvent::createCustomPersona(const QString &type)
@@ -314,15 +320,16 @@ UsageAnalyticsEvent UsageAnalyticsEvent::apmTracking(const QMap<QString, QString
     return {KEY("apm"), params};
 }
 
-UsageAnalyticsEvent UsageAnalyticsEvent::switchMicrophone(const QString &prevMicType, const QString &prevMic,
-                                                          bool isSuccess, const QString &newMicType, const QString &newMic)
+UsageAnalyticsEvent UsageAnalyticsEvent::switchMicrophone(const QString &prevMicType, const QString &prevMic, bool isSuccess,
+                                                          const QString &newMicType, const QString &newMic)
 {
-    return {KEY("switch_microphone"), Params()
-                                          .add(KEY("prev_mic_type"), prevMicType)
-                                          .add(KEY("prev_mic"), prevMic)
-                                          .add(KEY("is_success"), isSuccess)
-                                          .add(KEY("new_mic_type"), newMicType)
-                                          .add(KEY("new_mic"), newMic)};
+    return {KEY("switch_microphone"),
+            Params()
+                .add(KEY("prev_mic_type"), prevMicType)
+                .add(KEY("prev_mic"), prevMic)
+                .add(KEY("is_success"), isSuccess)
+                .add(KEY("new_mic_type"), newMicType)
+                .add(KEY("new_mic"), newMic)};
 }
 
 UsageAnalyticsEvent UsageAnalyticsEvent::monitorMicrophoneList(bool hasAvailableMicrophone, const OptionalText &microphoneList)
@@ -336,8 +343,7 @@ UsageAnalyticsEvent UsageAnalyticsEvent::monitorMicrophoneList(bool hasAvailable
 
 UsageAnalyticsEvent UsageAnalyticsEvent::micTest(const QString &micType, bool isMicValid, const QString &mic)
 {
-    return {KEY("mic_test"),
-            Params().add(KEY("mic_type"), micType).add(KEY("is_mic_valid"), isMicValid).add(KEY("mic"), mic)};
+    return {KEY("mic_test"), Params().add(KEY("mic_type"), micType).add(KEY("is_mic_valid"), isMicValid).add(KEY("mic"), mic)};
 }
 
 UsageAnalyticsEvent UsageAnalyticsEvent::dictationShortcutBlockedByAuth(const QString &triggerType)
@@ -345,15 +351,51 @@ UsageAnalyticsEvent UsageAnalyticsEvent::dictationShortcutBlockedByAuth(const QS
     return {KEY("dictation_shortcut_blocked_by_auth"), Params().add(KEY("trigger_type"), triggerType)};
 }
 
-UsageAnalyticsEvent UsageAnalyticsEvent::skipShortcutExperience() { return {KEY("skip_shortcut_experience"), std::nullopt}; }
-UsageAnalyticsEvent UsageAnalyticsEvent::browserLoginClick() { return {KEY("browser_login_click"), product()}; }
-UsageAnalyticsEvent UsageAnalyticsEvent::loginFailPageShow() { return {KEY("login_fail_page_show"), product()}; }
-UsageAnalyticsEvent UsageAnalyticsEvent::permissionGrantFinish() { return {KEY("permission_grant_finish"), std::nullopt}; }
-UsageAnalyticsEvent UsageAnalyticsEvent::onboardingPermissionGranted() { return {KEY("permission_granted"), std::nullopt}; }
-UsageAnalyticsEvent UsageAnalyticsEvent::homepageDismiss() { return {KEY("homepage_dismiss"), std::nullopt}; }
-UsageAnalyticsEvent UsageAnalyticsEvent::historyCopy() { return {KEY("history_copy"), std::nullopt}; }
-UsageAnalyticsEvent UsageAnalyticsEvent::historyDelete() { return {KEY("history_delete"), std::nullopt}; }
-UsageAnalyticsEvent UsageAnalyticsEvent::historyCleared() { return {KEY("history_cleared"), std::nullopt}; }
-UsageAnalyticsEvent UsageAnalyticsEvent::historyDeletedBatch() { return {KEY("history_deleted_batch"), std::nullopt}; }
-UsageAnalyticsEvent UsageAnalyticsEvent::dictionaryStartHotword() { return {KEY("start_hotword"), std::nullopt}; }
-UsageAnalyticsEvent UsageAnalyticsEvent::deleteCustomPersona() { return {KEY("delete_custom_persona"), std::nullopt}; }
+UsageAnalyticsEvent UsageAnalyticsEvent::skipShortcutExperience()
+{
+    return {KEY("skip_shortcut_experience"), std::nullopt};
+}
+UsageAnalyticsEvent UsageAnalyticsEvent::browserLoginClick()
+{
+    return {KEY("browser_login_click"), product()};
+}
+UsageAnalyticsEvent UsageAnalyticsEvent::loginFailPageShow()
+{
+    return {KEY("login_fail_page_show"), product()};
+}
+UsageAnalyticsEvent UsageAnalyticsEvent::permissionGrantFinish()
+{
+    return {KEY("permission_grant_finish"), std::nullopt};
+}
+UsageAnalyticsEvent UsageAnalyticsEvent::onboardingPermissionGranted()
+{
+    return {KEY("permission_granted"), std::nullopt};
+}
+UsageAnalyticsEvent UsageAnalyticsEvent::homepageDismiss()
+{
+    return {KEY("homepage_dismiss"), std::nullopt};
+}
+UsageAnalyticsEvent UsageAnalyticsEvent::historyCopy()
+{
+    return {KEY("history_copy"), std::nullopt};
+}
+UsageAnalyticsEvent UsageAnalyticsEvent::historyDelete()
+{
+    return {KEY("history_delete"), std::nullopt};
+}
+UsageAnalyticsEvent UsageAnalyticsEvent::historyCleared()
+{
+    return {KEY("history_cleared"), std::nullopt};
+}
+UsageAnalyticsEvent UsageAnalyticsEvent::historyDeletedBatch()
+{
+    return {KEY("history_deleted_batch"), std::nullopt};
+}
+UsageAnalyticsEvent UsageAnalyticsEvent::dictionaryStartHotword()
+{
+    return {KEY("start_hotword"), std::nullopt};
+}
+UsageAnalyticsEvent UsageAnalyticsEvent::deleteCustomPersona()
+{
+    return {KEY("delete_custom_persona"), std::nullopt};
+}

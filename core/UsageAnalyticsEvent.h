@@ -77,8 +77,7 @@ public:
                                                const QString &targetVersion);
     static UsageAnalyticsEvent updatePopupClick(const QString &action, const QString &updateType);
     static UsageAnalyticsEvent updateDownloadStart(const QString &targetVersion, const QString &updateType);
-    static UsageAnalyticsEvent updateDownloadComplete(const QString &targetVersion, qint64 downloadDuration,
-                                                      bool downloadResult);
+    static UsageAnalyticsEvent updateDownloadComplete(const QString &targetVersion, qint64 downloadDuration, bool downloadResult);
     static UsageAnalyticsEvent feedbackSubmit(const QString &source, bool success, const OptionalText &error);
     static UsageAnalyticsEvent singleTaskFeedback(const OptionalText &sessionID);
     static UsageAnalyticsEvent bannerExposure(qint64 materialID);

@@ -54,8 +54,8 @@ std::optional<QVariant> decodeValue(const QJsonObject &json)
     if (type == QLatin1String("string") && value.isString())
         return QVariant(value.toString());
     if (type == QLatin1String("data") && value.isString()) {
-        QByteArray::FromBase64Result data =
-            QByteArray::fromBase64Encoding(value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        QByteArray::FromBase64Result data = QByteArray::fromBase64Encoding(value.toString().toLatin1(),
+                                                                           QByteArray::AbortOnBase64DecodingErrors);
         return data ? std::optional(QVariant(std::move(*data))) : std::nullopt;
     }
     if (type == QLatin1String("date") && value.isString()) {
@@ -220,12 +220,30 @@ std::optional<double> UserDefaults::number(const QString &key) const
     return v ? std::optional(v->toDouble()) : std::nullopt;
 }
 
-bool UserDefaults::setString(const QString &key, const QString &value) { return set(key, value); }
-bool UserDefaults::setData(const QString &key, const QByteArray &value) { return set(key, value); }
-bool UserDefaults::setDate(const QString &key, const QDateTime &value) { return set(key, value.toUTC()); }
-bool UserDefaults::setBoolean(const QString &key, bool value) { return set(key, value); }
-bool UserDefaults::setInteger(const QString &key, qint64 value) { return set(key, QVariant::fromValue(value)); }
-bool UserDefaults::setNumber(const QString &key, double value) { return set(key, value); }
+bool UserDefaults::setString(const QString &key, const QString &value)
+{
+    return set(key, value);
+}
+bool UserDefaults::setData(const QString &key, const QByteArray &value)
+{
+    return set(key, value);
+}
+bool UserDefaults::setDate(const QString &key, const QDateTime &value)
+{
+    return set(key, value.toUTC());
+}
+bool UserDefaults::setBoolean(const QString &key, bool value)
+{
+    return set(key, value);
+}
+bool UserDefaults::setInteger(const QString &key, qint64 value)
+{
+    return set(key, QVariant::fromValue(value));
+}
+bool UserDefaults::setNumber(const QString &key, double value)
+{
+    return set(key, value);
+}
 
 bool UserDefaults::remove(const QString &key)
 {

@@ -103,9 +103,18 @@ public:
     {
     }
 
-    void readString(const QString &key, QString &field) { read(key, field, &QJsonValue::isString, [](const QJsonValue &v) { return v.toString(); }); }
-    void readBool(const QString &key, bool &field) { read(key, field, &QJsonValue::isBool, [](const QJsonValue &v) { return v.toBool(); }); }
-    void readDouble(const QString &key, double &field) { read(key, field, &QJsonValue::isDouble, [](const QJsonValue &v) { return v.toDouble(); }); }
+    void readString(const QString &key, QString &field)
+    {
+        read(key, field, &QJsonValue::isString, [](const QJsonValue &v) { return v.toString(); });
+    }
+    void readBool(const QString &key, bool &field)
+    {
+        read(key, field, &QJsonValue::isBool, [](const QJsonValue &v) { return v.toBool(); });
+    }
+    void readDouble(const QString &key, double &field)
+    {
+        read(key, field, &QJsonValue::isDouble, [](const QJsonValue &v) { return v.toDouble(); });
+    }
 
     // A double beyond the range of float has no float value (converting it is undefined).
     void readFloat(const QString &key, float &field)
@@ -264,61 +273,59 @@ const VozoZovurido &VozoZovurido::defaultValue()
 
 const QStringList &VozoZovurido::fieldNames()
 {
-    static const QStringList names{
-        QStringLiteral("modelName"),
-        QStringLiteral("endpointTimeout"),
-        QStringLiteral("privacyModeEnabled"),
-        QStringLiteral("hotkey"),
-        QStringLiteral("handsFreeHotkey"),
-        QStringLiteral("updateChannel"),
-        QStringLiteral("vadEnterThreshold"),
-        QStringLiteral("vadExitThreshold"),
-        QStringLiteral("vadMinimumSpeechDuration"),
-        QStringLiteral("vadSilenceDuration"),
-        QStringLiteral("autoCapitalize"),
-        QStringLiteral("useSmartPunctuation"),
-        QStringLiteral("polisherModelName"),
-        QStringLiteral("polisherTemperature"),
-        QStringLiteral("polisherMaxTokens"),
-        QStringLiteral("polisherHotwords"),
-        QStringLiteral("hotwordReplacements"),
-        QStringLiteral("autoHotwordLearningEnabled"),
-        QStringLiteral("personaHotkeySwitchEnabled"),
-        QStringLiteral("enableRemotePolisher"),
-        QStringLiteral("polisherBaseInstruction"),
-        QStringLiteral("voiceCommandSystemInstruction"),
-        QStringLiteral("polisherCustomInstruction"),
-        QStringLiteral("useFnLongPress"),
-        QStringLiteral("handsFreeAutoLatchEnabled"),
-        QStringLiteral("handsFreeAutoLatchDelay"),
-        QStringLiteral("fnHoldActivationDelay"),
-        QStringLiteral("minimumRecordingDuration"),
-        QStringLiteral("previewRefreshInterval"),
-        QStringLiteral("preferredAudioInput"),
-        QStringLiteral("selectedInputDeviceUID"),
-        QStringLiteral("autoSelectExternalMic"),
-        QStringLiteral("muteOtherAudioDuringRecording"),
-        QStringLiteral("streamingPreviewMode"),
-        QStringLiteral("preferWebsocketDictation"),
-        QStringLiteral("launchAtLogin"),
-        QStringLiteral("suppressHomeOnAutoLaunch"),
-        QStringLiteral("showAppInDock"),
-        QStringLiteral("enableMeetingDetection"),
-        QStringLiteral("meetingPromptCooldown"),
-        QStringLiteral("enableVoiceAgent"),
-        QStringLiteral("agentUndoWindow"),
-        QStringLiteral("agentRequireConfirmationForDangerousActions"),
-        QStringLiteral("mutedMeetingBundleIDs"),
-        QStringLiteral("autoGenerateMeetingSummary"),
-        QStringLiteral("autoGenerateMeetingNotes"),
-        QStringLiteral("enableWakeWordTask"),
-        QStringLiteral("taskAgentModelName"),
-        QStringLiteral("taskAgentTemperature"),
-        QStringLiteral("taskAgentMaxTokens"),
-        QStringLiteral("taskAgentSystemInstruction"),
-        QStringLiteral("personas"),
-        QStringLiteral("activePersonaID")
-    };
+    static const QStringList names{QStringLiteral("modelName"),
+                                   QStringLiteral("endpointTimeout"),
+                                   QStringLiteral("privacyModeEnabled"),
+                                   QStringLiteral("hotkey"),
+                                   QStringLiteral("handsFreeHotkey"),
+                                   QStringLiteral("updateChannel"),
+                                   QStringLiteral("vadEnterThreshold"),
+                                   QStringLiteral("vadExitThreshold"),
+                                   QStringLiteral("vadMinimumSpeechDuration"),
+                                   QStringLiteral("vadSilenceDuration"),
+                                   QStringLiteral("autoCapitalize"),
+                                   QStringLiteral("useSmartPunctuation"),
+                                   QStringLiteral("polisherModelName"),
+                                   QStringLiteral("polisherTemperature"),
+                                   QStringLiteral("polisherMaxTokens"),
+                                   QStringLiteral("polisherHotwords"),
+                                   QStringLiteral("hotwordReplacements"),
+                                   QStringLiteral("autoHotwordLearningEnabled"),
+                                   QStringLiteral("personaHotkeySwitchEnabled"),
+                                   QStringLiteral("enableRemotePolisher"),
+                                   QStringLiteral("polisherBaseInstruction"),
+                                   QStringLiteral("voiceCommandSystemInstruction"),
+                                   QStringLiteral("polisherCustomInstruction"),
+                                   QStringLiteral("useFnLongPress"),
+                                   QStringLiteral("handsFreeAutoLatchEnabled"),
+                                   QStringLiteral("handsFreeAutoLatchDelay"),
+                                   QStringLiteral("fnHoldActivationDelay"),
+                                   QStringLiteral("minimumRecordingDuration"),
+                                   QStringLiteral("previewRefreshInterval"),
+                                   QStringLiteral("preferredAudioInput"),
+                                   QStringLiteral("selectedInputDeviceUID"),
+                                   QStringLiteral("autoSelectExternalMic"),
+                                   QStringLiteral("muteOtherAudioDuringRecording"),
+                                   QStringLiteral("streamingPreviewMode"),
+                                   QStringLiteral("preferWebsocketDictation"),
+                                   QStringLiteral("launchAtLogin"),
+                                   QStringLiteral("suppressHomeOnAutoLaunch"),
+                                   QStringLiteral("showAppInDock"),
+                                   QStringLiteral("enableMeetingDetection"),
+                                   QStringLiteral("meetingPromptCooldown"),
+                                   QStringLiteral("enableVoiceAgent"),
+                                   QStringLiteral("agentUndoWindow"),
+                                   QStringLiteral("agentRequireConfirmationForDangerousActions"),
+                                   QStringLiteral("mutedMeetingBundleIDs"),
+                                   QStringLiteral("autoGenerateMeetingSummary"),
+                                   QStringLiteral("autoGenerateMeetingNotes"),
+                                   QStringLiteral("enableWakeWordTask"),
+                                   QStringLiteral("taskAgentModelName"),
+                                   QStringLiteral("taskAgentTemperature"),
+                                   QStringLiteral("taskAgentMaxTokens"),
+                                   QStringLiteral("taskAgentSystemInstruction"),
+                                   QStringLiteral("personas"),
+                                   QStringLiteral("activePersonaID")};
     return names;
 }
 

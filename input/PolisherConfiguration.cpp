@@ -6,8 +6,7 @@
 
 #include <orv/OrvDomainManager.h>
 
-std::optional<PolisherConfiguration> PolisherConfiguration::fromSettings(const VozoZovurido &settings,
-                                                                         const RodaLogger &logger)
+std::optional<PolisherConfiguration> PolisherConfiguration::fromSettings(const VozoZovurido &settings, const RodaLogger &logger)
 {
     const std::optional<QString> base = OrvDomainManager::shared().getDomain(QStringLiteral("asrApiKey"));
     const QUrl baseURL = base ? QUrl(*base, QUrl::StrictMode) : QUrl();

@@ -152,8 +152,7 @@ void HttpAnalyticsReporter::postRegistration()
 
 void HttpAnalyticsReporter::fetchABTestConfiguration()
 {
-    const QJsonObject body{{QStringLiteral("app_id"), m_configuration.appID},
-                           {QStringLiteral("device_id"), m_deviceID}};
+    const QJsonObject body{{QStringLiteral("app_id"), m_configuration.appID}, {QStringLiteral("device_id"), m_deviceID}};
     if (QNetworkReply *reply = post(RequestKind::ABTestConfiguration, QStringLiteral("/analytics/ab-config"), body))
         connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
 }

@@ -19,7 +19,9 @@ class QNetworkReply;
 // "<host>/analytics/register" under an analytics id generated once and kept in `stateFolder`.
 // Without a request host nothing is sent and events are dropped. A failed post keeps its events
 // for the next one (at most maxQueuedEvents, the oldest dropped first).
-class HttpAnalyticsReporter final : public QObject, public AnalyticsReporter
+class HttpAnalyticsReporter final
+    : public QObject
+    , public AnalyticsReporter
 {
     Q_OBJECT
 

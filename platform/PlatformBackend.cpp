@@ -4,8 +4,7 @@
 
 PlatformBackend platformBackendFromEnvironment()
 {
-    return qEnvironmentVariable("VENDRAL_PLATFORM") == QLatin1String("fake") ? PlatformBackend::Fake
-                                                                              : PlatformBackend::Linux;
+    return qEnvironmentVariable("VENDRAL_PLATFORM") == QLatin1String("fake") ? PlatformBackend::Fake : PlatformBackend::Linux;
 }
 
 QString platformBackendName(PlatformBackend backend)

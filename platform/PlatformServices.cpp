@@ -43,6 +43,6 @@ std::unique_ptr<NetworkPathMonitor> makeNetworkPathMonitor(PlatformBackend backe
         break;
     }
     // The fakes run as if on a wired network.
-    return std::make_unique<FakeNetworkPathMonitor>(NetworkPath{
-        NetworkPath::Status::satisfied, {{QStringLiteral("eth0"), NetworkPath::InterfaceType::wiredEthernet}}});
+    return std::make_unique<FakeNetworkPathMonitor>(
+        NetworkPath{NetworkPath::Status::satisfied, {{QStringLiteral("eth0"), NetworkPath::InterfaceType::wiredEthernet}}});
 }

@@ -19,5 +19,6 @@ AgentASRAPIError AgentASRAPIError::server(qint64 code, const QString &message, c
 
 AgentASRAPIError AgentASRAPIError::missingData()
 {
-    return {Kind::MissingData, 0, QString(), std::nullopt, localizedString(QStringLiteral("networking_response_missing_required_fields"))};
+    return {Kind::MissingData, 0, QString(), std::nullopt,
+            localizedString(QStringLiteral("networking_response_missing_required_fields"))};
 }

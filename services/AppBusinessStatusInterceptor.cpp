@@ -13,15 +13,16 @@ QCoro::Task<OrvInterceptResult> AppBusinessStatusInterceptor::intercept(std::opt
                                                                         std::shared_ptr<const OrvNetworkRequest> request)
 {
     const std::shared_ptr<OrvBusinessStatusInterceptor> statusInterceptor = m_statusInterceptor;
-    const OrvInterceptResult verdict = co_await statusInterceptor->intercept(std::move(data), std::move(response), std::move(error), request);
+    const OrvInterceptResult verdict = co_await statusInterceptor->intercept(std::move(data), std::move(response),
+                                                                             std::move(error), request);
     // Only the access-token code asks for a repetition.
     if (verdict.kind() == OrvInterceptResult::Kind::Retry && isTokenRefreshRequest(*request))
         co_return OrvInterceptResult::proceed();
     co_return verdict;
 }
 
-void AppBusinessStatusInterceptor::handleRetry(std::shared_ptr<const OrvNetworkRequest> request, std::optional<QByteArray> originalData,
-                                               RetryCompletion completion)
+void AppBusinessStatusInterceptor::handleRetry(std::shared_ptr<const OrvNetworkRequest> request,
+                                               std::optional<QByteArray> originalData, RetryCompletion completion)
 {
     m_statusInterceptor->handleRetry(std::move(request), std::move(originalData), std::move(completion));
 }

@@ -129,9 +129,9 @@ void readPhoneCiphers(AppConfiguration &configuration, const QJsonObject &cipher
 bool readAnalytics(AppConfiguration &configuration, const QJsonObject &analytics, const QString &source)
 {
     if (analytics.contains(QStringLiteral("abTestHost")))
-        configuration.analyticsABTestHost = baseURL(text(analytics.value(QStringLiteral("abTestHost")), source,
-                                                         QStringLiteral("analytics.abTestHost")),
-                                                    source, QStringLiteral("analytics.abTestHost"));
+        configuration.analyticsABTestHost = baseURL(
+            text(analytics.value(QStringLiteral("abTestHost")), source, QStringLiteral("analytics.abTestHost")), source,
+            QStringLiteral("analytics.abTestHost"));
     if (!analytics.contains(QStringLiteral("reportHost")))
         return false;
     const QString key = QStringLiteral("analytics.reportHost");
@@ -143,13 +143,15 @@ bool readAnalytics(AppConfiguration &configuration, const QJsonObject &analytics
 bool readFile(AppConfiguration &configuration, const QJsonObject &root, const QString &source)
 {
     const QStringList known = {QStringLiteral("environment"), QStringLiteral("environments"), QStringLiteral("appSecret"),
-                               QStringLiteral("phoneCipher"), QStringLiteral("oauth"), QStringLiteral("analytics")};
+                               QStringLiteral("phoneCipher"), QStringLiteral("oauth"),        QStringLiteral("analytics")};
     object(root, source, QStringLiteral("(top level)"), known);
     if (root.contains(QStringLiteral("environment")))
-        configuration.environment = environmentNamed(text(root.value(QStringLiteral("environment")), source, QStringLiteral("environment")),
-                                                     source, QStringLiteral("environment"));
+        configuration.environment = environmentNamed(
+            text(root.value(QStringLiteral("environment")), source, QStringLiteral("environment")), source,
+            QStringLiteral("environment"));
     if (root.contains(QStringLiteral("environments")))
-        readEnvironments(configuration, object(root.value(QStringLiteral("environments")), source, QStringLiteral("environments")), source);
+        readEnvironments(configuration,
+                         object(root.value(QStringLiteral("environments")), source, QStringLiteral("environments")), source);
     if (root.contains(QStringLiteral("appSecret")))
         configuration.appSecret = appSecret(text(root.value(QStringLiteral("appSecret")), source, QStringLiteral("appSecret")),
                                             source, QStringLiteral("appSecret"));
@@ -190,7 +192,8 @@ QJsonObject parseFile(const QString &path)
 void readEnvironmentVariables(AppConfiguration &configuration)
 {
     if (const QString name = qEnvironmentVariable("VENDRAL_ENVIRONMENT"); !name.isEmpty())
-        configuration.environment = environmentNamed(name, QStringLiteral("VENDRAL_ENVIRONMENT"), QStringLiteral("VENDRAL_ENVIRONMENT"));
+        configuration.environment = environmentNamed(name, QStringLiteral("VENDRAL_ENVIRONMENT"),
+                                                     QStringLiteral("VENDRAL_ENVIRONMENT"));
     if (const QString url = qEnvironmentVariable("VENDRAL_SERVICE_URL"); !url.isEmpty()) {
         const QString base = baseURL(url, QStringLiteral("VENDRAL_SERVICE_URL"), QStringLiteral("VENDRAL_SERVICE_URL"));
         for (const OrvDomainKey &key : AppDomainKey::all)
@@ -240,7 +243,8 @@ AppConfiguration AppConfiguration::load()
         namesReportHost = readFile(configuration, parseFile(path), path);
     readEnvironmentVariables(configuration);
     if (!namesReportHost)
-        configuration.analyticsReportHost = configuration.domains.value(OrvEnvironment::develop(localName)).value(AppDomainKey::asrApiKey);
+        configuration.analyticsReportHost = configuration.domains.value(OrvEnvironment::develop(localName))
+                                                .value(AppDomainKey::asrApiKey);
     return configuration;
 }
 

@@ -53,8 +53,8 @@ struct AppHttpResponse
     static AppHttpResponse fromJson(const QJsonValue &json, const OrvJSONDecoder &decoder)
     {
         detail::AppHttpEnvelope envelope = detail::AppHttpEnvelope::read(json);
-        AppHttpResponse response{envelope.code, std::move(envelope.msg), std::move(envelope.message), std::nullopt,
-                                 envelope.time, std::move(envelope.trace)};
+        AppHttpResponse response{envelope.code, std::move(envelope.msg), std::move(envelope.message),
+                                 std::nullopt,  envelope.time,           std::move(envelope.trace)};
         if (!envelope.data.isUndefined() && !envelope.data.isNull())
             response.data.emplace(OrvJSONDecodable<T>::fromJson(envelope.data, decoder));
         return response;

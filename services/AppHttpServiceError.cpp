@@ -8,7 +8,8 @@ const QString errorDomain = QStringLiteral("AppHttpServiceError");
 
 } // namespace
 
-AppHttpServiceError::AppHttpServiceError(Kind kind, qint64 serviceCode, std::optional<QString> message, const QString &description)
+AppHttpServiceError::AppHttpServiceError(Kind kind, qint64 serviceCode, std::optional<QString> message,
+                                         const QString &description)
     : async::Error(errorDomain, kind == Kind::ServiceError ? int(serviceCode) : int(kind), description)
     , m_kind(kind)
     , m_serviceCode(serviceCode)

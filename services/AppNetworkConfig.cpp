@@ -51,19 +51,21 @@ std::shared_ptr<OrvResponseInterceptor> businessStatusInterceptor(std::shared_pt
 
 } // namespace
 
-void AppNetworkConfig::setupNetwork(std::shared_ptr<UsageAnalyticsService> analyticsService, const AppConfiguration &configuration,
-                                    const NetworkSessionFactory &sessions)
+void AppNetworkConfig::setupNetwork(std::shared_ptr<UsageAnalyticsService> analyticsService,
+                                    const AppConfiguration &configuration, const NetworkSessionFactory &sessions)
 {
     configureDomains(configuration);
 
     resetter() = std::make_unique<TokenRefreshResetter>();
     OrvTokenRefreshManager::shared().setRefreshTokenHandler(resetter()->tracked(&TokenExpiryHandlers::refreshSession));
 
-    const OrvRetryConfiguration retry(3, OrvRetryDelayStrategy::exponentialBackoff(2.0, 60.0), OrvRetryCondition::defaultCondition());
+    const OrvRetryConfiguration retry(3, OrvRetryDelayStrategy::exponentialBackoff(2.0, 60.0),
+                                      OrvRetryCondition::defaultCondition());
     OrvNetworkConfiguration::Builder builder;
     builder.addRequestInterceptor(std::make_shared<OrvAuthInterceptor>());
     builder.addRequestInterceptor(std::make_shared<OrvRetryInterceptor>(retry));
-    builder.addResponseInterceptor(std::make_shared<AppNetworkFailureTrackingInterceptor>(analyticsService, maxTrackedHeaderLength));
+    builder.addResponseInterceptor(
+        std::make_shared<AppNetworkFailureTrackingInterceptor>(analyticsService, maxTrackedHeaderLength));
     builder.addResponseInterceptor(businessStatusInterceptor(analyticsService));
     builder.setCommonHeadersProvider([secret = configuration.appSecret](const std::optional<OrvDomainKey> &domainKey) {
         return commonHeaders(domainKey, secret);

@@ -55,8 +55,9 @@ QString withoutCredentials(const QString &urlText)
 bool isCredentialHeader(const QString &name)
 {
     static const QStringList markers = {
-        QStringLiteral("auth"), QStringLiteral("cookie"), QStringLiteral("token"), QStringLiteral("secret"), QStringLiteral("sign"),
-        QStringLiteral("session"), QStringLiteral("password"), QStringLiteral("credential"), QStringLiteral("key"),
+        QStringLiteral("auth"),     QStringLiteral("cookie"),     QStringLiteral("token"),
+        QStringLiteral("secret"),   QStringLiteral("sign"),       QStringLiteral("session"),
+        QStringLiteral("password"), QStringLiteral("credential"), QStringLiteral("key"),
     };
     const QString lower = name.toLower();
     for (const QString &marker : markers) {
@@ -86,8 +87,8 @@ std::optional<qint64> codeOf(const QJsonValue &value)
 
 } // namespace
 
-AppNetworkFailureTrackingInterceptor::AppNetworkFailureTrackingInterceptor(std::shared_ptr<UsageAnalyticsService> analyticsService,
-                                                                           qsizetype maxHeaderLength)
+AppNetworkFailureTrackingInterceptor::AppNetworkFailureTrackingInterceptor(
+    std::shared_ptr<UsageAnalyticsService> analyticsService, qsizetype maxHeaderLength)
     : m_analyticsService(std::move(analyticsService))
     , m_maxHeaderLength(maxHeaderLength)
 {
@@ -120,8 +121,9 @@ QMap<QString, QString> AppNetworkFailureTrackingInterceptor::parameters(const Or
         {QStringLiteral("path"), parsed.isValid() ? parsed.path() : withoutCredentials(request.path())},
         {QStringLiteral("method"), QString::fromLatin1(request.method().rawValue())},
         {QStringLiteral("status_code"), status ? QString::number(*status) : QStringLiteral("nil")},
-        {QStringLiteral("error"), transportError ? withoutQueries(OrvNetworkError::describe(transportError))
-                                                 : QStringLiteral("HTTP ") + QString::number(status.value_or(0))},
+        {QStringLiteral("error"),
+         transportError ? withoutQueries(OrvNetworkError::describe(transportError))
+                        : QStringLiteral("HTTP ") + QString::number(status.value_or(0))},
         {QStringLiteral("env"), OrvDomainManager::shared().currentEnvironment().description()},
         {QStringLiteral("trace"), facts.trace.value_or(QString())},
     };
@@ -132,14 +134,16 @@ QMap<QString, QString> AppNetworkFailureTrackingInterceptor::parameters(const Or
         params.insert(QStringLiteral("sub_event"), QStringLiteral("network_request_business_failure"));
     }
     const std::optional<OrvHTTPHeaders> headers = request.headers();
-    if (const std::optional<QString> requestID = headers ? headers->value(u"X-Request-Id") : std::nullopt; requestID && !requestID->isEmpty())
+    if (const std::optional<QString> requestID = headers ? headers->value(u"X-Request-Id") : std::nullopt;
+        requestID && !requestID->isEmpty())
         params.insert(QStringLiteral("request_id"), *requestID);
     if (const QString summary = headerSummary(headers); !summary.isEmpty())
         params.insert(QStringLiteral("headers"), summary);
     return params;
 }
 
-AppNetworkFailureTrackingInterceptor::BodyFacts AppNetworkFailureTrackingInterceptor::parseFailureBody(const std::optional<QByteArray> &body)
+AppNetworkFailureTrackingInterceptor::BodyFacts AppNetworkFailureTrackingInterceptor::parseFailureBody(
+    const std::optional<QByteArray> &body)
 {
     if (!body || body->isEmpty())
         return {};

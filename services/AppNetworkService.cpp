@@ -2,14 +2,14 @@
 
 #include "core/RodaLogger.h"
 
-void AppNetworkService::checkBusinessCode(qint64 code, const std::optional<QString> &errorMessage, const std::optional<QString> &trace,
-                                          const QString &path)
+void AppNetworkService::checkBusinessCode(qint64 code, const std::optional<QString> &errorMessage,
+                                          const std::optional<QString> &trace, const QString &path)
 {
     if (code == 0)
         return;
     const RodaLogger logger(QStringLiteral("network.api"));
     logger.error(QStringLiteral("⬅️ api error code=") + QString::number(code) + QStringLiteral(" message=")
-                 + errorMessage.value_or(QStringLiteral("nil")) + QStringLiteral(" trace=") + trace.value_or(QStringLiteral("nil"))
-                 + QStringLiteral(" path=") + path);
+                 + errorMessage.value_or(QStringLiteral("nil")) + QStringLiteral(" trace=")
+                 + trace.value_or(QStringLiteral("nil")) + QStringLiteral(" path=") + path);
     throw AppHttpServiceError::serviceError(code, errorMessage);
 }

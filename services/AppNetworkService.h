@@ -28,8 +28,8 @@ public:
     static QCoro::Task<T> sendRequest(R request, async::CancellationToken token = {})
     {
         const QString path = request.path();
-        OrvResponse<AppHttpResponse<T>> response = co_await OrvNetworkManager::shared().request<AppHttpResponse<T>>(std::move(request),
-                                                                                                                     std::move(token));
+        OrvResponse<AppHttpResponse<T>> response = co_await OrvNetworkManager::shared().request<AppHttpResponse<T>>(
+            std::move(request), std::move(token));
         AppHttpResponse<T> &envelope = response.data;
         checkBusinessCode(envelope.code, envelope.errorMessage(), envelope.trace, path);
         if (!envelope.data)

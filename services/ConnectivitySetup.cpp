@@ -46,13 +46,12 @@ NetworkSelector::Configuration selectorConfiguration(QPointer<SettingsStore> set
 
 std::unique_ptr<NetworkDiagnosticsService> makeDiagnosticsService(QPointer<SettingsStore> settings,
                                                                   const NetworkSelector &selector,
-                                                                  const ConnectivityMonitor &monitor,
-                                                                  PlatformBackend backend)
+                                                                  const ConnectivityMonitor &monitor, PlatformBackend backend)
 {
     return std::make_unique<NetworkDiagnosticsService>(
         RodaLogger(QStringLiteral("network.diagnostics")),
-        [] { return recognitionBaseURL("Missing asrApiKey domain for network diagnostics."); },
-        channelProvider(settings), selector, monitor, [backend] { return makeNetworkPathMonitor(backend); });
+        [] { return recognitionBaseURL("Missing asrApiKey domain for network diagnostics."); }, channelProvider(settings),
+        selector, monitor, [backend] { return makeNetworkPathMonitor(backend); });
 }
 
 } // namespace ConnectivitySetup

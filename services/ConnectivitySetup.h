@@ -41,7 +41,6 @@ NetworkSelector::Configuration selectorConfiguration(QPointer<SettingsStore> set
 // monitor of `backend` for each run.
 std::unique_ptr<NetworkDiagnosticsService> makeDiagnosticsService(QPointer<SettingsStore> settings,
                                                                   const NetworkSelector &selector,
-                                                                  const ConnectivityMonitor &monitor,
-                                                                  PlatformBackend backend);
+                                                                  const ConnectivityMonitor &monitor, PlatformBackend backend);
 
 } // namespace ConnectivitySetup

@@ -68,8 +68,8 @@ QCoro::Task<CommandResult> runCommand(QString program, QStringList arguments, st
     } catch (const async::TimeoutError &) {
         token.throwIfCancelled(); // the caller's time-out, not this command's
         // The wait has killed the process; what it printed so far is dropped.
-        co_return CommandResult{std::nullopt,
-                                QStringLiteral("Command timed out after %1s").arg(QString::number(timeout.count() / 1000.0, 'f', 1))};
+        co_return CommandResult{
+            std::nullopt, QStringLiteral("Command timed out after %1s").arg(QString::number(timeout.count() / 1000.0, 'f', 1))};
     }
     if (process->error() == QProcess::FailedToStart)
         co_return CommandResult{std::nullopt, QStringLiteral("Could not start %1: %2").arg(program, process->errorString())};
@@ -83,8 +83,13 @@ QStringList pingArguments(const QString &host)
 
 QStringList tracerouteArguments(const QString &host)
 {
-    return {QStringLiteral("-m"), QStringLiteral("15"), QStringLiteral("-w"), QStringLiteral("1"),
-            QStringLiteral("-q"), QStringLiteral("1"), host};
+    return {QStringLiteral("-m"),
+            QStringLiteral("15"),
+            QStringLiteral("-w"),
+            QStringLiteral("1"),
+            QStringLiteral("-q"),
+            QStringLiteral("1"),
+            host};
 }
 
 std::optional<double> parsePingAverage(const QString &output)

@@ -18,8 +18,8 @@ class HTTPAPIRequest : public OrvRequest
 {
 public:
     HTTPAPIRequest(OrvDomainKey domainKey, QString path, OrvHTTPMethod method, OrvJSONValue body = QJsonObject(),
-                   std::optional<AppJSONDecoderStrategy> decoder = std::nullopt, std::optional<OrvHTTPHeaders> headers = std::nullopt,
-                   std::optional<double> timeoutInterval = std::nullopt,
+                   std::optional<AppJSONDecoderStrategy> decoder = std::nullopt,
+                   std::optional<OrvHTTPHeaders> headers = std::nullopt, std::optional<double> timeoutInterval = std::nullopt,
                    std::optional<OrvRetryConfiguration> retryConfiguration = std::nullopt);
 
     const OrvJSONValue &body() const { return m_body; }

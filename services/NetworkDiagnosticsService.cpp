@@ -139,8 +139,8 @@ QCoro::Task<Service::ProbeOutcome> probeASRServer(SharedContext context, async::
     request.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json"));
     request.setTransferTimeout(int(std::chrono::milliseconds(probeTimeout).count()));
 
-    const auto manager =
-        deletedLater(NetworkSessionFactory::createPinnedNetworkAccessManager(context->networkSelector.currentMode()));
+    const auto manager = deletedLater(
+        NetworkSessionFactory::createPinnedNetworkAccessManager(context->networkSelector.currentMode()));
     const std::chrono::milliseconds start = context->clock();
     QNetworkReply *reply = manager->get(request); // deleted with the manager
     QString failure;
@@ -210,8 +210,8 @@ QCoro::Task<QList<TracerouteHop>> executeTraceroute(SharedContext context, QStri
     else if (!DiagnosticCommands::isSafeHostArgument(host))
         command.error = QStringLiteral("invalid host '%1'").arg(host);
     else
-        command = co_await DiagnosticCommands::runCommand(context->tools.traceroute,
-                                                          DiagnosticCommands::tracerouteArguments(host), tracerouteTimeout, token);
+        command = co_await DiagnosticCommands::runCommand(
+            context->tools.traceroute, DiagnosticCommands::tracerouteArguments(host), tracerouteTimeout, token);
     if (command.output)
         co_return DiagnosticCommands::parseTracerouteOutput(*command.output);
     context->logger.error(QStringLiteral("Traceroute to ") + host + QStringLiteral(" failed: ")
@@ -275,9 +275,9 @@ NetworkDiagnosticsService::NetworkDiagnosticsService(RodaLogger logger, std::fun
                                                      const NetworkSelector &networkSelector,
                                                      const ConnectivityMonitor &connectivityMonitor,
                                                      PathMonitorFactory pathMonitorFactory, Tools tools, Clock clock)
-    : m_context(std::make_shared<const Context>(Context{std::move(logger), std::move(baseURLProvider),
-                                                        std::move(channelProvider), networkSelector, connectivityMonitor,
-                                                        std::move(pathMonitorFactory), std::move(tools), std::move(clock)}))
+    : m_context(std::make_shared<const Context>(Context{std::move(logger), std::move(baseURLProvider), std::move(channelProvider),
+                                                        networkSelector, connectivityMonitor, std::move(pathMonitorFactory),
+                                                        std::move(tools), std::move(clock)}))
 {
 }
 

@@ -71,10 +71,9 @@ public:
     struct Context;
 
     // The selector and the monitor must outlive the service.
-    NetworkDiagnosticsService(RodaLogger logger, std::function<QUrl()> baseURLProvider,
-                              std::function<QString()> channelProvider, const NetworkSelector &networkSelector,
-                              const ConnectivityMonitor &connectivityMonitor, PathMonitorFactory pathMonitorFactory,
-                              Tools tools = Tools::installed(), Clock clock = &steadyNow);
+    NetworkDiagnosticsService(RodaLogger logger, std::function<QUrl()> baseURLProvider, std::function<QString()> channelProvider,
+                              const NetworkSelector &networkSelector, const ConnectivityMonitor &connectivityMonitor,
+                              PathMonitorFactory pathMonitorFactory, Tools tools = Tools::installed(), Clock clock = &steadyNow);
     // Ends every collection and step still running.
     ~NetworkDiagnosticsService();
     NetworkDiagnosticsService(const NetworkDiagnosticsService &) = delete;

@@ -19,7 +19,7 @@ struct NetworkSelector::State
 
     const Clock clock;
     QPointer<QObject> context; // the selector's, on the main thread; gone with the selector
-    mutable std::mutex mutex; // guards everything below
+    mutable std::mutex mutex;  // guards everything below
     std::optional<Configuration> configuration;
     NetworkMode currentMode = NetworkMode::proxy;
     std::optional<QDateTime> lastSelectionAt;
@@ -78,10 +78,11 @@ void apply(State &state, const Configuration &configuration, NetworkMode mode, c
         state.currentMode = mode;
     }
     const QString modeText = rawValue(mode);
-    configuration.logger.info((changed ? QStringLiteral("Network selector mode updated=") : QStringLiteral("Network selector mode stays="))
-                              + modeText + QStringLiteral(" reason=") + reason);
-    record(configuration, changed ? QStringLiteral("selector.mode.updated") : QStringLiteral("selector.mode.stays"),
-           std::nullopt, {{QStringLiteral("mode"), modeText}, {QStringLiteral("reason"), reason}});
+    configuration.logger.info(
+        (changed ? QStringLiteral("Network selector mode updated=") : QStringLiteral("Network selector mode stays=")) + modeText
+        + QStringLiteral(" reason=") + reason);
+    record(configuration, changed ? QStringLiteral("selector.mode.updated") : QStringLiteral("selector.mode.stays"), std::nullopt,
+           {{QStringLiteral("mode"), modeText}, {QStringLiteral("reason"), reason}});
 }
 
 // The first result with the smallest latency among those that succeeded, so a tie goes to the
@@ -144,8 +145,8 @@ QCoro::Task<QList<ProbeResult>> probeBothRoutes(Configuration configuration, asy
 
 // Takes the state, not the selector: a selection that outlives its selector (cancelled when the
 // selector went away) still ends cleanly.
-QCoro::Task<void> runSelection(std::shared_ptr<State> state, NetworkSelector::Trigger trigger,
-                               std::optional<QString> reason, bool force, async::CancellationToken token)
+QCoro::Task<void> runSelection(std::shared_ptr<State> state, NetworkSelector::Trigger trigger, std::optional<QString> reason,
+                               bool force, async::CancellationToken token)
 {
     const std::optional<Configuration> configuration = state->configurationCopy();
     if (!configuration || !admit(*state, trigger, force, state->clock()))
@@ -257,15 +258,13 @@ bool NetworkSelector::isRouteFailure(QAbstractSocket::SocketError error)
     }
 }
 
-void NetworkSelector::reportNetworkFailure(QNetworkReply::NetworkError error, const QString &description,
-                                           const QString &source)
+void NetworkSelector::reportNetworkFailure(QNetworkReply::NetworkError error, const QString &description, const QString &source)
 {
     if (isRouteFailure(error))
         handleRouteFailure(description, source);
 }
 
-void NetworkSelector::reportNetworkFailure(QAbstractSocket::SocketError error, const QString &description,
-                                           const QString &source)
+void NetworkSelector::reportNetworkFailure(QAbstractSocket::SocketError error, const QString &description, const QString &source)
 {
     if (isRouteFailure(error))
         handleRouteFailure(description, source);
@@ -283,7 +282,8 @@ void NetworkSelector::handleRouteFailure(const QString &description, const QStri
     record(*configuration, QStringLiteral("selector.failure"), description, {{QStringLiteral("source"), from}});
     if (configuration->onNetworkFailure)
         configuration->onNetworkFailure(from);
-    QMetaObject::invokeMethod(&m_context, [this] { startFailureSelection(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &m_context, [this] { startFailureSelection(); }, Qt::QueuedConnection);
 }
 
 void NetworkSelector::startFailureSelection()

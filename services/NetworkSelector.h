@@ -83,8 +83,7 @@ public:
     // Failures that say nothing about the route (an HTTP error, a cancelled request) are
     // ignored entirely. A route failure is logged, recorded, handed to onNetworkFailure, and
     // starts a selection (trigger requestFailure, reason "network_failure") without waiting.
-    void reportNetworkFailure(QNetworkReply::NetworkError error, const QString &description,
-                              const QString &source) override;
+    void reportNetworkFailure(QNetworkReply::NetworkError error, const QString &description, const QString &source) override;
     // The same for a WebSocket that failed.
     void reportNetworkFailure(QAbstractSocket::SocketError error, const QString &description, const QString &source);
 

@@ -49,8 +49,7 @@ std::unique_ptr<QWebSocket> NetworkSessionFactory::createWebSocket(const QUrl &u
     return createPinnedWebSocket(url, m_currentMode());
 }
 
-std::unique_ptr<QNetworkAccessManager> NetworkSessionFactory::createPinnedNetworkAccessManager(NetworkMode mode,
-                                                                                              QObject *parent)
+std::unique_ptr<QNetworkAccessManager> NetworkSessionFactory::createPinnedNetworkAccessManager(NetworkMode mode, QObject *parent)
 {
     return makeManager(nullptr, mode, parent, Routing::keptFromCreation);
 }

@@ -43,8 +43,7 @@ public:
     // A socket for `url` on the current route; it is opened by the caller.
     std::unique_ptr<QWebSocket> createWebSocket(const QUrl &url) const;
 
-    static std::unique_ptr<QNetworkAccessManager> createPinnedNetworkAccessManager(NetworkMode mode,
-                                                                                  QObject *parent = nullptr);
+    static std::unique_ptr<QNetworkAccessManager> createPinnedNetworkAccessManager(NetworkMode mode, QObject *parent = nullptr);
     static std::unique_ptr<QWebSocket> createPinnedWebSocket(const QUrl &url, NetworkMode mode);
 
 private:

@@ -119,8 +119,8 @@ QCoro::Task<BasicProbe> probeHTTP(NetworkMode mode, NetworkSelector::Configurati
 QCoro::Task<std::optional<BasicProbe>> probeWebSocket(NetworkMode mode, NetworkSelector::Configuration configuration,
                                                       std::chrono::milliseconds timeout, async::CancellationToken token)
 {
-    const std::optional<QString> authorization =
-        configuration.authHeaderProvider ? configuration.authHeaderProvider() : std::nullopt;
+    const std::optional<QString> authorization = configuration.authHeaderProvider ? configuration.authHeaderProvider()
+                                                                                  : std::nullopt;
     if (!authorization)
         co_return std::nullopt;
     const std::optional<QNetworkRequest> request = webSocketRequest(baseURL(configuration), *authorization);
@@ -140,8 +140,8 @@ QCoro::Task<std::optional<BasicProbe>> probeWebSocket(NetworkMode mode, NetworkS
     co_return answered ? BasicProbe{true, latency} : BasicProbe{};
 }
 
-QCoro::Task<ProbeResult> probe(NetworkMode mode, NetworkSelector::Configuration configuration,
-                               std::chrono::milliseconds timeout, async::CancellationToken token)
+QCoro::Task<ProbeResult> probe(NetworkMode mode, NetworkSelector::Configuration configuration, std::chrono::milliseconds timeout,
+                               async::CancellationToken token)
 {
     auto http = probeHTTP(mode, configuration, timeout, token);
     auto webSocket = probeWebSocket(mode, configuration, timeout, token);

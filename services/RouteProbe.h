@@ -41,13 +41,12 @@ struct ProbeResult
 // CancelledError when `token` is cancelled.
 namespace RouteProbe {
 
-QCoro::Task<ProbeResult> probe(NetworkMode mode, NetworkSelector::Configuration configuration,
-                               std::chrono::milliseconds timeout, async::CancellationToken token = {});
+QCoro::Task<ProbeResult> probe(NetworkMode mode, NetworkSelector::Configuration configuration, std::chrono::milliseconds timeout,
+                               async::CancellationToken token = {});
 QCoro::Task<BasicProbe> probeHTTP(NetworkMode mode, NetworkSelector::Configuration configuration,
                                   std::chrono::milliseconds timeout, async::CancellationToken token = {});
 QCoro::Task<std::optional<BasicProbe>> probeWebSocket(NetworkMode mode, NetworkSelector::Configuration configuration,
-                                                      std::chrono::milliseconds timeout,
-                                                      async::CancellationToken token = {});
+                                                      std::chrono::milliseconds timeout, async::CancellationToken token = {});
 
 // <base>/app/version?platform=macos&channel=<channel>, the version endpoint that the route
 // probes and the diagnostics report ask; nothing when no absolute URL can be made.

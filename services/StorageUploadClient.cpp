@@ -32,8 +32,8 @@ public:
 
     OrvRequestConfig config() const override
     {
-        return OrvRequestConfig(OrvDomainKey(), m_url, m_method, std::nullopt, m_headers, std::nullopt, std::nullopt, false, std::nullopt,
-                                nullptr, nullptr);
+        return OrvRequestConfig(OrvDomainKey(), m_url, m_method, std::nullopt, m_headers, std::nullopt, std::nullopt, false,
+                                std::nullopt, nullptr, nullptr);
     }
     std::optional<QByteArray> rawBody() const override { return m_data; }
 
@@ -102,8 +102,8 @@ QDateTime expiryDate(const QString &text, qint64 ttlSeconds)
         std::rethrow_exception(failure);
     } catch (const AppHttpServiceError &error) {
         if (error.kind() == AppHttpServiceError::Kind::ServiceError) {
-            logger.error(QStringLiteral("Storage presign failed code=") + QString::number(error.serviceCode()) + QStringLiteral(" msg=")
-                         + error.message().value_or(QStringLiteral("-")));
+            logger.error(QStringLiteral("Storage presign failed code=") + QString::number(error.serviceCode())
+                         + QStringLiteral(" msg=") + error.message().value_or(QStringLiteral("-")));
             throw StorageUploadError(error.serviceCode(), error.message().value_or(QStringLiteral("Storage presign failed")));
         }
         if (error.kind() == AppHttpServiceError::Kind::InvalidResponse) {
@@ -181,16 +181,19 @@ StorageUploadClient::StorageUploadClient(RodaLogger logger)
 
 QCoro::Task<StorageUploadCredentials> StorageUploadClient::presign(QString scope, std::optional<QString> identifier,
                                                                    QString fileExtension, std::optional<QString> filePrefix,
-                                                                   QString contentType, double ttl, async::CancellationToken token) const
+                                                                   QString contentType, double ttl,
+                                                                   async::CancellationToken token) const
 {
     m_logger.debug(QStringLiteral("Storage presign request scope=") + scope + QStringLiteral(" identifier=")
                    + identifier.value_or(QStringLiteral("-")) + QStringLiteral(" ttl=") + wholeSeconds(ttl));
-    return sendPresign(m_logger, {std::move(scope), std::move(identifier), std::move(fileExtension), std::move(filePrefix),
-                                  std::move(contentType), ttlSeconds(ttl)},
+    return sendPresign(m_logger,
+                       {std::move(scope), std::move(identifier), std::move(fileExtension), std::move(filePrefix),
+                        std::move(contentType), ttlSeconds(ttl)},
                        std::move(token));
 }
 
-QCoro::Task<void> StorageUploadClient::upload(QByteArray data, StorageUploadCredentials credentials, async::CancellationToken token) const
+QCoro::Task<void> StorageUploadClient::upload(QByteArray data, StorageUploadCredentials credentials,
+                                              async::CancellationToken token) const
 {
     m_logger.debug(QStringLiteral("Storage upload begin path=") + credentials.objectPath + QStringLiteral(" size=")
                    + QString::number(data.size()));
@@ -201,12 +204,12 @@ QCoro::Task<StorageUploadCredentials> StorageUploadClient::sendPresign(RodaLogge
                                                                        async::CancellationToken token)
 {
     const qint64 ttl = request.ttlSeconds;
-    HTTPAPIRequest call(AppDomainKey::asrApiKey, QStringLiteral("/agent-asr/storage/presign"), OrvHTTPMethod::post(), request.toJson(),
-                        AppJSONDecoderStrategy::snakeCase);
+    HTTPAPIRequest call(AppDomainKey::asrApiKey, QStringLiteral("/agent-asr/storage/presign"), OrvHTTPMethod::post(),
+                        request.toJson(), AppJSONDecoderStrategy::snakeCase);
     std::exception_ptr failure;
     try {
-        const StoragePresignResponse response =
-            co_await AppNetworkService::sendRequest<StoragePresignResponse>(std::move(call), std::move(token));
+        const StoragePresignResponse response = co_await AppNetworkService::sendRequest<StoragePresignResponse>(std::move(call),
+                                                                                                                std::move(token));
         co_return StorageUploadCredentials{response.method, response.url, response.headers.value_or(QMap<QString, QString>()),
                                            response.objectPath, expiryDate(response.expireAt, ttl)};
     } catch (...) {
@@ -220,8 +223,8 @@ QCoro::Task<void> StorageUploadClient::sendUpload(RodaLogger logger, QByteArray 
 {
     std::exception_ptr failure;
     try {
-        const OrvRawResponse response = co_await OrvNetworkManager::shared().requestRaw(RawUploadRequest(credentials, std::move(data)),
-                                                                                        std::move(token));
+        const OrvRawResponse response = co_await OrvNetworkManager::shared().requestRaw(
+            RawUploadRequest(credentials, std::move(data)), std::move(token));
         logger.debug(QStringLiteral("Uploaded object to ") + credentials.objectPath + QStringLiteral(" with status ")
                      + QString::number(response.statusCode));
         co_return;

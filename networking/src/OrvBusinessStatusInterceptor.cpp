@@ -40,8 +40,10 @@ QJsonValue walk(const QJsonObject &top, const QString &keyPath)
 } // namespace
 
 OrvBusinessStatusInterceptor::OrvBusinessStatusInterceptor(std::optional<QString> statusCodeKeyPath, QSet<qint64> successCodes,
-                                                           QSet<qint64> accessTokenExpiredCodes, Handler accessTokenRefreshHandler,
-                                                           QSet<qint64> refreshTokenExpiredCodes, Handler refreshTokenRefreshHandler)
+                                                           QSet<qint64> accessTokenExpiredCodes,
+                                                           Handler accessTokenRefreshHandler,
+                                                           QSet<qint64> refreshTokenExpiredCodes,
+                                                           Handler refreshTokenRefreshHandler)
     : d(std::make_shared<const Private>(Private{std::move(statusCodeKeyPath), std::move(successCodes),
                                                 std::move(accessTokenExpiredCodes), std::move(accessTokenRefreshHandler),
                                                 std::move(refreshTokenExpiredCodes), std::move(refreshTokenRefreshHandler)}))
@@ -73,8 +75,8 @@ std::optional<qint64> OrvBusinessStatusInterceptor::extractBusinessStatusCode(co
     return OrvJSONValue::integerValue(walk(document.object(), *d->statusCodeKeyPath));
 }
 
-QCoro::Task<OrvInterceptResult> OrvBusinessStatusInterceptor::intercept(std::optional<QByteArray> data, std::optional<OrvHTTPResponse>,
-                                                                        std::exception_ptr,
+QCoro::Task<OrvInterceptResult> OrvBusinessStatusInterceptor::intercept(std::optional<QByteArray> data,
+                                                                        std::optional<OrvHTTPResponse>, std::exception_ptr,
                                                                         std::shared_ptr<const OrvNetworkRequest> request)
 {
     const std::shared_ptr<const Private> state = d;

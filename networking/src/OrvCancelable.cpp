@@ -20,5 +20,6 @@ void OrvTaskCancelable::cancel()
         m_task.cancel();
         return;
     }
-    QMetaObject::invokeMethod(application, [task = m_task]() mutable { task.cancel(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        application, [task = m_task]() mutable { task.cancel(); }, Qt::QueuedConnection);
 }

@@ -27,7 +27,8 @@ using Interceptor = OrvCompositeRequestInterceptor::Interceptor;
 
 std::exception_ptr releasedError()
 {
-    return std::make_exception_ptr(async::Error(QStringLiteral("OrvCompositeRequestInterceptor"), -1, QStringLiteral("拦截器已释放")));
+    return std::make_exception_ptr(
+        async::Error(QStringLiteral("OrvCompositeRequestInterceptor"), -1, QStringLiteral("拦截器已释放")));
 }
 
 // One adapt chain: the members it started with and where it is. Shared by the completions.
@@ -116,7 +117,9 @@ void OrvCompositeRequestInterceptor::insertInterceptor(Interceptor interceptor, 
 {
     std::lock_guard guard(d->lock);
     if (index < 0 || index > d->interceptors.size()) {
-        print(QStringLiteral("⚠️ [OrvCompositeRequestInterceptor] 插入位置 %1 无效，当前拦截器数量: %2").arg(index).arg(d->interceptors.size()));
+        print(QStringLiteral("⚠️ [OrvCompositeRequestInterceptor] 插入位置 %1 无效，当前拦截器数量: %2")
+                  .arg(index)
+                  .arg(d->interceptors.size()));
         return;
     }
     d->interceptors.insert(index, std::move(interceptor));
@@ -132,7 +135,9 @@ void OrvCompositeRequestInterceptor::removeInterceptor(qsizetype index)
 {
     std::lock_guard guard(d->lock);
     if (index < 0 || index >= d->interceptors.size()) {
-        print(QStringLiteral("⚠️ [OrvCompositeRequestInterceptor] 移除位置 %1 无效，当前拦截器数量: %2").arg(index).arg(d->interceptors.size()));
+        print(QStringLiteral("⚠️ [OrvCompositeRequestInterceptor] 移除位置 %1 无效，当前拦截器数量: %2")
+                  .arg(index)
+                  .arg(d->interceptors.size()));
         return;
     }
     d->interceptors.removeAt(index);

@@ -14,9 +14,9 @@ void checkStaysInside(const QString &fileName)
     const bool absolute = fileName.startsWith(QLatin1Char('/')) || QDir::isAbsolutePath(fileName);
     const bool climbs = fileName.split(QLatin1Char('/')).contains(QStringLiteral(".."));
     if (absolute || climbs) {
-        throw OrvNetworkError::requestFailed(std::make_exception_ptr(async::Error(
-            QStringLiteral("OrvDownloadDestination"), 1,
-            QStringLiteral("The download file name \"%1\" leaves its destination folder").arg(fileName))));
+        throw OrvNetworkError::requestFailed(std::make_exception_ptr(
+            async::Error(QStringLiteral("OrvDownloadDestination"), 1,
+                         QStringLiteral("The download file name \"%1\" leaves its destination folder").arg(fileName))));
     }
 }
 

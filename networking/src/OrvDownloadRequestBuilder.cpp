@@ -39,8 +39,8 @@ OrvDownloadRequestBuilder OrvDownloadRequestBuilder::largeFileDownload(const Orv
     OrvDownloadRequestBuilder builder;
     builder.setDomainKey(domainKey).setPath(path).setMethod(OrvHTTPMethod::get());
     builder.setDocumentDestination(fileName).setTimeoutInterval(1800.0);
-    builder.setRetryConfiguration(OrvRetryConfiguration(5, OrvRetryDelayStrategy::exponentialBackoff(3.0, 60.0),
-                                                        OrvRetryCondition::defaultCondition()));
+    builder.setRetryConfiguration(
+        OrvRetryConfiguration(5, OrvRetryDelayStrategy::exponentialBackoff(3.0, 60.0), OrvRetryCondition::defaultCondition()));
     return builder;
 }
 

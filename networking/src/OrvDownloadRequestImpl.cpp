@@ -1,10 +1,12 @@
 #include "orv/OrvDownloadRequestImpl.h"
 
 OrvDownloadRequestImpl::OrvDownloadRequestImpl(OrvDomainKey domainKey, QString path, OrvHTTPMethod method,
-                                               std::optional<OrvHTTPHeaders> headers, std::optional<OrvJSONValue> requestParameters,
-                                               OrvDownloadDestination destination, std::optional<double> timeoutInterval,
-                                               bool requiresCommonHeaders, std::optional<OrvRetryConfiguration> retryConfiguration,
-                                               std::shared_ptr<OrvJSONDecoder> jsonDecoder, std::shared_ptr<OrvJSONEncoder> jsonEncoder)
+                                               std::optional<OrvHTTPHeaders> headers,
+                                               std::optional<OrvJSONValue> requestParameters, OrvDownloadDestination destination,
+                                               std::optional<double> timeoutInterval, bool requiresCommonHeaders,
+                                               std::optional<OrvRetryConfiguration> retryConfiguration,
+                                               std::shared_ptr<OrvJSONDecoder> jsonDecoder,
+                                               std::shared_ptr<OrvJSONEncoder> jsonEncoder)
     : m_domainKey(std::move(domainKey))
     , m_path(std::move(path))
     , m_method(std::move(method))

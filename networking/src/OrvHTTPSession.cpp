@@ -84,7 +84,8 @@ bool transferFailed(QNetworkReply::NetworkError error, const QVariant &status)
 
 std::exception_ptr transportFailure(OrvURLError::Code code, const QString &description)
 {
-    return std::make_exception_ptr(OrvHTTPClientError::sessionTaskFailed(std::make_exception_ptr(OrvURLError(code, description))));
+    return std::make_exception_ptr(
+        OrvHTTPClientError::sessionTaskFailed(std::make_exception_ptr(OrvURLError(code, description))));
 }
 
 QString mimeType(const QString &contentType)
@@ -208,7 +209,8 @@ QNetworkReply *send(QNetworkAccessManager &manager, const QNetworkRequest &netwo
 // left to it.
 bool isLeftToQt(const QString &name, const QString &value)
 {
-    return name.compare(QLatin1String("Accept-Encoding"), Qt::CaseInsensitive) == 0 && value == QLatin1String(defaultAcceptEncoding);
+    return name.compare(QLatin1String("Accept-Encoding"), Qt::CaseInsensitive) == 0
+        && value == QLatin1String(defaultAcceptEncoding);
 }
 
 // Credentials belong to the origin they were sent to; Qt would carry them along a redirect to any
@@ -424,7 +426,8 @@ void HTTPTask::cancel()
 HTTPSession::HTTPSession(OrvSessionConfiguration configuration, std::shared_ptr<OrvRequestInterceptor> interceptor)
     : m_configuration(std::move(configuration))
     , m_interceptor(std::move(interceptor))
-    , m_manager(m_configuration.makeAccessManager ? m_configuration.makeAccessManager(this).release() : new QNetworkAccessManager(this))
+    , m_manager(m_configuration.makeAccessManager ? m_configuration.makeAccessManager(this).release()
+                                                  : new QNetworkAccessManager(this))
 {
     m_manager->setParent(this); // owned as a child, whatever the hook made of its parent
     if (m_configuration.proxy)
@@ -554,7 +557,8 @@ QCoro::Task<ClientOutcome> HTTPSession::run(std::shared_ptr<HTTPTask> task, asyn
     }
 }
 
-std::optional<OrvAdaptResult> HTTPSession::adapt(const OrvURLRequest &request, const std::shared_ptr<PendingCallback<OrvAdaptResult>> &pending)
+std::optional<OrvAdaptResult> HTTPSession::adapt(const OrvURLRequest &request,
+                                                 const std::shared_ptr<PendingCallback<OrvAdaptResult>> &pending)
 {
     if (!m_interceptor)
         return OrvAdaptResult::success(request);

@@ -51,7 +51,7 @@ struct Transfer
 
     Kind kind = Kind::Data;
     std::function<MultipartBody()> makeForm; // upload: called for every attempt
-    QString destinationPath;                  // download: where the file is moved
+    QString destinationPath;                 // download: where the file is moved
     OrvProgressHandler progress;
 };
 
@@ -94,7 +94,8 @@ public:
 private:
     // Hands the request to the interceptor; the result when it is known at once (no interceptor,
     // or the interceptor threw), otherwise nothing and `pending` receives it.
-    std::optional<OrvAdaptResult> adapt(const OrvURLRequest &request, const std::shared_ptr<PendingCallback<OrvAdaptResult>> &pending);
+    std::optional<OrvAdaptResult> adapt(const OrvURLRequest &request,
+                                        const std::shared_ptr<PendingCallback<OrvAdaptResult>> &pending);
     std::optional<OrvRetryDecision> retryDecision(const OrvClientRequest &state, const std::exception_ptr &failure,
                                                   const std::shared_ptr<PendingCallback<OrvRetryDecision>> &pending);
 

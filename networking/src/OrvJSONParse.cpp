@@ -26,7 +26,8 @@ QJsonDocument parseJSONDocument(const QByteArray &text, QJsonParseError *error)
     // Bytes that the array does not own (fromRawData) may change behind its back: never cached.
     const auto owner = [](const QByteArray &bytes) { return const_cast<QByteArray &>(bytes).data_ptr().d_ptr(); };
     const bool cacheable = text.size() <= maxCachedSize && owner(text) != nullptr;
-    if (cacheable && owner(text) == owner(cache.text) && text.constData() == cache.text.constData() && text.size() == cache.text.size()) {
+    if (cacheable && owner(text) == owner(cache.text) && text.constData() == cache.text.constData()
+        && text.size() == cache.text.size()) {
         *error = cache.error;
         return cache.document;
     }

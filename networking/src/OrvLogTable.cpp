@@ -13,9 +13,9 @@ namespace {
 bool isWide(char32_t c)
 {
     return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2329 && c <= 0x232A) || (c >= 0x2E80 && c <= 0xA4CF)
-           || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE10 && c <= 0xFE19)
-           || (c >= 0xFE30 && c <= 0xFE6F) || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6)
-           || (c >= 0x20000 && c <= 0x2FFFD) || (c >= 0x30000 && c <= 0x3FFFD);
+        || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE10 && c <= 0xFE19)
+        || (c >= 0xFE30 && c <= 0xFE6F) || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6)
+        || (c >= 0x20000 && c <= 0x2FFFD) || (c >= 0x30000 && c <= 0x3FFFD);
 }
 
 qsizetype width(char32_t c)
@@ -147,7 +147,7 @@ QString LogFormat::makeTable(const QString &title, const QList<QPair<QString, QS
         keyWidth = std::max(keyWidth, displayWidth(row.first));
     const qsizetype valueWidth = maxValueWidth;
     const QString border = QLatin1Char('+') + QString(keyWidth + 2, QLatin1Char('-')) + QLatin1Char('+')
-                           + QString(valueWidth + 2, QLatin1Char('-')) + QLatin1Char('+');
+        + QString(valueWidth + 2, QLatin1Char('-')) + QLatin1Char('+');
     const qsizetype inner = keyWidth + valueWidth + 3;
     const QString shownTitle = truncateToWidth(title, inner);
     const qsizetype free = inner - displayWidth(shownTitle);
@@ -155,7 +155,8 @@ QString LogFormat::makeTable(const QString &title, const QList<QPair<QString, QS
     const qsizetype after = free > 0 ? free - before : 0;
 
     QStringList lines{border,
-                      QStringLiteral("| ") + QString(before, QLatin1Char(' ')) + shownTitle + QString(after, QLatin1Char(' ')) + QStringLiteral(" |"),
+                      QStringLiteral("| ") + QString(before, QLatin1Char(' ')) + shownTitle + QString(after, QLatin1Char(' '))
+                          + QStringLiteral(" |"),
                       border};
     for (const auto &[key, value] : rows) {
         const QStringList keyLines = wrapText(key, keyWidth);

@@ -118,8 +118,8 @@ MultipartBody encodeMultipartForm(const std::optional<QMap<QString, QString>> &f
         }
     }
     for (const OrvUploadData &part : parts) {
-        sink.append(separator + "Content-Disposition: form-data; name=" + quoted(part.name()) + "; filename="
-                    + quoted(part.fileName()) + "\r\nContent-Type: " + headerValue(part.mimeType()) + "\r\n\r\n");
+        sink.append(separator + "Content-Disposition: form-data; name=" + quoted(part.name())
+                    + "; filename=" + quoted(part.fileName()) + "\r\nContent-Type: " + headerValue(part.mimeType()) + "\r\n\r\n");
         switch (part.kind()) {
         case OrvUploadData::Kind::Data:
             sink.append(part.bytes());

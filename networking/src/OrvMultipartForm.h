@@ -17,7 +17,7 @@ namespace orv::detail {
 struct MultipartBody
 {
     std::unique_ptr<QIODevice> device; // open for reading, at its start
-    QByteArray contentType;           // multipart/form-data with the boundary
+    QByteArray contentType;            // multipart/form-data with the boundary
 };
 
 // Encodes the form fields (in ascending name order), then every part under the field name

@@ -21,13 +21,11 @@ OrvNetworkConfiguration::OrvNetworkConfiguration(std::shared_ptr<const Data> dat
 {
 }
 
-OrvNetworkConfiguration::OrvNetworkConfiguration(OrvDomainManager *domainManager, RequestInterceptors requestInterceptors,
-                                                 ResponseInterceptors responseInterceptors, double defaultTimeoutInterval,
-                                                 std::shared_ptr<OrvJSONDecoder> jsonDecoder,
-                                                 std::shared_ptr<OrvJSONEncoder> jsonEncoder, HeadersProvider commonHeadersProvider,
-                                                 ParametersProvider commonParametersProvider,
-                                                 std::optional<ProtocolClasses> protocolClasses,
-                                                 SessionConfigurationFactory sessionConfigurationFactory)
+OrvNetworkConfiguration::OrvNetworkConfiguration(
+    OrvDomainManager *domainManager, RequestInterceptors requestInterceptors, ResponseInterceptors responseInterceptors,
+    double defaultTimeoutInterval, std::shared_ptr<OrvJSONDecoder> jsonDecoder, std::shared_ptr<OrvJSONEncoder> jsonEncoder,
+    HeadersProvider commonHeadersProvider, ParametersProvider commonParametersProvider,
+    std::optional<ProtocolClasses> protocolClasses, SessionConfigurationFactory sessionConfigurationFactory)
     : d(std::make_shared<const Data>(Data{domainManager, std::move(requestInterceptors), std::move(responseInterceptors),
                                           defaultTimeoutInterval, std::move(jsonDecoder), std::move(jsonEncoder),
                                           std::move(commonHeadersProvider), std::move(commonParametersProvider),
@@ -116,13 +114,15 @@ OrvNetworkConfiguration::Builder OrvNetworkConfiguration::Builder::setDomainMana
     return *this;
 }
 
-OrvNetworkConfiguration::Builder OrvNetworkConfiguration::Builder::addRequestInterceptor(std::shared_ptr<OrvRequestInterceptor> interceptor)
+OrvNetworkConfiguration::Builder OrvNetworkConfiguration::Builder::addRequestInterceptor(
+    std::shared_ptr<OrvRequestInterceptor> interceptor)
 {
     mutableData().requestInterceptors.append(std::move(interceptor));
     return *this;
 }
 
-OrvNetworkConfiguration::Builder OrvNetworkConfiguration::Builder::addResponseInterceptor(std::shared_ptr<OrvResponseInterceptor> interceptor)
+OrvNetworkConfiguration::Builder OrvNetworkConfiguration::Builder::addResponseInterceptor(
+    std::shared_ptr<OrvResponseInterceptor> interceptor)
 {
     mutableData().responseInterceptors.append(std::move(interceptor));
     return *this;
@@ -171,7 +171,8 @@ OrvNetworkConfiguration::Builder OrvNetworkConfiguration::Builder::setCommonPara
     return *this;
 }
 
-OrvNetworkConfiguration::Builder OrvNetworkConfiguration::Builder::setSessionConfigurationFactory(SessionConfigurationFactory factory)
+OrvNetworkConfiguration::Builder OrvNetworkConfiguration::Builder::setSessionConfigurationFactory(
+    SessionConfigurationFactory factory)
 {
     mutableData().sessionConfigurationFactory = std::move(factory);
     return *this;

@@ -125,8 +125,9 @@ OrvNetworkError OrvNetworkError::from(std::exception_ptr failure)
         if (error.kind() == OrvHTTPClientError::Kind::UnacceptableStatusCode)
             return statusCode(*error.responseCode());
         if (error.kind() == OrvHTTPClientError::Kind::ExplicitlyCancelled) {
-            return requestFailed(std::make_exception_ptr(async::Error(
-                QString(cancelledDomain), cancelledCode, QStringLiteral("The operation couldn’t be completed. (Cancelled error -999.)"))));
+            return requestFailed(std::make_exception_ptr(
+                async::Error(QString(cancelledDomain), cancelledCode,
+                             QStringLiteral("The operation couldn’t be completed. (Cancelled error -999.)"))));
         }
     } catch (...) {
     }

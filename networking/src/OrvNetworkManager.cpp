@@ -42,14 +42,15 @@ OrvRawResponse rawResponse(ClientOutcome outcome)
 }
 
 QCoro::Task<OrvDownloadResponse> runDownload(std::shared_ptr<OrvNetworkManager::Private> d,
-                                             std::shared_ptr<const OrvDownloadRequest> description, OrvProgressHandler progressHandler,
-                                             async::CancellationToken token)
+                                             std::shared_ptr<const OrvDownloadRequest> description,
+                                             OrvProgressHandler progressHandler, async::CancellationToken token)
 {
     SendPlan plan;
     plan.kind = SendPlan::Kind::Download;
     plan.progress = std::move(progressHandler);
     plan.download = description;
-    const ClientOutcome outcome = co_await OrvNetworkManager::Private::perform(d, description, std::move(plan), false, std::move(token));
+    const ClientOutcome outcome = co_await OrvNetworkManager::Private::perform(d, description, std::move(plan), false,
+                                                                               std::move(token));
     if (outcome.failure)
         throw OrvNetworkError::from(outcome.failure);
     co_return OrvDownloadResponse{outcome.downloadedFile, outcome.response};
@@ -78,7 +79,7 @@ std::shared_ptr<OrvNetworkManager::Private> OrvNetworkManager::Private::create(c
     d->compositeInterceptor = std::make_shared<OrvCompositeRequestInterceptor>(d->requestInterceptors);
 
     OrvSessionConfiguration session = configuration.sessionConfigurationFactory() ? configuration.sessionConfigurationFactory()()
-                                                                                   : OrvSessionConfiguration::ephemeral();
+                                                                                  : OrvSessionConfiguration::ephemeral();
     session.timeoutIntervalForRequest = configuration.defaultTimeoutInterval();
     if (configuration.protocolClasses() && !configuration.protocolClasses()->isEmpty())
         session.protocolClasses = *configuration.protocolClasses() + session.protocolClasses;
@@ -218,15 +219,18 @@ std::shared_ptr<OrvJSONDecoder> OrvNetworkManager::resolveJSONDecoder(const OrvN
     return decoder ? decoder : d->jsonDecoder;
 }
 
-QCoro::Task<OrvRawResponse> OrvNetworkManager::sendData(std::shared_ptr<Private> d, std::shared_ptr<const OrvNetworkRequest> description,
-                                                        DataMode mode, async::CancellationToken token)
+QCoro::Task<OrvRawResponse> OrvNetworkManager::sendData(std::shared_ptr<Private> d,
+                                                        std::shared_ptr<const OrvNetworkRequest> description, DataMode mode,
+                                                        async::CancellationToken token)
 {
     SendPlan plan;
     plan.kind = mode == DataMode::Typed ? SendPlan::Kind::Typed : SendPlan::Kind::Raw;
-    co_return rawResponse(co_await Private::perform(std::move(d), std::move(description), std::move(plan), false, std::move(token)));
+    co_return rawResponse(
+        co_await Private::perform(std::move(d), std::move(description), std::move(plan), false, std::move(token)));
 }
 
-QCoro::Task<OrvRawResponse> OrvNetworkManager::sendUpload(std::shared_ptr<Private> d, std::shared_ptr<const OrvUploadRequest> description,
+QCoro::Task<OrvRawResponse> OrvNetworkManager::sendUpload(std::shared_ptr<Private> d,
+                                                          std::shared_ptr<const OrvUploadRequest> description,
                                                           OrvProgressHandler progressHandler, UploadDecoder decode,
                                                           async::CancellationToken token)
 {
@@ -235,7 +239,8 @@ QCoro::Task<OrvRawResponse> OrvNetworkManager::sendUpload(std::shared_ptr<Privat
     plan.decodeUpload = std::move(decode);
     plan.progress = std::move(progressHandler);
     plan.upload = description;
-    co_return rawResponse(co_await Private::perform(std::move(d), std::move(description), std::move(plan), false, std::move(token)));
+    co_return rawResponse(
+        co_await Private::perform(std::move(d), std::move(description), std::move(plan), false, std::move(token)));
 }
 
 QCoro::Task<OrvRawResponse> OrvNetworkManager::requestRaw(std::shared_ptr<const OrvNetworkRequest> description,
@@ -250,8 +255,8 @@ QCoro::Task<OrvDownloadResponse> OrvNetworkManager::download(std::shared_ptr<con
     return runDownload(d, std::move(description), std::move(progressHandler), std::move(token));
 }
 
-QCoro::Task<OrvDownloadResponse> OrvNetworkManager::download(const OrvDownloadRequestBuilder &builder, OrvProgressHandler progressHandler,
-                                                             async::CancellationToken token)
+QCoro::Task<OrvDownloadResponse> OrvNetworkManager::download(const OrvDownloadRequestBuilder &builder,
+                                                             OrvProgressHandler progressHandler, async::CancellationToken token)
 {
     return download(builder.build(), std::move(progressHandler), std::move(token));
 }
@@ -274,6 +279,7 @@ void OrvNetworkManager::postToContext(QObject *context, std::function<void()> fn
 
 std::exception_ptr OrvNetworkManager::goneError()
 {
-    return std::make_exception_ptr(OrvNetworkError::requestFailed(std::make_exception_ptr(async::Error(
-        QStringLiteral("OrvNetworkManager"), -1, QStringLiteral("The network manager was reset or reconfigured before the call started")))));
+    return std::make_exception_ptr(OrvNetworkError::requestFailed(std::make_exception_ptr(
+        async::Error(QStringLiteral("OrvNetworkManager"), -1,
+                     QStringLiteral("The network manager was reset or reconfigured before the call started")))));
 }

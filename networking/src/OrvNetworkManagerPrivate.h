@@ -64,6 +64,7 @@ struct OrvNetworkManager::Private
     // One send with its response interceptors and at most one repetition; the outcome of the
     // last send. Throws what building the request, an interceptor's fail or its handleRetry
     // gave, unchanged.
-    static QCoro::Task<orv::detail::ClientOutcome> perform(std::shared_ptr<Private> d, std::shared_ptr<const OrvNetworkRequest> request,
-                                                           SendPlan plan, bool isRetry, async::CancellationToken token);
+    static QCoro::Task<orv::detail::ClientOutcome> perform(std::shared_ptr<Private> d,
+                                                           std::shared_ptr<const OrvNetworkRequest> request, SendPlan plan,
+                                                           bool isRetry, async::CancellationToken token);
 };

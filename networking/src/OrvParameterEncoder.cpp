@@ -101,5 +101,6 @@ void OrvParameterEncoder::encode(OrvURLRequest &request, const OrvJSONValue &par
     }
     request.body = query;
     if (!request.headers.contains(u"Content-Type"))
-        request.headers.update(QStringLiteral("Content-Type"), QStringLiteral("application/x-www-form-urlencoded; charset=utf-8"));
+        request.headers.update(QStringLiteral("Content-Type"),
+                               QStringLiteral("application/x-www-form-urlencoded; charset=utf-8"));
 }

@@ -5,9 +5,8 @@
 
 namespace orv::detail {
 
-QCoro::Task<void> refreshForRetry(std::function<QCoro::Task<void>()> handler,
-                                  OrvResponseInterceptor::RetryCompletion completion, QString successLine,
-                                  QString failurePrefix)
+QCoro::Task<void> refreshForRetry(std::function<QCoro::Task<void>()> handler, OrvResponseInterceptor::RetryCompletion completion,
+                                  QString successLine, QString failurePrefix)
 {
     std::exception_ptr failure;
     if (handler) {

@@ -62,7 +62,8 @@ OrvRequestBuilder OrvRequestBuilder::postJSON(const OrvDomainKey &domainKey, con
     return builder;
 }
 
-OrvRequestBuilder OrvRequestBuilder::getWithQuery(const OrvDomainKey &domainKey, const QString &path, const OrvJSONValue &parameters)
+OrvRequestBuilder OrvRequestBuilder::getWithQuery(const OrvDomainKey &domainKey, const QString &path,
+                                                  const OrvJSONValue &parameters)
 {
     OrvRequestBuilder builder = make(domainKey, path, OrvHTTPMethod::get());
     builder.setRequestParameters(parameters).setRequestEncoder(OrvParameterEncoder::urlEncodedForm());

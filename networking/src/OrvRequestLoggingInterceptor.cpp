@@ -28,7 +28,8 @@ void OrvRequestLoggingInterceptor::adapt(OrvURLRequest request, AdaptCompletion 
     orv::detail::print(format.makeTable(
         QStringLiteral("📤 [OrvNetwork] 请求开始"),
         {{QStringLiteral("URL"), request.url.isEmpty() ? QStringLiteral("Unknown") : request.url.toString(QUrl::FullyEncoded)},
-         {QStringLiteral("Method"), request.method.rawValue().isEmpty() ? QStringLiteral("Unknown") : QString::fromLatin1(request.method.rawValue())},
+         {QStringLiteral("Method"),
+          request.method.rawValue().isEmpty() ? QStringLiteral("Unknown") : QString::fromLatin1(request.method.rawValue())},
          {QStringLiteral("Headers"), format.includeHeaders ? format.formatHeaders(headers) : QStringLiteral("Hidden")},
          {QStringLiteral("Body"), format.formatBody(request.body)}}));
     completion(OrvAdaptResult::success(std::move(request)));

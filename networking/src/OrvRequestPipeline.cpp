@@ -15,8 +15,8 @@
 
 using orv::detail::ClientOutcome;
 using orv::detail::domainKeyMarker;
-using orv::detail::requiresCommonHeadersMarker;
 using orv::detail::PendingCallback;
+using orv::detail::requiresCommonHeadersMarker;
 using orv::detail::Transfer;
 
 namespace {
@@ -79,9 +79,9 @@ Transfer transferFor(const SendPlan &plan)
     } else if (plan.kind == SendPlan::Kind::Download) {
         const QUrl destination = plan.download->destination().makeURL();
         if (!destination.isLocalFile()) {
-            throw OrvNetworkError::requestFailed(std::make_exception_ptr(async::Error(
-                QStringLiteral("OrvDownloadDestination"), 2,
-                QStringLiteral("The download destination \"%1\" is not a local file").arg(destination.toString()))));
+            throw OrvNetworkError::requestFailed(std::make_exception_ptr(
+                async::Error(QStringLiteral("OrvDownloadDestination"), 2,
+                             QStringLiteral("The download destination \"%1\" is not a local file").arg(destination.toString()))));
         }
         transfer.kind = Transfer::Kind::Download;
         transfer.destinationPath = destination.toLocalFile();
@@ -111,7 +111,8 @@ OrvURLRequest OrvNetworkManager::Private::buildURLRequest(const OrvNetworkReques
     urlRequest.timeoutInterval = request.timeoutInterval(); // the session gives the others its default
     if (std::optional<OrvHTTPHeaders> headers = request.headers())
         urlRequest.headers = std::move(*headers);
-    urlRequest.headers.update(requiresCommonHeadersMarker, request.requiresCommonHeaders() ? QStringLiteral("1") : QStringLiteral("0"));
+    urlRequest.headers.update(requiresCommonHeadersMarker,
+                              request.requiresCommonHeaders() ? QStringLiteral("1") : QStringLiteral("0"));
     urlRequest.headers.update(domainKeyMarker, domainKey.rawValue());
 
     if (std::optional<QByteArray> rawBody = request.rawBody()) {
@@ -132,8 +133,10 @@ std::optional<OrvJSONValue> OrvNetworkManager::Private::mergeParameters(const st
                                                                         const std::optional<OrvJSONValue> &commonParameters,
                                                                         const OrvJSONEncoder &encoder) const
 {
-    const std::optional<OrvJSONValue> common = commonParameters ? std::optional(throughEncoder(*commonParameters, encoder)) : std::nullopt;
-    const std::optional<OrvJSONValue> own = requestParameters ? std::optional(throughEncoder(*requestParameters, encoder)) : std::nullopt;
+    const std::optional<OrvJSONValue> common = commonParameters ? std::optional(throughEncoder(*commonParameters, encoder))
+                                                                : std::nullopt;
+    const std::optional<OrvJSONValue> own = requestParameters ? std::optional(throughEncoder(*requestParameters, encoder))
+                                                              : std::nullopt;
     if (common && own && common->isObject() && own->isObject())
         return mergeJSONObjects(*common, *own);
     return own ? own : common;
@@ -153,8 +156,9 @@ OrvJSONValue OrvNetworkManager::Private::mergeJSONObjects(const OrvJSONValue &ba
     return OrvJSONValue::object(merged);
 }
 
-QCoro::Task<ClientOutcome> OrvNetworkManager::Private::perform(std::shared_ptr<Private> d, std::shared_ptr<const OrvNetworkRequest> request,
-                                                                SendPlan plan, bool isRetry, async::CancellationToken token)
+QCoro::Task<ClientOutcome> OrvNetworkManager::Private::perform(std::shared_ptr<Private> d,
+                                                               std::shared_ptr<const OrvNetworkRequest> request, SendPlan plan,
+                                                               bool isRetry, async::CancellationToken token)
 {
     const OrvURLRequest urlRequest = d->buildURLRequest(*request);
     const auto task = d->session->createTask(urlRequest, transferFor(plan));

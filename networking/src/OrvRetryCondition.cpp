@@ -13,9 +13,9 @@ using Code = OrvURLError::Code;
 
 const std::initializer_list<Code> transientCodes = {Code::TimedOut, Code::CannotConnectToHost, Code::NetworkConnectionLost,
                                                     Code::NotConnectedToInternet, Code::SecureConnectionFailed};
-const std::initializer_list<Code> networkCodes = {Code::TimedOut, Code::CannotConnectToHost, Code::NetworkConnectionLost,
-                                                  Code::NotConnectedToInternet, Code::DNSLookupFailed, Code::CannotFindHost,
-                                                  Code::SecureConnectionFailed};
+const std::initializer_list<Code> networkCodes = {
+    Code::TimedOut,        Code::CannotConnectToHost, Code::NetworkConnectionLost, Code::NotConnectedToInternet,
+    Code::DNSLookupFailed, Code::CannotFindHost,      Code::SecureConnectionFailed};
 
 // The URL-loading error code of `error`, when it is one.
 std::optional<Code> urlErrorCode(const std::exception_ptr &error)
@@ -56,7 +56,7 @@ bool isTransportFailure(const std::exception_ptr &error, std::initializer_list<C
     std::optional<OrvNetworkError> holder;
     if (const OrvNetworkError *networkError = asNetworkError(error, holder)) {
         return networkError->kind() == OrvNetworkError::Kind::RequestFailed
-               && hasCode(urlErrorCode(networkError->underlyingError()), codes);
+            && hasCode(urlErrorCode(networkError->underlyingError()), codes);
     }
     return hasCode(urlErrorCode(error), codes);
 }
@@ -85,24 +85,25 @@ bool OrvRetryCondition::shouldRetry(const std::exception_ptr &error, const OrvUR
 
 OrvRetryCondition OrvRetryCondition::defaultCondition()
 {
-    return OrvRetryCondition([](const std::exception_ptr &error, const OrvURLRequest &, const std::optional<OrvHTTPResponse> &response) {
-        if (response && isServerError(response->statusCode))
-            return true;
-        std::optional<OrvNetworkError> holder;
-        if (const OrvNetworkError *networkError = asNetworkError(error, holder)) {
-            switch (networkError->kind()) {
-            case OrvNetworkError::Kind::TokenExpired:
-                return false;
-            case OrvNetworkError::Kind::Timeout:
+    return OrvRetryCondition(
+        [](const std::exception_ptr &error, const OrvURLRequest &, const std::optional<OrvHTTPResponse> &response) {
+            if (response && isServerError(response->statusCode))
                 return true;
-            case OrvNetworkError::Kind::StatusCode:
-                return isServerError(networkError->httpStatusCode());
-            default:
-                break;
+            std::optional<OrvNetworkError> holder;
+            if (const OrvNetworkError *networkError = asNetworkError(error, holder)) {
+                switch (networkError->kind()) {
+                case OrvNetworkError::Kind::TokenExpired:
+                    return false;
+                case OrvNetworkError::Kind::Timeout:
+                    return true;
+                case OrvNetworkError::Kind::StatusCode:
+                    return isServerError(networkError->httpStatusCode());
+                default:
+                    break;
+                }
             }
-        }
-        return isTransportFailure(error, transientCodes);
-    });
+            return isTransportFailure(error, transientCodes);
+        });
 }
 
 OrvRetryCondition OrvRetryCondition::networkErrors()
@@ -114,21 +115,25 @@ OrvRetryCondition OrvRetryCondition::networkErrors()
 
 OrvRetryCondition OrvRetryCondition::never()
 {
-    return OrvRetryCondition([](const std::exception_ptr &, const OrvURLRequest &, const std::optional<OrvHTTPResponse> &) { return false; });
+    return OrvRetryCondition(
+        [](const std::exception_ptr &, const OrvURLRequest &, const std::optional<OrvHTTPResponse> &) { return false; });
 }
 
 OrvRetryCondition OrvRetryCondition::always()
 {
-    return OrvRetryCondition([](const std::exception_ptr &, const OrvURLRequest &, const std::optional<OrvHTTPResponse> &) { return true; });
+    return OrvRetryCondition(
+        [](const std::exception_ptr &, const OrvURLRequest &, const std::optional<OrvHTTPResponse> &) { return true; });
 }
 
 OrvRetryCondition OrvRetryCondition::statusCodes(const QSet<qint64> &codes)
 {
-    return OrvRetryCondition([codes](const std::exception_ptr &error, const OrvURLRequest &, const std::optional<OrvHTTPResponse> &response) {
-        if (response)
-            return codes.contains(response->statusCode);
-        std::optional<OrvNetworkError> holder;
-        const OrvNetworkError *networkError = asNetworkError(error, holder);
-        return networkError && networkError->kind() == OrvNetworkError::Kind::StatusCode && codes.contains(networkError->httpStatusCode());
-    });
+    return OrvRetryCondition(
+        [codes](const std::exception_ptr &error, const OrvURLRequest &, const std::optional<OrvHTTPResponse> &response) {
+            if (response)
+                return codes.contains(response->statusCode);
+            std::optional<OrvNetworkError> holder;
+            const OrvNetworkError *networkError = asNetworkError(error, holder);
+            return networkError && networkError->kind() == OrvNetworkError::Kind::StatusCode
+                && codes.contains(networkError->httpStatusCode());
+        });
 }

@@ -33,7 +33,8 @@ QString userAgent()
     QString version = QCoreApplication::applicationVersion();
     if (version.isEmpty())
         version = QStringLiteral("Unknown");
-    return QStringLiteral("%1/%2 (%3; Qt %4) OrvNetwork").arg(application, version, QSysInfo::prettyProductName(), QString::fromLatin1(qVersion()));
+    return QStringLiteral("%1/%2 (%3; Qt %4) OrvNetwork")
+        .arg(application, version, QSysInfo::prettyProductName(), QString::fromLatin1(qVersion()));
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <typeinfo>
 
 namespace orv::detail {

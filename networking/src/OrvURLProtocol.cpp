@@ -2,9 +2,7 @@
 
 OrvURLProtocol::~OrvURLProtocol() = default;
 
-void OrvURLProtocol::willSend(OrvURLRequest &)
-{
-}
+void OrvURLProtocol::willSend(OrvURLRequest &) {}
 
 void OrvURLProtocol::didComplete(const OrvURLRequest &, const std::optional<OrvHTTPResponse> &, const QByteArray &,
                                  const std::exception_ptr &)

@@ -2,9 +2,11 @@
 
 OrvUploadRequestImpl::OrvUploadRequestImpl(OrvDomainKey domainKey, QString path, OrvHTTPMethod method,
                                            std::optional<OrvHTTPHeaders> headers, QList<OrvUploadData> uploadData,
-                                           std::optional<QMap<QString, QString>> formFields, std::optional<double> timeoutInterval,
-                                           bool requiresCommonHeaders, std::optional<OrvRetryConfiguration> retryConfiguration,
-                                           std::shared_ptr<OrvJSONDecoder> jsonDecoder, std::shared_ptr<OrvJSONEncoder> jsonEncoder)
+                                           std::optional<QMap<QString, QString>> formFields,
+                                           std::optional<double> timeoutInterval, bool requiresCommonHeaders,
+                                           std::optional<OrvRetryConfiguration> retryConfiguration,
+                                           std::shared_ptr<OrvJSONDecoder> jsonDecoder,
+                                           std::shared_ptr<OrvJSONEncoder> jsonEncoder)
     : m_domainKey(std::move(domainKey))
     , m_path(std::move(path))
     , m_method(std::move(method))

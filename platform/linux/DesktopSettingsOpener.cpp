@@ -11,8 +11,7 @@ DesktopSettingsOpener::Command DesktopSettingsOpener::commandFor(const QString &
         return {QStringLiteral("gnome-control-center"),
                 {microphone ? QStringLiteral("sound") : QStringLiteral("universal-access")}};
     if (desktops.contains(QLatin1String("kde")))
-        return {QStringLiteral("systemsettings"),
-                {microphone ? QStringLiteral("kcm_pulseaudio") : QStringLiteral("kcm_access")}};
+        return {QStringLiteral("systemsettings"), {microphone ? QStringLiteral("kcm_pulseaudio") : QStringLiteral("kcm_access")}};
     return {};
 }
 

@@ -75,8 +75,7 @@ NetworkPath::InterfaceType pathInterfaceType(const InterfaceState &interface)
     return NetworkPath::InterfaceType::other;
 }
 
-NetworkPath derivePath(const QList<InterfaceState> &interfaces,
-                       std::optional<QNetworkInformation::Reachability> reachability)
+NetworkPath derivePath(const QList<InterfaceState> &interfaces, std::optional<QNetworkInformation::Reachability> reachability)
 {
     NetworkPath path;
     for (const InterfaceState &interface : interfaces) {

@@ -34,7 +34,6 @@ NetworkPath::InterfaceType pathInterfaceType(const InterfaceState &interface);
 // connectivity service (when one answers) says the network is reachable. An interface that works
 // counts even when the service says otherwise: the service does not see interfaces it does not
 // manage. Without any usable interface the path lists the loopback interface alone, if it works.
-NetworkPath derivePath(const QList<InterfaceState> &interfaces,
-                       std::optional<QNetworkInformation::Reachability> reachability);
+NetworkPath derivePath(const QList<InterfaceState> &interfaces, std::optional<QNetworkInformation::Reachability> reachability);
 
 } // namespace InterfacePathDerivation

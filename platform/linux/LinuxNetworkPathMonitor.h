@@ -16,8 +16,7 @@ class LinuxNetworkPathMonitor final : public NetworkPathMonitor
     Q_OBJECT
 
 public:
-    explicit LinuxNetworkPathMonitor(std::chrono::milliseconds pollInterval = std::chrono::seconds(2),
-                                     QObject *parent = nullptr);
+    explicit LinuxNetworkPathMonitor(std::chrono::milliseconds pollInterval = std::chrono::seconds(2), QObject *parent = nullptr);
 
     void start() override;
     void cancel() override;

@@ -170,9 +170,8 @@ TEST(TimeoutTest, CancelledParentIsACancellationNotATimeout)
 
 TEST(TimeoutTest, AnOuterLimitThatRunsOutIsATimeoutInsideToo)
 {
-    auto task = async::withTimeout(20ms, {}, [](async::CancellationToken outer) {
-        return async::withTimeout(1h, outer, sleepLong);
-    });
+    auto task = async::withTimeout(20ms, {},
+                                   [](async::CancellationToken outer) { return async::withTimeout(1h, outer, sleepLong); });
     EXPECT_THROW(testsupport::runTask(std::move(task), 10s), async::TimeoutError);
 }
 

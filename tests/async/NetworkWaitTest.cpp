@@ -40,9 +40,7 @@ TEST_F(NetworkWaitTest, CancellingAbortsAPendingReply)
 {
     service().setDelay("GET", QStringLiteral("/health"), 1h);
     std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(url(QStringLiteral("/health")))));
-    async::TaskHandle<> handle([&reply](async::CancellationToken token) {
-        return async::waitForReply(reply.get(), token);
-    });
+    async::TaskHandle<> handle([&reply](async::CancellationToken token) { return async::waitForReply(reply.get(), token); });
     // Cancel once the server holds the request, so the abort meets a reply in flight.
     QObject::connect(&service(), &devservice::DevService::requestReceived, [&handle] { handle.cancel(); });
     EXPECT_THROW(testsupport::runTask(handle.result(), 10s), async::CancelledError);
@@ -63,7 +61,8 @@ TEST_F(NetworkWaitTest, WebSocketOpensOrReportsFailure)
 {
     service().addWebSocketRoute(QStringLiteral("/ws"), [](QWebSocket *) {});
     QWebSocket socket;
-    EXPECT_TRUE(testsupport::runTask(async::openWebSocket(&socket, QNetworkRequest(service().webSocketUrl(QStringLiteral("/ws"))))));
+    EXPECT_TRUE(
+        testsupport::runTask(async::openWebSocket(&socket, QNetworkRequest(service().webSocketUrl(QStringLiteral("/ws"))))));
 
     QWebSocket refused;
     const QUrl closedPort(QStringLiteral("ws://127.0.0.1:1/ws"));
@@ -77,8 +76,8 @@ TEST_F(NetworkWaitTest, CancellingAbortsAWebSocketOpen)
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     QWebSocket socket;
     async::CancellationSource source;
-    auto task = async::openWebSocket(&socket, QNetworkRequest(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(silent.serverPort()))),
-                                     source.token());
+    auto task = async::openWebSocket(
+        &socket, QNetworkRequest(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(silent.serverPort()))), source.token());
     QObject::connect(&silent, &QTcpServer::newConnection, [&source] { source.cancel(); });
     EXPECT_THROW(testsupport::runTask(std::move(task), 10s), async::CancelledError);
     EXPECT_NE(socket.state(), QAbstractSocket::ConnectedState);

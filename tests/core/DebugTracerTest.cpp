@@ -25,9 +25,10 @@ TEST(DebugTracerTest, LineCarriesTheStepAndTheFixedContext)
                                           QMap<QString, QString>{{QStringLiteral("deviceId"), QStringLiteral("caller")},
                                                                  {QStringLiteral("note"), QStringLiteral("say \"hi\"\n")}});
     EXPECT_TRUE(line.startsWith(QStringLiteral("[req:R] [dictation] [asr.success] [info] M context=[")));
-    for (const QString &pair : {QStringLiteral("\"deviceId\": \"DEV\""), QStringLiteral("\"timestamp\": \"2024-01-02T03:04:05.006Z\""),
-                                QStringLiteral("\"appVersion\": \"1.2.3\""), QStringLiteral("\"build\": \"45\""),
-                                QStringLiteral("\"note\": \"say \\\"hi\\\"\\n\"")})
+    for (const QString &pair :
+         {QStringLiteral("\"deviceId\": \"DEV\""), QStringLiteral("\"timestamp\": \"2024-01-02T03:04:05.006Z\""),
+          QStringLiteral("\"appVersion\": \"1.2.3\""), QStringLiteral("\"build\": \"45\""),
+          QStringLiteral("\"note\": \"say \\\"hi\\\"\\n\"")})
         EXPECT_TRUE(line.contains(pair)) << qPrintable(pair);
     EXPECT_FALSE(line.contains(QStringLiteral("caller"))) << "the tracer's values replace the caller's";
 }

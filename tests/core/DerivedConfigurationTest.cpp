@@ -34,8 +34,8 @@ TEST_F(DerivedConfigurationTest, PolisherConfigurationUsesTheRecognitionDomain)
     VozoZovurido settings = VozoZovurido::defaultValue();
     settings.polisherCustomInstruction = QStringLiteral("更正式");
     settings.privacyModeEnabled = true;
-    const std::optional<PolisherConfiguration> configuration =
-        PolisherConfiguration::fromSettings(settings, RodaLogger(QStringLiteral("polish")));
+    const std::optional<PolisherConfiguration> configuration = PolisherConfiguration::fromSettings(
+        settings, RodaLogger(QStringLiteral("polish")));
     ASSERT_TRUE(configuration);
     EXPECT_EQ(configuration->requestURL.toString(), QStringLiteral("http://127.0.0.1:9/base/agent-asr/proxy/polish"));
     EXPECT_EQ(configuration->modelName, QStringLiteral("vendral-orv-4.5"));

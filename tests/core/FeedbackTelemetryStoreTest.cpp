@@ -34,12 +34,13 @@ TEST(FeedbackTelemetryStoreTest, KeepsTheNewest120EventsInOrder)
 TEST(FeedbackTelemetryStoreTest, CutsMessagesAndExtraValuesAt500Characters)
 {
     FeedbackTelemetryStore store(&fixedTime);
-    const QString emoji = QStringLiteral("👍🏽");     // two code points, one character
+    const QString emoji = QStringLiteral("👍🏽");   // two code points, one character
     const QString accented = QStringLiteral("e\u0301"); // two code points, one character
     store.record(QStringLiteral("ws"), QStringLiteral("exact"), QString(500, QLatin1Char('a')));
     store.record(QStringLiteral("ws"), QStringLiteral("over"), QString(501, QLatin1Char('a')));
     store.record(QStringLiteral("ws"), QStringLiteral("clusters"), emoji.repeated(300),
-                 QMap<QString, QString>{{QString(600, QLatin1Char('k')), accented.repeated(501)}, {QStringLiteral("short"), QStringLiteral("v")}});
+                 QMap<QString, QString>{{QString(600, QLatin1Char('k')), accented.repeated(501)},
+                                        {QStringLiteral("short"), QStringLiteral("v")}});
 
     const QList<FeedbackTelemetryStore::Event> events = store.events();
     EXPECT_EQ(events[0].message->size(), 500);
@@ -89,10 +90,11 @@ TEST(FeedbackTelemetryStoreTest, ExportDropsOldestEventsUntilTheBudgetFits)
 
 TEST(FeedbackTelemetryStoreTest, EventsRoundTripThroughJson)
 {
-    const FeedbackTelemetryStore::Event full{QStringLiteral("t"), QStringLiteral("c"), QStringLiteral("n"),
-                                             QStringLiteral("m"), QMap<QString, QString>{{QStringLiteral("k"), QStringLiteral("v")}}};
+    const FeedbackTelemetryStore::Event full{QStringLiteral("t"), QStringLiteral("c"), QStringLiteral("n"), QStringLiteral("m"),
+                                             QMap<QString, QString>{{QStringLiteral("k"), QStringLiteral("v")}}};
     EXPECT_EQ(FeedbackTelemetryStore::Event::fromJson(full.toJson()), full);
-    const FeedbackTelemetryStore::Event bare{QStringLiteral("t"), QStringLiteral("c"), QStringLiteral("n"), std::nullopt, std::nullopt};
+    const FeedbackTelemetryStore::Event bare{QStringLiteral("t"), QStringLiteral("c"), QStringLiteral("n"), std::nullopt,
+                                             std::nullopt};
     EXPECT_EQ(FeedbackTelemetryStore::Event::fromJson(bare.toJson()), bare);
     EXPECT_FALSE(FeedbackTelemetryStore::Event::fromJson(QJsonObject{{QStringLiteral("timestamp"), QStringLiteral("t")}}));
 }

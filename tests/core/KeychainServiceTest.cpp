@@ -1,5 +1,5 @@
-#include "core/DeviceIdentifier.h"
 #include "core/KeychainService.h"
+#include "core/DeviceIdentifier.h"
 #include "platform/testing/InMemoryKeychain.h"
 
 #include <QTemporaryDir>
@@ -78,7 +78,8 @@ TEST(DeviceIdentifierTest, MachineUUIDIsAStableKeyedHashOfTheMachineId)
     const QString hex = QString(*first).remove(QLatin1Char('-')).toLower();
     EXPECT_FALSE(hex.contains(QString::fromLatin1(machineId.left(8)))) << "the machine id itself is not sent";
     EXPECT_EQ(platformUUID(writeMachineId(dir, machineId)), platformUUID(writeMachineId(dir, machineId)));
-    EXPECT_NE(platformUUID(writeMachineId(dir, "ffffffffffffffffffffffffffffffff")), platformUUID(writeMachineId(dir, machineId)));
+    EXPECT_NE(platformUUID(writeMachineId(dir, "ffffffffffffffffffffffffffffffff")),
+              platformUUID(writeMachineId(dir, machineId)));
     EXPECT_EQ(platformUUID(dir.filePath(QStringLiteral("missing"))), std::nullopt);
 }
 

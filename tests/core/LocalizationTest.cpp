@@ -84,7 +84,8 @@ TEST_F(LocalizationTest, FormatsArgumentsWithTheLanguagesLocale)
     EXPECT_EQ(localizedFormat(QStringLiteral("%1 items of %2 at %3 (100%%) %4"), arguments),
               QStringLiteral("1,234,567 items of x at 2.5 (100%) %4"));
     LocalizationManager::shared().setLanguage(AppLanguage::zhHans);
-    EXPECT_EQ(localizedFormat(QStringLiteral("%1"), {QVariant(qint64(1234567))}), QLocale(QStringLiteral("zh-Hans")).toString(qint64(1234567)));
+    EXPECT_EQ(localizedFormat(QStringLiteral("%1"), {QVariant(qint64(1234567))}),
+              QLocale(QStringLiteral("zh-Hans")).toString(qint64(1234567)));
 }
 
 TEST_F(LocalizationTest, FindsImagesWithOrWithoutTheirExtensionAndTheLogo)

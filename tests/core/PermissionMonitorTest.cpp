@@ -68,6 +68,7 @@ TEST(PermissionMonitorTest, OpensTheMatchingSettingsPage)
     RecordingSettingsOpener opener;
     SystemPermissions::openSystemSettings(SystemPermission::microphone, opener);
     SystemPermissions::openSystemSettings(SystemPermission::accessibility, opener);
-    EXPECT_EQ(opener.opened, (QList<SystemSettingsOpener::Pane>{SystemSettingsOpener::Pane::Microphone,
-                                                               SystemSettingsOpener::Pane::Accessibility}));
+    EXPECT_EQ(
+        opener.opened,
+        (QList<SystemSettingsOpener::Pane>{SystemSettingsOpener::Pane::Microphone, SystemSettingsOpener::Pane::Accessibility}));
 }

@@ -1,5 +1,5 @@
-#include "core/LocalizationManager.h"
 #include "core/PersonaConfig.h"
+#include "core/LocalizationManager.h"
 
 #include <gtest/gtest.h>
 
@@ -105,9 +105,16 @@ TEST_F(PersonaConfigTest, BuiltinPredicateAndRemoteId)
     EXPECT_TRUE(blankKey.isBuiltinPersona());
 
     const std::pair<const char *, std::optional<QString>> cases[] = {
-        {"123", QStringLiteral("123")}, {"+7", QStringLiteral("+7")}, {"-5", QStringLiteral("-5")},
-        {"", std::nullopt}, {"+", std::nullopt}, {"-", std::nullopt}, {"12a", std::nullopt}, {" 12", std::nullopt},
-        {"9223372036854775807", QStringLiteral("9223372036854775807")}, {"9223372036854775808", std::nullopt},
+        {"123", QStringLiteral("123")},
+        {"+7", QStringLiteral("+7")},
+        {"-5", QStringLiteral("-5")},
+        {"", std::nullopt},
+        {"+", std::nullopt},
+        {"-", std::nullopt},
+        {"12a", std::nullopt},
+        {" 12", std::nullopt},
+        {"9223372036854775807", QStringLiteral("9223372036854775807")},
+        {"9223372036854775808", std::nullopt},
         {"--1", std::nullopt},
     };
     for (const auto &[id, expected] : cases) {

@@ -1,6 +1,6 @@
-#include "core/NetworkRoute.h"
 #include "core/RodaLoggingURLProtocol.h"
 #include "async/ReplyWait.h"
+#include "core/NetworkRoute.h"
 #include "tests/support/DevServiceTest.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RunTask.h"
@@ -121,7 +121,8 @@ TEST_F(RodaLoggingURLProtocolTest, AConnectionLostAfterTheStatusLineIsATransport
     EXPECT_EQ(route.failures.first().error, QNetworkReply::RemoteHostClosedError);
     const QStringList lines = capture.messages(httpCategory);
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[1].contains(QStringLiteral("◀️ ") + cut.toString() + QStringLiteral(" error="))) << qPrintable(lines[1]);
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("◀️ ") + cut.toString() + QStringLiteral(" error=")))
+        << qPrintable(lines[1]);
     EXPECT_EQ(capture.entries().last().type, QtCriticalMsg);
 }
 

@@ -24,10 +24,9 @@ protected:
     void SetUp() override
     {
         LocalizationManager::resetSharedForTesting();
-        for (const char *name : {"PELLIN_ASR_MODEL_KEY", "pellin_asr_modelkey", "pellin_asr_model_key",
-                                 "PELLIN_POLISH_MODEL_KEY", "pellin_polish_modelkey", "pellin_polish_model_key",
-                                 "PELLIN_ASR_MODEL", "pellin_asr_model", "PELLIN_POLISH_MODEL", "pellin_polish_model",
-                                 "PELLIN_TASK_MODEL", "pellin_task_model"}) {
+        for (const char *name : {"PELLIN_ASR_MODEL_KEY", "pellin_asr_modelkey", "pellin_asr_model_key", "PELLIN_POLISH_MODEL_KEY",
+                                 "pellin_polish_modelkey", "pellin_polish_model_key", "PELLIN_ASR_MODEL", "pellin_asr_model",
+                                 "PELLIN_POLISH_MODEL", "pellin_polish_model", "PELLIN_TASK_MODEL", "pellin_task_model"}) {
             environment.setVariable(name, {});
             qunsetenv(name);
         }

@@ -116,7 +116,8 @@ TEST_F(SettingsStoreTest, TheHotkeyRuleAppliesAtStartAndOnEveryMutation)
         {"control space becomes Fn", controlSpace, HotkeyDescriptor::fnSpace(), true, HotkeyDescriptor::fnKey(), true},
         {"control space stays without the Fn gesture", controlSpace, HotkeyDescriptor::fnSpace(), false, controlSpace, false},
         {"disabled push-to-talk turns Fn off", HotkeyDescriptor::disabled(), commandK, true, HotkeyDescriptor::disabled(), false},
-        {"both disabled return to Fn", HotkeyDescriptor::disabled(), HotkeyDescriptor::disabled(), false, HotkeyDescriptor::fnKey(), true},
+        {"both disabled return to Fn", HotkeyDescriptor::disabled(), HotkeyDescriptor::disabled(), false,
+         HotkeyDescriptor::fnKey(), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,7 +181,8 @@ TEST_F(SettingsStoreTest, StartRepairsAreMadeTogetherAndWrittenOnce)
     EXPECT_EQ(writes.count(), 1) << "a repaired record needs no write at the next start";
 
     storeRecord(recordWith([](VozoZovurido &r) { r.activePersonaID = QStringLiteral("gone"); }));
-    EXPECT_EQ(launch().settings().activePersonaID, QStringLiteral("default")) << "an unknown active id becomes the first persona's";
+    EXPECT_EQ(launch().settings().activePersonaID, QStringLiteral("default"))
+        << "an unknown active id becomes the first persona's";
 }
 
 TEST_F(SettingsStoreTest, AnUnreadableStoredRecordKeepsWhatItCanAndIsBackedUp)
@@ -296,8 +298,8 @@ TEST_F(SettingsStoreTest, AnOutOfRangeNumberCostsOnlyItsFieldAndTheNextStartIsCl
         const char *field;
         const char *number;
     };
-    for (const Case &c : {Case{"vadEnterThreshold", "1e39"}, Case{"endpointTimeout", "1e400"},
-                          Case{"polisherMaxTokens", "1e19"}}) {
+    for (const Case &c :
+         {Case{"vadEnterThreshold", "1e39"}, Case{"endpointTimeout", "1e400"}, Case{"polisherMaxTokens", "1e19"}}) {
         SCOPED_TRACE(c.field);
         const QByteArray stored = recordTextWithNumber(c.field, c.number);
         defaults().setData(SettingsStore::settingsKey, stored);

@@ -40,8 +40,8 @@ TEST(VersionComparisonTest, ComparesNumericComponents)
 TEST(DebugTogglesTest, ReadsBooleanTextsThePlatformWay)
 {
     const std::pair<const char *, bool> cases[] = {
-        {"1", true}, {"true", true}, {"YES", true}, {"  yes", true}, {"T", true}, {"+0009", true}, {"-1", true},
-        {"0", false}, {"no", false}, {"", false}, {"false", false}, {"+", false}, {"+y", false}, {"x1", false},
+        {"1", true},  {"true", true}, {"YES", true}, {"  yes", true},  {"T", true},  {"+0009", true}, {"-1", true},
+        {"0", false}, {"no", false},  {"", false},   {"false", false}, {"+", false}, {"+y", false},   {"x1", false},
     };
     for (const auto &[text, expected] : cases) {
         SCOPED_TRACE(text);

@@ -1,7 +1,7 @@
+#include "core/UsageAnalyticsService.h"
 #include "core/ClientHeaders.h"
 #include "core/NotificationCenter.h"
 #include "core/UsageAnalyticsSSID.h"
-#include "core/UsageAnalyticsService.h"
 #include "platform/testing/RecordingAnalyticsReporter.h"
 #include "tests/support/LogCapture.h"
 
@@ -45,13 +45,16 @@ TEST_F(UsageAnalyticsServiceTest, DropsEventsUntilConfiguredAndWhileSwitchedOff)
     service.setTrackingEnabled(false);
     service.track(UsageAnalyticsEvent::appLaunch(true));
     EXPECT_TRUE(reporter.events().isEmpty());
-    EXPECT_TRUE(capture.messages(analyticsCategory).last().endsWith(QStringLiteral("Analytics not configured, dropping event app_launch")))
+    EXPECT_TRUE(capture.messages(analyticsCategory)
+                    .last()
+                    .endsWith(QStringLiteral("Analytics not configured, dropping event app_launch")))
         << "unconfigured wins over switched off";
 
     service.configure(std::nullopt);
     service.track(UsageAnalyticsEvent::appLaunch(true));
     EXPECT_TRUE(reporter.events().isEmpty());
-    EXPECT_TRUE(capture.messages(analyticsCategory).last().endsWith(QStringLiteral("Analytics disabled, dropping event app_launch")));
+    EXPECT_TRUE(
+        capture.messages(analyticsCategory).last().endsWith(QStringLiteral("Analytics disabled, dropping event app_launch")));
 
     service.setTrackingEnabled(true);
     service.track(UsageAnalyticsEvent::appLaunch(true));
@@ -81,7 +84,9 @@ TEST_F(UsageAnalyticsServiceTest, ConfiguresTheReporterOnce)
     EXPECT_TRUE(started.abTestEnabled);
     EXPECT_EQ(started.initialUserUniqueID, std::nullopt);
     EXPECT_EQ(service.currentUserID(), std::nullopt);
-    EXPECT_EQ(reporter.calls, (QStringList{QStringLiteral("start"), QStringLiteral("startTracking"), QStringLiteral("fetchABTestConfiguration")}));
+    EXPECT_EQ(
+        reporter.calls,
+        (QStringList{QStringLiteral("start"), QStringLiteral("startTracking"), QStringLiteral("fetchABTestConfiguration")}));
     EXPECT_EQ(reporter.headers, (QList<QPair<QString, QString>>{{QStringLiteral("X-Custom"), QStringLiteral("yes")}}));
     for (auto kind : {AnalyticsReporter::RequestKind::Register, AnalyticsReporter::RequestKind::Events,
                       AnalyticsReporter::RequestKind::ABTestConfiguration})
@@ -180,7 +185,8 @@ TEST_F(UsageAnalyticsServiceTest, FlagsAndUserIdAreSafeToUseFromOtherThreads)
     for (const std::optional<QString> &id : std::as_const(seen)) {
         bool isNumber = false;
         const int number = id ? id->toInt(&isNumber) : 0;
-        ASSERT_TRUE(!id || *id == QStringLiteral("a") || (isNumber && number >= 0 && number < 500)) << id.value_or(QString()).toStdString();
+        ASSERT_TRUE(!id || *id == QStringLiteral("a") || (isNumber && number >= 0 && number < 500))
+            << id.value_or(QString()).toStdString();
     }
     EXPECT_EQ(service.currentUserID(), std::nullopt);
     EXPECT_EQ(UsageAnalyticsSSID::value(), std::nullopt);

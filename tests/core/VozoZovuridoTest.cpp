@@ -110,7 +110,8 @@ TEST(VozoZovuridoTest, InstructionTextsAreExact)
     const VozoZovurido &d = VozoZovurido::defaultValue();
     const Case cases[] = {
         {"polisher", d.polisherBaseInstruction, 4561, 43, "e98df9eb21c47d2fc51e50a69da7fe65663495c1d11293caceaec6312507356f"},
-        {"voice command", d.voiceCommandSystemInstruction, 686, 8, "b5cbc687c696398308168ef2cecd131a023174a4365f044a390fe36c3bbe0d39"},
+        {"voice command", d.voiceCommandSystemInstruction, 686, 8,
+         "b5cbc687c696398308168ef2cecd131a023174a4365f044a390fe36c3bbe0d39"},
         {"task agent", d.taskAgentSystemInstruction, 564, 7, "f99e4560a4593570d03f4f115ab0b21fd9aca09090f308c867e2ed5466427860"},
     };
     for (const Case &c : cases) {
@@ -120,8 +121,11 @@ TEST(VozoZovuridoTest, InstructionTextsAreExact)
         EXPECT_FALSE(c.text.endsWith(QLatin1Char('\n')));
         EXPECT_EQ(sha256(c.text), QByteArray(c.digest));
     }
-    EXPECT_TRUE(d.polisherBaseInstruction.split(QLatin1Char('\n')).at(32).endsWith(
-        QStringLiteral("the default currency is \"元\" \"¥\"  . If the language is English, the default currency is dollars \"$\".")));
+    EXPECT_TRUE(
+        d.polisherBaseInstruction.split(QLatin1Char('\n'))
+            .at(32)
+            .endsWith(QStringLiteral(
+                "the default currency is \"元\" \"¥\"  . If the language is English, the default currency is dollars \"$\".")));
     EXPECT_TRUE(d.voiceCommandSystemInstruction.startsWith(QStringLiteral("你是一个智能语音助手")));
 }
 
@@ -148,9 +152,9 @@ TEST(VozoZovuridoTest, EveryFieldRoundTripsThroughJson)
 TEST(VozoZovuridoTest, DecodingKeepsWhatItCanReadAndNamesTheRest)
 {
     QJsonObject json = everyFieldChanged().toJson();
-    json.remove(QStringLiteral("modelName"));                                     // written before the field existed
+    json.remove(QStringLiteral("modelName"));                                        // written before the field existed
     json.insert(QStringLiteral("preferredAudioInput"), QStringLiteral("bluetooth")); // unknown enum value
-    json.insert(QStringLiteral("newerField"), true);                               // written by a later version
+    json.insert(QStringLiteral("newerField"), true);                                 // written by a later version
     json.insert(QStringLiteral("selectedInputDeviceUID"), QJsonValue::Null);
     json.insert(QStringLiteral("hotkey"), QJsonObject{{QStringLiteral("keyCode"), 1}});
 
@@ -161,8 +165,9 @@ TEST(VozoZovuridoTest, DecodingKeepsWhatItCanReadAndNamesTheRest)
     EXPECT_EQ(decoded.record.selectedInputDeviceUID, std::nullopt);
     EXPECT_EQ(decoded.record.updateChannel, QStringLiteral("beta")) << "the other fields are kept";
     EXPECT_EQ(decoded.record.polisherMaxTokens, 1024);
-    EXPECT_EQ(decoded.problems, (QStringList{QStringLiteral("modelName"), QStringLiteral("hotkey"),
-                                             QStringLiteral("preferredAudioInput"), QStringLiteral("unknown key newerField")}));
+    EXPECT_EQ(decoded.problems,
+              (QStringList{QStringLiteral("modelName"), QStringLiteral("hotkey"), QStringLiteral("preferredAudioInput"),
+                           QStringLiteral("unknown key newerField")}));
     EXPECT_EQ(VozoZovurido::decode(VozoZovurido::defaultValue().toJson()).record.vadEnterThreshold, 0.6f);
 }
 
@@ -171,7 +176,7 @@ TEST(VozoZovuridoTest, NumbersOutOfTheirRangeCostOnlyTheirField)
     struct Case
     {
         const char *field;
-        const char *number; // as it stands in the JSON text
+        const char *number;  // as it stands in the JSON text
         QJsonValue expected; // the field as the decoded record writes it
         bool damaged;
     };
@@ -197,8 +202,7 @@ TEST(VozoZovuridoTest, NumbersOutOfTheirRangeCostOnlyTheirField)
         QJsonObject json = VozoZovurido::defaultValue().toJson();
         json.insert(QStringLiteral("updateChannel"), QStringLiteral("beta"));
         json.insert(QLatin1String(c.field), QStringLiteral("@number@"));
-        const QByteArray text =
-            QJsonDocument(json).toJson(QJsonDocument::Compact).replace("\"@number@\"", QByteArray(c.number));
+        const QByteArray text = QJsonDocument(json).toJson(QJsonDocument::Compact).replace("\"@number@\"", QByteArray(c.number));
 
         const VozoZovurido::Decoded decoded = VozoZovurido::decode(text);
         EXPECT_EQ(decoded.record.toJson().value(QLatin1String(c.field)), c.expected);
@@ -227,13 +231,15 @@ TEST(VozoZovuridoTest, IntegersAreWrittenWithoutLossAndNumbersNeverAsNull)
     record.endpointTimeout = infinity;
     record.vadExitThreshold = std::numeric_limits<float>::quiet_NaN();
     record.hotwordReplacements[0].updatedAt = -infinity;
-    EXPECT_EQ(record.unencodableFields(), (QStringList{QStringLiteral("endpointTimeout"), QStringLiteral("vadExitThreshold"),
-                                                       QStringLiteral("hotwordReplacements")}));
+    EXPECT_EQ(record.unencodableFields(),
+              (QStringList{QStringLiteral("endpointTimeout"), QStringLiteral("vadExitThreshold"),
+                           QStringLiteral("hotwordReplacements")}));
 }
 
 TEST(VozoZovuridoTest, HotwordEntriesDecodeWithTheirFallbacks)
 {
-    const QJsonObject noId{{QStringLiteral("original"), QStringLiteral("a")}, {QStringLiteral("replacement"), QStringLiteral("a")}};
+    const QJsonObject noId{{QStringLiteral("original"), QStringLiteral("a")},
+                           {QStringLiteral("replacement"), QStringLiteral("a")}};
     const std::optional<HotwordReplacement> first = HotwordReplacement::fromJson(noId);
     const std::optional<HotwordReplacement> second = HotwordReplacement::fromJson(noId);
     ASSERT_TRUE(first && second);
@@ -256,13 +262,15 @@ TEST(VozoZovuridoTest, HotwordEntriesDecodeWithTheirFallbacks)
 
 TEST(HotkeyDescriptorTest, JsonRequiresTwoUnsigned32BitMembers)
 {
-    EXPECT_EQ(HotkeyDescriptor::fromJson(QJsonObject{{QStringLiteral("keyCode"), 49}, {QStringLiteral("modifierFlags"), 4096}, {QStringLiteral("x"), 1}}),
+    EXPECT_EQ(HotkeyDescriptor::fromJson(QJsonObject{
+                  {QStringLiteral("keyCode"), 49}, {QStringLiteral("modifierFlags"), 4096}, {QStringLiteral("x"), 1}}),
               (HotkeyDescriptor{49, 4096}));
-    for (const QJsonObject &bad : {QJsonObject{{QStringLiteral("keyCode"), 49}},
-                                   QJsonObject{{QStringLiteral("keyCode"), -1}, {QStringLiteral("modifierFlags"), 0}},
-                                   QJsonObject{{QStringLiteral("keyCode"), 4294967296.0}, {QStringLiteral("modifierFlags"), 0}},
-                                   QJsonObject{{QStringLiteral("keyCode"), 1.5}, {QStringLiteral("modifierFlags"), 0}},
-                                   QJsonObject{{QStringLiteral("keyCode"), QStringLiteral("1")}, {QStringLiteral("modifierFlags"), 0}}})
+    for (const QJsonObject &bad :
+         {QJsonObject{{QStringLiteral("keyCode"), 49}},
+          QJsonObject{{QStringLiteral("keyCode"), -1}, {QStringLiteral("modifierFlags"), 0}},
+          QJsonObject{{QStringLiteral("keyCode"), 4294967296.0}, {QStringLiteral("modifierFlags"), 0}},
+          QJsonObject{{QStringLiteral("keyCode"), 1.5}, {QStringLiteral("modifierFlags"), 0}},
+          QJsonObject{{QStringLiteral("keyCode"), QStringLiteral("1")}, {QStringLiteral("modifierFlags"), 0}}})
         EXPECT_FALSE(HotkeyDescriptor::fromJson(bad));
     EXPECT_EQ(HotkeyDescriptor::fromJson(HotkeyDescriptor::disabled().toJson()), HotkeyDescriptor::disabled());
     EXPECT_FALSE((HotkeyDescriptor{HotkeyDescriptor::disabledValue, 0}).isDisabled());

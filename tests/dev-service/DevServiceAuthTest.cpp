@@ -30,10 +30,16 @@ Headers signedHeaders(qint64 timestamp = QDateTime::currentSecsSinceEpoch())
     const QByteArray time = QByteArray::number(timestamp);
     const QByteArray sign =
         QCryptographicHash::hash("991516&" + time + '&' + DevServiceState::defaultAppSecret, QCryptographicHash::Md5).toHex();
-    return {{"User-Agent", "vendral_app/1.0"}, {"Accept", "application/json"}, {"content-type", "application/json"},
+    return {{"User-Agent", "vendral_app/1.0"},
+            {"Accept", "application/json"},
+            {"content-type", "application/json"},
             {"X-Request-ID", QUuid::createUuid().toString(QUuid::WithoutBraces).toLower().toLatin1()},
-            {"X-Auth-Appid", "991516"}, {"X-Auth-TimeStamp", time}, {"X-Auth-Sign", sign}, {"X-TM", "mac"},
-            {"X-Version", "0.0.9"}, {"Accept-Language", "zh-CN"}};
+            {"X-Auth-Appid", "991516"},
+            {"X-Auth-TimeStamp", time},
+            {"X-Auth-Sign", sign},
+            {"X-TM", "mac"},
+            {"X-Version", "0.0.9"},
+            {"Accept-Language", "zh-CN"}};
 }
 
 void set(Headers &headers, const QByteArray &name, const QByteArray &value)
@@ -50,7 +56,8 @@ QCoro::Task<Answer> send(QNetworkAccessManager *manager, QByteArray method, QUrl
         request.setRawHeader(name, value);
     std::unique_ptr<QNetworkReply> reply(manager->sendCustomRequest(request, method, body));
     co_await async::waitForReply(reply.get());
-    co_return Answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), QJsonDocument::fromJson(reply->readAll()).object()};
+    co_return Answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                     QJsonDocument::fromJson(reply->readAll()).object()};
 }
 
 QByteArray json(const QJsonObject &object)
@@ -78,8 +85,10 @@ protected:
     }
     static QJsonObject presignBody()
     {
-        return {{QStringLiteral("scope"), QStringLiteral("batch")}, {QStringLiteral("extension"), QStringLiteral("wav")},
-                {QStringLiteral("contentType"), QStringLiteral("audio/wav")}, {QStringLiteral("ttlSeconds"), 900}};
+        return {{QStringLiteral("scope"), QStringLiteral("batch")},
+                {QStringLiteral("extension"), QStringLiteral("wav")},
+                {QStringLiteral("contentType"), QStringLiteral("audio/wav")},
+                {QStringLiteral("ttlSeconds"), 900}};
     }
     static Headers bearer(const QString &accessToken)
     {
@@ -105,14 +114,18 @@ TEST_F(DevServiceAuthTest, SignedCallsPassAndEachFaultIsRefusedByName)
     const QList<Case> cases = {
         {"all right", [](Headers &) {}, QString()},
         {"no signature", [](Headers &h) { set(h, "X-Auth-Sign", {}); }, QStringLiteral("missing header X-Auth-Sign")},
-        {"another secret", [](Headers &h) { set(h, "X-Auth-Sign", QByteArray(32, 'a')); }, QStringLiteral("X-Auth-Sign does not verify")},
+        {"another secret", [](Headers &h) { set(h, "X-Auth-Sign", QByteArray(32, 'a')); },
+         QStringLiteral("X-Auth-Sign does not verify")},
         {"an old time stamp", [now](Headers &h) { h = signedHeaders(now - 600); }, QStringLiteral("outside the allowed window")},
         {"another client", [](Headers &h) { set(h, "User-Agent", "curl/8"); }, QStringLiteral("User-Agent")},
-        {"an upper-case request id", [](Headers &h) { set(h, "X-Request-ID", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toLatin1()); },
+        {"an upper-case request id",
+         [](Headers &h) { set(h, "X-Request-ID", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toLatin1()); },
          QStringLiteral("X-Request-ID")},
-        {"another language", [](Headers &h) { set(h, "Accept-Language", "en"); }, QStringLiteral("wrong value of header Accept-Language")},
+        {"another language", [](Headers &h) { set(h, "Accept-Language", "en"); },
+         QStringLiteral("wrong value of header Accept-Language")},
         {"no version", [](Headers &h) { set(h, "X-Version", {}); }, QStringLiteral("missing header X-Version")},
-        {"a client marker left in", [](Headers &h) { set(h, "X-Orv-Domain-Key", "userApiKey"); }, QStringLiteral("X-Orv-Domain-Key")},
+        {"a client marker left in", [](Headers &h) { set(h, "X-Orv-Domain-Key", "userApiKey"); },
+         QStringLiteral("X-Orv-Domain-Key")},
     };
     const DevServiceState::Tokens tokens = service().state().signIn(QStringLiteral("u1"));
     for (const Case &c : cases) {

@@ -54,7 +54,8 @@ TEST_F(DevServiceRoutingTest, HealthAnswersWithTheEnvelope)
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.contentType, "application/json");
     EXPECT_EQ(answer.json.value(QStringLiteral("code")).toInt(-1), 0);
-    EXPECT_EQ(answer.json.value(QStringLiteral("data")).toObject().value(QStringLiteral("status")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(answer.json.value(QStringLiteral("data")).toObject().value(QStringLiteral("status")).toString(),
+              QStringLiteral("ok"));
     for (const char *key : {"msg", "message", "time", "trace"})
         EXPECT_TRUE(answer.json.contains(QLatin1String(key))) << key;
 }
@@ -87,7 +88,12 @@ TEST_F(DevServiceRoutingTest, ScriptedAnswersAreUsedInOrderThenTheHandlerAgain)
 TEST_F(DevServiceRoutingTest, ScriptingAPathWithoutRouteServesTheScriptOnce)
 {
     service().scriptNext("PUT", QStringLiteral("/scripted/only"), DevResponse::envelope(QJsonObject{{QStringLiteral("n"), 1}}));
-    EXPECT_EQ(call("PUT", QStringLiteral("/scripted/only")).json.value(QStringLiteral("data")).toObject().value(QStringLiteral("n")).toInt(), 1);
+    EXPECT_EQ(call("PUT", QStringLiteral("/scripted/only"))
+                  .json.value(QStringLiteral("data"))
+                  .toObject()
+                  .value(QStringLiteral("n"))
+                  .toInt(),
+              1);
     EXPECT_EQ(call("PUT", QStringLiteral("/scripted/only")).status, 404);
 }
 
@@ -133,12 +139,12 @@ TEST_F(DevServiceRoutingTest, DroppedConnectionReachesTheClientAsAnError)
 TEST_F(DevServiceRoutingTest, WebSocketRouteServesAndCanBeClosed)
 {
     service().addWebSocketRoute(QStringLiteral("/echo"), [](QWebSocket *socket) {
-        QObject::connect(socket, &QWebSocket::textMessageReceived, socket, [socket](const QString &text) {
-            socket->sendTextMessage(text);
-        });
+        QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
+                         [socket](const QString &text) { socket->sendTextMessage(text); });
     });
     QWebSocket client;
-    ASSERT_TRUE(testsupport::runTask(async::openWebSocket(&client, QNetworkRequest(service().webSocketUrl(QStringLiteral("/echo"))))));
+    ASSERT_TRUE(
+        testsupport::runTask(async::openWebSocket(&client, QNetworkRequest(service().webSocketUrl(QStringLiteral("/echo"))))));
     QSignalSpy echoed(&client, &QWebSocket::textMessageReceived);
     client.sendTextMessage(QStringLiteral("hello"));
     ASSERT_TRUE(echoed.wait(5000));

@@ -53,12 +53,14 @@ TEST_F(DomainManagerTest, EnvironmentsDescribeThemselvesAndCompareByKindAndName)
 TEST_F(DomainManagerTest, ConfigureReplacesTheTableAndCountsKeys)
 {
     StdoutCapture output;
-    domains().configure({{production, {{"a", "https://a"}, {"b", "https://b"}}}, {testX, {{"a", "https://ta"}, {"c", "https://tc"}}}});
+    domains().configure(
+        {{production, {{"a", "https://a"}, {"b", "https://b"}}}, {testX, {{"a", "https://ta"}, {"c", "https://tc"}}}});
     domains().configure({{production, {{"d", "https://d"}}}});
     domains().configure({});
-    EXPECT_EQ(output.lines(), (QStringList{QStringLiteral("🌍 [OrvDomainManager] 已配置所有环境域名，共 3 个域名"),
-                                           QStringLiteral("🌍 [OrvDomainManager] 已配置所有环境域名，共 1 个域名"),
-                                           QStringLiteral("🌍 [OrvDomainManager] 已配置所有环境域名，共 0 个域名")}));
+    EXPECT_EQ(output.lines(),
+              (QStringList{QStringLiteral("🌍 [OrvDomainManager] 已配置所有环境域名，共 3 个域名"),
+                           QStringLiteral("🌍 [OrvDomainManager] 已配置所有环境域名，共 1 个域名"),
+                           QStringLiteral("🌍 [OrvDomainManager] 已配置所有环境域名，共 0 个域名")}));
     EXPECT_FALSE(domains().isDomainRegistered("d"));
 }
 
@@ -98,7 +100,8 @@ TEST_F(DomainManagerTest, RegisterEnvironmentMergesOrReplacesOneColumn)
 
 TEST_F(DomainManagerTest, QueriesOverSeveralKeys)
 {
-    domains().configure({{production, {{"userApiKey", "u"}, {"asrApiKey", "a"}, {"loginApiKey", "l"}}}, {testX, {{"userApiKey", "tu"}}}});
+    domains().configure(
+        {{production, {{"userApiKey", "u"}, {"asrApiKey", "a"}, {"loginApiKey", "l"}}}, {testX, {{"userApiKey", "tu"}}}});
     const QList<OrvDomainKey> expectedOrder{"asrApiKey", "loginApiKey", "userApiKey"};
     EXPECT_EQ(domains().allDomainKeys(), expectedOrder);
 
@@ -122,9 +125,10 @@ TEST_F(DomainManagerTest, RemovalAndClearingPrintEvenWhenThereIsNothing)
     domains().removeDomain("ghost");
     domains().clearAllDomains();
     domains().setEnvironment(OrvEnvironment::develop(QString()));
-    EXPECT_EQ(output.lines(), (QStringList{QStringLiteral("🗑️ [OrvDomainManager] 已移除域名配置: ghost"),
-                                           QStringLiteral("🗑️ [OrvDomainManager] 已清空所有域名配置，共 0 个"),
-                                           QStringLiteral("🌍 [OrvDomainManager] 环境已切换到: 开发环境()")}));
+    EXPECT_EQ(output.lines(),
+              (QStringList{QStringLiteral("🗑️ [OrvDomainManager] 已移除域名配置: ghost"),
+                           QStringLiteral("🗑️ [OrvDomainManager] 已清空所有域名配置，共 0 个"),
+                           QStringLiteral("🌍 [OrvDomainManager] 环境已切换到: 开发环境()")}));
 }
 
 TEST_F(DomainManagerTest, PrintAllDomainsListsTheCurrentUrlFirst)
@@ -132,10 +136,11 @@ TEST_F(DomainManagerTest, PrintAllDomainsListsTheCurrentUrlFirst)
     domains().configure({{production, {{"b", "pb"}}}, {testX, {{"a", "ta"}, {"b", "tb"}}}});
     StdoutCapture output;
     domains().printAllDomains();
-    EXPECT_EQ(output.lines(), (QStringList{QStringLiteral("=== 🌍 [OrvDomainManager] 当前域名配置 ==="), QStringLiteral("当前环境: 生产环境"),
-                                           QStringLiteral("已注册域名:"), QStringLiteral("  📍 a: 未配置"),
-                                           QStringLiteral("      测试环境(x): ta"), QStringLiteral("  📍 b: pb"),
-                                           QStringLiteral("      测试环境(x): tb"), QString(37, QLatin1Char('='))}));
+    EXPECT_EQ(
+        output.lines(),
+        (QStringList{QStringLiteral("=== 🌍 [OrvDomainManager] 当前域名配置 ==="), QStringLiteral("当前环境: 生产环境"),
+                     QStringLiteral("已注册域名:"), QStringLiteral("  📍 a: 未配置"), QStringLiteral("      测试环境(x): ta"),
+                     QStringLiteral("  📍 b: pb"), QStringLiteral("      测试环境(x): tb"), QString(37, QLatin1Char('='))}));
 }
 
 TEST_F(DomainManagerTest, ConcurrentReadersAndWritersNeverSeeAHalfWrittenTable)

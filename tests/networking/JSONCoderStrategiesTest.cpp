@@ -56,7 +56,8 @@ struct Stamp
     static Stamp fromJson(const QJsonValue &json, const OrvJSONDecoder &decoder)
     {
         const QJsonObject object = json.toObject();
-        return {decoder.decodeDate(object.value(QStringLiteral("at"))), decoder.decodeData(object.value(QStringLiteral("bytes")))};
+        return {decoder.decodeDate(object.value(QStringLiteral("at"))),
+                decoder.decodeData(object.value(QStringLiteral("bytes")))};
     }
 };
 
@@ -96,10 +97,12 @@ TEST(JSONCoderStrategiesTest, EachDateStrategyWritesItsFormAndReadsItBack)
     const QList<Case> cases = {
         {"deferred to date", DateEncoding::deferredToDate(), DateDecoding::deferredToDate(), 757479845.678, moment},
         {"seconds since 1970", DateEncoding::secondsSince1970(), DateDecoding::secondsSince1970(), 1735787045.678, moment},
-        {"milliseconds since 1970", DateEncoding::millisecondsSince1970(), DateDecoding::millisecondsSince1970(), 1735787045678.0, moment},
+        {"milliseconds since 1970", DateEncoding::millisecondsSince1970(), DateDecoding::millisecondsSince1970(), 1735787045678.0,
+         moment},
         {"ISO 8601 in whole seconds", DateEncoding::iso8601(), DateDecoding::iso8601(), QStringLiteral("2025-01-02T03:04:05Z"),
          moment.addMSecs(-678)},
-        {"custom", DateEncoding::custom(customWrite), DateDecoding::custom(customRead), QStringLiteral("ms:1735787045678"), moment},
+        {"custom", DateEncoding::custom(customWrite), DateDecoding::custom(customRead), QStringLiteral("ms:1735787045678"),
+         moment},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,17 +149,23 @@ TEST(JSONCoderStrategiesTest, ValuesThatAreNoDateOrNoBytesFailWithTheirKind)
         ErrorKind kind;
     };
     const QList<Case> cases = {
-        {"a string for seconds since 2001", [] { OrvJSONDecoder().decodeDate(QStringLiteral("757479845")); }, ErrorKind::TypeMismatch},
+        {"a string for seconds since 2001", [] { OrvJSONDecoder().decodeDate(QStringLiteral("757479845")); },
+         ErrorKind::TypeMismatch},
         {"a number for ISO 8601", [] { decoderWith(DateDecoding::iso8601()).decodeDate(757479845.0); }, ErrorKind::TypeMismatch},
         {"fractional seconds for ISO 8601",
-         [] { decoderWith(DateDecoding::iso8601()).decodeDate(QStringLiteral("2025-01-02T03:04:05.678Z")); }, ErrorKind::DataCorrupted},
+         [] { decoderWith(DateDecoding::iso8601()).decodeDate(QStringLiteral("2025-01-02T03:04:05.678Z")); },
+         ErrorKind::DataCorrupted},
         {"no zone for ISO 8601", [] { decoderWith(DateDecoding::iso8601()).decodeDate(QStringLiteral("2025-01-02T03:04:05")); },
          ErrorKind::DataCorrupted},
-        {"seconds beyond the dates", [] { decoderWith(DateDecoding::secondsSince1970()).decodeDate(1e300); }, ErrorKind::DataCorrupted},
+        {"seconds beyond the dates", [] { decoderWith(DateDecoding::secondsSince1970()).decodeDate(1e300); },
+         ErrorKind::DataCorrupted},
         {"a missing date", [] { OrvJSONDecoder().decodeDate(QJsonValue(QJsonValue::Undefined)); }, ErrorKind::TypeMismatch},
         {"text that is not Base64", [] { OrvJSONDecoder().decodeData(QStringLiteral("not base64!")); }, ErrorKind::DataCorrupted},
         {"a number for Base64", [] { OrvJSONDecoder().decodeData(7); }, ErrorKind::TypeMismatch},
-        {"a value that is no byte", [] { decoderWith({}, DataDecoding::deferredToData()).decodeData(QJsonArray{1, 256}); },
+        {"a value that is no byte",
+         [] {
+             decoderWith({}, DataDecoding::deferredToData()).decodeData(QJsonArray{1, 256});
+         },
          ErrorKind::DataCorrupted},
         {"a fraction for a byte", [] { decoderWith({}, DataDecoding::deferredToData()).decodeData(QJsonArray{1.5}); },
          ErrorKind::DataCorrupted},
@@ -168,8 +177,8 @@ TEST(JSONCoderStrategiesTest, ValuesThatAreNoDateOrNoBytesFailWithTheirKind)
         EXPECT_EQ(codingErrorOf(c.decode), c.kind);
     }
 
-    const OrvJSONDecoder custom =
-        decoderWith(DateDecoding::custom([](const QJsonValue &) -> QDateTime { throw std::runtime_error("mine"); }));
+    const OrvJSONDecoder custom = decoderWith(
+        DateDecoding::custom([](const QJsonValue &) -> QDateTime { throw std::runtime_error("mine"); }));
     EXPECT_THROW(custom.decodeDate(1), std::runtime_error) << "a custom function's own error passes unchanged";
     EXPECT_EQ(codingErrorOf([] { OrvJSONEncoder().encode(OrvJSONValue::date(QDateTime())); }), ErrorKind::InvalidValue)
         << "an invalid date cannot be written";
@@ -195,7 +204,8 @@ TEST_F(CoderStrategiesOnTheWireTest, ParametersAreSentWithTheRequestEncodersStra
     auto encoder = OrvJSONEncoder::make(OrvJSONEncoder::KeyEncodingStrategy::ConvertToSnakeCase);
     encoder->setDateEncodingStrategy(DateEncoding::iso8601());
     encoder->setDataEncodingStrategy(DataEncoding::deferredToData());
-    const OrvJSONValue parameters = OrvJSONValue::object({{"sentAt", OrvJSONValue::date(moment)}, {"tag", OrvJSONValue::data("ab")}});
+    const OrvJSONValue parameters = OrvJSONValue::object(
+        {{"sentAt", OrvJSONValue::date(moment)}, {"tag", OrvJSONValue::data("ab")}});
 
     OrvRequestBuilder post = OrvRequestBuilder::post("api", "/echo");
     post.setRequestParameters(parameters).setJSONEncoder(encoder);
@@ -212,5 +222,6 @@ TEST_F(CoderStrategiesOnTheWireTest, ParametersAreSentWithTheRequestEncodersStra
     OrvRequestBuilder plain = OrvRequestBuilder::post("api", "/echo");
     plain.setRequestParameters(parameters);
     const Echo defaults = Echo::fromJson(testsupport::runTask(manager().request<QJsonValue>(plain)).data);
-    EXPECT_EQ(defaults.bodyJson(), (QJsonObject{{"sentAt", 757479845.678}, {"tag", "YWI="}})) << "the configuration's default encoder";
+    EXPECT_EQ(defaults.bodyJson(), (QJsonObject{{"sentAt", 757479845.678}, {"tag", "YWI="}}))
+        << "the configuration's default encoder";
 }

@@ -53,8 +53,8 @@ TEST(JSONValueTest, RejectsTextThatIsNotOneJsonValue)
 
 TEST(JSONValueTest, RoundTripKeepsTheCases)
 {
-    const OrvJSONValue value = OrvJSONValue::object({{"s", "x"}, {"i", 3}, {"d", 2.5}, {"b", false}, {"n", nullptr},
-                                                     {"a", OrvJSONValue::array({1, "two"})}});
+    const OrvJSONValue value = OrvJSONValue::object(
+        {{"s", "x"}, {"i", 3}, {"d", 2.5}, {"b", false}, {"n", nullptr}, {"a", OrvJSONValue::array({1, "two"})}});
     const OrvJSONValue again = OrvJSONValue::fromJsonText(value.toJsonText());
     const auto members = again.members();
     EXPECT_EQ(members.value("s").kind(), Kind::String);
@@ -97,8 +97,8 @@ TEST(JSONCoderTest, StrategiesApplyAtEveryDepth)
 
 TEST(ParameterEncoderTest, UrlEncodedFormGoesIntoTheQueryForGetHeadAndDelete)
 {
-    const OrvJSONValue parameters(QJsonObject{{"q", "a b&c=d+e"}, {"page", 2}, {"on", true},
-                                              {"tags", QJsonArray{"x", "y"}}, {"filter", QJsonObject{{"kind", "k"}}}});
+    const OrvJSONValue parameters(QJsonObject{
+        {"q", "a b&c=d+e"}, {"page", 2}, {"on", true}, {"tags", QJsonArray{"x", "y"}}, {"filter", QJsonObject{{"kind", "k"}}}});
     for (const char *method : {"GET", "HEAD", "DELETE"}) {
         SCOPED_TRACE(method);
         OrvURLRequest request{QUrl(QStringLiteral("http://h/p?keep=1")), method, {}, {}, 60};

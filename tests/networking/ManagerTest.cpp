@@ -162,18 +162,22 @@ TEST_F(ManagerTest, TheSessionIsMadeFromTheFactoryWithTheConfiguredProtocolsFirs
     QStringList order;
     bool accessManagerConfigured = false;
     configure([&order, &accessManagerConfigured](auto &b) {
-        b.setProtocolClasses({std::make_shared<RecordingProtocol>("A", &order), std::make_shared<RecordingProtocol>("B", &order)});
+        b.setProtocolClasses(
+            {std::make_shared<RecordingProtocol>("A", &order), std::make_shared<RecordingProtocol>("B", &order)});
         b.setSessionConfigurationFactory([&order, &accessManagerConfigured] {
             OrvSessionConfiguration session = OrvSessionConfiguration::ephemeral();
             session.protocolClasses.append(std::make_shared<RecordingProtocol>("X", &order));
             session.httpAdditionalHeaders.update(QStringLiteral("X-Session"), QStringLiteral("s"));
-            session.configureAccessManager = [&accessManagerConfigured](QNetworkAccessManager &) { accessManagerConfigured = true; };
+            session.configureAccessManager = [&accessManagerConfigured](QNetworkAccessManager &) {
+                accessManagerConfigured = true;
+            };
             return session;
         });
     });
     OrvRequestBuilder own = OrvRequestBuilder::get("api", "/echo");
     own.setHeaders(QHash<QString, QString>{{"x-session", "own"}});
-    const Echo answer = Echo::fromJson(testsupport::runTask(manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/echo"))).data);
+    const Echo answer = Echo::fromJson(
+        testsupport::runTask(manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/echo"))).data);
     const Echo overridden = Echo::fromJson(testsupport::runTask(manager().request<QJsonValue>(own)).data);
     EXPECT_EQ(order, (QStringList{"A", "B", "X", "A", "B", "X"}));
     EXPECT_TRUE(answer.headers.contains("x-protocol-a"));
@@ -189,7 +193,8 @@ TEST_F(ManagerTest, TheEphemeralSessionCarriesTheClientsDefaultHeadersAndTheConf
         b.setTimeoutInterval(12.5);
         b.setProtocolClasses({sent});
     });
-    const Echo plain = Echo::fromJson(testsupport::runTask(manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/echo"))).data);
+    const Echo plain = Echo::fromJson(
+        testsupport::runTask(manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/echo"))).data);
     OrvRequestBuilder own = OrvRequestBuilder::get("api", "/echo");
     own.setTimeoutInterval(3).setHeaders(QHash<QString, QString>{{"User-Agent", "own-agent"}});
     const Echo owned = Echo::fromJson(testsupport::runTask(manager().request<QJsonValue>(own)).data);
@@ -286,9 +291,8 @@ TEST_F(ManagerTest, CallbackCallsWorkFromAnotherThread)
     configure();
     Received<OrvResponse<QJsonValue>> received;
     OrvNetworkManager *shared = &manager();
-    std::thread caller([shared, &received] {
-        shared->get<QJsonValue>("api", "/echo", std::nullopt, qApp, received.completion());
-    });
+    std::thread caller(
+        [shared, &received] { shared->get<QJsonValue>("api", "/echo", std::nullopt, qApp, received.completion()); });
     caller.join();
     received.waitForIt();
     EXPECT_EQ(received.calls, 1);
@@ -301,9 +305,8 @@ TEST_F(ManagerTest, CallbackCallWhoseManagerWasResetBeforeItStartedCompletesWith
     configure();
     Received<OrvResponse<QJsonValue>> received;
     OrvNetworkManager *shared = &manager();
-    std::thread caller([shared, &received] {
-        shared->get<QJsonValue>("api", "/echo", std::nullopt, nullptr, received.completion());
-    });
+    std::thread caller(
+        [shared, &received] { shared->get<QJsonValue>("api", "/echo", std::nullopt, nullptr, received.completion()); });
     caller.join();
     OrvNetworkManager::reset(); // before the main thread could start the call
     received.waitForIt();

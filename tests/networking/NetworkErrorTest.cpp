@@ -59,18 +59,20 @@ TEST(NetworkErrorTest, TokenRefreshErrorMessages)
     EXPECT_EQ(OrvTokenRefreshError::noRefreshHandlerSet().errorDescription(), QStringLiteral("未设置 Token 刷新处理器"));
     EXPECT_EQ(OrvTokenRefreshError::maxRetryExceeded().errorDescription(), QStringLiteral("Token 刷新失败次数过多，请重新登录"));
     EXPECT_EQ(OrvTokenRefreshError::refreshCancelled().errorDescription(), QStringLiteral("Token 刷新已取消"));
-    EXPECT_EQ(OrvTokenRefreshError::networkError(wrap(async::Error(QStringLiteral("d"), 1, QStringLiteral("x")))).errorDescription(),
-              QStringLiteral("网络错误: x"));
+    EXPECT_EQ(
+        OrvTokenRefreshError::networkError(wrap(async::Error(QStringLiteral("d"), 1, QStringLiteral("x")))).errorDescription(),
+        QStringLiteral("网络错误: x"));
 }
 
 TEST(NetworkErrorTest, ClientFailuresMapToTheirKinds)
 {
     using Kind = OrvNetworkError::Kind;
-    const OrvNetworkError timeout = OrvNetworkError::from(wrap(OrvHTTPClientError::sessionTaskFailed(urlError(OrvURLError::Code::TimedOut, "late"))));
+    const OrvNetworkError timeout = OrvNetworkError::from(
+        wrap(OrvHTTPClientError::sessionTaskFailed(urlError(OrvURLError::Code::TimedOut, "late"))));
     EXPECT_EQ(timeout.kind(), Kind::Timeout);
 
-    const OrvNetworkError lost = OrvNetworkError::from(
-        wrap(OrvHTTPClientError::sessionTaskFailed(urlError(OrvURLError::Code::NetworkConnectionLost, "The connection was lost."))));
+    const OrvNetworkError lost = OrvNetworkError::from(wrap(
+        OrvHTTPClientError::sessionTaskFailed(urlError(OrvURLError::Code::NetworkConnectionLost, "The connection was lost."))));
     EXPECT_EQ(lost.kind(), Kind::RequestFailed);
     EXPECT_EQ(lost.localizedDescription(), QStringLiteral("网络请求失败: The connection was lost."));
 
@@ -115,9 +117,11 @@ TEST(NetworkErrorTest, OnlyTheErrorOfACancelledCallIsACancellation)
         {"another code of that domain",
          OrvNetworkError::requestFailed(wrap(async::Error(QStringLiteral("Cancelled"), 1, QStringLiteral("x")))), false},
         {"a lost connection",
-         OrvNetworkError::from(wrap(OrvHTTPClientError::sessionTaskFailed(urlError(OrvURLError::Code::NetworkConnectionLost, "lost")))),
+         OrvNetworkError::from(
+             wrap(OrvHTTPClientError::sessionTaskFailed(urlError(OrvURLError::Code::NetworkConnectionLost, "lost")))),
          false},
-        {"a time-out", OrvNetworkError::from(wrap(OrvHTTPClientError::sessionTaskFailed(urlError(OrvURLError::Code::TimedOut, "late")))),
+        {"a time-out",
+         OrvNetworkError::from(wrap(OrvHTTPClientError::sessionTaskFailed(urlError(OrvURLError::Code::TimedOut, "late")))),
          false},
         {"an awaited operation cancelled by its token", OrvNetworkError::requestFailed(wrap(async::CancelledError())), false},
         {"a status", OrvNetworkError::statusCode(499), false},
@@ -136,8 +140,9 @@ TEST(NetworkErrorTest, NoRetryConditionSendsACancelledCallAgain)
     const std::exception_ptr lost = wrap(OrvNetworkError::from(
         wrap(OrvHTTPClientError::sessionTaskFailed(urlError(OrvURLError::Code::NetworkConnectionLost, "lost")))));
     const OrvURLRequest request{QUrl(QStringLiteral("http://h/p")), "GET", {}, {}, 60};
-    for (const OrvRetryCondition &condition : {OrvRetryCondition::always(), OrvRetryCondition::defaultCondition(),
-                                                OrvRetryCondition([](const auto &, const auto &, const auto &) { return true; })}) {
+    for (const OrvRetryCondition &condition :
+         {OrvRetryCondition::always(), OrvRetryCondition::defaultCondition(),
+          OrvRetryCondition([](const auto &, const auto &, const auto &) { return true; })}) {
         EXPECT_FALSE(condition.shouldRetry(cancelled, request, std::nullopt));
         EXPECT_TRUE(condition.shouldRetry(lost, request, std::nullopt));
     }
@@ -158,7 +163,8 @@ TEST_F(CancelledCallTest, ACallCancelledInFlightEndsAsACancellationAndIsNotSentA
     std::optional<std::exception_ptr> outcome;
     [](async::CancellationToken token, std::optional<std::exception_ptr> *result) -> QCoro::Task<void> {
         try {
-            co_await OrvNetworkManager::shared().request<QJsonValue>(OrvRequestBuilder::get("api", "/slow/60000"), std::move(token));
+            co_await OrvNetworkManager::shared().request<QJsonValue>(OrvRequestBuilder::get("api", "/slow/60000"),
+                                                                     std::move(token));
             *result = std::exception_ptr();
         } catch (...) {
             *result = std::current_exception();

@@ -36,9 +36,9 @@ QString NetworkTest::baseUrl() const
 Echo Echo::fromJson(const QJsonValue &json)
 {
     const QJsonObject object = json.toObject();
-    return {object.value(QStringLiteral("method")).toString(), object.value(QStringLiteral("path")).toString(),
+    return {object.value(QStringLiteral("method")).toString(),   object.value(QStringLiteral("path")).toString(),
             object.value(QStringLiteral("rawQuery")).toString(), object.value(QStringLiteral("query")).toObject(),
-            object.value(QStringLiteral("headers")).toObject(), object.value(QStringLiteral("body")).toString()};
+            object.value(QStringLiteral("headers")).toObject(),  object.value(QStringLiteral("body")).toString()};
 }
 
 QJsonObject Echo::bodyJson() const

@@ -223,9 +223,11 @@ TEST_F(PipelineTest, CredentialsNeverFollowARedirectToAnotherOrigin)
     const QHash<QString, QString> bearer{{QStringLiteral("Authorization"), QStringLiteral("Bearer secret")}};
 
     // Within the origin the credentials go along; to another origin the call fails instead.
-    EXPECT_EQ(echo(OrvRequestBuilder::get("api", "/redirect/1").setHeaders(bearer)).headers.value(QStringLiteral("authorization")),
-              QStringLiteral("Bearer secret"));
-    const auto refused = expectError<OrvNetworkError>(manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/away").setHeaders(bearer)));
+    EXPECT_EQ(
+        echo(OrvRequestBuilder::get("api", "/redirect/1").setHeaders(bearer)).headers.value(QStringLiteral("authorization")),
+        QStringLiteral("Bearer secret"));
+    const auto refused = expectError<OrvNetworkError>(
+        manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/away").setHeaders(bearer)));
     EXPECT_EQ(refused.kind(), OrvNetworkError::Kind::RequestFailed);
     EXPECT_TRUE(elsewhere.receivedRequests().empty());
 
@@ -240,7 +242,8 @@ TEST_F(PipelineTest, CredentialsFollowRedirectsWithinTheirOriginUpToTheLimit)
     const QHash<QString, QString> bearer{{QStringLiteral("Authorization"), QStringLiteral("Bearer secret")}};
     for (const int hops : {2, 3, 10, 50}) {
         SCOPED_TRACE(hops);
-        const OrvResponse<QJsonValue> response = call(OrvRequestBuilder::get("api", QStringLiteral("/redirect/%1").arg(hops)).setHeaders(bearer));
+        const OrvResponse<QJsonValue> response = call(
+            OrvRequestBuilder::get("api", QStringLiteral("/redirect/%1").arg(hops)).setHeaders(bearer));
         const Echo target = Echo::fromJson(response.data);
         EXPECT_EQ(target.path, QStringLiteral("/redirect/0"));
         EXPECT_EQ(target.headers.value(QStringLiteral("authorization")).toString(), QStringLiteral("Bearer secret"));
@@ -294,7 +297,8 @@ TEST_F(PipelineTest, UnresolvableUrlFailsWithInvalidUrlAndSendsNothing)
         QString printed;
     };
     const Case cases[] = {
-        {"key of another environment", "testOnly", QStringLiteral("/echo"), QStringLiteral("❌ [OrvDomainManager] 域名 testOnly 在当前环境(生产环境)下未配置")},
+        {"key of another environment", "testOnly", QStringLiteral("/echo"),
+         QStringLiteral("❌ [OrvDomainManager] 域名 testOnly 在当前环境(生产环境)下未配置")},
         {"unknown key", "nowhere", QStringLiteral("/echo"), QStringLiteral("❌ [OrvDomainManager] 未找到域名配置: nowhere")},
         {"no complete URL", "", QStringLiteral("just/a/path"), QString()},
         {"malformed URL", "", QStringLiteral("http://[bad"), QString()},
@@ -349,7 +353,8 @@ TEST_F(PipelineTest, CommonHeadersAreAskedForTheDomainKeyAndTheRequestsOwnWin)
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.first(), OrvDomainKey("api"));
     const auto &received = service().receivedRequests().back().headers;
-    EXPECT_EQ(std::count_if(received.cbegin(), received.cend(), [](const auto &h) { return h.first.toLower() == "authorization"; }), 1);
+    EXPECT_EQ(
+        std::count_if(received.cbegin(), received.cend(), [](const auto &h) { return h.first.toLower() == "authorization"; }), 1);
 }
 
 TEST_F(PipelineTest, TimeOutOfTheRequestOrTheConfigurationEndsWithTimeout)
@@ -408,8 +413,12 @@ TEST_F(PipelineTest, CommonAndRequestParametersAreMergedAndEncoded)
     };
     const QJsonObject common{{"a", 1}, {"nested", QJsonObject{{"x", 1}, {"y", 2}}}};
     const Case cases[] = {
-        {"deep merge, request wins", "POST", OrvJSONValue(common), OrvJSONValue(QJsonObject{{"nested", QJsonObject{{"y", 3}}}, {"b", 2}}),
-         R"({"a":1,"b":2,"nested":{"x":1,"y":3}})", {}},
+        {"deep merge, request wins",
+         "POST",
+         OrvJSONValue(common),
+         OrvJSONValue(QJsonObject{{"nested", QJsonObject{{"y", 3}}}, {"b", 2}}),
+         R"({"a":1,"b":2,"nested":{"x":1,"y":3}})",
+         {}},
         {"array replaces common object", "POST", OrvJSONValue(common), OrvJSONValue(QJsonArray{1, 2}), "[1,2]", {}},
         {"only common on GET", "GET", OrvJSONValue(QJsonObject{{"page", 2}}), std::nullopt, {}, "page=2"},
         {"only common on POST", "POST", OrvJSONValue(QJsonObject{{"page", 2}}), std::nullopt, R"({"page":2})", {}},
@@ -445,7 +454,8 @@ TEST_F(PipelineTest, TheCallsJsonEncoderWritesBothParameterSetsInTheQueryAndTheB
     // A JSON parameter encoder made around its own encoder still writes with the configuration's.
     configure([](auto &b) { b.setJSONEncoder(OrvJSONEncoder::make(OrvJSONEncoder::KeyEncodingStrategy::ConvertToSnakeCase)); });
     OrvRequestBuilder post = OrvRequestBuilder::post("api", "/echo");
-    post.setRequestParameters(OrvJSONValue(QJsonObject{{"userName", "n"}})).setRequestEncoder(OrvParameterEncoder::json(OrvJSONEncoder::make()));
+    post.setRequestParameters(OrvJSONValue(QJsonObject{{"userName", "n"}}))
+        .setRequestEncoder(OrvParameterEncoder::json(OrvJSONEncoder::make()));
     post.setJSONEncoder(nullptr);
     EXPECT_EQ(echo(post).bodyJson(), (QJsonObject{{"user_name", "n"}}));
 }
@@ -482,7 +492,8 @@ TEST_F(PipelineTest, RejectedStatusReachesTheInterceptorsWithItsBodyThenFailsWit
     ASSERT_TRUE(interceptor->seenData.first().has_value());
     EXPECT_TRUE(interceptor->seenData.first()->contains("/status/404"));
     EXPECT_EQ(interceptor->seenStatus.first(), 404);
-    EXPECT_EQ(errorAs<OrvHTTPClientError>(interceptor->seenErrors.first()).kind(), OrvHTTPClientError::Kind::UnacceptableStatusCode);
+    EXPECT_EQ(errorAs<OrvHTTPClientError>(interceptor->seenErrors.first()).kind(),
+              OrvHTTPClientError::Kind::UnacceptableStatusCode);
 }
 
 TEST_F(PipelineTest, ARetryVerdictRepeatsTheCallOnceOnly)
@@ -544,7 +555,8 @@ TEST_F(PipelineTest, CancellingDuringTheFirstSendAbortsItAfterTheInterceptorsHav
     async::CancellationSource source;
     // Cancelled while the service holds the request back.
     QObject::connect(&service(), &devservice::DevService::requestReceived, &service(), [&source] { source.cancel(); });
-    const auto error = expectError<OrvNetworkError>(manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/slow/5000"), source.token()));
+    const auto error = expectError<OrvNetworkError>(
+        manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/slow/5000"), source.token()));
     EXPECT_EQ(error.kind(), OrvNetworkError::Kind::RequestFailed);
     const auto cause = errorAs<async::Error>(error.underlyingError());
     EXPECT_EQ(cause.domain(), QStringLiteral("Cancelled"));
@@ -554,16 +566,19 @@ TEST_F(PipelineTest, CancellingDuringTheFirstSendAbortsItAfterTheInterceptorsHav
 
     async::CancellationSource already;
     already.cancel();
-    EXPECT_EQ(expectError<OrvNetworkError>(manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/echo"), already.token())).kind(),
+    EXPECT_EQ(expectError<OrvNetworkError>(manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/echo"), already.token()))
+                  .kind(),
               OrvNetworkError::Kind::RequestFailed);
-    EXPECT_TRUE(service().receivedRequests(QStringLiteral("/echo")).empty()) << "a request cancelled before it leaves is not sent";
+    EXPECT_TRUE(service().receivedRequests(QStringLiteral("/echo")).empty())
+        << "a request cancelled before it leaves is not sent";
 }
 
 TEST_F(PipelineTest, CancellingWhileAnInterceptorIsStillAdaptingSendsNothing)
 {
     async::CancellationSource source;
     configure([&source](auto &b) { b.addRequestInterceptor(std::make_shared<LateAdapter>([&source] { source.cancel(); })); });
-    const auto error = expectError<OrvNetworkError>(manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/echo"), source.token()));
+    const auto error = expectError<OrvNetworkError>(
+        manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/echo"), source.token()));
     EXPECT_EQ(error.kind(), OrvNetworkError::Kind::RequestFailed);
     EXPECT_EQ(errorAs<async::Error>(error.underlyingError()).code(), -999);
     EXPECT_TRUE(service().receivedRequests(QStringLiteral("/echo")).empty());
@@ -576,7 +591,8 @@ TEST_F(PipelineTest, CancellingAfterTheFirstResponseDoesNotStopTheRepetition)
     const auto interceptor = addScripted({OrvInterceptResult::retry(0.2)});
     // Cancelled once the first response has been judged, before the repetition is sent.
     interceptor->onRetry = [&source] { source.cancel(); };
-    const OrvResponse<QJsonValue> response = testsupport::runTask(manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/echo"), source.token()));
+    const OrvResponse<QJsonValue> response = testsupport::runTask(
+        manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/echo"), source.token()));
     EXPECT_EQ(response.statusCode, 200);
     EXPECT_EQ(interceptor->retries, 1);
     EXPECT_EQ(service().receivedRequests(QStringLiteral("/echo")).size(), 2);
@@ -589,8 +605,10 @@ TEST_F(PipelineTest, ABodyThatFailsToDecompressFailsTheCallThoughTheStatusWas200
 
     const auto raw = expectError<OrvNetworkError>(manager().requestRaw(OrvRequestBuilder::get("api", "/gzip/corrupt").build()));
     EXPECT_EQ(raw.kind(), OrvNetworkError::Kind::RequestFailed);
-    EXPECT_TRUE(errorAs<OrvURLError>(raw.underlyingError()).localizedDescription().startsWith(QStringLiteral("Decompression failed")));
-    const auto typed = expectError<OrvNetworkError>(manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/gzip/corrupt")));
+    EXPECT_TRUE(
+        errorAs<OrvURLError>(raw.underlyingError()).localizedDescription().startsWith(QStringLiteral("Decompression failed")));
+    const auto typed = expectError<OrvNetworkError>(
+        manager().request<QJsonValue>(OrvRequestBuilder::get("api", "/gzip/corrupt")));
     EXPECT_EQ(typed.kind(), OrvNetworkError::Kind::RequestFailed);
 }
 
@@ -601,7 +619,8 @@ TEST_F(PipelineTest, EveryErrorStatusFailsWithStatusCodeWhateverErrorQtMakesOfIt
     // content or server errors; each is an answer all the same.
     for (const int status : {400, 401, 403, 404, 409, 418, 422, 500, 503, 504}) {
         SCOPED_TRACE(status);
-        const auto error = expectError<OrvNetworkError>(manager().request<QJsonValue>(OrvRequestBuilder::get("api", QStringLiteral("/status/%1").arg(status))));
+        const auto error = expectError<OrvNetworkError>(
+            manager().request<QJsonValue>(OrvRequestBuilder::get("api", QStringLiteral("/status/%1").arg(status))));
         EXPECT_EQ(error.kind(), OrvNetworkError::Kind::StatusCode);
         EXPECT_EQ(error.httpStatusCode(), status);
     }
@@ -671,9 +690,10 @@ TEST_F(PipelineTest, RawCallsAcceptAnEmptyBodyOnlyForNoContentStatusesHeadAndPut
         QString path;
         bool accepted;
     };
-    for (const Case &c : {Case{"GET 200", "GET", QStringLiteral("/empty/200"), false}, Case{"GET 204", "GET", QStringLiteral("/empty/204"), true},
-                          Case{"GET 205", "GET", QStringLiteral("/empty/205"), true}, Case{"HEAD", "HEAD", QStringLiteral("/echo"), true},
-                          Case{"PUT 200", "PUT", QStringLiteral("/echo"), true}}) {
+    for (const Case &c :
+         {Case{"GET 200", "GET", QStringLiteral("/empty/200"), false}, Case{"GET 204", "GET", QStringLiteral("/empty/204"), true},
+          Case{"GET 205", "GET", QStringLiteral("/empty/205"), true}, Case{"HEAD", "HEAD", QStringLiteral("/echo"), true},
+          Case{"PUT 200", "PUT", QStringLiteral("/echo"), true}}) {
         SCOPED_TRACE(c.name);
         OrvRequestBuilder builder;
         builder.setDomainKey("api").setPath(c.path).setMethod(c.method);

@@ -68,7 +68,8 @@ TEST(RequestDescriptionTest, ProtocolDefaultsForEachKindOfRequest)
 {
     const MinimalRequest plain;
     EXPECT_EQ(plain.method(), OrvHTTPMethod::get());
-    EXPECT_FALSE(plain.headers() || plain.requestParameters() || plain.rawBody() || plain.timeoutInterval() || plain.retryConfiguration());
+    EXPECT_FALSE(plain.headers() || plain.requestParameters() || plain.rawBody() || plain.timeoutInterval()
+                 || plain.retryConfiguration());
     EXPECT_TRUE(plain.requiresCommonHeaders());
     EXPECT_FALSE(plain.jsonDecoder() || plain.jsonEncoder());
     EXPECT_EQ(plain.requestEncoder().kind(), OrvParameterEncoder::Kind::URLEncodedForm);
@@ -90,13 +91,15 @@ TEST(RequestDescriptionTest, EncoderIsChosenFromTheMethodUnlessGiven)
         const char *method;
         OrvParameterEncoder::Kind kind;
     };
-    for (const Case &c : {Case{"GET", OrvParameterEncoder::Kind::URLEncodedForm}, Case{"DELETE", OrvParameterEncoder::Kind::URLEncodedForm},
-                          Case{"POST", OrvParameterEncoder::Kind::JSON}, Case{"HEAD", OrvParameterEncoder::Kind::JSON},
-                          Case{"get", OrvParameterEncoder::Kind::JSON}}) {
+    for (const Case &c :
+         {Case{"GET", OrvParameterEncoder::Kind::URLEncodedForm}, Case{"DELETE", OrvParameterEncoder::Kind::URLEncodedForm},
+          Case{"POST", OrvParameterEncoder::Kind::JSON}, Case{"HEAD", OrvParameterEncoder::Kind::JSON},
+          Case{"get", OrvParameterEncoder::Kind::JSON}}) {
         SCOPED_TRACE(c.method);
         EXPECT_EQ(configFor(c.method).requestEncoder().kind(), c.kind);
     }
-    EXPECT_EQ(configFor("POST", OrvParameterEncoder::urlEncodedForm()).requestEncoder().kind(), OrvParameterEncoder::Kind::URLEncodedForm);
+    EXPECT_EQ(configFor("POST", OrvParameterEncoder::urlEncodedForm()).requestEncoder().kind(),
+              OrvParameterEncoder::Kind::URLEncodedForm);
 }
 
 TEST(RequestDescriptionTest, StoredDescriptionIsReadAfreshEveryTime)
@@ -149,7 +152,8 @@ TEST(DownloadDestinationTest, LocationsInTheirFolders)
 {
     TestEnvironment environment;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    EXPECT_EQ(OrvDownloadDestination::document(QStringLiteral("a/b.txt")).makeURL().toLocalFile(), QDir(documents).filePath("a/b.txt"));
+    EXPECT_EQ(OrvDownloadDestination::document(QStringLiteral("a/b.txt")).makeURL().toLocalFile(),
+              QDir(documents).filePath("a/b.txt"));
     EXPECT_EQ(OrvDownloadDestination::image(QStringLiteral("x.png")).fileName(), QStringLiteral("images/x.png"));
     EXPECT_EQ(OrvDownloadDestination::image(QStringLiteral("/x.png")).fileName(), QStringLiteral("images//x.png"));
     EXPECT_EQ(OrvDownloadDestination::audio(QStringLiteral("a.wav")).fileName(), QStringLiteral("audios/a.wav"));
@@ -164,7 +168,8 @@ TEST(DownloadDestinationTest, LocationsInTheirFolders)
 
 TEST(DownloadDestinationTest, NamesThatLeaveTheirFolderAreRejected)
 {
-    for (const QString &name : {QStringLiteral("../escape.txt"), QStringLiteral("a/../../escape.txt"), QStringLiteral("/etc/passwd")}) {
+    for (const QString &name :
+         {QStringLiteral("../escape.txt"), QStringLiteral("a/../../escape.txt"), QStringLiteral("/etc/passwd")}) {
         SCOPED_TRACE(qPrintable(name));
         for (const auto &destination : {OrvDownloadDestination::document(name), OrvDownloadDestination::caches(name)}) {
             try {
@@ -239,7 +244,8 @@ TEST(UploadRequestBuilderTest, FieldsPartsAndFactories)
     ASSERT_EQ(image.uploadData().size(), 1);
     EXPECT_EQ(image.uploadData().first().mimeType(), QStringLiteral("image/jpeg"));
 
-    const OrvUploadRequestImpl many = OrvUploadRequestBuilder::multipleFiles("k", "/u", {{"1", "a", "m"}, {"2", "b", "m"}, {"3", "c", "m"}}).build();
+    const OrvUploadRequestImpl many =
+        OrvUploadRequestBuilder::multipleFiles("k", "/u", {{"1", "a", "m"}, {"2", "b", "m"}, {"3", "c", "m"}}).build();
     ASSERT_EQ(many.uploadData().size(), 3);
     EXPECT_EQ(many.uploadData().at(2).fileName(), QStringLiteral("c"));
 }

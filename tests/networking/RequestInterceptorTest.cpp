@@ -53,7 +53,8 @@ public:
     void adapt(OrvURLRequest request, AdaptCompletion completion) override
     {
         ++adapts;
-        request.headers.update(QStringLiteral("X-Trail"), request.headers.value(u"X-Trail").value_or(QString()) + QString::number(adapts));
+        request.headers.update(QStringLiteral("X-Trail"),
+                               request.headers.value(u"X-Trail").value_or(QString()) + QString::number(adapts));
         completion(m_adaptError ? OrvAdaptResult::failure(m_adaptError) : OrvAdaptResult::success(std::move(request)));
     }
     void retry(const OrvClientRequest &, std::exception_ptr, RetryCompletion completion) override
@@ -143,7 +144,8 @@ TEST(CompositeInterceptorTest, AdaptsInOrderAndStopsAtTheFirstFailure)
     OrvCompositeRequestInterceptor chain({first, second});
     EXPECT_EQ(adapted(chain, original).headers.value(u"X-Trail"), QStringLiteral("11"));
 
-    const auto failing = std::make_shared<Fixed>(OrvRetryDecision::doNotRetry(), std::make_exception_ptr(std::runtime_error("no")));
+    const auto failing = std::make_shared<Fixed>(OrvRetryDecision::doNotRetry(),
+                                                 std::make_exception_ptr(std::runtime_error("no")));
     const auto after = std::make_shared<Fixed>(OrvRetryDecision::doNotRetry());
     OrvCompositeRequestInterceptor broken({failing, after});
     std::optional<OrvAdaptResult> result;
@@ -164,7 +166,8 @@ TEST(CompositeInterceptorTest, RetryDecisionIsTheFirstRetryOrTheLastAnswer)
     EXPECT_EQ(decision.delay(), 2.0);
     EXPECT_EQ(now->retries, 0);
 
-    const auto withError = std::make_shared<Fixed>(OrvRetryDecision::doNotRetryWithError(std::make_exception_ptr(std::runtime_error("e"))));
+    const auto withError = std::make_shared<Fixed>(
+        OrvRetryDecision::doNotRetryWithError(std::make_exception_ptr(std::runtime_error("e"))));
     OrvCompositeRequestInterceptor errorFirst({withError, no});
     EXPECT_EQ(decided(errorFirst, clientRequest(0), nullptr).kind(), OrvRetryDecision::Kind::DoNotRetry);
     OrvCompositeRequestInterceptor errorLast({no, withError});
@@ -182,9 +185,11 @@ TEST(CompositeInterceptorTest, ListOperations)
     composite.insertInterceptor(retryB, 3);
     composite.insertInterceptor(retryB, -1);
     composite.removeInterceptor(qsizetype(2));
-    EXPECT_EQ(output.lines(), (QStringList{QStringLiteral("⚠️ [OrvCompositeRequestInterceptor] 插入位置 3 无效，当前拦截器数量: 2"),
-                                           QStringLiteral("⚠️ [OrvCompositeRequestInterceptor] 插入位置 -1 无效，当前拦截器数量: 2"),
-                                           QStringLiteral("⚠️ [OrvCompositeRequestInterceptor] 移除位置 2 无效，当前拦截器数量: 2")}));
+    EXPECT_EQ(output.lines(),
+              (QStringList{
+                  QStringLiteral("⚠️ [OrvCompositeRequestInterceptor] 插入位置 3 无效，当前拦截器数量: 2"),
+                  QStringLiteral("⚠️ [OrvCompositeRequestInterceptor] 插入位置 -1 无效，当前拦截器数量: 2"),
+                  QStringLiteral("⚠️ [OrvCompositeRequestInterceptor] 移除位置 2 无效，当前拦截器数量: 2")}));
 
     composite.addInterceptor(retryA);
     composite.addInterceptor(retryB);
@@ -204,8 +209,9 @@ TEST(CompositeInterceptorTest, ListOperations)
     composite.addInterceptor(retryA);
     StdoutCapture listing;
     composite.printInterceptors();
-    EXPECT_EQ(listing.lines(), (QStringList{QStringLiteral("🔍 [OrvCompositeRequestInterceptor] 当前拦截器 (2 个):"),
-                                            QStringLiteral("  1. OrvAuthInterceptor"), QStringLiteral("  2. OrvRetryInterceptor")}));
+    EXPECT_EQ(listing.lines(),
+              (QStringList{QStringLiteral("🔍 [OrvCompositeRequestInterceptor] 当前拦截器 (2 个):"),
+                           QStringLiteral("  1. OrvAuthInterceptor"), QStringLiteral("  2. OrvRetryInterceptor")}));
 }
 
 TEST(CompositeInterceptorTest, AMemberMayChangeTheListWhileItRuns)
@@ -262,7 +268,8 @@ TEST(RetryPolicyTest, Conditions)
     EXPECT_FALSE(standard.shouldRetry(wrapped(OrvNetworkError::statusCode(404)), request, response(404)));
     EXPECT_TRUE(standard.shouldRetry(wrapped(OrvNetworkError::statusCode(502)), request, std::nullopt));
     EXPECT_TRUE(standard.shouldRetry(wrapped(OrvNetworkError::timeout()), request, std::nullopt));
-    EXPECT_TRUE(standard.shouldRetry(wrapped(OrvNetworkError::requestFailed(urlFailure(OrvURLError::Code::NetworkConnectionLost))), request, std::nullopt));
+    EXPECT_TRUE(standard.shouldRetry(
+        wrapped(OrvNetworkError::requestFailed(urlFailure(OrvURLError::Code::NetworkConnectionLost))), request, std::nullopt));
     EXPECT_FALSE(standard.shouldRetry(urlFailure(OrvURLError::Code::CannotFindHost), request, std::nullopt));
     EXPECT_TRUE(network.shouldRetry(urlFailure(OrvURLError::Code::CannotFindHost), request, std::nullopt));
     EXPECT_FALSE(network.shouldRetry(wrapped(OrvNetworkError::timeout()), request, std::nullopt));
@@ -290,13 +297,16 @@ TEST(RetryInterceptorTest, DecisionsAndTheirLines)
     EXPECT_EQ(decided(interceptor, clientRequest(1), nullptr).kind(), OrvRetryDecision::Kind::DoNotRetry);
     OrvRetryInterceptor zero(OrvRetryConfiguration(5, OrvRetryDelayStrategy::fixed(0), OrvRetryCondition::always()));
     EXPECT_EQ(decided(zero, clientRequest(0), nullptr).kind(), OrvRetryDecision::Kind::RetryWithDelay);
-    EXPECT_EQ(output.lines(), (QStringList{QStringLiteral("🔄 [OrvNetwork] 第1次重试，延迟0.5秒"), QStringLiteral("🔄 [OrvNetwork] 达到最大重试次数: 2"),
-                                           QStringLiteral("🔄 [OrvNetwork] 达到最大重试次数: 0"), QStringLiteral("🔄 [OrvNetwork] 第1次重试，延迟0.0秒")}));
+    EXPECT_EQ(output.lines(),
+              (QStringList{
+                  QStringLiteral("🔄 [OrvNetwork] 第1次重试，延迟0.5秒"), QStringLiteral("🔄 [OrvNetwork] 达到最大重试次数: 2"),
+                  QStringLiteral("🔄 [OrvNetwork] 达到最大重试次数: 0"), QStringLiteral("🔄 [OrvNetwork] 第1次重试，延迟0.0秒")}));
 }
 
 TEST(RetryInterceptorTest, ClientFailuresAreJudgedAsNetworkErrors)
 {
-    OrvRetryInterceptor interceptor(OrvRetryConfiguration(3, OrvRetryDelayStrategy::fixed(1), OrvRetryCondition::statusCodes({503})));
+    OrvRetryInterceptor interceptor(
+        OrvRetryConfiguration(3, OrvRetryDelayStrategy::fixed(1), OrvRetryCondition::statusCodes({503})));
     StdoutCapture quiet;
     const auto failure = std::make_exception_ptr(OrvHTTPClientError::unacceptableStatusCode(503));
     EXPECT_TRUE(decided(interceptor, clientRequest(0), failure).isRetry()) << "mapped to StatusCode 503 before the condition";
@@ -321,8 +331,10 @@ TEST_F(ClientRetryTest, FailingRequestIsSentAgainUntilTheLimit)
         lines = output.lines();
     }
     EXPECT_EQ(service().receivedRequests(QStringLiteral("/status/503")).size(), 3);
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("🔄 [OrvNetwork] 第1次重试，延迟0.0秒"), QStringLiteral("🔄 [OrvNetwork] 第2次重试，延迟0.0秒"),
-                                           QStringLiteral("🔄 [OrvNetwork] 达到最大重试次数: 2")}));
+    EXPECT_EQ(
+        lines,
+        (QStringList{QStringLiteral("🔄 [OrvNetwork] 第1次重试，延迟0.0秒"), QStringLiteral("🔄 [OrvNetwork] 第2次重试，延迟0.0秒"),
+                     QStringLiteral("🔄 [OrvNetwork] 达到最大重试次数: 2")}));
 }
 
 TEST_F(ClientRetryTest, TheRequestsOwnConfigurationIsUsedAndForgottenAfterwards)
@@ -331,7 +343,8 @@ TEST_F(ClientRetryTest, TheRequestsOwnConfigurationIsUsedAndForgottenAfterwards)
     configure([&retry](auto &b) { b.addRequestInterceptor(retry); });
     service().scriptNext("GET", QStringLiteral("/echo"), DevResponse::raw("busy", "text/plain", 503));
     OrvRequestBuilder builder = OrvRequestBuilder::get("api", "/echo");
-    builder.setRetryConfiguration(OrvRetryConfiguration(1, OrvRetryDelayStrategy::fixed(0), OrvRetryCondition::statusCodes({503})));
+    builder.setRetryConfiguration(
+        OrvRetryConfiguration(1, OrvRetryDelayStrategy::fixed(0), OrvRetryCondition::statusCodes({503})));
     StdoutCapture quiet;
     const OrvResponse<QJsonValue> response = testsupport::runTask(manager().request<QJsonValue>(builder));
     EXPECT_EQ(response.statusCode, 200);
@@ -368,17 +381,22 @@ TEST(LoggingTableTest, RequestTableHasTheDocumentedShape)
     StdoutCapture output;
     adapted(logger, OrvURLRequest{QUrl(), "POST", {}, {}, 60});
     const QString border = QStringLiteral("+") + QString(10, '-') + "+" + QString(22, '-') + "+";
-    EXPECT_EQ(output.lines(), (QStringList{border, QStringLiteral("|     📤 [OrvNetwork] 请求开始     |"), border,
-                                           "| URL      | Unknown              |", border, "| Method   | POST                 |", border,
-                                           "| Headers  | Hidden               |", border, "| Body     | Empty                |", border}));
+    EXPECT_EQ(output.lines(),
+              (QStringList{border, QStringLiteral("|     📤 [OrvNetwork] 请求开始     |"), border,
+                           "| URL      | Unknown              |", border, "| Method   | POST                 |", border,
+                           "| Headers  | Hidden               |", border, "| Body     | Empty                |", border}));
 }
 
 TEST(LoggingTableTest, BodiesAreShortenedWrappedOrShownAsBinary)
 {
     OrvRequestLoggingInterceptor shortLogger(4, false, true, 20);
     StdoutCapture output;
-    adapted(shortLogger, OrvURLRequest{QUrl(QStringLiteral("http://h/p")), "POST",
-                                       {{"B", "2"}, {"a", "1"}, {"authorization", "Bearer secret"}}, "0123456789", 60});
+    adapted(shortLogger,
+            OrvURLRequest{QUrl(QStringLiteral("http://h/p")),
+                          "POST",
+                          {{"B", "2"}, {"a", "1"}, {"authorization", "Bearer secret"}},
+                          "0123456789",
+                          60});
     EXPECT_TRUE(output.lines().contains("| Body     | 0123…(truncated)     |")) << qPrintable(output.text());
     EXPECT_TRUE(output.lines().contains("| Headers  | B: 2                 |"));
     EXPECT_TRUE(output.lines().contains("|          | a: 1                 |"));

@@ -20,13 +20,15 @@ std::shared_ptr<const OrvNetworkRequest> requestWithCommonHeaders(bool on)
 OrvInterceptResult judge(OrvResponseInterceptor &interceptor, std::optional<QByteArray> body, bool common = true,
                          std::exception_ptr error = {})
 {
-    return testsupport::runTask(interceptor.intercept(std::move(body), std::nullopt, std::move(error), requestWithCommonHeaders(common)));
+    return testsupport::runTask(
+        interceptor.intercept(std::move(body), std::nullopt, std::move(error), requestWithCommonHeaders(common)));
 }
 
 std::exception_ptr retried(OrvResponseInterceptor &interceptor)
 {
     auto pending = std::make_shared<std::optional<std::exception_ptr>>();
-    interceptor.handleRetry(requestWithCommonHeaders(true), std::nullopt, [pending](std::exception_ptr error) { *pending = error; });
+    interceptor.handleRetry(requestWithCommonHeaders(true), std::nullopt,
+                            [pending](std::exception_ptr error) { *pending = error; });
     EXPECT_TRUE(testsupport::waitFor([&] { return pending->has_value(); })) << "the completion was called";
     return pending->value_or(nullptr);
 }
@@ -66,10 +68,11 @@ TEST(BusinessStatusInterceptorTest, BodiesWithoutAUsableCodeProceed)
 {
     OrvBusinessStatusInterceptor interceptor = business(QStringLiteral("code"));
     StdoutCapture output;
-    for (const std::optional<QByteArray> &body : {std::optional<QByteArray>(), std::optional<QByteArray>(""), std::optional<QByteArray>("plain"),
-                                                  std::optional<QByteArray>("[1,2]"), std::optional<QByteArray>(R"({"code":"410000"})"),
-                                                  std::optional<QByteArray>(R"({"code":0})"), std::optional<QByteArray>(R"({"code":123})"),
-                                                  std::optional<QByteArray>(R"({"code":410000.5})")}) {
+    for (const std::optional<QByteArray> &body :
+         {std::optional<QByteArray>(), std::optional<QByteArray>(""), std::optional<QByteArray>("plain"),
+          std::optional<QByteArray>("[1,2]"), std::optional<QByteArray>(R"({"code":"410000"})"),
+          std::optional<QByteArray>(R"({"code":0})"), std::optional<QByteArray>(R"({"code":123})"),
+          std::optional<QByteArray>(R"({"code":410000.5})")}) {
         SCOPED_TRACE(body.value_or("(none)").constData());
         EXPECT_EQ(judge(interceptor, body).kind(), Kind::Proceed);
     }
@@ -129,11 +132,12 @@ TEST(BusinessStatusInterceptorTest, NestedKeyPaths)
         Kind verdict;
     };
     StdoutCapture quiet;
-    for (const Case &c : {Case{"data.code", R"({"data":{"code":410000}})", Kind::Retry}, Case{"data.code", R"({"data":{}})", Kind::Proceed},
-                          Case{"data.code", R"({"data":null})", Kind::Proceed},
-                          Case{"data.code", R"({"data":410000})", Kind::Retry}, // the walk stops at a value that is no object
-                          Case{"data..code.", R"({"data":{"code":410000}})", Kind::Retry}, Case{"..", R"({"code":410000})", Kind::Proceed},
-                          Case{"data.code", "not json", Kind::Proceed}}) {
+    for (const Case &c :
+         {Case{"data.code", R"({"data":{"code":410000}})", Kind::Retry}, Case{"data.code", R"({"data":{}})", Kind::Proceed},
+          Case{"data.code", R"({"data":null})", Kind::Proceed},
+          Case{"data.code", R"({"data":410000})", Kind::Retry}, // the walk stops at a value that is no object
+          Case{"data..code.", R"({"data":{"code":410000}})", Kind::Retry}, Case{"..", R"({"code":410000})", Kind::Proceed},
+          Case{"data.code", "not json", Kind::Proceed}}) {
         SCOPED_TRACE(std::string(c.keyPath) + " " + c.body);
         OrvBusinessStatusInterceptor interceptor = business(QString::fromLatin1(c.keyPath));
         EXPECT_EQ(judge(interceptor, QByteArray(c.body)).kind(), c.verdict);
@@ -150,17 +154,19 @@ TEST(BusinessStatusInterceptorTest, HandleRetryRunsTheAccessTokenRefresh)
     const QStringList lines = output.lines();
     EXPECT_FALSE(success);
     EXPECT_NO_THROW(errorAs<HandlerError>(failure));
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("🔐 [OrvNetwork] 业务状态码触发的Access Token刷新成功"),
-                                  QStringLiteral("❌ [OrvNetwork] 业务状态码触发的Access Token刷新失败: handler failed")}));
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("🔐 [OrvNetwork] 业务状态码触发的Access Token刷新成功"),
+                           QStringLiteral("❌ [OrvNetwork] 业务状态码触发的Access Token刷新失败: handler failed")}));
 }
 
 TEST(TokenExpiredInterceptorTest, DetectorDecidesAndHandlerPrepares)
 {
     int detections = 0;
-    OrvTokenExpiredInterceptor interceptor(nullptr, [&detections](const std::optional<QByteArray> &data, const std::optional<OrvHTTPResponse> &) {
-        ++detections;
-        return data == QByteArray("expired");
-    });
+    OrvTokenExpiredInterceptor interceptor(
+        nullptr, [&detections](const std::optional<QByteArray> &data, const std::optional<OrvHTTPResponse> &) {
+            ++detections;
+            return data == QByteArray("expired");
+        });
     StdoutCapture output;
     EXPECT_EQ(judge(interceptor, "expired", false).kind(), Kind::Proceed);
     EXPECT_EQ(judge(interceptor, "expired", true, std::make_exception_ptr(std::runtime_error("x"))).kind(), Kind::Proceed);
@@ -174,14 +180,17 @@ TEST(TokenExpiredInterceptorTest, DetectorDecidesAndHandlerPrepares)
 
     EXPECT_EQ(expired.kind(), Kind::Retry);
     EXPECT_EQ(expired.retryDelay(), 0.1);
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("🔐 [OrvNetwork] 检测到Token过期，准备刷新"), QStringLiteral("🔐 [OrvNetwork] Token刷新成功")}));
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("🔐 [OrvNetwork] 检测到Token过期，准备刷新"),
+                           QStringLiteral("🔐 [OrvNetwork] Token刷新成功")}));
 }
 
 TEST(ResponseLoggingInterceptorTest, ResponseWithoutHttpResponseShowsKeyAndPath)
 {
     OrvResponseLoggingInterceptor logger(100, true, true, 30);
     StdoutCapture output;
-    const OrvInterceptResult verdict = testsupport::runTask(logger.intercept(QByteArray(R"({"a":1})"), std::nullopt, nullptr, requestWithCommonHeaders(true)));
+    const OrvInterceptResult verdict = testsupport::runTask(
+        logger.intercept(QByteArray(R"({"a":1})"), std::nullopt, nullptr, requestWithCommonHeaders(true)));
     const QStringList lines = output.lines();
     EXPECT_EQ(verdict.kind(), Kind::Proceed);
     EXPECT_TRUE(lines.contains("| URL        | api/p                          |")) << qPrintable(lines.join('\n'));

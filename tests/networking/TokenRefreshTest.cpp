@@ -134,8 +134,10 @@ protected:
 TEST_F(TokenRefreshManagerTest, WithoutAHandlerFailsAtOnceAndPrintsNothing)
 {
     StdoutCapture output;
-    EXPECT_EQ(expectError<OrvTokenRefreshError>(refresher().handleTokenExpired()).kind(), OrvTokenRefreshError::Kind::NoRefreshHandlerSet);
-    EXPECT_EQ(expectError<OrvTokenRefreshError>(refresher().refreshToken()).kind(), OrvTokenRefreshError::Kind::NoRefreshHandlerSet);
+    EXPECT_EQ(expectError<OrvTokenRefreshError>(refresher().handleTokenExpired()).kind(),
+              OrvTokenRefreshError::Kind::NoRefreshHandlerSet);
+    EXPECT_EQ(expectError<OrvTokenRefreshError>(refresher().refreshToken()).kind(),
+              OrvTokenRefreshError::Kind::NoRefreshHandlerSet);
     EXPECT_TRUE(output.text().isEmpty());
 }
 
@@ -199,7 +201,8 @@ TEST_F(TokenRefreshManagerTest, ThreeFailuresInARowBlockUntilReset)
         EXPECT_NO_THROW(errorAs<RefreshFailed>(outcomes.errors.first()));
     }
     const QString before = quiet.text();
-    EXPECT_EQ(expectError<OrvTokenRefreshError>(refresher().handleTokenExpired()).kind(), OrvTokenRefreshError::Kind::MaxRetryExceeded);
+    EXPECT_EQ(expectError<OrvTokenRefreshError>(refresher().handleTokenExpired()).kind(),
+              OrvTokenRefreshError::Kind::MaxRetryExceeded);
     EXPECT_EQ(quiet.text(), before) << "a blocked call prints nothing";
     EXPECT_EQ(handler.started(), 3);
 
@@ -386,7 +389,8 @@ TEST_F(TokenRefreshFlowTest, AFailingRefreshEndsTheCallWithItsErrorAndThreeFailu
     std::optional<StdoutCapture> quiet(std::in_place);
     for (int i = 0; i < 3; ++i)
         expectError<RefreshFailed>(manager().request<QJsonObject>(OrvRequestBuilder::get("api", "/expiring")));
-    const auto blocked = expectError<OrvTokenRefreshError>(manager().request<QJsonObject>(OrvRequestBuilder::get("api", "/expiring")));
+    const auto blocked = expectError<OrvTokenRefreshError>(
+        manager().request<QJsonObject>(OrvRequestBuilder::get("api", "/expiring")));
     quiet.reset();
     EXPECT_EQ(blocked.kind(), OrvTokenRefreshError::Kind::MaxRetryExceeded);
     EXPECT_EQ(refreshes, 3);
@@ -395,7 +399,8 @@ TEST_F(TokenRefreshFlowTest, AFailingRefreshEndsTheCallWithItsErrorAndThreeFailu
 TEST_F(TokenRefreshFlowTest, ARefreshTokenCodeFailsWithTokenExpired)
 {
     std::optional<StdoutCapture> quiet(std::in_place);
-    const auto error = expectError<OrvNetworkError>(manager().request<QJsonObject>(OrvRequestBuilder::get("api", "/business/400000")));
+    const auto error = expectError<OrvNetworkError>(
+        manager().request<QJsonObject>(OrvRequestBuilder::get("api", "/business/400000")));
     quiet.reset();
     EXPECT_EQ(error.kind(), OrvNetworkError::Kind::TokenExpired);
     EXPECT_EQ(refreshes, 0);

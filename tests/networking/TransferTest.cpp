@@ -5,8 +5,8 @@
 
 #include "orv/OrvDownloadRequestBuilder.h"
 #include "orv/OrvHTTPClientError.h"
-#include "orv/OrvUploadRequestBuilder.h"
 #include "orv/OrvURLError.h"
+#include "orv/OrvUploadRequestBuilder.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,7 +56,8 @@ public:
         seenErrors.append(error);
         co_return OrvInterceptResult::retry(m_delay);
     }
-    void handleRetry(std::shared_ptr<const OrvNetworkRequest>, std::optional<QByteArray> originalData, RetryCompletion completion) override
+    void handleRetry(std::shared_ptr<const OrvNetworkRequest>, std::optional<QByteArray> originalData,
+                     RetryCompletion completion) override
     {
         retryData.append(originalData);
         completion(nullptr);
@@ -183,7 +184,8 @@ TEST_F(TransferTest, UploadSendsFieldsThenPartsAndDecodesTheAnswer)
     builder.addFileUpload(QUrl::fromLocalFile(file.fileName()), "notes.txt", "text/plain");
     builder.addUploadData(OrvUploadData::stream(OrvSafeInputStream(QByteArray("streamed")), "s.txt", "text/plain"));
     Progress progress;
-    const OrvUploadResponse<QJsonObject> answer = testsupport::runTask(manager().upload<QJsonObject>(builder, progress.handler()));
+    const OrvUploadResponse<QJsonObject> answer = testsupport::runTask(
+        manager().upload<QJsonObject>(builder, progress.handler()));
 
     EXPECT_EQ(answer.response.statusCode, 200);
     const QJsonArray parts = answer.response.data.value("data").toObject().value("parts").toArray();
@@ -228,7 +230,8 @@ TEST_F(TransferTest, UploadFailures)
     configure();
     // An answer that does not decode is the client's failure, so RequestFailed, not DecodingFailed.
     service().scriptNext("POST", QStringLiteral("/multipart"), DevResponse::raw("not json", "text/plain"));
-    const auto undecodable = expectError<OrvNetworkError>(manager().upload<QJsonObject>(OrvUploadRequestBuilder::singleImage("api", "/multipart", "jpg", "a.jpg"), nullptr));
+    const auto undecodable = expectError<OrvNetworkError>(
+        manager().upload<QJsonObject>(OrvUploadRequestBuilder::singleImage("api", "/multipart", "jpg", "a.jpg"), nullptr));
     EXPECT_EQ(undecodable.kind(), OrvNetworkError::Kind::RequestFailed);
     EXPECT_NO_THROW(errorAs<OrvJSONCodingError>(undecodable.underlyingError()));
 
@@ -241,8 +244,9 @@ TEST_F(TransferTest, UploadFailures)
     // So does a stream that fails while it is read: a cut-off part is never sent as a whole one.
     OrvUploadRequestBuilder failing;
     failing.setDomainKey("api").setPath("/multipart");
-    failing.addUploadData(OrvUploadData::stream(OrvSafeInputStream([] { return std::unique_ptr<QIODevice>(std::make_unique<FailingDevice>()); }),
-                                                "cut.bin", "application/octet-stream"));
+    failing.addUploadData(
+        OrvUploadData::stream(OrvSafeInputStream([] { return std::unique_ptr<QIODevice>(std::make_unique<FailingDevice>()); }),
+                              "cut.bin", "application/octet-stream"));
     const auto cutOff = expectError<OrvNetworkError>(manager().upload<QJsonObject>(failing, nullptr));
     EXPECT_EQ(cutOff.kind(), OrvNetworkError::Kind::RequestFailed);
     EXPECT_EQ(service().receivedRequests(QStringLiteral("/multipart")).size(), 1);
@@ -256,7 +260,8 @@ TEST_F(TransferTest, DownloadStreamsTheBodyIntoTheDestination)
     builder.setDomainKey("api").setPath("/bytes/100000").setCachesDestination("downloads/new/file.bin");
     const OrvDownloadResponse response = testsupport::runTask(manager().download(builder, progress.handler()));
 
-    const QString expected = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath("downloads/new/file.bin");
+    const QString expected = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
+                                 .filePath("downloads/new/file.bin");
     EXPECT_EQ(response.localURL.toLocalFile(), expected);
     EXPECT_EQ(contents(expected), pattern(100000));
     ASSERT_TRUE(response.response.has_value());
@@ -271,7 +276,10 @@ TEST_F(TransferTest, DownloadReplacesAnEarlierFileAndParametersGoIntoTheQuery)
 {
     configure([](auto &b) { b.setCommonParameters(OrvJSONValue(QJsonObject{{"device", "d"}})); });
     OrvDownloadRequestBuilder builder;
-    builder.setDomainKey("api").setPath("/bytes/10").setDocumentDestination("same.bin").setRequestParameters(OrvJSONValue(QJsonObject{{"type", "text/plain"}}));
+    builder.setDomainKey("api")
+        .setPath("/bytes/10")
+        .setDocumentDestination("same.bin")
+        .setRequestParameters(OrvJSONValue(QJsonObject{{"type", "text/plain"}}));
     testsupport::runTask(manager().download(builder, nullptr));
     builder.setPath("/bytes/20");
     const OrvDownloadResponse second = testsupport::runTask(manager().download(builder, nullptr));
@@ -304,11 +312,15 @@ TEST_F(TransferTest, ADownloadedFileGetsThePermissionsOfAnyNewFileOfTheUser)
     QTemporaryDir otherFileSystem(QStringLiteral("/dev/shm/orv-download-XXXXXX"));
     QList<OrvDownloadDestination> destinations{OrvDownloadDestination::document(QStringLiteral("shared.bin"))};
     if (otherFileSystem.isValid())
-        destinations.append(OrvDownloadDestination::custom(QUrl::fromLocalFile(otherFileSystem.filePath(QStringLiteral("shared.bin")))));
+        destinations.append(
+            OrvDownloadDestination::custom(QUrl::fromLocalFile(otherFileSystem.filePath(QStringLiteral("shared.bin")))));
     for (const OrvDownloadDestination &destination : destinations) {
         // Each mask downloads over the file the one before left, which must not keep its mode.
         for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(002)}) {
-            SCOPED_TRACE(QStringLiteral("%1, umask %2").arg(destination.makeURL().toLocalFile()).arg(mask, 3, 8, QLatin1Char('0')).toStdString());
+            SCOPED_TRACE(QStringLiteral("%1, umask %2")
+                             .arg(destination.makeURL().toLocalFile())
+                             .arg(mask, 3, 8, QLatin1Char('0'))
+                             .toStdString());
             const Umask chosen(mask);
             OrvDownloadRequestBuilder builder;
             builder.setDomainKey("api").setPath("/bytes/10").setDestination(destination);

@@ -38,9 +38,10 @@ TEST_F(HttpAnalyticsReporterTest, RegistersAndPostsQueuedEventsAsJson)
     reporter.setRegistrationHandler([&](const QString &id) { registered = id; });
     startReporter(reporter, host());
     reporter.startTracking();
-    reporter.record(QStringLiteral("app_launch"), {{QStringLiteral("is_first_time"), true},
-                                                   {QStringLiteral("count"), qint64(3)},
-                                                   {QStringLiteral("product"), QStringLiteral("palvorin")}});
+    reporter.record(QStringLiteral("app_launch"),
+                    {{QStringLiteral("is_first_time"), true},
+                     {QStringLiteral("count"), qint64(3)},
+                     {QStringLiteral("product"), QStringLiteral("palvorin")}});
     QSignalSpy posted(&reporter, &HttpAnalyticsReporter::eventsPosted);
     reporter.flush();
     ASSERT_TRUE(posted.wait(10000));
@@ -56,7 +57,9 @@ TEST_F(HttpAnalyticsReporterTest, RegistersAndPostsQueuedEventsAsJson)
     const QJsonObject event = body.value(QStringLiteral("events")).toArray().first().toObject();
     EXPECT_EQ(event.value(QStringLiteral("event")).toString(), QStringLiteral("app_launch"));
     EXPECT_EQ(event.value(QStringLiteral("params")).toObject(),
-              (QJsonObject{{QStringLiteral("is_first_time"), true}, {QStringLiteral("count"), 3}, {QStringLiteral("product"), QStringLiteral("palvorin")}}));
+              (QJsonObject{{QStringLiteral("is_first_time"), true},
+                           {QStringLiteral("count"), 3},
+                           {QStringLiteral("product"), QStringLiteral("palvorin")}}));
 }
 
 TEST_F(HttpAnalyticsReporterTest, KeepsEventsWhenThePostFailsAndTheIdAcrossRuns)
@@ -67,7 +70,8 @@ TEST_F(HttpAnalyticsReporterTest, KeepsEventsWhenThePostFailsAndTheIdAcrossRuns)
         firstID = reporter.deviceAnalyticsID();
         startReporter(reporter, host());
         reporter.startTracking();
-        service().scriptNext("POST", QStringLiteral("/analytics/events"), devservice::DevResponse::raw("busy", "text/plain", 503));
+        service().scriptNext("POST", QStringLiteral("/analytics/events"),
+                             devservice::DevResponse::raw("busy", "text/plain", 503));
         reporter.record(QStringLiteral("a"), {});
         QSignalSpy posted(&reporter, &HttpAnalyticsReporter::eventsPosted);
         reporter.flush();
@@ -77,8 +81,12 @@ TEST_F(HttpAnalyticsReporterTest, KeepsEventsWhenThePostFailsAndTheIdAcrossRuns)
         reporter.flush();
         ASSERT_TRUE(posted.wait(10000));
         EXPECT_TRUE(posted.last().at(1).toBool());
-        const QJsonArray events =
-            service().receivedRequests(QStringLiteral("/analytics/events")).last().jsonBody().value(QStringLiteral("events")).toArray();
+        const QJsonArray events = service()
+                                      .receivedRequests(QStringLiteral("/analytics/events"))
+                                      .last()
+                                      .jsonBody()
+                                      .value(QStringLiteral("events"))
+                                      .toArray();
         EXPECT_EQ(events.size(), 2) << "the failed batch goes again, before the new event";
         EXPECT_EQ(events.first().toObject().value(QStringLiteral("event")).toString(), QStringLiteral("a"));
     }

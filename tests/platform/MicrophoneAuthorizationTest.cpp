@@ -23,14 +23,15 @@ public:
         environment.setVariable("PULSE_SERVER", QByteArray());
         qunsetenv("PULSE_SERVER");
         m_started = QProcess::execute(QStringLiteral("pulseaudio"),
-                                      {QStringLiteral("--daemonize=yes"), QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
-                                       QStringLiteral("--load=module-native-protocol-unix"),
+                                      {QStringLiteral("--daemonize=yes"), QStringLiteral("--exit-idle-time=-1"),
+                                       QStringLiteral("-n"), QStringLiteral("--load=module-native-protocol-unix"),
                                        QStringLiteral("--load=module-null-sink sink_name=virt"),
                                        QStringLiteral("--load=module-always-sink")})
                 == 0
             && QProcess::execute(QStringLiteral("pactl"),
-                                 {QStringLiteral("load-module"), QStringLiteral("module-remap-source"), QStringLiteral("master=virt.monitor"),
-                                  QStringLiteral("source_name=virtmic"), QStringLiteral("source_properties=device.description=VirtualMic")})
+                                 {QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
+                                  QStringLiteral("master=virt.monitor"), QStringLiteral("source_name=virtmic"),
+                                  QStringLiteral("source_properties=device.description=VirtualMic")})
                 == 0
             && QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("set-default-source"), QStringLiteral("virtmic")}) == 0;
     }

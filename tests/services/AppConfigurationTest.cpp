@@ -23,7 +23,8 @@ public:
             setVariable(name, QByteArray());
     }
 
-    QString write(const QByteArray &text, const QString &relativePath = QStringLiteral("xdg_config_home/vendral/config.json")) const
+    QString write(const QByteArray &text,
+                  const QString &relativePath = QStringLiteral("xdg_config_home/vendral/config.json")) const
     {
         const QString path = QDir(root()).filePath(relativePath);
         QDir().mkpath(QFileInfo(path).path());
@@ -52,7 +53,8 @@ TEST(AppConfigurationTest, WithoutAFileEverythingPointsAtTheLocalDevServiceWithI
     const AppConfiguration configuration = AppConfiguration::load();
     EXPECT_EQ(configuration.environment, local);
     for (const OrvDomainKey &key : AppDomainKey::all)
-        EXPECT_EQ(configuration.selectedDomains().value(key), QStringLiteral("http://127.0.0.1:8765")) << key.rawValue().toStdString();
+        EXPECT_EQ(configuration.selectedDomains().value(key), QStringLiteral("http://127.0.0.1:8765"))
+            << key.rawValue().toStdString();
     EXPECT_EQ(configuration.appSecret, QLatin1String(devservice::DevServiceState::defaultAppSecret));
     EXPECT_EQ(configuration.analyticsReportHost, QStringLiteral("http://127.0.0.1:8765"));
     EXPECT_FALSE(configuration.analyticsABTestHost);
@@ -76,8 +78,9 @@ TEST(AppConfigurationTest, TheFileAndThenTheEnvironmentOverrideTheDefaults)
     })");
     AppConfiguration configuration = AppConfiguration::load();
     EXPECT_EQ(configuration.environment, OrvEnvironment::production());
-    EXPECT_EQ(configuration.selectedDomains(), (AppConfiguration::DomainTable{{AppDomainKey::asrApiKey, QStringLiteral("https://api.example")},
-                                                                              {AppDomainKey::loginApiKey, QStringLiteral("https://login.example")}}));
+    EXPECT_EQ(configuration.selectedDomains(),
+              (AppConfiguration::DomainTable{{AppDomainKey::asrApiKey, QStringLiteral("https://api.example")},
+                                             {AppDomainKey::loginApiKey, QStringLiteral("https://login.example")}}));
     EXPECT_EQ(configuration.appSecret, QStringLiteral("0123456789abcdef0123456789abcdef"));
     EXPECT_EQ(configuration.phoneCipher(OrvEnvironment::preProduction()).iv, QStringLiteral("iiiiiiiiiiiiiiii"));
     EXPECT_EQ(configuration.googleClientID, QStringLiteral("1234567890123-abcdefghijklmnopqrstuvwxyz012345"));
@@ -91,14 +94,16 @@ TEST(AppConfigurationTest, TheFileAndThenTheEnvironmentOverrideTheDefaults)
     EXPECT_EQ(configuration.selectedDomains().value(AppDomainKey::userApiKey), QStringLiteral("http://127.0.0.1:40001"));
     EXPECT_EQ(configuration.analyticsReportHost, QStringLiteral("http://127.0.0.1:40001")) << "follows the local service";
     EXPECT_EQ(configuration.appSecret, QStringLiteral("ffffffffffffffffffffffffffffffff"));
-    EXPECT_EQ(configuration.domains.value(OrvEnvironment::production()).value(AppDomainKey::asrApiKey), QStringLiteral("https://api.example"));
+    EXPECT_EQ(configuration.domains.value(OrvEnvironment::production()).value(AppDomainKey::asrApiKey),
+              QStringLiteral("https://api.example"));
 }
 
 TEST(AppConfigurationTest, ANamedFileIsReadInsteadAndMayNameTheAnalyticsHost)
 {
     ConfigurationEnvironment environment;
     environment.write(R"({"appSecret": "not even hex"})");
-    const QString named = environment.write(R"({"analytics": {"reportHost": "https://analytics.example"}})", QStringLiteral("elsewhere.json"));
+    const QString named = environment.write(R"({"analytics": {"reportHost": "https://analytics.example"}})",
+                                            QStringLiteral("elsewhere.json"));
     environment.setVariable("VENDRAL_CONFIG", named.toLocal8Bit());
     environment.setVariable("VENDRAL_SERVICE_URL", "http://127.0.0.1:40001");
     const AppConfiguration configuration = AppConfiguration::load();
@@ -120,14 +125,33 @@ TEST(AppConfigurationTest, MistakesNameTheirSourceAndKey)
         {"not an object", "[1]", {}, QStringLiteral("must hold a JSON object")},
         {"a misspelt key", R"({"environmnet": "local"})", {}, QStringLiteral("unknown key \"environmnet\"")},
         {"an unknown environment", R"({"environment": "staging"})", {}, QStringLiteral("unknown environment \"staging\"")},
-        {"an unknown domain key", R"({"environments": {"production": {"fooKey": "https://x"}}})", {}, QStringLiteral("unknown key \"fooKey\"")},
-        {"a base that is not http", R"({"environments": {"production": {"asrApiKey": "ftp://x"}}})", {},
+        {"an unknown domain key",
+         R"({"environments": {"production": {"fooKey": "https://x"}}})",
+         {},
+         QStringLiteral("unknown key \"fooKey\"")},
+        {"a base that is not http",
+         R"({"environments": {"production": {"asrApiKey": "ftp://x"}}})",
+         {},
          QStringLiteral("\"environments.production.asrApiKey\": must be an http or https URL")},
-        {"a malformed secret", R"({"appSecret": "ABC"})", {}, QStringLiteral("\"appSecret\": must be 32 lower-case hexadecimal characters")},
-        {"a number for a text", R"({"oauth": {"googleClientId": 5}})", {}, QStringLiteral("\"oauth.googleClientId\": must be a string")},
-        {"a missing named file", {}, {{"VENDRAL_CONFIG", "/nonexistent/vendral.json"}}, QStringLiteral("/nonexistent/vendral.json: cannot be read")},
-        {"an unknown environment variable value", "{}", {{"VENDRAL_ENVIRONMENT", "prod"}}, QStringLiteral("VENDRAL_ENVIRONMENT: unknown environment \"prod\"")},
-        {"a service URL without host", "{}", {{"VENDRAL_SERVICE_URL", "http://"}},
+        {"a malformed secret",
+         R"({"appSecret": "ABC"})",
+         {},
+         QStringLiteral("\"appSecret\": must be 32 lower-case hexadecimal characters")},
+        {"a number for a text",
+         R"({"oauth": {"googleClientId": 5}})",
+         {},
+         QStringLiteral("\"oauth.googleClientId\": must be a string")},
+        {"a missing named file",
+         {},
+         {{"VENDRAL_CONFIG", "/nonexistent/vendral.json"}},
+         QStringLiteral("/nonexistent/vendral.json: cannot be read")},
+        {"an unknown environment variable value",
+         "{}",
+         {{"VENDRAL_ENVIRONMENT", "prod"}},
+         QStringLiteral("VENDRAL_ENVIRONMENT: unknown environment \"prod\"")},
+        {"a service URL without host",
+         "{}",
+         {{"VENDRAL_SERVICE_URL", "http://"}},
          QStringLiteral("VENDRAL_SERVICE_URL: must be an http or https URL")},
     };
     for (const Case &c : cases) {

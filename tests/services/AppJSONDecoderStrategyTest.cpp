@@ -1,5 +1,5 @@
-#include "services/AppDomainKey.h"
 #include "services/AppJSONDecoderStrategy.h"
+#include "services/AppDomainKey.h"
 #include "services/AppNetworkService.h"
 #include "services/HTTPAPIRequest.h"
 #include "tests/services/RequestLayerFixture.h"
@@ -32,7 +32,8 @@ struct DateOutcome
 
 void PrintTo(const DateOutcome &outcome, std::ostream *out)
 {
-    *out << (outcome.date ? outcome.date->toString(Qt::ISODateWithMs).toStdString() : "error \"" + outcome.error.toStdString() + '"');
+    *out << (outcome.date ? outcome.date->toString(Qt::ISODateWithMs).toStdString()
+                          : "error \"" + outcome.error.toStdString() + '"');
 }
 
 DateOutcome decodeDate(Strategy strategy, const QJsonValue &value)
@@ -59,11 +60,13 @@ struct Stamped
 
 TEST(AppJSONDecoderStrategyTest, KeysAreConvertedFromSnakeCaseOnlyByTheSnakeCaseStrategies)
 {
-    for (const Strategy strategy : {Strategy::snakeCase, Strategy::useDefaultKeys, Strategy::iso8601, Strategy::iso8601WithMilliseconds,
-                                    Strategy::useDefaultKeysISO8601WithMilliseconds, Strategy::snakeCaseISO8601WithMilliseconds}) {
+    for (const Strategy strategy :
+         {Strategy::snakeCase, Strategy::useDefaultKeys, Strategy::iso8601, Strategy::iso8601WithMilliseconds,
+          Strategy::useDefaultKeysISO8601WithMilliseconds, Strategy::snakeCaseISO8601WithMilliseconds}) {
         SCOPED_TRACE(int(strategy));
         const bool fromSnakeCase = strategy == Strategy::snakeCase || strategy == Strategy::snakeCaseISO8601WithMilliseconds;
-        EXPECT_EQ(makeDecoder(strategy)->parse(R"({"access_token":1})").toObject().contains(QStringLiteral("accessToken")), fromSnakeCase);
+        EXPECT_EQ(makeDecoder(strategy)->parse(R"({"access_token":1})").toObject().contains(QStringLiteral("accessToken")),
+                  fromSnakeCase);
     }
 }
 
@@ -82,12 +85,12 @@ TEST(AppJSONDecoderStrategyTest, EachStrategyDecodesTheDatesOfItsForm)
     const QString expectedNumber = QStringLiteral("Expected to decode a number but found a string instead.");
     const QString notISO8601 = QStringLiteral("Expected date string to be ISO8601-formatted.");
     const QList<Case> cases = {
-        {"milliseconds", QStringLiteral("2025-01-02T03:04:05.678Z"), DateOutcome::failure(expectedNumber), DateOutcome::failure(notISO8601),
-         DateOutcome::decoded(withMilliseconds)},
-        {"whole seconds", QStringLiteral("2025-01-02T03:04:05Z"), DateOutcome::failure(expectedNumber), DateOutcome::decoded(whole),
-         DateOutcome::decoded(whole)},
-        {"an offset", QStringLiteral("2025-01-02T11:04:05+08:00"), DateOutcome::failure(expectedNumber), DateOutcome::decoded(whole),
-         DateOutcome::decoded(whole)},
+        {"milliseconds", QStringLiteral("2025-01-02T03:04:05.678Z"), DateOutcome::failure(expectedNumber),
+         DateOutcome::failure(notISO8601), DateOutcome::decoded(withMilliseconds)},
+        {"whole seconds", QStringLiteral("2025-01-02T03:04:05Z"), DateOutcome::failure(expectedNumber),
+         DateOutcome::decoded(whole), DateOutcome::decoded(whole)},
+        {"an offset", QStringLiteral("2025-01-02T11:04:05+08:00"), DateOutcome::failure(expectedNumber),
+         DateOutcome::decoded(whole), DateOutcome::decoded(whole)},
         {"a space and no zone", QStringLiteral("2025-01-02 03:04:05"), DateOutcome::failure(expectedNumber),
          DateOutcome::failure(notISO8601), DateOutcome::failure(QStringLiteral("invalid date 2025-01-02 03:04:05"))},
         {"seconds since 2001", 757479845.678, DateOutcome::decoded(withMilliseconds),

@@ -21,13 +21,14 @@ const QString echoPath = QStringLiteral("/business/0");
 
 // The signed headers in the order the application sends them.
 const QList<QByteArray> orderedNames = {
-    "User-Agent", "Accept", "content-type", "X-Request-ID", "X-Auth-Appid", "X-Auth-TimeStamp", "X-Auth-Sign",
-    "X-TM", "X-Version", "Accept-Language", "X-Agent-VovozizAzad", "X-Agent-UserId", "Authorization",
+    "User-Agent", "Accept",    "content-type",    "X-Request-ID",        "X-Auth-Appid",   "X-Auth-TimeStamp", "X-Auth-Sign",
+    "X-TM",       "X-Version", "Accept-Language", "X-Agent-VovozizAzad", "X-Agent-UserId", "Authorization",
 };
 
 HTTPAPIRequest echo(std::optional<OrvHTTPHeaders> headers = std::nullopt)
 {
-    return HTTPAPIRequest(AppDomainKey::asrApiKey, echoPath, OrvHTTPMethod::get(), QJsonObject(), std::nullopt, std::move(headers));
+    return HTTPAPIRequest(AppDomainKey::asrApiKey, echoPath, OrvHTTPMethod::get(), QJsonObject(), std::nullopt,
+                          std::move(headers));
 }
 
 // The MD5 of the signed text, written out here rather than taken from the code under test.
@@ -91,7 +92,8 @@ TEST_F(CommonHeadersTest, EveryCallCarriesTheSignedHeadersInOrder)
                     .hasMatch());
     EXPECT_EQ(request.header("X-Auth-Appid"), "991516");
     const QByteArray timestamp = request.header("X-Auth-TimeStamp");
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[1-9][0-9]{9}$")).match(QString::fromLatin1(timestamp)).hasMatch()) << timestamp.constData();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[1-9][0-9]{9}$")).match(QString::fromLatin1(timestamp)).hasMatch())
+        << timestamp.constData();
     EXPECT_GE(timestamp.toLongLong(), before);
     EXPECT_LE(timestamp.toLongLong(), after);
     EXPECT_EQ(request.header("X-Auth-Sign"), expectedSignature(timestamp, configuration().appSecret));
@@ -176,6 +178,7 @@ TEST_F(CommonHeadersTest, SetUpReportsTheSelectedEnvironment)
         AppNetworkConfig::setupNetwork(analytics, configuration());
         lines = output.lines();
     }
-    EXPECT_TRUE(lines.contains(QStringLiteral("🌍 [AppNetworkConfig] 域名配置完成，当前环境: 开发环境(local)"))) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("🌍 [AppNetworkConfig] 域名配置完成，当前环境: 开发环境(local)")))
+        << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("✅ [AppNetworkConfig] 网络配置完成")));
 }

@@ -1,8 +1,8 @@
+#include "services/ConnectivityMonitor.h"
 #include "core/NotificationCenter.h"
 #include "platform/linux/InterfacePathDerivation.h"
 #include "platform/linux/LinuxNetworkPathMonitor.h"
 #include "platform/testing/FakeNetworkPathMonitor.h"
-#include "services/ConnectivityMonitor.h"
 #include "tests/support/RunTask.h"
 
 #include <QSignalSpy>
@@ -21,7 +21,9 @@ constexpr auto upAndRunning = QNetworkInterface::InterfaceFlags(QNetworkInterfac
 
 InterfaceState loopback()
 {
-    return {QStringLiteral("lo"), QNetworkInterface::Loopback, upAndRunning | QNetworkInterface::IsLoopBack,
+    return {QStringLiteral("lo"),
+            QNetworkInterface::Loopback,
+            upAndRunning | QNetworkInterface::IsLoopBack,
             {QHostAddress(QStringLiteral("127.0.0.1")), QHostAddress(QStringLiteral("::1"))}};
 }
 
@@ -83,7 +85,9 @@ TEST(ConnectivityMonitorTest, PostsRestoredOnceForEachReturnOfTheNetwork)
         {"online twice", {Status::satisfied, Status::satisfied}, 0, "online"},
         {"through requires-connection", {Status::unsatisfied, Status::requiresConnection, Status::satisfied}, 1, "online"},
         {"away and back twice",
-         {Status::satisfied, Status::unsatisfied, Status::satisfied, Status::unsatisfied, Status::satisfied}, 2, "online"},
+         {Status::satisfied, Status::unsatisfied, Status::satisfied, Status::unsatisfied, Status::satisfied},
+         2,
+         "online"},
         {"an unknown status is not online", {Status::satisfied, unknown}, 0, "unknown"},
         {"back from an unknown status", {unknown, Status::satisfied}, 1, "online"},
         {"going offline", {Status::satisfied, Status::unsatisfied}, 0, "offline"},
@@ -117,28 +121,51 @@ TEST(ConnectivityMonitorTest, InterfacesDecideThePathWhereTheConnectivityService
     };
     const auto eth0 = interface("eth0", QNetworkInterface::Ethernet, "192.0.2.2");
     const Case cases[] = {
-        {"a working wired interface and no service", {loopback(), eth0}, std::nullopt, Status::satisfied,
+        {"a working wired interface and no service",
+         {loopback(), eth0},
+         std::nullopt,
+         Status::satisfied,
          {{QStringLiteral("eth0"), Type::wiredEthernet}}},
-        {"the service says unknown", {loopback(), eth0}, Reachability::Unknown, Status::satisfied,
+        {"the service says unknown",
+         {loopback(), eth0},
+         Reachability::Unknown,
+         Status::satisfied,
          {{QStringLiteral("eth0"), Type::wiredEthernet}}},
-        {"an interface the service does not manage", {loopback(), eth0}, Reachability::Disconnected, Status::satisfied,
+        {"an interface the service does not manage",
+         {loopback(), eth0},
+         Reachability::Disconnected,
+         Status::satisfied,
          {{QStringLiteral("eth0"), Type::wiredEthernet}}},
         {"loopback alone", {loopback()}, std::nullopt, Status::unsatisfied, {{QStringLiteral("lo"), Type::loopback}}},
         {"cable out: up but not running",
-         {loopback(), interface("eth0", QNetworkInterface::Ethernet, "192.0.2.2", QNetworkInterface::IsUp)}, std::nullopt,
-         Status::unsatisfied, {{QStringLiteral("lo"), Type::loopback}}},
-        {"only a link-local address", {interface("eth0", QNetworkInterface::Ethernet, "fe80::1")}, std::nullopt,
-         Status::unsatisfied, {}},
-        {"the service sees the network that no interface shows", {loopback()}, Reachability::Online, Status::satisfied,
+         {loopback(), interface("eth0", QNetworkInterface::Ethernet, "192.0.2.2", QNetworkInterface::IsUp)},
+         std::nullopt,
+         Status::unsatisfied,
          {{QStringLiteral("lo"), Type::loopback}}},
-        {"the service says disconnected and nothing works", {loopback()}, Reachability::Disconnected, Status::unsatisfied,
+        {"only a link-local address",
+         {interface("eth0", QNetworkInterface::Ethernet, "fe80::1")},
+         std::nullopt,
+         Status::unsatisfied,
+         {}},
+        {"the service sees the network that no interface shows",
+         {loopback()},
+         Reachability::Online,
+         Status::satisfied,
+         {{QStringLiteral("lo"), Type::loopback}}},
+        {"the service says disconnected and nothing works",
+         {loopback()},
+         Reachability::Disconnected,
+         Status::unsatisfied,
          {{QStringLiteral("lo"), Type::loopback}}},
         {"wifi with a tunnel and a modem",
          {loopback(), interface("wlp2s0", QNetworkInterface::Wifi, "10.1.2.3"),
           interface("tun0", QNetworkInterface::Unknown, "10.8.0.2"), interface("wwan0", QNetworkInterface::Unknown, "10.64.0.9"),
           interface("ifb0", QNetworkInterface::Ethernet, "192.0.2.9", {})},
-         std::nullopt, Status::satisfied,
-         {{QStringLiteral("wlp2s0"), Type::wifi}, {QStringLiteral("tun0"), Type::other}, {QStringLiteral("wwan0"), Type::cellular}}},
+         std::nullopt,
+         Status::satisfied,
+         {{QStringLiteral("wlp2s0"), Type::wifi},
+          {QStringLiteral("tun0"), Type::other},
+          {QStringLiteral("wwan0"), Type::cellular}}},
         {"no interfaces at all", {}, std::nullopt, Status::unsatisfied, {}},
     };
     for (const Case &c : cases) {

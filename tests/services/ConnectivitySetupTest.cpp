@@ -1,9 +1,9 @@
+#include "services/ConnectivitySetup.h"
 #include "core/FeedbackTelemetryStore.h"
 #include "core/KeychainService.h"
 #include "core/SettingsStore.h"
 #include "core/UserDefaults.h"
 #include "orv/OrvDomainManager.h"
-#include "services/ConnectivitySetup.h"
 #include "services/UserPreferenceCoordinator.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -12,7 +12,8 @@
 TEST(ConnectivitySetupTest, TheSelectorReadsItsProvidersFromTheProgram)
 {
     OrvDomainManager::resetSharedForTesting();
-    OrvDomainManager::shared().configure({{OrvEnvironment::production(), {{"asrApiKey", QStringLiteral("https://asr.example")}}}});
+    OrvDomainManager::shared().configure(
+        {{OrvEnvironment::production(), {{"asrApiKey", QStringLiteral("https://asr.example")}}}});
     OrvDomainManager::shared().setEnvironment(OrvEnvironment::production());
 
     TestEnvironment environment;

@@ -18,11 +18,12 @@ namespace {
 
 const QString scriptedPath = QStringLiteral("/scripted");
 
-HTTPAPIRequest get(const QString &path, OrvJSONValue body = QJsonObject(), std::optional<AppJSONDecoderStrategy> decoder = std::nullopt)
+HTTPAPIRequest get(const QString &path, OrvJSONValue body = QJsonObject(),
+                   std::optional<AppJSONDecoderStrategy> decoder = std::nullopt)
 {
     // No resends: a refused call should fail at once.
-    return HTTPAPIRequest(AppDomainKey::asrApiKey, path, OrvHTTPMethod::get(), std::move(body), decoder, std::nullopt, std::nullopt,
-                          OrvRetryConfiguration(0, OrvRetryDelayStrategy::fixed(0), OrvRetryCondition::never()));
+    return HTTPAPIRequest(AppDomainKey::asrApiKey, path, OrvHTTPMethod::get(), std::move(body), decoder, std::nullopt,
+                          std::nullopt, OrvRetryConfiguration(0, OrvRetryDelayStrategy::fixed(0), OrvRetryCondition::never()));
 }
 
 } // namespace
@@ -53,10 +54,13 @@ TEST_F(EnvelopeTest, OnlyCodeZeroWithAPayloadSucceeds)
         {"code 0 without data", R"({"code":0,"msg":"ok"})", AppHttpServiceError::Kind::InvalidResponse, 0, parseFailed},
         {"code 0 with null data", R"({"code":0,"data":null})", AppHttpServiceError::Kind::InvalidResponse, 0, parseFailed},
         {"code 200 is an error", R"({"code":200,"data":{}})", AppHttpServiceError::Kind::ServiceError, 200, noText("200")},
-        {"message before msg", R"({"code":7,"message":"m","msg":"x"})", AppHttpServiceError::Kind::ServiceError, 7, QStringLiteral("m")},
-        {"empty message, then msg", R"({"code":7,"message":"","msg":"x"})", AppHttpServiceError::Kind::ServiceError, 7, QStringLiteral("x")},
+        {"message before msg", R"({"code":7,"message":"m","msg":"x"})", AppHttpServiceError::Kind::ServiceError, 7,
+         QStringLiteral("m")},
+        {"empty message, then msg", R"({"code":7,"message":"","msg":"x"})", AppHttpServiceError::Kind::ServiceError, 7,
+         QStringLiteral("x")},
         {"neither", R"({"code":7})", AppHttpServiceError::Kind::ServiceError, 7, noText("7")},
-        {"integer-valued decimal code", R"({"code":410001.0,"message":"m"})", AppHttpServiceError::Kind::ServiceError, 410001, QStringLiteral("m")},
+        {"integer-valued decimal code", R"({"code":410001.0,"message":"m"})", AppHttpServiceError::Kind::ServiceError, 410001,
+         QStringLiteral("m")},
         {"code as a string", R"({"code":"0","data":{}})", std::nullopt, 0, {}, false},
         {"time of the wrong type", R"({"code":0,"data":{},"time":"now"})", std::nullopt, 0, {}, false},
         {"missing code", R"({"data":{}})", std::nullopt, 0, {}, false},
@@ -87,8 +91,10 @@ TEST_F(EnvelopeTest, ABusinessErrorIsLoggedWithItsTraceAndPath)
 
     const QStringList lines = log.messages(QStringLiteral("com.kesto.agent.network.api"));
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("⬅️ api error code=7 message=nil trace=nil path=/scripted"))) << lines[0].toStdString();
-    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("⬅️ api error code=9 message=busy trace=t-1 path=/scripted"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("⬅️ api error code=7 message=nil trace=nil path=/scripted")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("⬅️ api error code=9 message=busy trace=t-1 path=/scripted")))
+        << lines[1].toStdString();
     EXPECT_TRUE(lines[0].startsWith(QLatin1Char('['))) << "the logger's source location comes first";
 }
 
@@ -115,7 +121,8 @@ TEST_F(EnvelopeTest, KeysAreConvertedFromSnakeCaseUnlessTheRequestSaysOtherwise)
     EXPECT_TRUE(converted.value(QStringLiteral("userProfile")).toObject().value(QStringLiteral("firstLogin")).toBool());
 
     script(body);
-    const QJsonObject exact = testsupport::runTask(call(get(scriptedPath, QJsonObject(), AppJSONDecoderStrategy::useDefaultKeys)));
+    const QJsonObject exact = testsupport::runTask(
+        call(get(scriptedPath, QJsonObject(), AppJSONDecoderStrategy::useDefaultKeys)));
     EXPECT_EQ(exact.value(QStringLiteral("access_token")).toString(), QStringLiteral("t"));
     EXPECT_FALSE(exact.contains(QStringLiteral("accessToken")));
 }
@@ -132,11 +139,17 @@ TEST_F(EnvelopeTest, TheBodyIsAQueryForGetAndJSONOtherwise)
     };
     const QList<Case> cases = {
         {"GET, empty record", OrvHTTPMethod::get(), {}, QString(), QString()},
-        {"GET with members", OrvHTTPMethod::get(), {{QStringLiteral("b"), 1}, {QStringLiteral("a"), QStringLiteral("x y")}},
-         QStringLiteral("a=x%20y&b=1"), QString()},
+        {"GET with members",
+         OrvHTTPMethod::get(),
+         {{QStringLiteral("b"), 1}, {QStringLiteral("a"), QStringLiteral("x y")}},
+         QStringLiteral("a=x%20y&b=1"),
+         QString()},
         {"DELETE with a member", OrvHTTPMethod::deleteMethod(), {{QStringLiteral("id"), 3}}, QStringLiteral("id=3"), QString()},
         {"POST, empty record", OrvHTTPMethod::post(), {}, QString(), QStringLiteral("{}")},
-        {"PUT with members", OrvHTTPMethod::put(), {{QStringLiteral("first_name"), QStringLiteral("x")}}, QString(),
+        {"PUT with members",
+         OrvHTTPMethod::put(),
+         {{QStringLiteral("first_name"), QStringLiteral("x")}},
+         QString(),
          QStringLiteral(R"({"first_name":"x"})")},
     };
     for (const Case &c : cases) {
@@ -152,7 +165,8 @@ TEST_F(EnvelopeTest, AServerErrorIsSentAgainUnderTheDefaultPolicy)
 {
     const QString path = QStringLiteral("/business/0");
     service().scriptNext("GET", path, DevResponse::raw("busy", "text/plain", 503));
-    const QJsonObject description = testsupport::runTask(call(HTTPAPIRequest(AppDomainKey::asrApiKey, path, OrvHTTPMethod::get())));
+    const QJsonObject description = testsupport::runTask(
+        call(HTTPAPIRequest(AppDomainKey::asrApiKey, path, OrvHTTPMethod::get())));
     EXPECT_EQ(description.value(QStringLiteral("path")).toString(), path);
     const auto received = service().receivedRequests(path);
     ASSERT_EQ(received.size(), 2);

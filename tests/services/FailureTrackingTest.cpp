@@ -42,14 +42,16 @@ class FailureTrackingTest : public RequestLayerTest
 {
 protected:
     // Runs the interceptor on one attempt; the parameters of the event it recorded, if any.
-    std::optional<AnalyticsParams> judge(const Attempt &attempt, std::shared_ptr<const OrvNetworkRequest> request = historyRequest())
+    std::optional<AnalyticsParams> judge(const Attempt &attempt,
+                                         std::shared_ptr<const OrvNetworkRequest> request = historyRequest())
     {
         AppNetworkFailureTrackingInterceptor interceptor(analytics, 2048);
         const qsizetype before = events(apm).size();
         std::optional<OrvHTTPResponse> response;
         if (attempt.status)
             response = OrvHTTPResponse{std::nullopt, *attempt.status, {}};
-        const OrvInterceptResult verdict = testsupport::runTask(interceptor.intercept(attempt.body, response, attempt.error, request));
+        const OrvInterceptResult verdict = testsupport::runTask(
+            interceptor.intercept(attempt.body, response, attempt.error, request));
         EXPECT_EQ(verdict.kind(), OrvInterceptResult::Kind::Proceed);
         const auto recorded = events(apm);
         EXPECT_LE(recorded.size() - before, 1);
@@ -70,16 +72,24 @@ TEST_F(FailureTrackingTest, EachFailedAttemptIsDescribedAndSuccessesAreNot)
     const QList<Case> cases = {
         {"code 0 with data", {R"({"code":0,"data":{}})", 200, nullptr}, std::nullopt},
         {"code 0 as text", {R"({"code":"0"})", 200, nullptr}, std::nullopt},
-        {"expired token with a padded message", {R"({"code":410000,"message":"  word  "})", 200, nullptr},
-         Expected{{"sub_event", "network_request_business_failure"}, {"status_code", "200"}, {"error", "HTTP 200"},
-                  {"code", "410000"}, {"msg", "word"}}},
-        {"code 200", {R"({"code":200})", 200, nullptr},
+        {"expired token with a padded message",
+         {R"({"code":410000,"message":"  word  "})", 200, nullptr},
+         Expected{{"sub_event", "network_request_business_failure"},
+                  {"status_code", "200"},
+                  {"error", "HTTP 200"},
+                  {"code", "410000"},
+                  {"msg", "word"}}},
+        {"code 200",
+         {R"({"code":200})", 200, nullptr},
          Expected{{"sub_event", "network_request_failure"}, {"code", "200"}, {"msg", "<absent>"}}},
-        {"blank message", {R"({"code":5,"message":"   "})", 200, nullptr},
+        {"blank message",
+         {R"({"code":5,"message":"   "})", 200, nullptr},
          Expected{{"sub_event", "network_request_failure"}, {"code", "5"}, {"msg", "<absent>"}}},
-        {"404 without body", {std::nullopt, 404, nullptr},
+        {"404 without body",
+         {std::nullopt, 404, nullptr},
          Expected{{"status_code", "404"}, {"error", "HTTP 404"}, {"trace", ""}, {"code", "<absent>"}}},
-        {"no response at all", {std::nullopt, std::nullopt, refused},
+        {"no response at all",
+         {std::nullopt, std::nullopt, refused},
          Expected{{"status_code", "nil"}, {"error", OrvNetworkError::describe(refused)}, {"code", "<absent>"}}},
         {"500 that is not JSON", {"<html>oops</html>", 500, nullptr}, Expected{{"code", "<absent>"}, {"msg", "<absent>"}}},
         {"msg without message", {R"({"code":1,"msg":"text"})", 200, nullptr}, Expected{{"msg", "text"}}},
@@ -109,13 +119,15 @@ TEST_F(FailureTrackingTest, URLsLeaveWithoutTheirQueryAndCredentialsWithoutTheir
                            {QStringLiteral("X-Request-Id"), QStringLiteral("req-1")},
                            {QStringLiteral("x-amz-security-token"), QStringLiteral("secret")},
                            {QStringLiteral("Content-Type"), QStringLiteral("audio/wav")}};
-    const auto params = judge({std::nullopt, std::nullopt,
-                               transportFailure(QStringLiteral("Error transferring https://store.example/o?X-Sig=secret - server replied"))},
-                              historyRequest(headers));
+    const auto params = judge(
+        {std::nullopt, std::nullopt,
+         transportFailure(QStringLiteral("Error transferring https://store.example/o?X-Sig=secret - server replied"))},
+        historyRequest(headers));
     ASSERT_TRUE(params);
     EXPECT_EQ(textParam(*params, QStringLiteral("url")), base + QStringLiteral("/agent-asr/history"));
     EXPECT_EQ(textParam(*params, QStringLiteral("path")), QStringLiteral("/agent-asr/history"));
-    EXPECT_TRUE(textParam(*params, QStringLiteral("error")).endsWith(QStringLiteral("Error transferring https://store.example/o - server replied")))
+    EXPECT_TRUE(textParam(*params, QStringLiteral("error"))
+                    .endsWith(QStringLiteral("Error transferring https://store.example/o - server replied")))
         << textParam(*params, QStringLiteral("error")).toStdString();
     EXPECT_EQ(textParam(*params, QStringLiteral("request_id")), QStringLiteral("req-1"));
     EXPECT_EQ(textParam(*params, QStringLiteral("headers")),
@@ -128,7 +140,8 @@ TEST_F(FailureTrackingTest, URLsLeaveWithoutTheirQueryAndCredentialsWithoutTheir
 TEST_F(FailureTrackingTest, TheHeaderListIsCappedAndUnknownDomainsGiveThePath)
 {
     const QString longValue(3000, QLatin1Char('v'));
-    const auto capped = judge({std::nullopt, 500, nullptr}, historyRequest(OrvHTTPHeaders{{QStringLiteral("X-Long"), longValue}}));
+    const auto capped = judge({std::nullopt, 500, nullptr},
+                              historyRequest(OrvHTTPHeaders{{QStringLiteral("X-Long"), longValue}}));
     ASSERT_TRUE(capped);
     const QString summary = textParam(*capped, QStringLiteral("headers"));
     EXPECT_EQ(summary, (QStringLiteral("X-Long: ") + longValue).left(2048) + QStringLiteral("…(truncated)"));
@@ -153,10 +166,14 @@ TEST_F(FailureTrackingTest, WithoutAnAnalyticsServiceNothingIsRecorded)
 
 TEST_F(FailureTrackingTest, ARefusedPresignedUploadIsReportedWithoutItsSignature)
 {
-    StorageUploadCredentials credentials{QStringLiteral("PUT"), url(QStringLiteral("/storage/objects/nothing?signature=secret-sig")), {},
-                                         QStringLiteral("batch/x.wav"), QDateTime::currentDateTimeUtc()};
+    StorageUploadCredentials credentials{QStringLiteral("PUT"),
+                                         url(QStringLiteral("/storage/objects/nothing?signature=secret-sig")),
+                                         {},
+                                         QStringLiteral("batch/x.wav"),
+                                         QDateTime::currentDateTimeUtc()};
     std::optional<StdoutCapture> quiet(std::in_place);
-    const auto error = expectError<StorageUploadError>(StorageUploadClient(RodaLogger(QStringLiteral("test"))).upload("x", credentials));
+    const auto error = expectError<StorageUploadError>(
+        StorageUploadClient(RodaLogger(QStringLiteral("test"))).upload("x", credentials));
     quiet.reset();
     EXPECT_EQ(error.code(), 404);
     const auto recorded = events(apm);

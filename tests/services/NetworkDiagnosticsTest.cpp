@@ -102,10 +102,13 @@ TEST(DiagnosticParsersTest, TracerouteLinesBecomeHops)
     };
     const Case cases[] = {
         {"loopback", fixture("traceroute-loopback.txt"), {{1, QStringLiteral("127.0.0.1"), 0.027}}},
-        {"a silent hop", fixture("traceroute-silent-hop.txt"),
+        {"a silent hop",
+         fixture("traceroute-silent-hop.txt"),
          {{1, std::nullopt, std::nullopt}, {2, QStringLiteral("127.0.0.1"), 0.095}}},
         {"network unreachable: the header alone", fixture("traceroute-unreachable.txt"), {}},
-        {"name and address", QStringLiteral("1  192.168.1.1 (192.168.1.1)  2.345 ms"), {{1, QStringLiteral("192.168.1.1"), 2.345}}},
+        {"name and address",
+         QStringLiteral("1  192.168.1.1 (192.168.1.1)  2.345 ms"),
+         {{1, QStringLiteral("192.168.1.1"), 2.345}}},
         {"address alone", QStringLiteral("3  10.1.1.1  5.1 ms"), {{3, QStringLiteral("10.1.1.1"), 5.1}}},
         {"no space before the unit", QStringLiteral("4  10.2.2.2  7.25ms"), {{4, QStringLiteral("10.2.2.2"), std::nullopt}}},
         {"no hop number", QStringLiteral("traceroute: warning\n  \nhop 5 10.0.0.1\n"), {}},
@@ -121,7 +124,8 @@ TEST(DiagnosticParsersTest, TracerouteLinesBecomeHops)
 
 TEST(DiagnosticCommandsTest, ACommandIsBoundedAndItsFailuresAreData)
 {
-    const auto timedOut = testsupport::runTask(DiagnosticCommands::runCommand(QStringLiteral("/bin/sleep"), {QStringLiteral("5")}, 200ms));
+    const auto timedOut = testsupport::runTask(
+        DiagnosticCommands::runCommand(QStringLiteral("/bin/sleep"), {QStringLiteral("5")}, 200ms));
     EXPECT_EQ(timedOut.output, std::nullopt);
     EXPECT_EQ(timedOut.error, QStringLiteral("Command timed out after 0.2s"));
 
@@ -178,8 +182,8 @@ protected:
         useSystemProxy(environment, std::nullopt);
     }
 
-    std::unique_ptr<NetworkDiagnosticsService> makeService(NetworkDiagnosticsService::Tools tools,
-                                                           NetworkDiagnosticsService::Clock clock = &NetworkDiagnosticsService::steadyNow)
+    std::unique_ptr<NetworkDiagnosticsService> makeService(
+        NetworkDiagnosticsService::Tools tools, NetworkDiagnosticsService::Clock clock = &NetworkDiagnosticsService::steadyNow)
     {
         return std::make_unique<NetworkDiagnosticsService>(
             RodaLogger(QStringLiteral("network.diagnostics")), [this] { return url(QStringLiteral("/agent-asr")); },
@@ -214,16 +218,18 @@ protected:
     }
 
     // A program that leaves `marker` behind when it runs.
-    QString leaving(const QString &name, const QString &marker) { return script(name, QStringLiteral("touch '%1'\n").arg(marker)); }
+    QString leaving(const QString &name, const QString &marker)
+    {
+        return script(name, QStringLiteral("touch '%1'\n").arg(marker));
+    }
 
     Report collect(const NetworkDiagnosticsService &service) { return testsupport::runTask(service.collectDiagnostics(), 40s); }
 
     // Runs a collection in a handle of its own, as a feedback view would.
     async::TaskHandle<Report> start(const std::unique_ptr<NetworkDiagnosticsService> &service, std::shared_ptr<Ending> ending)
     {
-        return async::TaskHandle<Report>([&service, ending](async::CancellationToken token) {
-            return watched(service->collectDiagnostics(token), ending);
-        });
+        return async::TaskHandle<Report>(
+            [&service, ending](async::CancellationToken token) { return watched(service->collectDiagnostics(token), ending); });
     }
 
     bool probeReceived(int count) { return service().receivedRequests(QString::fromLatin1(probePath)).size() == count; }
@@ -244,7 +250,8 @@ TEST_F(NetworkDiagnosticsTest, AHealthyLoopbackServiceGivesAFullReport)
     const Report report = collect(*makeService(tools));
 
     EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ$)"))
-                    .match(report.value(QStringLiteral("diag_timestamp"))).hasMatch());
+                    .match(report.value(QStringLiteral("diag_timestamp")))
+                    .hasMatch());
     EXPECT_EQ(report.value(QStringLiteral("diag_network_mode")), QStringLiteral("proxy"));
     EXPECT_EQ(report.value(QStringLiteral("diag_network_status")), QStringLiteral("online"));
     EXPECT_EQ(report.value(QStringLiteral("diag_interface_type")), QStringLiteral("wired"));
@@ -254,10 +261,13 @@ TEST_F(NetworkDiagnosticsTest, AHealthyLoopbackServiceGivesAFullReport)
     EXPECT_EQ(report.value(QStringLiteral("diag_dns_ips")), QStringLiteral("127.0.0.1"));
     // Loopback answers within a millisecond unless the machine is busy; the figures are not
     // what is tested here.
-    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\d+$)")).match(report.value(QStringLiteral("diag_ping_latency_ms"))).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral(R"(^\d+$)")).match(report.value(QStringLiteral("diag_ping_latency_ms"))).hasMatch())
         << report.value(QStringLiteral("diag_ping_latency_ms")).toStdString();
     EXPECT_EQ(report.value(QStringLiteral("diag_traceroute_asr_hops")), QStringLiteral("1"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^1:127\.0\.0\.1:\d+ms$)")).match(report.value(QStringLiteral("diag_traceroute_asr"))).hasMatch())
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^1:127\.0\.0\.1:\d+ms$)"))
+                    .match(report.value(QStringLiteral("diag_traceroute_asr")))
+                    .hasMatch())
         << report.value(QStringLiteral("diag_traceroute_asr")).toStdString();
     EXPECT_FALSE(report.contains(QStringLiteral("diag_errors"))) << report.value(QStringLiteral("diag_errors")).toStdString();
     for (const QString &key : report.keys())
@@ -276,8 +286,8 @@ TEST_F(NetworkDiagnosticsTest, AHealthyLoopbackServiceGivesAFullReport)
 TEST_F(NetworkDiagnosticsTest, FailuresOfEachStepBecomeData)
 {
     service().scriptNext("GET", QString::fromLatin1(probePath), DevResponse::businessError(503, QStringLiteral("busy"), 503));
-    const Report report =
-        collect(*makeService({replaying("ping-all-lost.txt"), replaying("traceroute-unreachable.txt")}, steppingClock(1234ms)));
+    const Report report = collect(
+        *makeService({replaying("ping-all-lost.txt"), replaying("traceroute-unreachable.txt")}, steppingClock(1234ms)));
 
     EXPECT_EQ(report.value(QStringLiteral("diag_probe_success")), QStringLiteral("false"));
     EXPECT_EQ(report.value(QStringLiteral("diag_probe_latency_ms")), QStringLiteral("1234")) << "a 503 is an answer";
@@ -306,7 +316,8 @@ TEST_F(NetworkDiagnosticsTest, MissingToolsAreSaidClearlyAndTracerouteOnlyInTheL
     EXPECT_EQ(report.value(QStringLiteral("diag_errors")), QStringLiteral("ping: ping is not installed"));
     EXPECT_EQ(report.value(QStringLiteral("diag_interface_type")), QStringLiteral("unknown")) << "no path within a second";
     EXPECT_EQ(report.value(QStringLiteral("diag_probe_success")), QStringLiteral("true"));
-    EXPECT_TRUE(log.allText().contains(QStringLiteral("Traceroute to 127.0.0.1 failed: Could not start /nonexistent/traceroute")));
+    EXPECT_TRUE(
+        log.allText().contains(QStringLiteral("Traceroute to 127.0.0.1 failed: Could not start /nonexistent/traceroute")));
 
     const Report withoutTraceroute = collect(*makeService({replaying("ping-loopback.txt"), QString()}));
     EXPECT_FALSE(withoutTraceroute.contains(QStringLiteral("diag_errors")));
@@ -316,7 +327,8 @@ TEST_F(NetworkDiagnosticsTest, MissingToolsAreSaidClearlyAndTracerouteOnlyInTheL
 TEST_F(NetworkDiagnosticsTest, AHostThatLooksLikeAnOptionIsNeverHandedToATool)
 {
     const QString ran = pathOf(QStringLiteral("ran"));
-    const auto diagnostics = makeService({leaving(QStringLiteral("ping.sh"), ran), leaving(QStringLiteral("traceroute.sh"), ran)});
+    const auto diagnostics = makeService(
+        {leaving(QStringLiteral("ping.sh"), ran), leaving(QStringLiteral("traceroute.sh"), ran)});
     LogCapture log;
     for (const QString &host : {QStringLiteral("-"), QStringLiteral("-oProxyCommand=x"), QStringLiteral("--help")}) {
         SCOPED_TRACE(host.toStdString());
@@ -375,7 +387,8 @@ TEST_F(NetworkDiagnosticsTest, DestroyingTheServiceKillsTheToolItRuns)
     const QString pidFile = pathOf(QStringLiteral("ping.pid"));
     const QString traced = pathOf(QStringLiteral("traced"));
     auto diagnostics = makeService(
-        {script(QStringLiteral("ping.sh"), QStringLiteral("echo $$ > '%1'\nexec sleep 30\n").arg(pidFile)), leaving(QStringLiteral("traceroute.sh"), traced)});
+        {script(QStringLiteral("ping.sh"), QStringLiteral("echo $$ > '%1'\nexec sleep 30\n").arg(pidFile)),
+         leaving(QStringLiteral("traceroute.sh"), traced)});
     LogCapture log;
     const auto ending = std::make_shared<Ending>();
     const async::TaskHandle<Report> run = start(diagnostics, ending);
@@ -420,5 +433,7 @@ TEST_F(NetworkDiagnosticsTest, ANewRunInTheSameHandleEndsTheEarlierOne)
     EXPECT_EQ(report.value(QStringLiteral("diag_probe_success")), QStringLiteral("true"));
     EXPECT_EQ(report.value(QStringLiteral("diag_ping_latency_ms")), QStringLiteral("0"));
     EXPECT_TRUE(probeReceived(2));
-    EXPECT_EQ(log.messages(QStringLiteral("com.kesto.agent.network.diagnostics")).filter(QStringLiteral("collection completed")).size(), 1);
+    EXPECT_EQ(
+        log.messages(QStringLiteral("com.kesto.agent.network.diagnostics")).filter(QStringLiteral("collection completed")).size(),
+        1);
 }

@@ -54,8 +54,8 @@ void RequestLayerTest::SetUp()
     UsageAnalyticsSSID::resetForTesting();
     SharedCredentialStore::replace(std::nullopt, std::nullopt);
 
-    analytics = std::make_shared<UsageAnalyticsService>(UsageAnalyticsService::Configuration{QStringLiteral("test-app")}, reporter,
-                                                        RodaLogger(QStringLiteral("analytics")));
+    analytics = std::make_shared<UsageAnalyticsService>(UsageAnalyticsService::Configuration{QStringLiteral("test-app")},
+                                                        reporter, RodaLogger(QStringLiteral("analytics")));
     analytics->configure(std::nullopt);
     session = std::make_shared<TestSession>();
     SessionAuthority::setCurrent(session);

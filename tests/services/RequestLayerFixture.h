@@ -73,4 +73,3 @@ QCoro::Task<QJsonObject> call(HTTPAPIRequest request);
 
 // The analytics parameter as text, "<absent>" when missing.
 QString textParam(const AnalyticsParams &params, const QString &key);
-

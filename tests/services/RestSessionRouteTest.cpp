@@ -28,8 +28,8 @@ const QString routedPath = QStringLiteral("/routed");
 // A call of the service's API; a failed one is not sent again.
 HTTPAPIRequest apiCall(const QString &path, OrvDomainKey domainKey = AppDomainKey::asrApiKey)
 {
-    return HTTPAPIRequest(std::move(domainKey), path, OrvHTTPMethod::get(), QJsonObject(), std::nullopt, std::nullopt, std::nullopt,
-                          OrvRetryConfiguration(0, OrvRetryDelayStrategy::fixed(0), OrvRetryCondition::never()));
+    return HTTPAPIRequest(std::move(domainKey), path, OrvHTTPMethod::get(), QJsonObject(), std::nullopt, std::nullopt,
+                          std::nullopt, OrvRetryConfiguration(0, OrvRetryDelayStrategy::fixed(0), OrvRetryCondition::never()));
 }
 
 // A route that keeps what it is told.
@@ -165,7 +165,8 @@ TEST_F(RestSessionRouteTest, CallsShowInTheHttpLoggingAndReportTheirFailuresToTh
     ASSERT_EQ(lines.size(), 6) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("【HTTP】 ▶️ GET ") + echoURL));
     EXPECT_TRUE(lines[1].contains(QStringLiteral("【HTTP】 ◀️ 200 ") + echoURL + QStringLiteral(" bytes=")));
-    EXPECT_TRUE(lines[3].contains(QStringLiteral("【HTTP】 ◀️ ") + corruptURL + QStringLiteral(" error=Decompression failed")));
+    EXPECT_TRUE(
+        lines[3].contains(QStringLiteral("【HTTP】 ◀️ ") + corruptURL + QStringLiteral(" error=Decompression failed")));
     EXPECT_TRUE(lines[5].contains(QStringLiteral("【HTTP】 ◀️ ") + closedURL + QStringLiteral(" error=")));
 
     // The route judges which failures concern it; it hears of both.

@@ -1,5 +1,5 @@
-#include "core/RodaLoggingURLProtocol.h"
 #include "services/RouteProbe.h"
+#include "core/RodaLoggingURLProtocol.h"
 #include "tests/services/SystemProxy.h"
 #include "tests/support/DevServiceTest.h"
 #include "tests/support/RunTask.h"
@@ -15,8 +15,8 @@ using devservice::DevResponse;
 
 TEST(RouteProbeRequestTest, TheHttpProbeAsksTheVersionEndpointUnsigned)
 {
-    const std::optional<QNetworkRequest> request =
-        RouteProbe::httpRequest(QUrl(QStringLiteral("https://asr.example/agent-asr")), QStringLiteral("App Store"), 1s);
+    const std::optional<QNetworkRequest> request = RouteProbe::httpRequest(QUrl(QStringLiteral("https://asr.example/agent-asr")),
+                                                                           QStringLiteral("App Store"), 1s);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->url().toString(QUrl::FullyEncoded),
               QStringLiteral("https://asr.example/agent-asr/app/version?platform=macos&channel=App%20Store"));
@@ -43,8 +43,8 @@ TEST(RouteProbeRequestTest, TheWebSocketProbeUrlReplacesThePath)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.base);
-        const std::optional<QNetworkRequest> request =
-            RouteProbe::webSocketRequest(QUrl(QString::fromLatin1(c.base)), QStringLiteral("Bearer t"));
+        const std::optional<QNetworkRequest> request = RouteProbe::webSocketRequest(QUrl(QString::fromLatin1(c.base)),
+                                                                                    QStringLiteral("Bearer t"));
         ASSERT_TRUE(request);
         EXPECT_EQ(request->url().adjusted(QUrl::RemoveQuery).toString(), QString::fromLatin1(c.expected));
         EXPECT_EQ(QUrlQuery(request->url()).queryItems().first().first, QStringLiteral("lang"));
@@ -53,7 +53,8 @@ TEST(RouteProbeRequestTest, TheWebSocketProbeUrlReplacesThePath)
     }
     const QUrl base(QStringLiteral("https://asr.example/agent-asr"));
     const auto sessionOf = [&base] {
-        return QUrlQuery(RouteProbe::webSocketRequest(base, QStringLiteral("Bearer t"))->url()).queryItemValue(QStringLiteral("session_id"));
+        return QUrlQuery(RouteProbe::webSocketRequest(base, QStringLiteral("Bearer t"))->url())
+            .queryItemValue(QStringLiteral("session_id"));
     };
     EXPECT_NE(sessionOf(), sessionOf()) << "two probes never share a session id";
 }

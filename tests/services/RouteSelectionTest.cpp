@@ -104,15 +104,19 @@ TEST_F(RouteSelectionTest, SignedOutTheFasterHttpRouteWins)
     select(Trigger::appFocus, false, "app_focus");
 
     EXPECT_EQ(selector.currentMode(), NetworkMode::direct);
-    EXPECT_EQ(telemetryNames(), (QStringList{QStringLiteral("selector.start"), QStringLiteral("selector.mode.updated"),
-                                             QStringLiteral("selector.chosen")}));
-    EXPECT_EQ(telemetry[0].extra, (QMap<QString, QString>{{QStringLiteral("trigger"), QStringLiteral("appFocus")},
-                                                          {QStringLiteral("reason"), QStringLiteral("app_focus")}}));
-    EXPECT_EQ(telemetry[1].extra, (QMap<QString, QString>{{QStringLiteral("mode"), QStringLiteral("direct")},
-                                                          {QStringLiteral("reason"), QStringLiteral("selection")}}));
+    EXPECT_EQ(telemetryNames(),
+              (QStringList{QStringLiteral("selector.start"), QStringLiteral("selector.mode.updated"),
+                           QStringLiteral("selector.chosen")}));
+    EXPECT_EQ(telemetry[0].extra,
+              (QMap<QString, QString>{{QStringLiteral("trigger"), QStringLiteral("appFocus")},
+                                      {QStringLiteral("reason"), QStringLiteral("app_focus")}}));
+    EXPECT_EQ(telemetry[1].extra,
+              (QMap<QString, QString>{{QStringLiteral("mode"), QStringLiteral("direct")},
+                                      {QStringLiteral("reason"), QStringLiteral("selection")}}));
     EXPECT_EQ(telemetry[2].message, std::nullopt);
     EXPECT_EQ(telemetry[2].extra.value(QStringLiteral("mode")), QStringLiteral("direct"));
-    EXPECT_TRUE(telemetry[2].extra.value(QStringLiteral("latency")).contains(QRegularExpression(QStringLiteral(R"(^\d+\.\d{3}$)"))));
+    EXPECT_TRUE(
+        telemetry[2].extra.value(QStringLiteral("latency")).contains(QRegularExpression(QStringLiteral(R"(^\d+\.\d{3}$)"))));
     EXPECT_TRUE(log.allText().contains(QStringLiteral("Network selector start trigger=appFocus reason=app_focus")));
     EXPECT_TRUE(log.allText().contains(QStringLiteral("Network selector mode updated=direct reason=selection")));
     EXPECT_EQ(selector.lastSelectionAt(), now);
@@ -163,7 +167,8 @@ TEST_F(RouteSelectionTest, ASucceededWebSocketProbeOutranksEveryHttpResult)
     const Telemetry &chosen = telemetry.last();
     EXPECT_EQ(chosen.name, QStringLiteral("selector.chosen"));
     EXPECT_EQ(chosen.message, QStringLiteral("wss_success"));
-    EXPECT_EQ(chosen.extra.keys(), (QStringList{QStringLiteral("httpLatency"), QStringLiteral("mode"), QStringLiteral("wssLatency")}));
+    EXPECT_EQ(chosen.extra.keys(),
+              (QStringList{QStringLiteral("httpLatency"), QStringLiteral("mode"), QStringLiteral("wssLatency")}));
     EXPECT_EQ(chosen.extra.value(QStringLiteral("mode")), QStringLiteral("direct"));
     EXPECT_FALSE(proxy.requestLines().filter(QStringLiteral("CONNECT ")).isEmpty()) << "the proxied socket was tried";
 
@@ -186,8 +191,9 @@ TEST_F(RouteSelectionTest, FallsBackToProxyWhenEveryProbeFails)
     select();
 
     EXPECT_EQ(selector.currentMode(), NetworkMode::proxy);
-    EXPECT_EQ(telemetryNames(), (QStringList{QStringLiteral("selector.start"), QStringLiteral("selector.mode.updated"),
-                                             QStringLiteral("selector.fallback")}));
+    EXPECT_EQ(telemetryNames(),
+              (QStringList{QStringLiteral("selector.start"), QStringLiteral("selector.mode.updated"),
+                           QStringLiteral("selector.fallback")}));
     EXPECT_EQ(telemetry[1].extra.value(QStringLiteral("reason")), QStringLiteral("fallback"));
     EXPECT_EQ(telemetry[2].message, QStringLiteral("probes_failed"));
     EXPECT_EQ(telemetry[2].extra, (QMap<QString, QString>{{QStringLiteral("mode"), QStringLiteral("proxy")}}));
@@ -276,8 +282,9 @@ TEST_F(RouteSelectionTest, AReportedRouteFailureStartsOneSelectionWithoutCooldow
     ASSERT_FALSE(telemetry.isEmpty());
     EXPECT_EQ(telemetry[0].name, QStringLiteral("selector.failure"));
     EXPECT_EQ(telemetry[0].extra, (QMap<QString, QString>{{QStringLiteral("source"), QStringLiteral("unknown")}}));
-    EXPECT_EQ(telemetry[1].extra, (QMap<QString, QString>{{QStringLiteral("trigger"), QStringLiteral("requestFailure")},
-                                                          {QStringLiteral("reason"), QStringLiteral("network_failure")}}));
+    EXPECT_EQ(telemetry[1].extra,
+              (QMap<QString, QString>{{QStringLiteral("trigger"), QStringLiteral("requestFailure")},
+                                      {QStringLiteral("reason"), QStringLiteral("network_failure")}}));
     EXPECT_EQ(selectionsStarted(), 1);
 }
 

@@ -46,12 +46,13 @@ TEST_F(StorageUploadTest, TheBytesGoToThePresignedURLWithOnlyItsHeaders)
     EXPECT_EQ(credentials.objectPath, QStringLiteral("batch/audio/id-1.wav"));
     EXPECT_EQ(credentials.headers, (QMap<QString, QString>{{QStringLiteral("Content-Type"), QStringLiteral("audio/wav")}}));
     EXPECT_NEAR(double(QDateTime::currentDateTimeUtc().secsTo(credentials.expireAt)), 900, 5);
-    EXPECT_EQ(lastPresignBody(), (QJsonObject{{QStringLiteral("scope"), QStringLiteral("batch")},
-                                              {QStringLiteral("identifier"), QStringLiteral("id-1")},
-                                              {QStringLiteral("extension"), QStringLiteral(".wav")},
-                                              {QStringLiteral("filePrefix"), QStringLiteral("audio")},
-                                              {QStringLiteral("contentType"), QStringLiteral("audio/wav")},
-                                              {QStringLiteral("ttlSeconds"), 900}}));
+    EXPECT_EQ(lastPresignBody(),
+              (QJsonObject{{QStringLiteral("scope"), QStringLiteral("batch")},
+                           {QStringLiteral("identifier"), QStringLiteral("id-1")},
+                           {QStringLiteral("extension"), QStringLiteral(".wav")},
+                           {QStringLiteral("filePrefix"), QStringLiteral("audio")},
+                           {QStringLiteral("contentType"), QStringLiteral("audio/wav")},
+                           {QStringLiteral("ttlSeconds"), 900}}));
 
     const QByteArray audio("RIFF\0\0\0\0WAVEdata", 16);
     testsupport::runTask(client.upload(audio, credentials));
@@ -62,10 +63,11 @@ TEST_F(StorageUploadTest, TheBytesGoToThePresignedURLWithOnlyItsHeaders)
     const QString presignedURL = credentials.url.toString(QUrl::FullyEncoded);
     const devservice::DevRequest upload = service().receivedRequests(credentials.url.path()).last();
     EXPECT_EQ(upload.method, "PUT");
-    EXPECT_EQ(service().baseUrl().toString() + upload.path + QLatin1Char('?') + upload.query.query(QUrl::FullyEncoded), presignedURL)
+    EXPECT_EQ(service().baseUrl().toString() + upload.path + QLatin1Char('?') + upload.query.query(QUrl::FullyEncoded),
+              presignedURL)
         << "the URL is used byte for byte";
-    for (const char *header : {"Authorization", "X-Auth-Sign", "X-Auth-TimeStamp", "X-Auth-Appid", "X-Request-ID", "X-Agent-UserId",
-                               "X-TM", "X-Version", "X-Orv-Requires-Common-Headers", "X-Orv-Domain-Key"})
+    for (const char *header : {"Authorization", "X-Auth-Sign", "X-Auth-TimeStamp", "X-Auth-Appid", "X-Request-ID",
+                               "X-Agent-UserId", "X-TM", "X-Version", "X-Orv-Requires-Common-Headers", "X-Orv-Domain-Key"})
         EXPECT_FALSE(upload.hasHeader(header)) << header;
     EXPECT_NE(upload.header("User-Agent"), "vendral_app/1.0");
     EXPECT_EQ(upload.header("Content-Type"), "audio/wav");
@@ -80,14 +82,17 @@ TEST_F(StorageUploadTest, TheTimeToLiveIsRoundedAndLoggedCut)
         const char *logged;
     };
     LogCapture log;
-    for (const Case &c : {Case{900, 900, "900"}, Case{0, 900, "0"}, Case{-5, 900, "-5"}, Case{899.5, 900, "899"}, Case{899.4, 899, "899"}}) {
+    for (const Case &c :
+         {Case{900, 900, "900"}, Case{0, 900, "0"}, Case{-5, 900, "-5"}, Case{899.5, 900, "899"}, Case{899.4, 899, "899"}}) {
         SCOPED_TRACE(c.ttl);
         testsupport::runTask(presign(std::nullopt, c.ttl, std::nullopt));
         EXPECT_EQ(lastPresignBody().value(QStringLiteral("ttlSeconds")).toInt(), c.sent);
         EXPECT_FALSE(lastPresignBody().contains(QStringLiteral("identifier")));
         EXPECT_FALSE(lastPresignBody().contains(QStringLiteral("filePrefix")));
-        EXPECT_TRUE(log.messages(logCategory).last().endsWith(QStringLiteral("Storage presign request scope=batch identifier=- ttl=")
-                                                               + QLatin1String(c.logged)))
+        EXPECT_TRUE(
+            log.messages(logCategory)
+                .last()
+                .endsWith(QStringLiteral("Storage presign request scope=batch identifier=- ttl=") + QLatin1String(c.logged)))
             << log.messages(logCategory).last().toStdString();
     }
 }
@@ -131,8 +136,8 @@ TEST_F(StorageUploadTest, PresignFailuresBecomeStorageUploadErrors)
     const QList<Case> cases = {
         {"service error with a message", DevResponse::businessError(650001, QStringLiteral("quota used up")), 650001,
          QStringLiteral("quota used up"), QStringLiteral("Storage presign failed code=650001 msg=quota used up")},
-        {"service error without a message", DevResponse::businessError(650002, QString()), 650002, QStringLiteral("Storage presign failed"),
-         QStringLiteral("Storage presign failed code=650002 msg=-")},
+        {"service error without a message", DevResponse::businessError(650002, QString()), 650002,
+         QStringLiteral("Storage presign failed"), QStringLiteral("Storage presign failed code=650002 msg=-")},
         {"no data", DevResponse::json(QJsonObject{{QStringLiteral("code"), 0}}), -2, QStringLiteral("Missing response data"),
          QStringLiteral("Storage presign missing data payload")},
         {"HTTP status", DevResponse::json(QJsonObject(), 403), 403, QStringLiteral("Presign failed with status 403"),
@@ -237,8 +242,8 @@ TEST_F(StorageUploadTest, ACancelledCallEndsAsACancellationAndIsNotLogged)
     const QList<Case> cases = {
         {"presign", presignPath,
          [this](async::CancellationToken token, std::optional<std::exception_ptr> *outcome) {
-             return recordOutcome(client.presign(QStringLiteral("batch"), QStringLiteral("id-2"), QStringLiteral(".wav"), std::nullopt,
-                                                 QStringLiteral("audio/wav"), 900, std::move(token)),
+             return recordOutcome(client.presign(QStringLiteral("batch"), QStringLiteral("id-2"), QStringLiteral(".wav"),
+                                                 std::nullopt, QStringLiteral("audio/wav"), 900, std::move(token)),
                                   outcome);
          }},
         {"upload", credentials.url.path(),

@@ -10,8 +10,8 @@
 // every request goes through `proxy`, or through none.
 inline void useSystemProxy(TestEnvironment &environment, const std::optional<QUrl> &proxy)
 {
-    for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "no_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY",
-                             "NO_PROXY"}) {
+    for (const char *name :
+         {"http_proxy", "https_proxy", "all_proxy", "no_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "NO_PROXY"}) {
         environment.setVariable(name, {}); // remembers the old value for the end of the test
         qunsetenv(name);
     }

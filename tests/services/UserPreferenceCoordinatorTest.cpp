@@ -28,11 +28,15 @@ TEST(UserPreferenceCoordinatorTest, NormalisesWordLists)
         QStringList expected;
     };
     const Case cases[] = {
-        {"trims blanks and line breaks", {QStringLiteral("  词 \n"), QStringLiteral("\tQt")}, {QStringLiteral("词"), QStringLiteral("Qt")}},
+        {"trims blanks and line breaks",
+         {QStringLiteral("  词 \n"), QStringLiteral("\tQt")},
+         {QStringLiteral("词"), QStringLiteral("Qt")}},
         {"drops blank words", {QString(), QStringLiteral("   "), QStringLiteral("\n")}, {}},
         {"later case duplicates", {QStringLiteral("Qt"), QStringLiteral("QT"), QStringLiteral("qt")}, {QStringLiteral("Qt")}},
         {"diacritics", {QStringLiteral("Café"), QStringLiteral("cafe"), QStringLiteral("CAFÉ")}, {QStringLiteral("Café")}},
-        {"distinct Chinese words", {QStringLiteral("机器"), QStringLiteral("机器学习")}, {QStringLiteral("机器"), QStringLiteral("机器学习")}},
+        {"distinct Chinese words",
+         {QStringLiteral("机器"), QStringLiteral("机器学习")},
+         {QStringLiteral("机器"), QStringLiteral("机器学习")}},
         {"500 characters stay", {QString(500, QLatin1Char('a'))}, {QString(500, QLatin1Char('a'))}},
         {"501 characters go", {QString(501, QLatin1Char('a'))}, {}},
         {"clusters count once", {QStringLiteral("👍🏽").repeated(500)}, {QStringLiteral("👍🏽").repeated(500)}},

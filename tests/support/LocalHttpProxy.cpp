@@ -56,9 +56,8 @@ void LocalHttpProxy::readHead(QTcpSocket *client)
     }
     // A tunnel starts after its head; a relayed request is passed on whole.
     QByteArray pending = method == QLatin1String("CONNECT") ? buffered.mid(end + 4) : buffered;
-    QTimer::singleShot(m_delay, client, [this, client, method, hostAndPort, pending] {
-        relay(client, method, hostAndPort, pending);
-    });
+    QTimer::singleShot(m_delay, client,
+                       [this, client, method, hostAndPort, pending] { relay(client, method, hostAndPort, pending); });
 }
 
 void LocalHttpProxy::relay(QTcpSocket *client, const QString &method, const QString &hostAndPort, QByteArray pending)

@@ -22,8 +22,7 @@ void Runner::waitUntilDone(std::chrono::milliseconds limit)
     loop.exec();
     m_loop = nullptr;
     if (!done) {
-        std::fprintf(stderr, "test watchdog: a task did not end within %lld ms\n",
-                     static_cast<long long>(limit.count()));
+        std::fprintf(stderr, "test watchdog: a task did not end within %lld ms\n", static_cast<long long>(limit.count()));
         std::fflush(stderr);
         std::abort();
     }

@@ -71,8 +71,7 @@ T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::se
 
 // Runs the event loop until `condition` holds (true) or `limit` passes (false). Tests wait on
 // the condition that ends them, never for a fixed time: a loaded machine stretches any guess.
-[[nodiscard]] bool waitFor(const std::function<bool()> &condition,
-                           std::chrono::milliseconds limit = std::chrono::seconds(10));
+[[nodiscard]] bool waitFor(const std::function<bool()> &condition, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 // Delivers the events already posted, deferred deletes included, without waiting for anything:
 // what a test released (replies, sockets, sessions) is gone when this returns.

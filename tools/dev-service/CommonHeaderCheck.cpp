@@ -22,8 +22,12 @@ DevResponse refusal(const QString &message)
 std::optional<DevResponse> checkFixedHeaders(const DevRequest &request)
 {
     static const QList<QPair<QByteArray, QByteArray>> fixed = {
-        {"User-Agent", "vendral_app/1.0"}, {"Accept", "application/json"}, {"content-type", "application/json"},
-        {"X-Auth-Appid", DevServiceState::appID}, {"X-TM", "mac"}, {"Accept-Language", "zh-CN"},
+        {"User-Agent", "vendral_app/1.0"},
+        {"Accept", "application/json"},
+        {"content-type", "application/json"},
+        {"X-Auth-Appid", DevServiceState::appID},
+        {"X-TM", "mac"},
+        {"Accept-Language", "zh-CN"},
     };
     for (const auto &[name, value] : fixed) {
         if (!request.hasHeader(name))

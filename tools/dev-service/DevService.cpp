@@ -152,8 +152,7 @@ void DevService::addWebSocketRoute(const QString &path, DevWebSocketHandler hand
     m_webSocketRoutes[path] = std::move(handler);
 }
 
-DevService::Route *DevService::findRoute(const QByteArray &method, const QString &path,
-                                         QHash<QString, QString> *parameters)
+DevService::Route *DevService::findRoute(const QByteArray &method, const QString &path, QHash<QString, QString> *parameters)
 {
     for (const auto &route : m_routes) {
         if (route->method != method)
@@ -192,7 +191,8 @@ DevResponse DevService::respond(DevRequest &request)
     Q_EMIT requestReceived(request);
 
     if (!route)
-        return DevResponse::businessError(404, QStringLiteral("no route for %1 %2").arg(QString::fromLatin1(request.method), request.path), 404);
+        return DevResponse::businessError(
+            404, QStringLiteral("no route for %1 %2").arg(QString::fromLatin1(request.method), request.path), 404);
     DevResponse response;
     if (!route->scripted.empty()) {
         response = std::move(route->scripted.front());

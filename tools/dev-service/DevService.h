@@ -58,8 +58,7 @@ public:
     // Every answer of the route is sent after `delay` (scripted ones keep their own, if longer).
     void setDelay(const QByteArray &method, const QString &path, std::chrono::milliseconds delay);
     // Closes the open WebSockets of `path` (all of them when empty) with the given close code.
-    void closeWebSockets(const QString &path = {},
-                         QWebSocketProtocol::CloseCode closeCode = QWebSocketProtocol::CloseCodeNormal);
+    void closeWebSockets(const QString &path = {}, QWebSocketProtocol::CloseCode closeCode = QWebSocketProtocol::CloseCodeNormal);
 
     // The requests received so far (at most the last 1,000), oldest first.
     const std::deque<DevRequest> &receivedRequests() const { return m_received; }

@@ -26,8 +26,7 @@ public:
 
     // Replaces the whole table; the selected environment stays.
     void configure(const QHash<OrvEnvironment, DomainTable> &environments);
-    void registerEnvironment(const OrvEnvironment &environment, const DomainTable &config,
-                             MergeStrategy mergeStrategy);
+    void registerEnvironment(const OrvEnvironment &environment, const DomainTable &config, MergeStrategy mergeStrategy);
     void setEnvironment(const OrvEnvironment &environment);
     OrvEnvironment currentEnvironment() const;
 

@@ -20,7 +20,8 @@ public:
     // A GET to document "images/" + name with a 300 s time-out.
     static OrvDownloadRequestBuilder imageDownload(const OrvDomainKey &domainKey, const QString &path, const QString &fileName);
     // A GET to document name with a 1800 s time-out and up to 5 retries (back-off base 3, at most 60 s).
-    static OrvDownloadRequestBuilder largeFileDownload(const OrvDomainKey &domainKey, const QString &path, const QString &fileName);
+    static OrvDownloadRequestBuilder largeFileDownload(const OrvDomainKey &domainKey, const QString &path,
+                                                       const QString &fileName);
 
     OrvDownloadRequestBuilder &setDomainKey(const OrvDomainKey &domainKey);
     OrvDownloadRequestBuilder &setPath(const QString &path);

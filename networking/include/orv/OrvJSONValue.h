@@ -41,7 +41,7 @@ public:
     };
 
     OrvJSONValue() = default; // null
-    OrvJSONValue(std::nullptr_t) { }
+    OrvJSONValue(std::nullptr_t) {}
     OrvJSONValue(const QString &value);
     OrvJSONValue(const char *value);
     OrvJSONValue(qint64 value);

@@ -39,7 +39,8 @@ public:
                             ResponseInterceptors responseInterceptors, double defaultTimeoutInterval,
                             std::shared_ptr<OrvJSONDecoder> jsonDecoder, std::shared_ptr<OrvJSONEncoder> jsonEncoder,
                             HeadersProvider commonHeadersProvider, ParametersProvider commonParametersProvider,
-                            std::optional<ProtocolClasses> protocolClasses, SessionConfigurationFactory sessionConfigurationFactory);
+                            std::optional<ProtocolClasses> protocolClasses,
+                            SessionConfigurationFactory sessionConfigurationFactory);
 
     // The shared domain manager, no interceptors, 60 s, new default coders, no providers.
     static OrvNetworkConfiguration empty();

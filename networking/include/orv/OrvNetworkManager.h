@@ -90,7 +90,8 @@ public:
     {
         return requestRaw(share(std::move(description)), std::move(token));
     }
-    QCoro::Task<OrvRawResponse> requestRaw(std::shared_ptr<const OrvNetworkRequest> description, async::CancellationToken token = {});
+    QCoro::Task<OrvRawResponse> requestRaw(std::shared_ptr<const OrvNetworkRequest> description,
+                                           async::CancellationToken token = {});
 
     // Shorthand calls: parameters as a query string (GET, DELETE) or a JSON body (POST, PUT).
     template<typename T>
@@ -146,19 +147,23 @@ public:
     std::shared_ptr<OrvCancelable> get(const OrvDomainKey &domainKey, const QString &path, std::optional<OrvJSONValue> parameters,
                                        QObject *callbackContext, Completion<OrvResponse<T>> completion)
     {
-        return request<T>(shorthand(OrvHTTPMethod::get(), domainKey, path, std::move(parameters)), callbackContext, std::move(completion));
+        return request<T>(shorthand(OrvHTTPMethod::get(), domainKey, path, std::move(parameters)), callbackContext,
+                          std::move(completion));
     }
     template<typename T>
-    std::shared_ptr<OrvCancelable> post(const OrvDomainKey &domainKey, const QString &path, std::optional<OrvJSONValue> parameters,
-                                        QObject *callbackContext, Completion<OrvResponse<T>> completion)
+    std::shared_ptr<OrvCancelable> post(const OrvDomainKey &domainKey, const QString &path,
+                                        std::optional<OrvJSONValue> parameters, QObject *callbackContext,
+                                        Completion<OrvResponse<T>> completion)
     {
-        return request<T>(shorthand(OrvHTTPMethod::post(), domainKey, path, std::move(parameters)), callbackContext, std::move(completion));
+        return request<T>(shorthand(OrvHTTPMethod::post(), domainKey, path, std::move(parameters)), callbackContext,
+                          std::move(completion));
     }
     template<typename T>
     std::shared_ptr<OrvCancelable> put(const OrvDomainKey &domainKey, const QString &path, std::optional<OrvJSONValue> parameters,
                                        QObject *callbackContext, Completion<OrvResponse<T>> completion)
     {
-        return request<T>(shorthand(OrvHTTPMethod::put(), domainKey, path, std::move(parameters)), callbackContext, std::move(completion));
+        return request<T>(shorthand(OrvHTTPMethod::put(), domainKey, path, std::move(parameters)), callbackContext,
+                          std::move(completion));
     }
     template<typename T>
     std::shared_ptr<OrvCancelable> deleteRequest(const OrvDomainKey &domainKey, const QString &path,
@@ -173,15 +178,17 @@ public:
     QCoro::Task<OrvDownloadResponse> download(std::shared_ptr<const OrvDownloadRequest> description,
                                               OrvProgressHandler progressHandler, async::CancellationToken token = {});
     template<OrvDownloadRequestType R>
-    QCoro::Task<OrvDownloadResponse> download(R description, OrvProgressHandler progressHandler, async::CancellationToken token = {})
+    QCoro::Task<OrvDownloadResponse> download(R description, OrvProgressHandler progressHandler,
+                                              async::CancellationToken token = {})
     {
         return download(std::shared_ptr<const OrvDownloadRequest>(std::make_shared<R>(std::move(description))),
-                         std::move(progressHandler), std::move(token));
+                        std::move(progressHandler), std::move(token));
     }
     QCoro::Task<OrvDownloadResponse> download(const OrvDownloadRequestBuilder &builder, OrvProgressHandler progressHandler,
                                               async::CancellationToken token = {});
-    std::shared_ptr<OrvCancelable> download(std::shared_ptr<const OrvDownloadRequest> description, OrvProgressHandler progressHandler,
-                                            QObject *callbackContext, Completion<OrvDownloadResponse> completion)
+    std::shared_ptr<OrvCancelable> download(std::shared_ptr<const OrvDownloadRequest> description,
+                                            OrvProgressHandler progressHandler, QObject *callbackContext,
+                                            Completion<OrvDownloadResponse> completion)
     {
         return startCallback<OrvDownloadResponse>(
             [description, progressHandler](OrvNetworkManager &manager, async::CancellationToken token) {
@@ -207,20 +214,23 @@ public:
     // does not decode ends as RequestFailed carrying the decoding error. Progress arrives on the
     // main thread.
     template<typename T>
-    QCoro::Task<OrvUploadResponse<T>> upload(std::shared_ptr<const OrvUploadRequest> description, OrvProgressHandler progressHandler,
-                                             async::CancellationToken token = {})
+    QCoro::Task<OrvUploadResponse<T>> upload(std::shared_ptr<const OrvUploadRequest> description,
+                                             OrvProgressHandler progressHandler, async::CancellationToken token = {})
     {
         std::shared_ptr<OrvJSONDecoder> decoder = resolveJSONDecoder(*description);
         auto decoded = std::make_shared<std::optional<T>>();
         UploadDecoder decode = [decoder, decoded](const QByteArray *body) {
             decoded->reset();
-            decoded->emplace(OrvJSONDecodable<T>::fromJson(body ? decoder->parse(*body) : QJsonValue(QJsonValue::Null), *decoder));
+            decoded->emplace(
+                OrvJSONDecodable<T>::fromJson(body ? decoder->parse(*body) : QJsonValue(QJsonValue::Null), *decoder));
         };
-        return finishUpload<T>(sendUpload(d, std::move(description), std::move(progressHandler), std::move(decode), std::move(token)),
-                               std::move(decoded));
+        return finishUpload<T>(
+            sendUpload(d, std::move(description), std::move(progressHandler), std::move(decode), std::move(token)),
+            std::move(decoded));
     }
     template<typename T, OrvUploadRequestType R>
-    QCoro::Task<OrvUploadResponse<T>> upload(R description, OrvProgressHandler progressHandler, async::CancellationToken token = {})
+    QCoro::Task<OrvUploadResponse<T>> upload(R description, OrvProgressHandler progressHandler,
+                                             async::CancellationToken token = {})
     {
         return upload<T>(std::shared_ptr<const OrvUploadRequest>(std::make_shared<R>(std::move(description))),
                          std::move(progressHandler), std::move(token));
@@ -293,7 +303,8 @@ private:
     }
 
     template<typename T>
-    static QCoro::Task<OrvUploadResponse<T>> finishUpload(QCoro::Task<OrvRawResponse> call, std::shared_ptr<std::optional<T>> decoded)
+    static QCoro::Task<OrvUploadResponse<T>> finishUpload(QCoro::Task<OrvRawResponse> call,
+                                                          std::shared_ptr<std::optional<T>> decoded)
     {
         OrvRawResponse raw = co_await std::move(call);
         co_return OrvUploadResponse<T>{OrvResponse<T>{std::move(**decoded), raw.statusCode, std::move(raw.headers), raw.metrics}};
@@ -302,17 +313,19 @@ private:
     // Runs `call` on the main thread under a new cancellation source and hands its outcome to
     // `completion` on the context's thread.
     template<typename V>
-    std::shared_ptr<OrvCancelable> startCallback(std::function<QCoro::Task<V>(OrvNetworkManager &, async::CancellationToken)> call,
-                                                 QObject *callbackContext, Completion<V> completion)
+    std::shared_ptr<OrvCancelable> startCallback(
+        std::function<QCoro::Task<V>(OrvNetworkManager &, async::CancellationToken)> call, QObject *callbackContext,
+        Completion<V> completion)
     {
         QPointer<QObject> context(callbackContext);
         const bool hasContext = callbackContext != nullptr;
-        return launchCallback([call, context, hasContext, completion](OrvNetworkManager &manager, async::CancellationToken token) {
-            if (!manager.d)
-                deliver<V>(OrvResult<V>(goneError()), context, hasContext, completion);
-            else
-                forward<V>(call(manager, std::move(token)), context, hasContext, completion);
-        });
+        return launchCallback(
+            [call, context, hasContext, completion](OrvNetworkManager &manager, async::CancellationToken token) {
+                if (!manager.d)
+                    deliver<V>(OrvResult<V>(goneError()), context, hasContext, completion);
+                else
+                    forward<V>(call(manager, std::move(token)), context, hasContext, completion);
+            });
     }
 
     template<typename V>

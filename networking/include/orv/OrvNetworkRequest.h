@@ -31,18 +31,18 @@ public:
 
     virtual OrvDomainKey domainKey() const = 0;
     virtual QString path() const = 0;
-    virtual OrvHTTPMethod method() const;                         // GET
-    virtual std::optional<OrvHTTPHeaders> headers() const;        // none
+    virtual OrvHTTPMethod method() const;                          // GET
+    virtual std::optional<OrvHTTPHeaders> headers() const;         // none
     virtual std::optional<OrvJSONValue> requestParameters() const; // none
-    virtual OrvParameterEncoder requestEncoder() const;           // chosen from method()
+    virtual OrvParameterEncoder requestEncoder() const;            // chosen from method()
     // Sent as the body unchanged; no parameters (neither the request's nor the common ones)
     // are encoded then.
-    virtual std::optional<QByteArray> rawBody() const;            // none
-    virtual std::optional<double> timeoutInterval() const;        // the configuration's
-    virtual bool requiresCommonHeaders() const;                   // true
+    virtual std::optional<QByteArray> rawBody() const;                       // none
+    virtual std::optional<double> timeoutInterval() const;                   // the configuration's
+    virtual bool requiresCommonHeaders() const;                              // true
     virtual std::optional<OrvRetryConfiguration> retryConfiguration() const; // the interceptor's default
-    virtual std::shared_ptr<OrvJSONDecoder> jsonDecoder() const;  // null: the configuration's
-    virtual std::shared_ptr<OrvJSONEncoder> jsonEncoder() const;  // null: the configuration's
+    virtual std::shared_ptr<OrvJSONDecoder> jsonDecoder() const;             // null: the configuration's
+    virtual std::shared_ptr<OrvJSONEncoder> jsonEncoder() const;             // null: the configuration's
 
     // URL-encoded form for GET and DELETE, a new JSON parameter encoder around a new default JSON
     // encoder for every other method.

@@ -10,10 +10,7 @@ struct OrvProgress
     qint64 completedUnitCount = 0;
     qint64 totalUnitCount = -1;
 
-    double fractionCompleted() const
-    {
-        return totalUnitCount > 0 ? double(completedUnitCount) / double(totalUnitCount) : 0.0;
-    }
+    double fractionCompleted() const { return totalUnitCount > 0 ? double(completedUnitCount) / double(totalUnitCount) : 0.0; }
 };
 
 // Called on the manager's (main) thread with every progress report.

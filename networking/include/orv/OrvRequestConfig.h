@@ -19,11 +19,11 @@
 class ORV_EXPORT OrvRequestConfig
 {
 public:
-    OrvRequestConfig(OrvDomainKey domainKey, QString path, OrvHTTPMethod method,
-                     std::optional<OrvJSONValue> requestParameters, std::optional<OrvHTTPHeaders> headers,
-                     std::optional<OrvParameterEncoder> requestEncoder, std::optional<double> timeoutInterval,
-                     bool requiresCommonHeaders, std::optional<OrvRetryConfiguration> retryConfiguration,
-                     std::shared_ptr<OrvJSONDecoder> jsonDecoder, std::shared_ptr<OrvJSONEncoder> jsonEncoder);
+    OrvRequestConfig(OrvDomainKey domainKey, QString path, OrvHTTPMethod method, std::optional<OrvJSONValue> requestParameters,
+                     std::optional<OrvHTTPHeaders> headers, std::optional<OrvParameterEncoder> requestEncoder,
+                     std::optional<double> timeoutInterval, bool requiresCommonHeaders,
+                     std::optional<OrvRetryConfiguration> retryConfiguration, std::shared_ptr<OrvJSONDecoder> jsonDecoder,
+                     std::shared_ptr<OrvJSONEncoder> jsonEncoder);
 
     const OrvDomainKey &domainKey() const { return m_domainKey; }
     const QString &path() const { return m_path; }

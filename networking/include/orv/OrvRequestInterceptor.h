@@ -13,10 +13,10 @@
 // The HTTP client's view of one request while it is sent and retried.
 struct OrvClientRequest
 {
-    QUuid id;                                  // stable across the retries of the request
-    std::optional<OrvURLRequest> urlRequest;   // as last sent (after adaptation)
-    std::optional<OrvHTTPResponse> response;   // of the last attempt
-    qint64 retryCount = 0;                     // retries already made
+    QUuid id;                                // stable across the retries of the request
+    std::optional<OrvURLRequest> urlRequest; // as last sent (after adaptation)
+    std::optional<OrvHTTPResponse> response; // of the last attempt
+    qint64 retryCount = 0;                   // retries already made
 };
 
 // What a request interceptor decides about a failed request.
@@ -34,7 +34,10 @@ public:
     static OrvRetryDecision retryWithDelay(double seconds) { return {Kind::RetryWithDelay, seconds, {}}; }
     static OrvRetryDecision doNotRetry() { return {Kind::DoNotRetry, 0.0, {}}; }
     // Not retried, and `error` is reported in place of the failure.
-    static OrvRetryDecision doNotRetryWithError(std::exception_ptr error) { return {Kind::DoNotRetryWithError, 0.0, std::move(error)}; }
+    static OrvRetryDecision doNotRetryWithError(std::exception_ptr error)
+    {
+        return {Kind::DoNotRetryWithError, 0.0, std::move(error)};
+    }
 
     Kind kind() const { return m_kind; }
     bool isRetry() const { return m_kind == Kind::Retry || m_kind == Kind::RetryWithDelay; }

@@ -28,10 +28,7 @@ public:
     static OrvInterceptResult fail(std::exception_ptr error) { return {Kind::Fail, 0.0, std::move(error)}; }
     template<typename E>
         requires std::derived_from<E, std::exception>
-    static OrvInterceptResult fail(E error)
-    {
-        return fail(std::make_exception_ptr(std::move(error)));
-    }
+    static OrvInterceptResult fail(E error) { return fail(std::make_exception_ptr(std::move(error))); }
 
     Kind kind() const { return m_kind; }
     double retryDelay() const { return m_delay; }

@@ -19,6 +19,6 @@ public:
 
     // May change the request, for instance to add a header.
     virtual void willSend(OrvURLRequest &request);
-    virtual void didComplete(const OrvURLRequest &request, const std::optional<OrvHTTPResponse> &response,
-                             const QByteArray &body, const std::exception_ptr &failure);
+    virtual void didComplete(const OrvURLRequest &request, const std::optional<OrvHTTPResponse> &response, const QByteArray &body,
+                             const std::exception_ptr &failure);
 };

@@ -27,7 +27,8 @@ public:
     // One "image/jpeg" part.
     static OrvUploadRequestBuilder singleImage(const OrvDomainKey &domainKey, const QString &path, const QByteArray &imageData,
                                                const QString &fileName);
-    static OrvUploadRequestBuilder multipleFiles(const OrvDomainKey &domainKey, const QString &path, const QList<FileData> &files);
+    static OrvUploadRequestBuilder multipleFiles(const OrvDomainKey &domainKey, const QString &path,
+                                                 const QList<FileData> &files);
 
     OrvUploadRequestBuilder &setDomainKey(const OrvDomainKey &domainKey);
     OrvUploadRequestBuilder &setPath(const QString &path);

@@ -109,7 +109,7 @@ protected:
         ASSERT_TRUE(bus && bus->isServiceRegistered(secretServiceName))
             << "No Secret Service on the session bus: gnome-keyring-daemon did not start";
         service = QStringLiteral("com.example.vendral.")
-                  + QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+            + QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
 
     static qint64 keyringPid() { return QDBusConnection::sessionBus().interface()->servicePid(secretServiceName); }

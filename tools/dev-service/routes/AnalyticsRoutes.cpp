@@ -12,7 +12,8 @@ void addAnalyticsRoutes(DevService &service)
 {
     service.addRoute("POST", QStringLiteral("/analytics/register"), [](const DevRequest &request) {
         const QJsonObject body = request.jsonBody();
-        return DevResponse::envelope(QJsonObject{{QStringLiteral("user_unique_id"), body.value(QStringLiteral("user_unique_id"))}});
+        return DevResponse::envelope(
+            QJsonObject{{QStringLiteral("user_unique_id"), body.value(QStringLiteral("user_unique_id"))}});
     });
     service.addRoute("POST", QStringLiteral("/analytics/events"), [](const DevRequest &request) {
         const int count = int(request.jsonBody().value(QStringLiteral("events")).toArray().size());

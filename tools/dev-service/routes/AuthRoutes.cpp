@@ -24,7 +24,8 @@ DevResponse refresh(DevServiceState &state, const DevRequest &request)
         return DevResponse::businessError(400, QStringLiteral("missing refresh_token"));
     const QString refreshToken = bareToken(given.toString());
     if (state.refreshTokenStatus(refreshToken) != DevServiceState::TokenStatus::Valid)
-        return DevResponse::businessError(BusinessCode::refreshTokenExpired, QStringLiteral("refresh token expired, sign in again"));
+        return DevResponse::businessError(BusinessCode::refreshTokenExpired,
+                                          QStringLiteral("refresh token expired, sign in again"));
     return DevResponse::envelope(QJsonObject{
         {QStringLiteral("access_token"), state.refreshAccessToken(refreshToken)},
         {QStringLiteral("refresh_token"), refreshToken},

@@ -119,13 +119,13 @@ void addEchoRoutes(DevService &service)
     service.addRoute("GET", QStringLiteral("/empty/:code"), [](const DevRequest &request) {
         return DevResponse::raw({}, {}, request.pathParameters.value(QStringLiteral("code")).toInt());
     });
-    service.addRoute("GET", QStringLiteral("/text"), [](const DevRequest &) {
-        return DevResponse::raw("plain text, not JSON", "text/plain");
-    });
+    service.addRoute("GET", QStringLiteral("/text"),
+                     [](const DevRequest &) { return DevResponse::raw("plain text, not JSON", "text/plain"); });
     for (const QByteArray &method : {QByteArray("POST"), QByteArray("PUT")}) {
         service.addRoute(method, QStringLiteral("/multipart"), [](const DevRequest &request) {
-            return DevResponse::envelope(QJsonObject{{QStringLiteral("contentType"), QString::fromUtf8(request.header("Content-Type"))},
-                                                     {QStringLiteral("parts"), multipartParts(request)}});
+            return DevResponse::envelope(
+                QJsonObject{{QStringLiteral("contentType"), QString::fromUtf8(request.header("Content-Type"))},
+                            {QStringLiteral("parts"), multipartParts(request)}});
         });
     }
     // N bytes of a repeating pattern; ?type= sets the content type.

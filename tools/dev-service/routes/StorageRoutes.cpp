@@ -89,7 +89,8 @@ std::optional<DevResponse> refuseUpload(const DevServiceState::UploadSlot &slot,
 
 DevResponse upload(DevServiceState &state, const DevRequest &request)
 {
-    const std::optional<DevServiceState::UploadSlot> slot = state.uploadSlot(request.pathParameters.value(QStringLiteral("slot")));
+    const std::optional<DevServiceState::UploadSlot> slot = state.uploadSlot(
+        request.pathParameters.value(QStringLiteral("slot")));
     if (!slot)
         return storageError(404, QStringLiteral("no such upload URL"));
     if (auto refused = refuseUpload(*slot, request))
@@ -116,9 +117,8 @@ DevResponse upload(DevServiceState &state, const DevRequest &request)
 void addStorageRoutes(DevService &service)
 {
     service.addRoute("POST", QStringLiteral("/agent-asr/storage/presign"),
-                     guarded(service, Access::SignedIn, [&service](const DevRequest &request, const QString &) {
-                         return presign(service, request);
-                     }));
+                     guarded(service, Access::SignedIn,
+                             [&service](const DevRequest &request, const QString &) { return presign(service, request); }));
     for (const QByteArray &method : {QByteArray("PUT"), QByteArray("POST")}) {
         service.addRoute(method, objectsPath + QStringLiteral(":slot"),
                          [&service](const DevRequest &request) { return upload(service.state(), request); });
