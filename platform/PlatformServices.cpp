@@ -2,6 +2,7 @@
 
 #include "platform/linux/ClipboardPasteboard.h"
 #include "platform/linux/DesktopSettingsOpener.h"
+#include "platform/linux/DesktopUrlOpener.h"
 #include "platform/linux/LinuxNetworkPathMonitor.h"
 #include "platform/linux/LinuxPermissionProbe.h"
 #include "platform/linux/SecretServiceKeychain.h"
@@ -10,6 +11,7 @@
 #include "platform/testing/InMemoryKeychain.h"
 #include "platform/testing/InMemoryPasteboard.h"
 #include "platform/testing/RecordingSettingsOpener.h"
+#include "platform/testing/RecordingUrlOpener.h"
 
 PlatformServices::~PlatformServices() = default;
 
@@ -23,12 +25,14 @@ std::unique_ptr<PlatformServices> makePlatformServices(PlatformBackend backend)
         services->pasteboard = std::make_unique<ClipboardPasteboard>();
         services->permissionProbe = std::make_unique<LinuxPermissionProbe>();
         services->settingsOpener = std::make_unique<DesktopSettingsOpener>();
+        services->urlOpener = std::make_unique<DesktopUrlOpener>();
         break;
     case PlatformBackend::Fake:
         services->keychain = std::make_unique<InMemoryKeychain>();
         services->pasteboard = std::make_unique<InMemoryPasteboard>();
         services->permissionProbe = std::make_unique<FakePermissionProbe>();
         services->settingsOpener = std::make_unique<RecordingSettingsOpener>();
+        services->urlOpener = std::make_unique<RecordingUrlOpener>();
         break;
     }
     return services;

@@ -9,6 +9,7 @@ class NetworkPathMonitor;
 class Pasteboard;
 class PermissionProbe;
 class SystemSettingsOpener;
+class UrlOpener;
 
 // Every platform service the program uses, made together for one backend. The composition root
 // owns it and hands the services to those who need them. The analytics reporter is made by the
@@ -20,6 +21,7 @@ struct PlatformServices
     std::unique_ptr<Pasteboard> pasteboard;
     std::unique_ptr<PermissionProbe> permissionProbe;
     std::unique_ptr<SystemSettingsOpener> settingsOpener;
+    std::unique_ptr<UrlOpener> urlOpener;
 
     ~PlatformServices();
 };
