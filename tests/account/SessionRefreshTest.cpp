@@ -167,6 +167,19 @@ TEST_F(SessionRefreshTest, ASignOutDuringTheExchangeKeepsTheUserSignedOut)
     EXPECT_EQ(received(FissionService::statusPath), 1) << "nothing more is fetched for a signed-out session";
 }
 
+TEST_F(SessionRefreshTest, AManagerDestroyedDuringTheExchangeIsNotTouchedAfterIt)
+{
+    auto manager = signedInManager(QStringLiteral("u1"));
+    service().setDelay("POST", refreshPath, 100ms);
+    QCoro::Task<void> refresh = manager->refreshSessionIfNeeded(true);
+    QCoro::Task<void> requestLayers = authority->refreshSession();
+    ASSERT_TRUE(testsupport::waitFor([&] { return received(refreshPath) == 1; }));
+    manager.reset();
+    testsupport::runTask(std::move(refresh));
+    EXPECT_THROW(testsupport::runTask(std::move(requestLayers)), async::CancelledError);
+    EXPECT_EQ(received(refreshPath), 1);
+}
+
 TEST_F(SessionRefreshTest, ARefusedRefreshTokenSignsTheUserOutThroughTheRequestLayer)
 {
     const auto manager = signedInManager(QStringLiteral("u1"));
