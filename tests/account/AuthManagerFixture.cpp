@@ -14,11 +14,6 @@
 #include "orv/OrvNetworkManager.h"
 #include "orv/OrvTokenRefreshManager.h"
 
-void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 void PrintTo(const UserAuthSession &session, std::ostream *out)
 {
     *out << "session(user " << session.userID.toStdString() << ", access " << session.accessToken.toStdString() << ", refresh "

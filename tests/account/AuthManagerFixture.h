@@ -5,6 +5,7 @@
 #include "account/UserAuthSession.h"
 #include "referral/FissionService.h"
 #include "services/SessionAuthority.h"
+#include "tests/services/RequestLayerFixture.h"
 #include "tests/support/DevServiceTest.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -22,8 +23,8 @@
 #include <ostream>
 #include <vector>
 
-// Readable failures for the values these tests compare.
-void PrintTo(const QString &text, std::ostream *out);
+// Readable failures for the values these tests compare (QString's comes with the request-layer
+// fixture).
 void PrintTo(const UserAuthSession &session, std::ostream *out);
 void PrintTo(const UserAuthState &state, std::ostream *out);
 
