@@ -8,9 +8,12 @@
 
 #include "core/RodaLogger.h"
 
+#include "async/TaskHandle.h"
+
 #include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
@@ -22,6 +25,7 @@
 #include <source_location>
 
 class FissionService;
+struct FissionStatus;
 class KeychainService;
 class LogoutEventTracking;
 class UserAuthService;
@@ -206,6 +210,30 @@ private:
     bool saveKeychainItem(const QString &value, const QString &key);
     void setShowingAgreementPrompt(bool showing);
 
+    // One token exchange at a time: a caller that finds one running for the same session awaits
+    // it instead of sending the refresh token again (the service rotates refresh tokens, so a
+    // second exchange of the same one would be refused). The exchange stores and publishes the
+    // new tokens itself, unless the session was invalidated meanwhile. Throws what made it fail.
+    QCoro::Task<UserAuthSession> sharedTokenRefresh(UserAuthSession session, bool force);
+    static QCoro::Task<UserAuthSession> runTokenRefresh(QPointer<UserAuthManager> self, UserAuthSession session, bool force,
+                                                        QUuid startID);
+    // The session with the new token pair of the service's refresh answer; stores nothing.
+    QCoro::Task<UserAuthSession> refreshTokens(UserAuthSession session);
+    void reportTokenRefreshFailure(const std::exception_ptr &error, bool force);
+    // What the request layer awaits when a call met an expired access token: the new token, not
+    // the entitlement and profile steps, which go on by themselves. Throws the exchange's error, and
+    // OrvNetworkError TokenExpired when nobody is signed in or the user signed out meanwhile.
+    QCoro::Task<void> refreshSessionForRequestLayer();
+    std::optional<UserAuthSession> applyStatus(const UserAuthSession &session, const FissionStatus &status,
+                                               const QDateTime &at) const;
+    static std::optional<QDateTime> entitlementDate(const QString &text);
+    // The restored session's entitlement, fetched once per launch after construction.
+    void startPostRestoreFollowUp();
+
+    async::TaskHandle<UserAuthSession> m_tokenRefresh;
+    QUuid m_tokenRefreshInvalidationID;
+
+    friend class UserAuthSessionAuthority;
     friend class UserAuthManagerProbe; // tests reach the storage operations through it
 
     // --- Sign-in and account code's own members (phone, OAuth, redirects, account) ----------
