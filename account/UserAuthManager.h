@@ -224,8 +224,9 @@ private:
     // the entitlement and profile steps, which go on by themselves. Throws the exchange's error, and
     // OrvNetworkError TokenExpired when nobody is signed in or the user signed out meanwhile.
     QCoro::Task<void> refreshSessionForRequestLayer();
-    std::optional<UserAuthSession> applyStatus(const UserAuthSession &session, const FissionStatus &status,
-                                               const QDateTime &at) const;
+    // The session with what the status answer changed, or nothing when it changed nothing.
+    static std::optional<UserAuthSession> applyStatus(const UserAuthSession &session, const FissionStatus &status,
+                                                      const QDateTime &at);
     static std::optional<QDateTime> entitlementDate(const QString &text);
     // The restored session's entitlement, fetched once per launch after construction.
     void startPostRestoreFollowUp();

@@ -278,7 +278,7 @@ QCoro::Task<std::optional<UserAuthSession>> UserAuthManager::refreshEntitlementS
 }
 
 std::optional<UserAuthSession> UserAuthManager::applyStatus(const UserAuthSession &session, const FissionStatus &status,
-                                                            const QDateTime &at) const
+                                                            const QDateTime &at)
 {
     UserAuthSession working = session;
     bool changed = false;

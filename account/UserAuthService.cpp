@@ -182,10 +182,14 @@ QCoro::Task<bool> UserAuthService::writeOffAccount(QString userID, QString tailN
 
 QString UserAuthService::bearerToken(const QString &token)
 {
-    QString bare = token.trimmed();
+    // The prefix is looked for before the end is trimmed, so that "Bearer " alone is an empty token.
+    qsizetype start = 0;
+    while (start < token.size() && token.at(start).isSpace())
+        ++start;
+    QStringView bare = QStringView(token).mid(start);
     if (bare.startsWith(bearerPrefix, Qt::CaseInsensitive))
-        bare = bare.mid(bearerPrefix.size()).trimmed();
-    return bearerPrefix + bare;
+        bare = bare.mid(bearerPrefix.size());
+    return bearerPrefix + bare.trimmed().toString();
 }
 
 QString UserAuthService::maskedUserID(const QString &userID)

@@ -147,8 +147,12 @@ public:
         co_await finished;
         if (state->error)
             std::rethrow_exception(state->error);
-        if constexpr (!std::is_void_v<T>)
-            co_return *state->value;
+        if constexpr (!std::is_void_v<T>) {
+            // A copy for each waiter: QCoro's return_value moves from a non-const lvalue, which
+            // would leave the stored value empty for the next one.
+            T value = *state->value;
+            co_return value;
+        }
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "tests/account/AuthManagerFixture.h"
 
+#include "account/UserAuthSessionAuthority.h"
 #include "services/AppConfiguration.h"
 #include "services/AppDomainKey.h"
 #include "services/AppNetworkConfig.h"
@@ -57,6 +58,8 @@ void AuthManagerTest::SetUp()
 
 void AuthManagerTest::TearDown()
 {
+    SessionAuthority::setCurrent({});
+    authority.reset();
     SharedCredentialStore::replace(std::nullopt, std::nullopt);
     OrvNetworkManager::reset();
     OrvTokenRefreshManager::resetSharedForTesting();
@@ -100,6 +103,37 @@ UserAuthSession AuthManagerTest::sessionFor(const QString &userID) const
         .asrAccessToken = std::nullopt,
         .asrAccessTokenExpiresAt = std::nullopt,
     };
+}
+
+std::unique_ptr<UserAuthManager> AuthManagerTest::signedInManager(const QString &userID,
+                                                                  const std::function<void(UserAuthSession &)> &adjust)
+{
+    const devservice::DevServiceState::Tokens tokens = service().state().signIn(userID);
+    devservice::DevUser &user = service().state().users().user(userID);
+    user.userName = QStringLiteral("Name of ") + userID;
+    user.phoneNumber = QStringLiteral("13900000001");
+
+    UserAuthSession session = sessionFor(userID);
+    session.accessToken = tokens.accessToken;
+    session.refreshToken = tokens.refreshToken;
+    session.userName = user.userName;
+    session.phoneNumber = user.phoneNumber;
+    session.entitlementActive = true;
+    session.entitlementExpiresAt = clockNow.addDays(20);
+    if (adjust)
+        adjust(session);
+    UserAuthManagerProbe::persistSession(*startManager(), session);
+
+    auto manager = startManager();
+    authority = std::make_shared<UserAuthSessionAuthority>(*manager);
+    SessionAuthority::setCurrent(authority);
+    // The fetch after the start finds the activation, which the stored session did not know.
+    const qsizetype before = received(FissionService::statusPath);
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        return received(FissionService::statusPath) > before && manager->currentSession()
+            && manager->currentSession()->activationCompleted;
+    }));
+    return manager;
 }
 
 QList<RecordingAnalyticsReporter::Event> AuthManagerTest::events(const QString &name) const

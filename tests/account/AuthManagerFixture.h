@@ -4,6 +4,7 @@
 #include "account/UserAuthService.h"
 #include "account/UserAuthSession.h"
 #include "referral/FissionService.h"
+#include "services/SessionAuthority.h"
 #include "tests/support/DevServiceTest.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -14,6 +15,8 @@
 
 #include <QDateTime>
 #include <QString>
+
+#include <functional>
 
 #include <memory>
 #include <ostream>
@@ -52,6 +55,16 @@ protected:
 
     // A session as a sign-in of user `userID` at the test clock's time makes it.
     UserAuthSession sessionFor(const QString &userID) const;
+
+    // Signs `userID` in at the dev service (named "Name of <id>", with a phone number) and starts a
+    // manager over that stored session, the request layer's SessionAuthority, once the manager's
+    // first entitlement fetch after the start has ended. The stored session has the user's name
+    // and phone and an entitlement that is not due; `adjust` may change it before it is stored.
+    std::unique_ptr<UserAuthManager> signedInManager(const QString &userID,
+                                                     const std::function<void(UserAuthSession &)> &adjust = {});
+    // The requests the dev service has received on `path`.
+    qsizetype received(const QString &path) { return service().receivedRequests(path).size(); }
+
     // The analytics events recorded so far with this name, and the sub-event of
     // "logout_event_tracking".
     QList<RecordingAnalyticsReporter::Event> events(const QString &name) const;
@@ -61,6 +74,8 @@ protected:
     // the configuration that points every domain at the dev service.
     std::shared_ptr<UserAuthService> userAuthService;
     std::shared_ptr<FissionService> fissionService = std::make_shared<FissionService>();
+
+    std::shared_ptr<SessionAuthority> authority;
 
     TestEnvironment environment;
     KeychainService keychain{environment.keychain(), QStringLiteral("com.kesto.agent")};

@@ -100,6 +100,29 @@ TEST(TaskHandleTest, ResultReachesTheAwaitingCode)
     EXPECT_EQ(testsupport::runTask(handle.result()), 42);
 }
 
+namespace {
+
+QCoro::Task<void> collect(QCoro::Task<QString> result, QStringList *into)
+{
+    into->append(co_await std::move(result));
+}
+
+} // namespace
+
+TEST(TaskHandleTest, EveryAwaiterGetsTheWholeResult)
+{
+    async::TaskHandle<QString> handle([](async::CancellationToken token) -> QCoro::Task<QString> {
+        co_await async::sleepFor(1ms, token);
+        co_return QStringLiteral("a text that owns its characters");
+    });
+    QStringList results;
+    collect(handle.result(), &results);
+    collect(handle.result(), &results);
+    ASSERT_TRUE(testsupport::waitFor([&] { return results.size() == 2; }));
+    results.append(testsupport::runTask(handle.result()));
+    EXPECT_EQ(results, QStringList(3, QStringLiteral("a text that owns its characters")));
+}
+
 TEST(TaskHandleTest, ThrownErrorReachesTheAwaitingCode)
 {
     async::TaskHandle<int> handle([](async::CancellationToken token) -> QCoro::Task<int> {

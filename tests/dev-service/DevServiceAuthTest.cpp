@@ -1,4 +1,4 @@
-#include "async/ReplyWait.h"
+#include "tests/dev-service/SignedCalls.h"
 #include "tests/support/DevServiceTest.h"
 #include "tests/support/RunTask.h"
 
@@ -14,58 +14,7 @@
 
 using devservice::DevServiceState;
 
-namespace {
-
-using Headers = QList<QPair<QByteArray, QByteArray>>;
-
-struct Answer
-{
-    int status = 0;
-    QJsonObject json;
-};
-
-// The headers the application signs its calls with, made here from the rules themselves.
-Headers signedHeaders(qint64 timestamp = QDateTime::currentSecsSinceEpoch())
-{
-    const QByteArray time = QByteArray::number(timestamp);
-    const QByteArray sign =
-        QCryptographicHash::hash("991516&" + time + '&' + DevServiceState::defaultAppSecret, QCryptographicHash::Md5).toHex();
-    return {{"User-Agent", "vendral_app/1.0"},
-            {"Accept", "application/json"},
-            {"content-type", "application/json"},
-            {"X-Request-ID", QUuid::createUuid().toString(QUuid::WithoutBraces).toLower().toLatin1()},
-            {"X-Auth-Appid", "991516"},
-            {"X-Auth-TimeStamp", time},
-            {"X-Auth-Sign", sign},
-            {"X-TM", "mac"},
-            {"X-Version", "0.0.9"},
-            {"Accept-Language", "zh-CN"}};
-}
-
-void set(Headers &headers, const QByteArray &name, const QByteArray &value)
-{
-    headers.removeIf([&name](const auto &header) { return header.first == name; });
-    if (!value.isNull())
-        headers.append({name, value});
-}
-
-QCoro::Task<Answer> send(QNetworkAccessManager *manager, QByteArray method, QUrl url, Headers headers, QByteArray body)
-{
-    QNetworkRequest request(url);
-    for (const auto &[name, value] : headers)
-        request.setRawHeader(name, value);
-    std::unique_ptr<QNetworkReply> reply(manager->sendCustomRequest(request, method, body));
-    co_await async::waitForReply(reply.get());
-    co_return Answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                     QJsonDocument::fromJson(reply->readAll()).object()};
-}
-
-QByteArray json(const QJsonObject &object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
-
-} // namespace
+using namespace signedcalls;
 
 class DevServiceAuthTest : public DevServiceTest
 {
@@ -90,14 +39,8 @@ protected:
                 {QStringLiteral("contentType"), QStringLiteral("audio/wav")},
                 {QStringLiteral("ttlSeconds"), 900}};
     }
-    static Headers bearer(const QString &accessToken)
-    {
-        Headers headers = signedHeaders();
-        set(headers, "Authorization", "Bearer " + accessToken.toUtf8());
-        return headers;
-    }
-    static int code(const Answer &answer) { return answer.json.value(QStringLiteral("code")).toInt(-1); }
-    static QJsonObject data(const Answer &answer) { return answer.json.value(QStringLiteral("data")).toObject(); }
+    static int code(const Answer &answer) { return answer.code(); }
+    static QJsonObject data(const Answer &answer) { return answer.data(); }
 
     QNetworkAccessManager manager;
 };

@@ -1,0 +1,238 @@
+#include "account/UserAuthService.h"
+#include "account/UserAuthSessionAuthority.h"
+#include "tests/account/AuthManagerFixture.h"
+#include "tests/support/ExpectError.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/RunTask.h"
+
+#include "services/SharedCredentialStore.h"
+
+#include "core/Localization.h"
+
+#include "orv/OrvNetworkError.h"
+#include "orv/OrvTokenRefreshError.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString refreshPath = UserAuthService::refreshPath;
+
+QCoro::Task<void> both(QCoro::Task<void> first, QCoro::Task<void> second)
+{
+    co_await std::move(first);
+    co_await std::move(second);
+}
+
+} // namespace
+
+class SessionRefreshTest : public AuthManagerTest
+{
+protected:
+    // The access token the next requests of the manager's session carry.
+    static QString bearer(const UserAuthManager &manager) { return manager.authorizationHeaderValue().value_or(QString()); }
+};
+
+TEST_F(SessionRefreshTest, AFreshTokenIsNotRefreshedAndNothingIsPublished)
+{
+    const auto manager = signedInManager(QStringLiteral("u1"));
+    const UserAuthState before = manager->state();
+    QSignalSpy states(manager.get(), &UserAuthManager::stateChanged);
+    clockNow = clockNow.addSecs(UserAuthManager::accessTokenLifetime - 121);
+
+    testsupport::runTask(manager->refreshSessionIfNeeded(false));
+    EXPECT_EQ(received(refreshPath), 0);
+    EXPECT_EQ(received(FissionService::statusPath), 1) << "only the fetch after the start: the entitlement is not due";
+    EXPECT_EQ(received(UserAuthService::userProfilePath), 0) << "name and phone are known";
+    EXPECT_TRUE(states.isEmpty());
+    EXPECT_EQ(manager->state(), before);
+}
+
+TEST_F(SessionRefreshTest, ATokenDueWithinTwoMinutesIsExchangedStoredAndPublished)
+{
+    const auto manager = signedInManager(QStringLiteral("u1"));
+    const UserAuthSession old = *manager->currentSession();
+    clockNow = clockNow.addSecs(UserAuthManager::accessTokenLifetime - 120);
+    QSignalSpy states(manager.get(), &UserAuthManager::stateChanged);
+
+    LogCapture logs;
+    testsupport::runTask(manager->refreshSessionIfNeeded(false));
+
+    ASSERT_EQ(received(refreshPath), 1);
+    const QJsonObject body = service().receivedRequests(refreshPath).first().jsonBody();
+    EXPECT_EQ(body.value(QStringLiteral("refresh_token")).toString(), QStringLiteral("Bearer ") + old.refreshToken);
+    EXPECT_EQ(body.value(QStringLiteral("device_id")).toString(), *old.deviceID);
+
+    const UserAuthSession refreshed = *manager->currentSession();
+    EXPECT_NE(refreshed.accessToken, old.accessToken);
+    EXPECT_NE(refreshed.refreshToken, old.refreshToken) << "the service rotates refresh tokens";
+    EXPECT_EQ(refreshed.accessTokenExpiresAt, clockNow.addSecs(7200));
+    EXPECT_EQ(refreshed.refreshTokenExpiresAt, clockNow.addSecs(2592000)) << "a new refresh token lives 30 days";
+    EXPECT_EQ(refreshed.issuedAt, clockNow);
+    EXPECT_EQ(refreshed.userName, old.userName);
+    EXPECT_EQ(states.size(), 1);
+    EXPECT_EQ(bearer(*manager), QStringLiteral("Bearer ") + refreshed.accessToken);
+    EXPECT_EQ(SharedCredentialStore::authorizationHeader(), bearer(*manager));
+    EXPECT_EQ(startManager()->currentSession(), refreshed) << "stored for the next run";
+
+    EXPECT_TRUE(logs.messages(QStringLiteral("com.kesto.agent.auth")).filter(QStringLiteral("token refresh completed")).size()
+                == 1);
+    for (const QString &token : {old.accessToken, old.refreshToken, refreshed.accessToken, refreshed.refreshToken})
+        EXPECT_FALSE(logs.allText().contains(token)) << "no token in a log line";
+    const QList<AnalyticsParams> updates = logoutTracking(QStringLiteral("update_accessToken"));
+    ASSERT_EQ(updates.size(), 1);
+    EXPECT_EQ(updates[0].value(QStringLiteral("updateType")), AnalyticsValue(QStringLiteral("timeout")));
+    EXPECT_EQ(updates[0].value(QStringLiteral("code")), AnalyticsValue(qint64(200)));
+}
+
+TEST_F(SessionRefreshTest, EachRefreshSendsTheNewestRefreshTokenAndTheRetiredOneIsRefused)
+{
+    const auto manager = signedInManager(QStringLiteral("u1"));
+    const QString first = manager->currentSession()->refreshToken;
+    testsupport::runTask(manager->refreshSessionIfNeeded(true));
+    const QString second = manager->currentSession()->refreshToken;
+    testsupport::runTask(manager->refreshSessionIfNeeded(true));
+    const QString third = manager->currentSession()->refreshToken;
+
+    EXPECT_EQ(received(refreshPath), 2);
+    EXPECT_TRUE(manager->state().isAuthenticated());
+    EXPECT_EQ(service().state().refreshTokenStatus(first), devservice::DevServiceState::TokenStatus::Expired);
+    EXPECT_EQ(service().state().refreshTokenStatus(second), devservice::DevServiceState::TokenStatus::Expired);
+    EXPECT_EQ(service().state().refreshTokenStatus(third), devservice::DevServiceState::TokenStatus::Valid);
+    const QList<AnalyticsParams> updates = logoutTracking(QStringLiteral("update_accessToken"));
+    ASSERT_EQ(updates.size(), 2);
+    EXPECT_EQ(updates[1].value(QStringLiteral("updateType")), AnalyticsValue(QStringLiteral("force")));
+}
+
+TEST_F(SessionRefreshTest, OverlappingRefreshesShareOneExchange)
+{
+    const auto manager = signedInManager(QStringLiteral("u1"));
+    service().setDelay("POST", refreshPath, 200ms); // the second caller comes while the first waits
+    clockNow = clockNow.addSecs(UserAuthManager::accessTokenLifetime);
+
+    testsupport::runTask(both(manager->refreshSessionIfNeeded(false), manager->refreshSessionIfNeeded(true)));
+    EXPECT_EQ(received(refreshPath), 1);
+    EXPECT_TRUE(manager->state().isAuthenticated());
+    EXPECT_EQ(service().state().refreshTokenStatus(manager->currentSession()->refreshToken),
+              devservice::DevServiceState::TokenStatus::Valid);
+}
+
+TEST_F(SessionRefreshTest, ACallThatMeetsAnExpiredTokenJoinsTheExchangeAlreadyRunning)
+{
+    const auto manager = signedInManager(QStringLiteral("u1"));
+    service().state().expireAccessToken(manager->currentSession()->accessToken);
+    service().setDelay("POST", refreshPath, 200ms);
+    // Each refresh then finds the entitlement changed and publishes it, which shows when it ended.
+    service().state().users().user(QStringLiteral("u1")).entitlementActive = false;
+    QSignalSpy states(manager.get(), &UserAuthManager::stateChanged);
+
+    QCoro::Task<void> refresh = manager->refreshSessionIfNeeded(true);
+    ASSERT_TRUE(testsupport::waitFor([&] { return received(refreshPath) == 1; }));
+    // Sent with the expired token: the service answers 410000 and the request layer asks for a
+    // refresh, which is the one already running.
+    const bool renamed = testsupport::runTask(userAuthService->setUserName(QStringLiteral("New"), QStringLiteral("device-u1")));
+    testsupport::runTask(std::move(refresh));
+
+    // The new tokens, then the entitlement of this refresh and of the request layer's.
+    ASSERT_TRUE(testsupport::waitFor([&] { return states.size() == 3; }));
+    EXPECT_TRUE(renamed);
+    EXPECT_EQ(received(refreshPath), 1);
+    const QList<devservice::DevRequest> renames = service().receivedRequests(UserAuthService::setProfilePath);
+    ASSERT_EQ(renames.size(), 2);
+    EXPECT_EQ(renames[1].header("Authorization"), bearer(*manager).toUtf8()) << "sent again with the new token";
+    EXPECT_TRUE(manager->state().isAuthenticated());
+}
+
+TEST_F(SessionRefreshTest, ASignOutDuringTheExchangeKeepsTheUserSignedOut)
+{
+    const auto manager = signedInManager(QStringLiteral("u1"));
+    service().setDelay("POST", refreshPath, 100ms);
+    LogCapture logs;
+    QCoro::Task<void> refresh = manager->refreshSessionIfNeeded(true);
+    ASSERT_TRUE(testsupport::waitFor([&] { return received(refreshPath) == 1; }));
+    manager->signOut();
+    testsupport::runTask(std::move(refresh));
+
+    EXPECT_EQ(manager->state(), UserAuthState::unauthenticated());
+    EXPECT_FALSE(SharedCredentialStore::authorizationHeader());
+    EXPECT_EQ(startManager()->state(), UserAuthState::unauthenticated()) << "the refreshed session was not stored";
+    EXPECT_TRUE(logs.messages(QStringLiteral("com.kesto.agent.auth"))
+                    .filter(QStringLiteral("skip persisting refreshed session because session was invalidated during refresh"))
+                    .size()
+                == 1);
+    EXPECT_EQ(received(FissionService::statusPath), 1) << "nothing more is fetched for a signed-out session";
+}
+
+TEST_F(SessionRefreshTest, AManagerDestroyedDuringTheExchangeIsNotTouchedAfterIt)
+{
+    auto manager = signedInManager(QStringLiteral("u1"));
+    service().setDelay("POST", refreshPath, 100ms);
+    QCoro::Task<void> refresh = manager->refreshSessionIfNeeded(true);
+    QCoro::Task<void> requestLayers = authority->refreshSession();
+    ASSERT_TRUE(testsupport::waitFor([&] { return received(refreshPath) == 1; }));
+    manager.reset();
+    testsupport::runTask(std::move(refresh));
+    EXPECT_THROW(testsupport::runTask(std::move(requestLayers)), async::CancelledError);
+    EXPECT_EQ(received(refreshPath), 1);
+}
+
+TEST_F(SessionRefreshTest, ARefusedRefreshTokenSignsTheUserOutThroughTheRequestLayer)
+{
+    const auto manager = signedInManager(QStringLiteral("u1"));
+    service().state().expireRefreshToken(manager->currentSession()->refreshToken);
+    LogCapture logs;
+    testsupport::runTask(manager->refreshSessionIfNeeded(true));
+
+    EXPECT_EQ(manager->state(),
+              UserAuthState::unauthenticated(localizedString(QStringLiteral("fission_session_expired_sign_in_again"))));
+    EXPECT_EQ(startManager()->state(), UserAuthState::unauthenticated());
+    const QList<AnalyticsParams> updates = logoutTracking(QStringLiteral("update_accessToken"));
+    ASSERT_EQ(updates.size(), 1);
+    EXPECT_EQ(updates[0].value(QStringLiteral("logout")), AnalyticsValue(true));
+    EXPECT_EQ(logs.messages(QStringLiteral("com.kesto.agent.auth")).filter(QStringLiteral("token refresh failed: ")).size(), 1);
+}
+
+TEST_F(SessionRefreshTest, AFailedExchangeLeavesTheSessionAsItWas)
+{
+    const auto manager = signedInManager(QStringLiteral("u1"));
+    const UserAuthState before = manager->state();
+    service().scriptNext("POST", refreshPath, devservice::DevResponse::businessError(500100, QStringLiteral("busy")));
+    LogCapture logs;
+    testsupport::runTask(manager->refreshSessionIfNeeded(true));
+
+    EXPECT_EQ(manager->state(), before);
+    const QList<AnalyticsParams> updates = logoutTracking(QStringLiteral("update_accessToken"));
+    ASSERT_EQ(updates.size(), 1);
+    EXPECT_EQ(updates[0].value(QStringLiteral("code")), AnalyticsValue(qint64(500100)));
+    EXPECT_EQ(updates[0].value(QStringLiteral("message")), AnalyticsValue(QStringLiteral("busy")));
+    EXPECT_EQ(updates[0].value(QStringLiteral("logout")), AnalyticsValue(false));
+}
+
+TEST_F(SessionRefreshTest, TheRequestLayersRefreshFailsWithoutASessionToRefresh)
+{
+    auto manager = startManager();
+    UserAuthSessionAuthority authority(*manager);
+    EXPECT_EQ(expectError<OrvNetworkError>(authority.refreshSession()).kind(), OrvNetworkError::Kind::TokenExpired);
+
+    manager.reset();
+    EXPECT_EQ(expectError<OrvTokenRefreshError>(authority.refreshSession()).kind(),
+              OrvTokenRefreshError::Kind::NoRefreshHandlerSet);
+    authority.signOut(QStringLiteral("nobody to sign out"), std::source_location::current());
+    EXPECT_EQ(received(refreshPath), 0);
+}
+
+TEST_F(SessionRefreshTest, TheRequestLayersRefreshWaitsOnlyForTheNewToken)
+{
+    const auto manager = signedInManager(QStringLiteral("u1"), [](UserAuthSession &session) { session.userName.reset(); });
+    service().setDelay("POST", UserAuthService::userProfilePath, 300ms);
+    testsupport::runTask(authority->refreshSession());
+    EXPECT_EQ(received(refreshPath), 1);
+    EXPECT_EQ(SharedCredentialStore::authorizationHeader(), bearer(*manager));
+    // The profile step goes on by itself and brings the name the stored session lacked.
+    ASSERT_TRUE(testsupport::waitFor([&] { return manager->currentSession()->userName.has_value(); }));
+    EXPECT_EQ(manager->currentSession()->userName, QStringLiteral("Name of u1"));
+}
