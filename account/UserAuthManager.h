@@ -1,5 +1,8 @@
 #pragma once
 
+#include "account/GoogleAuthManager.h"
+#include "account/OAuthCallbackPayload.h"
+#include "account/OAuthProvider.h"
 #include "account/UserAuthSession.h"
 #include "account/UserAuthState.h"
 
@@ -26,8 +29,10 @@ struct FissionStatus;
 class KeychainService;
 class LogoutEventTracking;
 class UserAuthService;
+class UrlOpener;
 class UserDefaults;
 class UsageAnalyticsService;
+struct LoginGoogleAuthResponse;
 
 // The one owner of the user's sign-in state. It restores the stored session while it is built,
 // so the first state anybody sees is Authenticated or Unauthenticated; every sign-in, refresh,
@@ -112,9 +117,38 @@ public:
     // --- OAuth and redirects ----------------------------------------------------------------
     void startBrowserLogin();
     // (the OAuth sign-in and redirect entries are declared by the OAuth code below)
+    // Where a browser sign-in opens the provider's page; not owned. Without one, starting a
+    // browser sign-in only shows an error message.
+    void setUrlOpener(UrlOpener *opener) { m_urlOpener = opener; }
+    void setOAuthSettings(OAuthSettings settings) { m_oauth.setSettings(std::move(settings)); }
+    QString googleRedirectScheme() const { return m_oauth.googleRedirectScheme(); }
+    // Opens the provider's authorisation page for a new sign-in with a fresh random state; only
+    // the redirect that carries that state is accepted, once.
+    void startOAuthSignIn(OAuthProvider provider);
+    // A provider's redirect. While signed in it changes nothing. Otherwise a redirect that does
+    // not belong to the pending sign-in shows "the sign-in was tampered with"; an error redirect
+    // shows our own retry text (never the sender's); a code is exchanged for a session.
+    QCoro::Task<void> handleGoogleOAuthCallback(OAuthCallbackPayload payload);
+    QCoro::Task<void> handleUlkaOAuthCallback(OAuthCallbackPayload payload);
+    // A browser sign-in redirect: browser sign-in is switched off, so none is ever expected.
+    // While signed out it shows the "missing credentials" message; while signed in nothing.
+    void handleLoginCallback(const QUrl &url);
 
     // --- Account ----------------------------------------------------------------------------
     // (user name update, account deletion and the data-optimisation opt-in are declared below)
+    // Each throws AppHttpServiceError RequestFailed with a localised text for input it refuses
+    // or a missing session, and passes on the user API's errors.
+    // Sets the display name (trimmed); a sign-out or an account switch meanwhile drops it locally.
+    QCoro::Task<void> updateUserName(QString name);
+    // Deletes the account when `tailNumber` holds at least 4 decimal digits (any script's
+    // decimal digits, sent as ASCII ones), then signs out with a confirmation message.
+    QCoro::Task<void> writeOffAccount(QString tailNumber, int version);
+    // The service's deletion notice, trimmed; nothing when there is none to show. Never throws.
+    QCoro::Task<std::optional<QString>> fetchAccountWriteOffNotice();
+    // The service's result flag of the write.
+    QCoro::Task<bool> setOptimizeDataConfig(bool enabled);
+    // Whether the user is opted in (also when the service has no value for it).
+    QCoro::Task<bool> getOptimizeDataConfig();
 
     // --- Helpers shared by the flows --------------------------------------------------------
     // The token without a "Bearer " prefix (any case) and surrounding white space.
@@ -204,4 +238,14 @@ private:
     friend class UserAuthManagerProbe; // tests reach the storage operations through it
 
     // --- Sign-in and account code's own members (phone, OAuth, redirects, account) ----------
+    QCoro::Task<void> handleOAuthCallback(OAuthProvider provider, OAuthCallbackPayload payload);
+    // The provider's code for tokens at the user API; true when signed in.
+    QCoro::Task<bool> exchangeAuthorizationCode(OAuthProvider provider, QString code, QString state);
+    QCoro::Task<bool> completeOAuthSignIn(LoginGoogleAuthResponse response);
+    // Sets the Unauthenticated state with the localised text of `key`.
+    void showLocalizedLoginMessage(const char *key);
+    void countFailedLogin(const std::exception_ptr &error);
+
+    GoogleAuthManager m_oauth;
+    UrlOpener *m_urlOpener = nullptr;
 };
