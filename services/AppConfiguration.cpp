@@ -143,7 +143,8 @@ bool readAnalytics(AppConfiguration &configuration, const QJsonObject &analytics
 bool readFile(AppConfiguration &configuration, const QJsonObject &root, const QString &source)
 {
     const QStringList known = {QStringLiteral("environment"), QStringLiteral("environments"), QStringLiteral("appSecret"),
-                               QStringLiteral("phoneCipher"), QStringLiteral("oauth"),        QStringLiteral("analytics")};
+                               QStringLiteral("phoneCipher"), QStringLiteral("oauth"),        QStringLiteral("analytics"),
+                               QStringLiteral("documentHost")};
     object(root, source, QStringLiteral("(top level)"), known);
     if (root.contains(QStringLiteral("environment")))
         configuration.environment = environmentNamed(
@@ -166,6 +167,10 @@ bool readFile(AppConfiguration &configuration, const QJsonObject &root, const QS
         if (oauth.contains(QStringLiteral("googleClientId")))
             configuration.googleClientID = text(oauth.value(QStringLiteral("googleClientId")), source,
                                                 QStringLiteral("oauth.googleClientId"));
+    }
+    if (root.contains(QStringLiteral("documentHost"))) {
+        const QString key = QStringLiteral("documentHost");
+        configuration.documentHost = baseURL(text(root.value(key), source, key), source, key);
     }
     if (!root.contains(QStringLiteral("analytics")))
         return false;
@@ -223,6 +228,7 @@ AppConfiguration AppConfiguration::defaults()
     configuration.developPhoneCipher = {QStringLiteral("c64e62c7b6847dc438d5744404a3b9e7"), QStringLiteral("14fd8017830b8a1f")};
     configuration.googleClientID = QStringLiteral("0000000000000-localdevserviceoauthclient000000");
     configuration.analyticsReportHost = service;
+    configuration.documentHost = service;
     return configuration;
 }
 
@@ -237,14 +243,19 @@ AppConfiguration AppConfiguration::load()
 {
     AppConfiguration configuration = defaults();
     const QString path = filePath();
+    QJsonObject file;
     bool namesReportHost = false;
     // A file named by the variable must be there; the default one may be missing.
-    if (!qEnvironmentVariable("VENDRAL_CONFIG").isEmpty() || QFile::exists(path))
-        namesReportHost = readFile(configuration, parseFile(path), path);
+    if (!qEnvironmentVariable("VENDRAL_CONFIG").isEmpty() || QFile::exists(path)) {
+        file = parseFile(path);
+        namesReportHost = readFile(configuration, file, path);
+    }
     readEnvironmentVariables(configuration);
+    const QString localService = configuration.domains.value(OrvEnvironment::develop(localName)).value(AppDomainKey::asrApiKey);
     if (!namesReportHost)
-        configuration.analyticsReportHost = configuration.domains.value(OrvEnvironment::develop(localName))
-                                                .value(AppDomainKey::asrApiKey);
+        configuration.analyticsReportHost = localService;
+    if (!file.contains(QStringLiteral("documentHost")))
+        configuration.documentHost = localService;
     return configuration;
 }
 

@@ -8,15 +8,25 @@ class EventLoopTimer final : public TimerSource::Timer
 {
 public:
     EventLoopTimer(std::chrono::milliseconds interval, bool singleShot, std::function<void()> callback)
+        : m_timer(new QTimer)
     {
-        m_timer.setInterval(interval);
-        m_timer.setSingleShot(singleShot);
-        QObject::connect(&m_timer, &QTimer::timeout, std::move(callback));
-        m_timer.start();
+        m_timer->setInterval(interval);
+        m_timer->setSingleShot(singleShot);
+        QObject::connect(m_timer, &QTimer::timeout, std::move(callback));
+        m_timer->start();
+    }
+
+    // A handle may be dropped by its own callback, while the timer is still signalling: the
+    // timer is stopped and cut off at once, and deleted once the event loop is back.
+    ~EventLoopTimer() override
+    {
+        m_timer->stop();
+        m_timer->disconnect();
+        m_timer->deleteLater();
     }
 
 private:
-    QTimer m_timer;
+    QTimer *m_timer;
 };
 
 } // namespace
