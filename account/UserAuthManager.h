@@ -20,6 +20,7 @@
 
 class FissionService;
 class KeychainService;
+class LogoutEventTracking;
 class UserAuthService;
 class UserDefaults;
 class UsageAnalyticsService;
@@ -119,7 +120,7 @@ public:
     // An expired refresh token: OrvNetworkError TokenExpired or business code 400000.
     static bool isRefreshTokenExpiredError(const std::exception_ptr &error);
 
-signals:
+Q_SIGNALS:
     // Each carries the new value; every assignment signals, also an unchanged value.
     void stateChanged(const UserAuthState &state);
     void isShowingAgreementPromptChanged(bool showing);
@@ -159,6 +160,19 @@ private:
     int m_invalidCodeAttemptCount = 0;
 
     // --- Session code's own members (state machine, persistence, refresh, agreements) -------
+    // Publishes a session that a sign-in has just produced: stores it, makes it the
+    // Authenticated state, and lets a token refresh blocked by earlier failures run again. A
+    // refresh still running for an earlier session no longer publishes anything.
+    void completeSignIn(const UserAuthSession &session);
+    // The logout analytics event, when there is an analytics service.
+    void trackLogoutEvent(const LogoutEventTracking &event);
+    // A keychain failure is logged (with the key, never the value) and counts as no item, or as
+    // a failed save.
+    std::optional<QString> readKeychainItem(const QString &key) const;
+    bool saveKeychainItem(const QString &value, const QString &key);
+    void setShowingAgreementPrompt(bool showing);
+
+    friend class UserAuthManagerProbe; // tests reach the storage operations through it
 
     // --- Sign-in and account code's own members (phone, OAuth, redirects, account) ----------
 };

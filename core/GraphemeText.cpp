@@ -38,4 +38,17 @@ QString prefix(const QString &text, qsizetype limit)
     return end < 0 ? text : text.left(end);
 }
 
+QString suffix(const QString &text, qsizetype limit)
+{
+    if (limit <= 0)
+        return QString();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.toEnd();
+    for (qsizetype seen = 0; seen < limit; ++seen) {
+        if (finder.toPreviousBoundary() <= 0)
+            return text;
+    }
+    return text.mid(finder.position());
+}
+
 } // namespace GraphemeText

@@ -9,5 +9,7 @@ namespace GraphemeText {
 qsizetype count(const QString &text);
 // The first `limit` characters of the text; the text itself when it is not longer.
 QString prefix(const QString &text, qsizetype limit);
+// The last `limit` characters of the text; the text itself when it is not longer.
+QString suffix(const QString &text, qsizetype limit);
 
 } // namespace GraphemeText

@@ -31,6 +31,8 @@ QJsonObject encodeValue(const QVariant &value)
         return {{QStringLiteral("bool"), value.toBool()}};
     case QMetaType::LongLong:
         return {{QStringLiteral("integer"), QString::number(value.toLongLong())}};
+    case QMetaType::QStringList:
+        return {{QStringLiteral("strings"), QJsonArray::fromStringList(value.toStringList())}};
     default:
         if (const double number = value.toDouble(); !std::isfinite(number))
             return {{QStringLiteral("double"), QString::number(number)}};
@@ -43,6 +45,18 @@ std::optional<double> nonFiniteNumber(const QString &text)
     bool ok = false;
     const double number = text.toDouble(&ok);
     return ok && !std::isfinite(number) ? std::optional(number) : std::nullopt;
+}
+
+// A list of strings only when every element is one; anything else is kept as it was.
+std::optional<QVariant> decodeStringList(const QJsonArray &array)
+{
+    QStringList strings;
+    for (const QJsonValue &element : array) {
+        if (!element.isString())
+            return std::nullopt;
+        strings.append(element.toString());
+    }
+    return QVariant(strings);
 }
 
 std::optional<QVariant> decodeValue(const QJsonObject &json)
@@ -75,6 +89,8 @@ std::optional<QVariant> decodeValue(const QJsonObject &json)
         const std::optional<double> number = nonFiniteNumber(value.toString());
         return number ? std::optional(QVariant(*number)) : std::nullopt;
     }
+    if (type == QLatin1String("strings") && value.isArray())
+        return decodeStringList(value.toArray());
     return std::nullopt;
 }
 
@@ -220,6 +236,12 @@ std::optional<double> UserDefaults::number(const QString &key) const
     return v ? std::optional(v->toDouble()) : std::nullopt;
 }
 
+std::optional<QStringList> UserDefaults::stringList(const QString &key) const
+{
+    const auto v = value(key, QMetaType::QStringList);
+    return v ? std::optional(v->toStringList()) : std::nullopt;
+}
+
 bool UserDefaults::setString(const QString &key, const QString &value)
 {
     return set(key, value);
@@ -241,6 +263,11 @@ bool UserDefaults::setInteger(const QString &key, qint64 value)
     return set(key, QVariant::fromValue(value));
 }
 bool UserDefaults::setNumber(const QString &key, double value)
+{
+    return set(key, value);
+}
+
+bool UserDefaults::setStringList(const QString &key, const QStringList &value)
 {
     return set(key, value);
 }

@@ -5,13 +5,14 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <mutex>
 #include <optional>
 
 // The application's small typed key-value store: strings, integers, floating-point numbers,
-// Booleans, dates and data keep their type. Kept in one JSON file, rewritten whole and
+// Booleans, dates, data and lists of strings keep their type. Kept in one JSON file, rewritten whole and
 // atomically on every change. A file that is not valid JSON is moved aside; a file that exists
 // but cannot be read is left as it is and nothing is written for the rest of the run. Either way
 // it is never overwritten. Use from any thread.
@@ -33,6 +34,7 @@ public:
     std::optional<bool> boolean(const QString &key) const;
     std::optional<qint64> integer(const QString &key) const;
     std::optional<double> number(const QString &key) const;
+    std::optional<QStringList> stringList(const QString &key) const;
     // Whether anything is stored under the key, also a value of a type this version cannot read.
     bool contains(const QString &key) const;
     // The entry under the key as the file holds it ({"<type>": value}, compact JSON), whatever its
@@ -47,6 +49,7 @@ public:
     bool setBoolean(const QString &key, bool value);
     bool setInteger(const QString &key, qint64 value);
     bool setNumber(const QString &key, double value);
+    bool setStringList(const QString &key, const QStringList &value);
     bool remove(const QString &key);
 
 private:

@@ -1,6 +1,7 @@
 #include "services/AppBusinessStatusInterceptor.h"
 
 #include "services/AppDomainKey.h"
+#include "services/HTTPAPIRequest.h"
 
 AppBusinessStatusInterceptor::AppBusinessStatusInterceptor(std::shared_ptr<OrvBusinessStatusInterceptor> statusInterceptor)
     : m_statusInterceptor(std::move(statusInterceptor))
@@ -12,6 +13,9 @@ QCoro::Task<OrvInterceptResult> AppBusinessStatusInterceptor::intercept(std::opt
                                                                         std::exception_ptr error,
                                                                         std::shared_ptr<const OrvNetworkRequest> request)
 {
+    if (const auto *apiRequest = dynamic_cast<const HTTPAPIRequest *>(request.get());
+        apiRequest && !apiRequest->handlesSessionExpiry())
+        co_return OrvInterceptResult::proceed();
     const std::shared_ptr<OrvBusinessStatusInterceptor> statusInterceptor = m_statusInterceptor;
     const OrvInterceptResult verdict = co_await statusInterceptor->intercept(std::move(data), std::move(response),
                                                                              std::move(error), request);

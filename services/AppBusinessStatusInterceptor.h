@@ -10,7 +10,8 @@
 // exception: an expired access token reported to the token refresh call itself is passed on to
 // its caller instead of starting a refresh. That call is the refresh, so it would wait for itself;
 // passed on, it ends with the service error 410000 and the refresh fails. A refresh-token expiry
-// (400000) is handled for every call alike, the refresh included.
+// (400000) is handled for every call alike, the refresh included. A request made
+// withoutSessionExpiryHandling() (the sign-in calls) is not examined at all.
 class AppBusinessStatusInterceptor final : public OrvResponseInterceptor
 {
 public:

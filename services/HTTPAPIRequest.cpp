@@ -14,6 +14,12 @@ HTTPAPIRequest::HTTPAPIRequest(OrvDomainKey domainKey, QString path, OrvHTTPMeth
 {
 }
 
+HTTPAPIRequest &HTTPAPIRequest::withoutSessionExpiryHandling()
+{
+    m_handlesSessionExpiry = false;
+    return *this;
+}
+
 OrvRequestConfig HTTPAPIRequest::config() const
 {
     return OrvRequestConfig(m_domainKey, m_path, m_method, m_body, m_headers, std::nullopt, m_timeoutInterval, true,

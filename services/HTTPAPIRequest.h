@@ -14,6 +14,10 @@
 // headers of the same name), and optionally its own time-out and retry policy. It always carries
 // the common headers, so the service's business codes are examined for it. GET and DELETE send
 // the body as a URL-encoded query, every other method as a JSON body.
+//
+// A sign-in call is made without a session to refresh or end: withoutSessionExpiryHandling()
+// keeps the expired-token codes (410000, 400000) from starting a token refresh or signing the user
+// out for it; they reach the caller as AppHttpServiceError ServiceError like any other code.
 class HTTPAPIRequest : public OrvRequest
 {
 public:
@@ -24,6 +28,8 @@ public:
 
     const OrvJSONValue &body() const { return m_body; }
     const std::optional<AppJSONDecoderStrategy> &decoder() const { return m_decoder; }
+    bool handlesSessionExpiry() const { return m_handlesSessionExpiry; }
+    HTTPAPIRequest &withoutSessionExpiryHandling();
 
     OrvRequestConfig config() const override;
 
@@ -36,4 +42,5 @@ private:
     std::optional<OrvHTTPHeaders> m_headers;
     std::optional<double> m_timeoutInterval;
     std::optional<OrvRetryConfiguration> m_retryConfiguration;
+    bool m_handlesSessionExpiry = true;
 };

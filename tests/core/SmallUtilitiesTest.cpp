@@ -89,4 +89,8 @@ TEST(GraphemeTextTest, CountsUserPerceivedCharacters)
     EXPECT_EQ(GraphemeText::prefix(thumbs + accented + QStringLiteral("ab"), 2), thumbs + accented);
     EXPECT_EQ(GraphemeText::prefix(QStringLiteral("abc"), 5), QStringLiteral("abc"));
     EXPECT_EQ(GraphemeText::prefix(QStringLiteral("abc"), 0), QString());
+    EXPECT_EQ(GraphemeText::suffix(QStringLiteral("ab") + thumbs + accented, 2), thumbs + accented);
+    EXPECT_EQ(GraphemeText::suffix(QStringLiteral("abc"), 5), QStringLiteral("abc"));
+    EXPECT_EQ(GraphemeText::suffix(QStringLiteral("abc"), 3), QStringLiteral("abc"));
+    EXPECT_EQ(GraphemeText::suffix(QStringLiteral("abc"), 0), QString());
 }

@@ -42,6 +42,8 @@ TEST(UserDefaultsTest, ValuesKeepTheirTypeAcrossReopening)
         defaults.setNumber(QStringLiteral("n"), 0.1);
         defaults.setNumber(QStringLiteral("inf"), -std::numeric_limits<double>::infinity());
         defaults.setNumber(QStringLiteral("nan"), std::numeric_limits<double>::quiet_NaN());
+        defaults.setStringList(QStringLiteral("list"), {QStringLiteral("读"), QString(), QStringLiteral("write")});
+        defaults.setStringList(QStringLiteral("empty list"), {});
         defaults.setString(QStringLiteral("gone"), QStringLiteral("x"));
         defaults.remove(QStringLiteral("gone"));
     }
@@ -54,6 +56,9 @@ TEST(UserDefaultsTest, ValuesKeepTheirTypeAcrossReopening)
     EXPECT_EQ(reopened.number(QStringLiteral("n")), 0.1);
     EXPECT_EQ(reopened.number(QStringLiteral("inf")), -std::numeric_limits<double>::infinity());
     EXPECT_TRUE(std::isnan(reopened.number(QStringLiteral("nan")).value_or(0)));
+    EXPECT_EQ(reopened.stringList(QStringLiteral("list")),
+              (QStringList{QStringLiteral("读"), QString(), QStringLiteral("write")}));
+    EXPECT_EQ(reopened.stringList(QStringLiteral("empty list")), QStringList());
     EXPECT_FALSE(readFile(path).contains("null")) << "JSON has no number for these, and null would lose them";
     EXPECT_FALSE(reopened.contains(QStringLiteral("gone")));
     EXPECT_EQ(reopened.string(QStringLiteral("b")), std::nullopt) << "a value is read only as its own type";
@@ -103,6 +108,8 @@ TEST(UserDefaultsTest, EntriesOfAnUnexpectedTypeAreReportedAsStored)
         {"notBase64", R"({"data":"**not base64**"})"},
         {"bare", "42"},
         {"futureType", R"({"set":[1,2]})"},
+        {"mixedList", R"({"strings":["a",1]})"},
+        {"listOfObject", R"({"strings":{"a":"b"}})"},
     };
     TestEnvironment environment;
     const QString path = environment.settingsFilePath();
@@ -117,6 +124,7 @@ TEST(UserDefaultsTest, EntriesOfAnUnexpectedTypeAreReportedAsStored)
         SCOPED_TRACE(c.key);
         const QString key = QString::fromLatin1(c.key);
         EXPECT_EQ(defaults.data(key), std::nullopt);
+        EXPECT_EQ(defaults.stringList(key), std::nullopt);
         EXPECT_TRUE(defaults.contains(key));
         EXPECT_EQ(defaults.storedEntry(key), c.entry) << "as the file holds it";
     }

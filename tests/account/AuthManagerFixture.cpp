@@ -1,0 +1,122 @@
+#include "tests/account/AuthManagerFixture.h"
+
+#include "services/AppConfiguration.h"
+#include "services/AppDomainKey.h"
+#include "services/AppNetworkConfig.h"
+#include "services/SharedCredentialStore.h"
+#include "tests/support/RunTask.h"
+#include "tests/support/StdoutCapture.h"
+
+#include "core/UsageAnalyticsSSID.h"
+
+#include "orv/OrvDomainManager.h"
+#include "orv/OrvNetworkManager.h"
+#include "orv/OrvTokenRefreshManager.h"
+
+void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+void PrintTo(const UserAuthSession &session, std::ostream *out)
+{
+    *out << "session(user " << session.userID.toStdString() << ", access " << session.accessToken.toStdString() << ", refresh "
+         << session.refreshToken.toStdString() << ", issued " << session.issuedAt.toString(Qt::ISODateWithMs).toStdString()
+         << ")";
+}
+
+void PrintTo(const UserAuthState &state, std::ostream *out)
+{
+    *out << state.description().toStdString();
+    if (state.session)
+        PrintTo(*state.session, out);
+}
+
+void AuthManagerTest::SetUp()
+{
+    DevServiceTest::SetUp();
+    OrvNetworkManager::reset();
+    OrvDomainManager::resetSharedForTesting();
+    OrvTokenRefreshManager::resetSharedForTesting();
+    UsageAnalyticsSSID::resetForTesting();
+    SharedCredentialStore::replace(std::nullopt, std::nullopt);
+
+    defaults = runDefaults.emplace_back(storedDefaults()).get();
+    analytics = std::make_shared<UsageAnalyticsService>(UsageAnalyticsService::Configuration{QStringLiteral("test-app")},
+                                                        reporter, RodaLogger(QStringLiteral("analytics")));
+    analytics->configure(std::nullopt);
+
+    AppConfiguration configuration = AppConfiguration::defaults();
+    const QString base = url(QString()).toString(QUrl::StripTrailingSlash);
+    for (const OrvDomainKey &key : AppDomainKey::all)
+        configuration.domains[configuration.environment].insert(key, base);
+    StdoutCapture quiet;
+    AppNetworkConfig::setupNetwork(analytics, configuration);
+}
+
+void AuthManagerTest::TearDown()
+{
+    SharedCredentialStore::replace(std::nullopt, std::nullopt);
+    OrvNetworkManager::reset();
+    OrvTokenRefreshManager::resetSharedForTesting();
+    UsageAnalyticsSSID::resetForTesting();
+    testsupport::flushPostedEvents();
+    DevServiceTest::TearDown();
+}
+
+std::unique_ptr<UserAuthManager> AuthManagerTest::startManager()
+{
+    defaults = runDefaults.emplace_back(storedDefaults()).get();
+    auto manager = std::make_unique<UserAuthManager>(keychain, *defaults, nullptr, nullptr, RodaLogger(QStringLiteral("auth")),
+                                                     analytics, QStringLiteral("device-local"), QStringLiteral("pellin"));
+    manager->setClock([this] { return clockNow; });
+    return manager;
+}
+
+std::unique_ptr<UserDefaults> AuthManagerTest::storedDefaults() const
+{
+    return std::make_unique<UserDefaults>(environment.settingsFilePath());
+}
+
+UserAuthSession AuthManagerTest::sessionFor(const QString &userID) const
+{
+    return UserAuthSession{
+        .accessToken = QStringLiteral("access-") + userID,
+        .refreshToken = QStringLiteral("refresh-") + userID,
+        .accessTokenExpiresAt = clockNow.addSecs(UserAuthManager::accessTokenLifetime),
+        .refreshTokenExpiresAt = clockNow.addSecs(UserAuthManager::refreshTokenLifetime),
+        .userID = userID,
+        .deviceID = QStringLiteral("device-of-") + userID,
+        .entitlementActive = std::nullopt,
+        .entitlementExpiresAt = std::nullopt,
+        .activationCompleted = std::nullopt,
+        .scopes = {},
+        .issuedAt = clockNow,
+        .userName = std::nullopt,
+        .phoneNumber = std::nullopt,
+        .firstLogin = false,
+        .asrAccessToken = std::nullopt,
+        .asrAccessTokenExpiresAt = std::nullopt,
+    };
+}
+
+QList<RecordingAnalyticsReporter::Event> AuthManagerTest::events(const QString &name) const
+{
+    QList<RecordingAnalyticsReporter::Event> matching;
+    for (const auto &event : reporter.events()) {
+        if (event.name == name)
+            matching.append(event);
+    }
+    return matching;
+}
+
+QList<AnalyticsParams> AuthManagerTest::logoutTracking(const QString &subEvent) const
+{
+    QList<AnalyticsParams> matching;
+    for (const auto &event : events(QStringLiteral("logout_event_tracking"))) {
+        const auto found = event.params.constFind(QStringLiteral("sub_event"));
+        if (found != event.params.cend() && std::get_if<QString>(&*found) && *std::get_if<QString>(&*found) == subEvent)
+            matching.append(event.params);
+    }
+    return matching;
+}

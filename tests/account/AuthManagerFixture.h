@@ -1,0 +1,65 @@
+#pragma once
+
+#include "account/UserAuthManager.h"
+#include "account/UserAuthSession.h"
+#include "tests/support/DevServiceTest.h"
+#include "tests/support/TestEnvironment.h"
+
+#include "core/KeychainService.h"
+#include "core/UsageAnalyticsService.h"
+#include "core/UserDefaults.h"
+#include "platform/testing/RecordingAnalyticsReporter.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+#include <ostream>
+#include <vector>
+
+// Readable failures for the values these tests compare.
+void PrintTo(const QString &text, std::ostream *out);
+void PrintTo(const UserAuthSession &session, std::ostream *out);
+void PrintTo(const UserAuthState &state, std::ostream *out);
+
+// Reaches the manager's storage operations, which only the manager's own flows call.
+class UserAuthManagerProbe
+{
+public:
+    static void persistSession(UserAuthManager &manager, const UserAuthSession &session) { manager.persistSession(session); }
+    static void clearPersistedSession(UserAuthManager &manager) { manager.clearPersistedSession(); }
+    static void completeSignIn(UserAuthManager &manager, const UserAuthSession &session) { manager.completeSignIn(session); }
+};
+
+// A sign-in manager's world as one run of the program has it: the dev service in-process with the
+// request layer set up against it, an in-memory keychain and a user-defaults file in a private
+// folder (both outlive a manager, as they outlive a run), analytics recorded into a reporter, and
+// a clock the test moves.
+class AuthManagerTest : public DevServiceTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A new manager over the stored session, as at the start of the next run: the user defaults
+    // are read again from their file (`defaults` is then that run's). It uses the test's clock
+    // once built.
+    std::unique_ptr<UserAuthManager> startManager();
+    // What the user-defaults file holds now.
+    std::unique_ptr<UserDefaults> storedDefaults() const;
+
+    // A session as a sign-in of user `userID` at the test clock's time makes it.
+    UserAuthSession sessionFor(const QString &userID) const;
+    // The analytics events recorded so far with this name, and the sub-event of
+    // "logout_event_tracking".
+    QList<RecordingAnalyticsReporter::Event> events(const QString &name) const;
+    QList<AnalyticsParams> logoutTracking(const QString &subEvent) const;
+
+    TestEnvironment environment;
+    KeychainService keychain{environment.keychain(), QStringLiteral("com.kesto.agent")};
+    std::vector<std::unique_ptr<UserDefaults>> runDefaults; // one per manager started, as each run has its own
+    UserDefaults *defaults = nullptr;
+    RecordingAnalyticsReporter reporter;
+    std::shared_ptr<UsageAnalyticsService> analytics;
+    QDateTime clockNow = QDateTime(QDate(2026, 3, 1), QTime(9, 30, 0, 250), Qt::UTC);
+};
