@@ -144,22 +144,28 @@ TEST_F(DevServiceAuthTest, SignedCallsPassAndEachFaultIsRefusedByName)
     }
 }
 
-TEST_F(DevServiceAuthTest, TheRefreshRouteRenewsOnlyAValidRefreshToken)
+TEST_F(DevServiceAuthTest, TheRefreshRouteRotatesAValidRefreshTokenAndRefusesAUsedOne)
 {
     DevServiceState &state = service().state();
     const DevServiceState::Tokens tokens = state.signIn(QStringLiteral("u1"));
     state.expireAccessToken(tokens.accessToken);
     const Answer renewed = refresh(tokens.refreshToken);
     const QString accessToken = data(renewed).value(QStringLiteral("access_token")).toString();
+    const QString refreshToken = data(renewed).value(QStringLiteral("refresh_token")).toString();
     EXPECT_NE(accessToken, tokens.accessToken);
-    EXPECT_EQ(data(renewed).value(QStringLiteral("refresh_token")).toString(), tokens.refreshToken);
+    EXPECT_FALSE(refreshToken.isEmpty());
+    EXPECT_NE(refreshToken, tokens.refreshToken);
+    EXPECT_TRUE(data(renewed).value(QStringLiteral("refresh")).toBool());
     QString user;
     EXPECT_EQ(state.accessTokenStatus(accessToken, &user), DevServiceState::TokenStatus::Valid);
     EXPECT_EQ(user, QStringLiteral("u1"));
 
+    EXPECT_EQ(code(refresh(tokens.refreshToken)), 400000) << "a refresh token is used once";
+    EXPECT_EQ(code(refresh(refreshToken)), 0);
     EXPECT_EQ(code(refresh(QStringLiteral("never-issued"))), 400000);
-    state.expireRefreshToken(tokens.refreshToken);
-    EXPECT_EQ(code(refresh(tokens.refreshToken)), 400000);
+    const DevServiceState::Tokens other = state.signIn(QStringLiteral("u2"));
+    state.expireRefreshToken(other.refreshToken);
+    EXPECT_EQ(code(refresh(other.refreshToken)), 400000);
     EXPECT_EQ(code(call("POST", QStringLiteral("/userapi/v1/refresh"), signedHeaders(), "{}")), 400);
 }
 

@@ -27,6 +27,9 @@ QCoro::Task<void> TestSession::refreshSession()
                                        {QStringLiteral("source_id"), QStringLiteral("palvorin")}});
     const QJsonObject data = co_await AppNetworkService::sendRequest<QJsonObject>(std::move(request));
     accessToken = data.value(QStringLiteral("accessToken")).toString();
+    // The service hands out a new refresh token with each refresh; the old one is used up.
+    if (const QString rotated = data.value(QStringLiteral("refreshToken")).toString(); !rotated.isEmpty())
+        refreshToken = rotated;
     SharedCredentialStore::replace(QStringLiteral("Bearer ") + accessToken, userID);
 }
 

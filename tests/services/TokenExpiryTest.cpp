@@ -160,6 +160,30 @@ TEST_F(TokenExpiryTest, TheRefreshTokenCodeOnAnyCallSignsOutWithoutARefresh)
     EXPECT_EQ(session->refreshes, 0);
 }
 
+// A sign-in call has no session behind it: the expired-token codes answered to it are its
+// caller's errors, not a reason to refresh or to sign the signed-in user out.
+TEST_F(TokenExpiryTest, ACallMadeWithoutSessionExpiryHandlingGetsTheExpiryCodesAsServiceErrors)
+{
+    session->signIn(service().state(), QStringLiteral("user-1"));
+    for (const int code : {400000, 410000}) {
+        SCOPED_TRACE(code);
+        service().scriptNext("POST", presignPath, DevResponse::businessError(code, QStringLiteral("验证码错误")));
+        HTTPAPIRequest request = presign();
+        request.withoutSessionExpiryHandling();
+        std::optional<StdoutCapture> quiet(std::in_place);
+        const auto error = expectError<AppHttpServiceError>(call(request));
+        quiet.reset();
+        EXPECT_EQ(error.kind(), AppHttpServiceError::Kind::ServiceError);
+        EXPECT_EQ(error.serviceCode(), code);
+        EXPECT_EQ(error.message(), QStringLiteral("验证码错误"));
+    }
+    EXPECT_TRUE(session->signOutMessages.isEmpty());
+    EXPECT_EQ(session->refreshes, 0);
+    EXPECT_EQ(received(presignPath), 2) << "each sent once";
+    EXPECT_TRUE(SharedCredentialStore::authorizationHeader()) << "still signed in";
+    EXPECT_TRUE(events(QStringLiteral("logout_event_tracking")).isEmpty());
+}
+
 TEST_F(TokenExpiryTest, WithoutASignInManagerNothingIsRefreshedAndNobodySignedOut)
 {
     SessionAuthority::setCurrent({});

@@ -49,11 +49,21 @@ void DevServiceState::expireRefreshToken(const QString &refreshToken)
         found->expired = true;
 }
 
-QString DevServiceState::refreshAccessToken(const QString &refreshToken)
+DevServiceState::Tokens DevServiceState::rotateTokens(const QString &refreshToken)
 {
-    const QString accessToken = newToken("access");
-    m_accessTokens.insert(accessToken, Token{m_refreshTokens.value(refreshToken).userID});
-    return accessToken;
+    const QString userID = m_refreshTokens.value(refreshToken).userID;
+    expireRefreshToken(refreshToken);
+    return signIn(userID);
+}
+
+void DevServiceState::revokeUser(const QString &userID)
+{
+    for (QHash<QString, Token> *tokens : {&m_accessTokens, &m_refreshTokens}) {
+        for (Token &token : *tokens) {
+            if (token.userID == userID)
+                token.expired = true;
+        }
+    }
 }
 
 QString DevServiceState::addUploadSlot(UploadSlot slot)

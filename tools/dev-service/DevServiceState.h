@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/dev-service/UserDirectory.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
@@ -16,8 +18,8 @@ inline constexpr int refreshTokenExpired = 400000;
 } // namespace BusinessCode
 
 // What the dev service remembers between requests, shared by its route groups: the application
-// credentials that signatures are checked with, the signed-in users and their tokens, and the
-// objects uploaded through presigned URLs. Tests reach it through DevService::state() to sign a
+// credentials that signatures are checked with, the accounts, the signed-in users and their
+// tokens, and the objects uploaded through presigned URLs. Tests reach it through DevService::state() to sign a
 // user in or expire a token on demand. Used on the service's thread only.
 class DevServiceState
 {
@@ -64,8 +66,13 @@ public:
     TokenStatus refreshTokenStatus(const QString &refreshToken) const;
     void expireAccessToken(const QString &accessToken);
     void expireRefreshToken(const QString &refreshToken);
-    // A new access token for the user of a valid refresh token; the refresh token stays.
-    QString refreshAccessToken(const QString &refreshToken);
+    // A new token pair for the user of a valid refresh token, which is used up: presented again,
+    // it counts as expired.
+    Tokens rotateTokens(const QString &refreshToken);
+    // Expires every token of the user.
+    void revokeUser(const QString &userID);
+
+    UserDirectory &users() { return m_users; }
 
     // A new slot, named by the returned id.
     QString addUploadSlot(UploadSlot slot);
@@ -88,6 +95,7 @@ private:
     QHash<QString, Token> m_refreshTokens;
     QHash<QString, UploadSlot> m_uploadSlots;
     QHash<QString, StoredObject> m_objects;
+    UserDirectory m_users;
 };
 
 } // namespace devservice

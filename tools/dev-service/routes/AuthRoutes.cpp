@@ -26,18 +26,19 @@ DevResponse refresh(DevServiceState &state, const DevRequest &request)
     if (state.refreshTokenStatus(refreshToken) != DevServiceState::TokenStatus::Valid)
         return DevResponse::businessError(BusinessCode::refreshTokenExpired,
                                           QStringLiteral("refresh token expired, sign in again"));
+    const DevServiceState::Tokens tokens = state.rotateTokens(refreshToken);
     return DevResponse::envelope(QJsonObject{
-        {QStringLiteral("access_token"), state.refreshAccessToken(refreshToken)},
-        {QStringLiteral("refresh_token"), refreshToken},
-        {QStringLiteral("refresh"), false},
+        {QStringLiteral("access_token"), tokens.accessToken},
+        {QStringLiteral("refresh_token"), tokens.refreshToken},
+        {QStringLiteral("refresh"), true},
     });
 }
 
 } // namespace
 
 // The user API's token refresh: a signed call whose body names the refresh token ("Bearer " and
-// the token). A valid one gets a new access token and keeps its refresh token; an expired or
-// unknown one gets business code 400000. The access token the call carries is not looked at:
+// the token). A valid one gets a new token pair ("refresh": true) and is used up; an expired,
+// used or unknown one gets business code 400000. The access token the call carries is not looked at:
 // it is usually the expired one.
 void addAuthRoutes(DevService &service)
 {

@@ -11,6 +11,9 @@ void installRoutes(DevService &service)
     addEchoRoutes(service);
     addAuthRoutes(service);
     addStorageRoutes(service);
+    addUserRoutes(service);
+    addAccountRoutes(service);
+    addOAuthRoutes(service);
 }
 
 } // namespace devservice

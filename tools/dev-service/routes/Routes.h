@@ -16,5 +16,8 @@ void addRecognitionStreamRoutes(DevService &service);
 void addEchoRoutes(DevService &service);
 void addAuthRoutes(DevService &service);
 void addStorageRoutes(DevService &service);
+void addUserRoutes(DevService &service);
+void addAccountRoutes(DevService &service);
+void addOAuthRoutes(DevService &service);
 
 } // namespace devservice
