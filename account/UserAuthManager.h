@@ -1,13 +1,19 @@
 #pragma once
 
+#include "account/GoogleAuthManager.h"
+#include "account/OAuthCallbackPayload.h"
+#include "account/OAuthProvider.h"
 #include "account/UserAuthSession.h"
 #include "account/UserAuthState.h"
 
 #include "core/RodaLogger.h"
 
+#include "async/TaskHandle.h"
+
 #include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
@@ -19,11 +25,14 @@
 #include <source_location>
 
 class FissionService;
+struct FissionStatus;
 class KeychainService;
 class LogoutEventTracking;
 class UserAuthService;
+class UrlOpener;
 class UserDefaults;
 class UsageAnalyticsService;
+struct LoginGoogleAuthResponse;
 
 // The one owner of the user's sign-in state. It restores the stored session while it is built,
 // so the first state anybody sees is Authenticated or Unauthenticated; every sign-in, refresh,
@@ -108,9 +117,38 @@ public:
     // --- OAuth and redirects ----------------------------------------------------------------
     void startBrowserLogin();
     // (the OAuth sign-in and redirect entries are declared by the OAuth code below)
+    // Where a browser sign-in opens the provider's page; not owned. Without one, starting a
+    // browser sign-in only shows an error message.
+    void setUrlOpener(UrlOpener *opener) { m_urlOpener = opener; }
+    void setOAuthSettings(OAuthSettings settings) { m_oauth.setSettings(std::move(settings)); }
+    QString googleRedirectScheme() const { return m_oauth.googleRedirectScheme(); }
+    // Opens the provider's authorisation page for a new sign-in with a fresh random state; only
+    // the redirect that carries that state is accepted, once.
+    void startOAuthSignIn(OAuthProvider provider);
+    // A provider's redirect. While signed in it changes nothing. Otherwise a redirect that does
+    // not belong to the pending sign-in shows "the sign-in was tampered with"; an error redirect
+    // shows our own retry text (never the sender's); a code is exchanged for a session.
+    QCoro::Task<void> handleGoogleOAuthCallback(OAuthCallbackPayload payload);
+    QCoro::Task<void> handleUlkaOAuthCallback(OAuthCallbackPayload payload);
+    // A browser sign-in redirect: browser sign-in is switched off, so none is ever expected.
+    // While signed out it shows the "missing credentials" message; while signed in nothing.
+    void handleLoginCallback(const QUrl &url);
 
     // --- Account ----------------------------------------------------------------------------
     // (user name update, account deletion and the data-optimisation opt-in are declared below)
+    // Each throws AppHttpServiceError RequestFailed with a localised text for input it refuses
+    // or a missing session, and passes on the user API's errors.
+    // Sets the display name (trimmed); a sign-out or an account switch meanwhile drops it locally.
+    QCoro::Task<void> updateUserName(QString name);
+    // Deletes the account when `tailNumber` holds at least 4 decimal digits (any script's
+    // decimal digits, sent as ASCII ones), then signs out with a confirmation message.
+    QCoro::Task<void> writeOffAccount(QString tailNumber, int version);
+    // The service's deletion notice, trimmed; nothing when there is none to show. Never throws.
+    QCoro::Task<std::optional<QString>> fetchAccountWriteOffNotice();
+    // The service's result flag of the write.
+    QCoro::Task<bool> setOptimizeDataConfig(bool enabled);
+    // Whether the user is opted in (also when the service has no value for it).
+    QCoro::Task<bool> getOptimizeDataConfig();
 
     // --- Helpers shared by the flows --------------------------------------------------------
     // The token without a "Bearer " prefix (any case) and surrounding white space.
@@ -172,7 +210,41 @@ private:
     bool saveKeychainItem(const QString &value, const QString &key);
     void setShowingAgreementPrompt(bool showing);
 
+    // One token exchange at a time: a caller that finds one running for the same session awaits
+    // it instead of sending the refresh token again (the service rotates refresh tokens, so a
+    // second exchange of the same one would be refused). The exchange stores and publishes the
+    // new tokens itself, unless the session was invalidated meanwhile. Throws what made it fail.
+    QCoro::Task<UserAuthSession> sharedTokenRefresh(UserAuthSession session, bool force);
+    static QCoro::Task<UserAuthSession> runTokenRefresh(QPointer<UserAuthManager> self, UserAuthSession session, bool force,
+                                                        QUuid startID);
+    // The session with the new token pair of the service's refresh answer; stores nothing.
+    QCoro::Task<UserAuthSession> refreshTokens(UserAuthSession session);
+    void reportTokenRefreshFailure(const std::exception_ptr &error, bool force);
+    // What the request layer awaits when a call met an expired access token: the new token, not
+    // the entitlement and profile steps, which go on by themselves. Throws the exchange's error, and
+    // OrvNetworkError TokenExpired when nobody is signed in or the user signed out meanwhile.
+    QCoro::Task<void> refreshSessionForRequestLayer();
+    std::optional<UserAuthSession> applyStatus(const UserAuthSession &session, const FissionStatus &status,
+                                               const QDateTime &at) const;
+    static std::optional<QDateTime> entitlementDate(const QString &text);
+    // The restored session's entitlement, fetched once per launch after construction.
+    void startPostRestoreFollowUp();
+
+    async::TaskHandle<UserAuthSession> m_tokenRefresh;
+    QUuid m_tokenRefreshInvalidationID;
+
+    friend class UserAuthSessionAuthority;
     friend class UserAuthManagerProbe; // tests reach the storage operations through it
 
     // --- Sign-in and account code's own members (phone, OAuth, redirects, account) ----------
+    QCoro::Task<void> handleOAuthCallback(OAuthProvider provider, OAuthCallbackPayload payload);
+    // The provider's code for tokens at the user API; true when signed in.
+    QCoro::Task<bool> exchangeAuthorizationCode(OAuthProvider provider, QString code, QString state);
+    QCoro::Task<bool> completeOAuthSignIn(LoginGoogleAuthResponse response);
+    // Sets the Unauthenticated state with the localised text of `key`.
+    void showLocalizedLoginMessage(const char *key);
+    void countFailedLogin(const std::exception_ptr &error);
+
+    GoogleAuthManager m_oauth;
+    UrlOpener *m_urlOpener = nullptr;
 };

@@ -144,6 +144,7 @@ void UserAuthManager::restorePersistedSession()
     session.asrAccessToken = asrAccessToken.isEmpty() ? std::nullopt : std::optional(asrAccessToken);
     session.asrAccessTokenExpiresAt = storedInstant(m_userDefaults, Keys::asrAccessExpiry);
     stateTransition(UserAuthState::authenticated(session));
+    startPostRestoreFollowUp();
 }
 
 void UserAuthManager::clearPersistedSession()

@@ -139,9 +139,36 @@ bool readAnalytics(AppConfiguration &configuration, const QJsonObject &analytics
     return true;
 }
 
-// Returns whether the file names the analytics report host.
-bool readFile(AppConfiguration &configuration, const QJsonObject &root, const QString &source)
+// Returns whether the file names Ulka's authorisation page.
+bool readOAuth(AppConfiguration &configuration, const QJsonObject &oauth, const QString &source)
 {
+    if (oauth.contains(QStringLiteral("googleClientId")))
+        configuration.googleClientID = text(oauth.value(QStringLiteral("googleClientId")), source,
+                                            QStringLiteral("oauth.googleClientId"));
+    if (oauth.contains(QStringLiteral("googleAuthorizationUrl"))) {
+        const QString key = QStringLiteral("oauth.googleAuthorizationUrl");
+        configuration.googleAuthorizationURL = baseURL(text(oauth.value(QStringLiteral("googleAuthorizationUrl")), source, key),
+                                                       source, key);
+    }
+    if (!oauth.contains(QStringLiteral("ulkaAuthorizationUrl")))
+        return false;
+    const QString key = QStringLiteral("oauth.ulkaAuthorizationUrl");
+    configuration.ulkaAuthorizationURL = baseURL(text(oauth.value(QStringLiteral("ulkaAuthorizationUrl")), source, key), source,
+                                                 key);
+    return true;
+}
+
+// What the file names of the values that otherwise follow the local service.
+struct NamedByFile
+{
+    bool analyticsReportHost = false;
+    bool ulkaAuthorizationURL = false;
+    bool documentHost = false;
+};
+
+NamedByFile readFile(AppConfiguration &configuration, const QJsonObject &root, const QString &source)
+{
+    NamedByFile named;
     const QStringList known = {QStringLiteral("environment"), QStringLiteral("environments"), QStringLiteral("appSecret"),
                                QStringLiteral("phoneCipher"), QStringLiteral("oauth"),        QStringLiteral("analytics"),
                                QStringLiteral("documentHost")};
@@ -161,23 +188,24 @@ bool readFile(AppConfiguration &configuration, const QJsonObject &root, const QS
                          object(root.value(QStringLiteral("phoneCipher")), source, QStringLiteral("phoneCipher"),
                                 {QStringLiteral("develop"), QStringLiteral("production")}),
                          source);
-    if (root.contains(QStringLiteral("oauth"))) {
-        const QJsonObject oauth = object(root.value(QStringLiteral("oauth")), source, QStringLiteral("oauth"),
-                                         {QStringLiteral("googleClientId")});
-        if (oauth.contains(QStringLiteral("googleClientId")))
-            configuration.googleClientID = text(oauth.value(QStringLiteral("googleClientId")), source,
-                                                QStringLiteral("oauth.googleClientId"));
-    }
+    if (root.contains(QStringLiteral("oauth")))
+        named.ulkaAuthorizationURL = readOAuth(configuration,
+                                               object(root.value(QStringLiteral("oauth")), source, QStringLiteral("oauth"),
+                                                      {QStringLiteral("googleClientId"), QStringLiteral("googleAuthorizationUrl"),
+                                                       QStringLiteral("ulkaAuthorizationUrl")}),
+                                               source);
     if (root.contains(QStringLiteral("documentHost"))) {
         const QString key = QStringLiteral("documentHost");
         configuration.documentHost = baseURL(text(root.value(key), source, key), source, key);
+        named.documentHost = true;
     }
-    if (!root.contains(QStringLiteral("analytics")))
-        return false;
-    return readAnalytics(configuration,
-                         object(root.value(QStringLiteral("analytics")), source, QStringLiteral("analytics"),
-                                {QStringLiteral("reportHost"), QStringLiteral("abTestHost")}),
-                         source);
+    if (root.contains(QStringLiteral("analytics")))
+        named.analyticsReportHost = readAnalytics(configuration,
+                                                  object(root.value(QStringLiteral("analytics")), source,
+                                                         QStringLiteral("analytics"),
+                                                         {QStringLiteral("reportHost"), QStringLiteral("abTestHost")}),
+                                                  source);
+    return named;
 }
 
 QJsonObject parseFile(const QString &path)
@@ -227,6 +255,8 @@ AppConfiguration AppConfiguration::defaults()
     configuration.appSecret = QStringLiteral("4de70e7b379dd80dfb239f9edcccfd3e");
     configuration.developPhoneCipher = {QStringLiteral("c64e62c7b6847dc438d5744404a3b9e7"), QStringLiteral("14fd8017830b8a1f")};
     configuration.googleClientID = QStringLiteral("0000000000000-localdevserviceoauthclient000000");
+    configuration.googleAuthorizationURL = QString::fromLatin1(defaultGoogleAuthorizationURL);
+    configuration.ulkaAuthorizationURL = service + QLatin1String(ulkaAuthorizationPath);
     configuration.analyticsReportHost = service;
     configuration.documentHost = service;
     return configuration;
@@ -243,19 +273,18 @@ AppConfiguration AppConfiguration::load()
 {
     AppConfiguration configuration = defaults();
     const QString path = filePath();
-    QJsonObject file;
-    bool namesReportHost = false;
+    NamedByFile named;
     // A file named by the variable must be there; the default one may be missing.
-    if (!qEnvironmentVariable("VENDRAL_CONFIG").isEmpty() || QFile::exists(path)) {
-        file = parseFile(path);
-        namesReportHost = readFile(configuration, file, path);
-    }
+    if (!qEnvironmentVariable("VENDRAL_CONFIG").isEmpty() || QFile::exists(path))
+        named = readFile(configuration, parseFile(path), path);
     readEnvironmentVariables(configuration);
-    const QString localService = configuration.domains.value(OrvEnvironment::develop(localName)).value(AppDomainKey::asrApiKey);
-    if (!namesReportHost)
-        configuration.analyticsReportHost = localService;
-    if (!file.contains(QStringLiteral("documentHost")))
-        configuration.documentHost = localService;
+    const AppConfiguration::DomainTable localService = configuration.domains.value(OrvEnvironment::develop(localName));
+    if (!named.analyticsReportHost)
+        configuration.analyticsReportHost = localService.value(AppDomainKey::asrApiKey);
+    if (!named.ulkaAuthorizationURL)
+        configuration.ulkaAuthorizationURL = localService.value(AppDomainKey::loginApiKey) + QLatin1String(ulkaAuthorizationPath);
+    if (!named.documentHost)
+        configuration.documentHost = localService.value(AppDomainKey::asrApiKey);
     return configuration;
 }
 

@@ -26,14 +26,14 @@
 //     },
 //     "appSecret": "<32 lower-case hexadecimal characters>",
 //     "phoneCipher": {"develop": {"key": "<32 characters>", "iv": "<16 characters>"}, "production": {...}},
-//     "oauth": {"googleClientId": "..."},
+//     "oauth": {"googleClientId": "...", "googleAuthorizationUrl": "https://...", "ulkaAuthorizationUrl": "https://..."},
 //     "analytics": {"reportHost": "http://...", "abTestHost": "http://..."},
 //     "documentHost": "https://..."           // serves the user agreement and privacy policy pages
 //   }
 //
 // Environment variables: VENDRAL_ENVIRONMENT (the environment selected), VENDRAL_SERVICE_URL (all
-// four domain keys of the local environment), VENDRAL_APP_SECRET. The analytics report host and
-// the document host follow the local service unless the file names them.
+// four domain keys of the local environment), VENDRAL_APP_SECRET. The analytics report host, Ulka's
+// authorisation page and the document host follow the local service unless the file names them.
 struct AppConfiguration
 {
     using DomainTable = QHash<OrvDomainKey, QString>;
@@ -51,12 +51,18 @@ struct AppConfiguration
     PhoneCipher developPhoneCipher;    // develop, test and mock environments
     PhoneCipher productionPhoneCipher; // pre-production and production
     QString googleClientID;
+    // The providers' authorisation pages that a browser sign-in opens (without query).
+    QString googleAuthorizationURL;
+    QString ulkaAuthorizationURL;
     QString analyticsReportHost;
     std::optional<QString> analyticsABTestHost;
     QString documentHost;
 
     // The dev service's address when nothing else names one (its program listens there by default).
     static constexpr const char *defaultServiceURL = "http://127.0.0.1:8765";
+    static constexpr const char *defaultGoogleAuthorizationURL = "https://accounts.google.com/o/oauth2/v2/auth";
+    // Under the local service's sign-in address.
+    static constexpr const char *ulkaAuthorizationPath = "/oauth/authorize";
 
     // The built-in values: the local environment selected, its four keys at defaultServiceURL.
     static AppConfiguration defaults();

@@ -52,6 +52,7 @@ void AuthManagerTest::SetUp()
         configuration.domains[configuration.environment].insert(key, base);
     StdoutCapture quiet;
     AppNetworkConfig::setupNetwork(analytics, configuration);
+    userAuthService = UserAuthService::create(configuration);
 }
 
 void AuthManagerTest::TearDown()
@@ -67,8 +68,9 @@ void AuthManagerTest::TearDown()
 std::unique_ptr<UserAuthManager> AuthManagerTest::startManager()
 {
     defaults = runDefaults.emplace_back(storedDefaults()).get();
-    auto manager = std::make_unique<UserAuthManager>(keychain, *defaults, nullptr, nullptr, RodaLogger(QStringLiteral("auth")),
-                                                     analytics, QStringLiteral("device-local"), QStringLiteral("pellin"));
+    auto manager = std::make_unique<UserAuthManager>(keychain, *defaults, userAuthService, fissionService,
+                                                     RodaLogger(QStringLiteral("auth")), analytics,
+                                                     QStringLiteral("device-local"), QStringLiteral("pellin"));
     manager->setClock([this] { return clockNow; });
     return manager;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "account/UserAuthManager.h"
+#include "account/UserAuthService.h"
 #include "account/UserAuthSession.h"
+#include "referral/FissionService.h"
 #include "tests/support/DevServiceTest.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -54,6 +56,11 @@ protected:
     // "logout_event_tracking".
     QList<RecordingAnalyticsReporter::Event> events(const QString &name) const;
     QList<AnalyticsParams> logoutTracking(const QString &subEvent) const;
+
+    // The services a manager is built with: the user API client and the referral status client of
+    // the configuration that points every domain at the dev service.
+    std::shared_ptr<UserAuthService> userAuthService;
+    std::shared_ptr<FissionService> fissionService = std::make_shared<FissionService>();
 
     TestEnvironment environment;
     KeychainService keychain{environment.keychain(), QStringLiteral("com.kesto.agent")};

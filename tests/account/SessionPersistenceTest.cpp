@@ -216,8 +216,8 @@ TEST_F(SessionPersistenceTest, AFailedKeychainWriteIsReportedAndTheRestIsStillWr
         int remove(const QString &, const QString &) override { return KeychainStatus::AuthFailed; }
     } refusing;
     KeychainService refusingService(refusing, keychainService);
-    UserAuthManager manager(refusingService, *defaults, nullptr, nullptr, RodaLogger(QStringLiteral("auth")), analytics,
-                            QStringLiteral("device-local"), QStringLiteral("pellin"));
+    UserAuthManager manager(refusingService, *defaults, userAuthService, fissionService, RodaLogger(QStringLiteral("auth")),
+                            analytics, QStringLiteral("device-local"), QStringLiteral("pellin"));
     UserAuthManagerProbe::persistSession(manager, fullSession(clockNow));
 
     for (const char *subEvent : {"keychain_set_accessToken", "keychain_set_refreshToken", "keychain_set_asrToken"}) {

@@ -64,6 +64,8 @@ TEST(AppConfigurationTest, WithoutAFileEverythingPointsAtTheLocalDevServiceWithI
     EXPECT_EQ(configuration.phoneCipher(OrvEnvironment::test(QStringLiteral("t2"))).key.size(), 32);
     EXPECT_EQ(configuration.phoneCipher(OrvEnvironment::mock()).iv.size(), 16);
     EXPECT_FALSE(configuration.googleClientID.isEmpty());
+    EXPECT_EQ(configuration.googleAuthorizationURL, QStringLiteral("https://accounts.google.com/o/oauth2/v2/auth"));
+    EXPECT_EQ(configuration.ulkaAuthorizationURL, QStringLiteral("http://127.0.0.1:8765/oauth/authorize"));
 }
 
 TEST(AppConfigurationTest, TheFileAndThenTheEnvironmentOverrideTheDefaults)
@@ -74,7 +76,8 @@ TEST(AppConfigurationTest, TheFileAndThenTheEnvironmentOverrideTheDefaults)
         "environments": {"production": {"asrApiKey": "https://api.example/", "loginApiKey": "https://login.example"}},
         "appSecret": "0123456789abcdef0123456789abcdef",
         "phoneCipher": {"production": {"key": "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk", "iv": "iiiiiiiiiiiiiiii"}},
-        "oauth": {"googleClientId": "1234567890123-abcdefghijklmnopqrstuvwxyz012345"},
+        "oauth": {"googleClientId": "1234567890123-abcdefghijklmnopqrstuvwxyz012345",
+                  "googleAuthorizationUrl": "https://accounts.example/auth/"},
         "analytics": {"abTestHost": "https://ab.example"}
     })");
     AppConfiguration configuration = AppConfiguration::load();
@@ -85,6 +88,7 @@ TEST(AppConfigurationTest, TheFileAndThenTheEnvironmentOverrideTheDefaults)
     EXPECT_EQ(configuration.appSecret, QStringLiteral("0123456789abcdef0123456789abcdef"));
     EXPECT_EQ(configuration.phoneCipher(OrvEnvironment::preProduction()).iv, QStringLiteral("iiiiiiiiiiiiiiii"));
     EXPECT_EQ(configuration.googleClientID, QStringLiteral("1234567890123-abcdefghijklmnopqrstuvwxyz012345"));
+    EXPECT_EQ(configuration.googleAuthorizationURL, QStringLiteral("https://accounts.example/auth"));
     EXPECT_EQ(configuration.analyticsABTestHost, QStringLiteral("https://ab.example"));
 
     environment.setVariable("VENDRAL_ENVIRONMENT", "local");
@@ -95,6 +99,8 @@ TEST(AppConfigurationTest, TheFileAndThenTheEnvironmentOverrideTheDefaults)
     EXPECT_EQ(configuration.selectedDomains().value(AppDomainKey::userApiKey), QStringLiteral("http://127.0.0.1:40001"));
     EXPECT_EQ(configuration.analyticsReportHost, QStringLiteral("http://127.0.0.1:40001")) << "follows the local service";
     EXPECT_EQ(configuration.documentHost, QStringLiteral("http://127.0.0.1:40001")) << "follows the local service";
+    EXPECT_EQ(configuration.ulkaAuthorizationURL, QStringLiteral("http://127.0.0.1:40001/oauth/authorize"))
+        << "follows the local service";
     EXPECT_EQ(configuration.appSecret, QStringLiteral("ffffffffffffffffffffffffffffffff"));
     EXPECT_EQ(configuration.domains.value(OrvEnvironment::production()).value(AppDomainKey::asrApiKey),
               QStringLiteral("https://api.example"));
@@ -104,15 +110,17 @@ TEST(AppConfigurationTest, ANamedFileIsReadInsteadAndMayNameTheAnalyticsHost)
 {
     ConfigurationEnvironment environment;
     environment.write(R"({"appSecret": "not even hex"})");
-    const QString named = environment.write(
-        R"({"analytics": {"reportHost": "https://analytics.example"}, "documentHost": "https://docs.example/"})",
-        QStringLiteral("elsewhere.json"));
+    const QString named = environment.write(R"({"analytics": {"reportHost": "https://analytics.example"},
+                                                 "oauth": {"ulkaAuthorizationUrl": "https://ulka.example/oauth/authorize"},
+                                                 "documentHost": "https://docs.example/"})",
+                                            QStringLiteral("elsewhere.json"));
     environment.setVariable("VENDRAL_CONFIG", named.toLocal8Bit());
     environment.setVariable("VENDRAL_SERVICE_URL", "http://127.0.0.1:40001");
     const AppConfiguration configuration = AppConfiguration::load();
     EXPECT_EQ(AppConfiguration::filePath(), named);
     EXPECT_EQ(configuration.analyticsReportHost, QStringLiteral("https://analytics.example"));
     EXPECT_EQ(configuration.documentHost, QStringLiteral("https://docs.example"));
+    EXPECT_EQ(configuration.ulkaAuthorizationURL, QStringLiteral("https://ulka.example/oauth/authorize"));
 }
 
 TEST(AppConfigurationTest, MistakesNameTheirSourceAndKey)
@@ -149,6 +157,14 @@ TEST(AppConfigurationTest, MistakesNameTheirSourceAndKey)
          R"({"oauth": {"googleClientId": 5}})",
          {},
          QStringLiteral("\"oauth.googleClientId\": must be a string")},
+        {"an authorisation page with a query",
+         R"({"oauth": {"ulkaAuthorizationUrl": "https://ulka.example/authorize?client_id=x"}})",
+         {},
+         QStringLiteral("\"oauth.ulkaAuthorizationUrl\": must be an http or https URL without query")},
+        {"an authorisation page that is not a web page",
+         R"({"oauth": {"googleAuthorizationUrl": "file:///tmp/page.html"}})",
+         {},
+         QStringLiteral("\"oauth.googleAuthorizationUrl\": must be an http or https URL")},
         {"a missing named file",
          {},
          {{"VENDRAL_CONFIG", "/nonexistent/vendral.json"}},
