@@ -48,7 +48,7 @@ TEST_F(AuthPlainTextFieldTest, TypedKeysArePublishedAtOnceWithoutComposing)
     EXPECT_TRUE(composing.isEmpty());
 }
 
-TEST_F(AuthPlainTextFieldTest, AComposition_IsPublished_AndTheOwnersTextWaitsUntilItIsCommitted)
+TEST_F(AuthPlainTextFieldTest, ACompositionIsPublishedAndTheOwnersTextWaitsUntilItIsCommitted)
 {
     QTest::keyClicks(&field, QStringLiteral("12"));
     QSignalSpy edited(&field, &AuthPlainTextField::edited);

@@ -60,7 +60,13 @@ UserAgreementsPromptOverlay::UserAgreementsPromptOverlay(QUrl termsURL, QUrl pri
     column->addLayout(texts);
     column->addLayout(buttons);
 
-    setGraphicsEffect(new CardShadowEffect(24, {{0.04, 30, 16}, {0.02, 20, 8}, {0.01, 8, 4}}, this));
+    m_effect = new CardShadowEffect(24, {{0.04, 30, 16}, {0.02, 20, 8}, {0.01, 8, 4}}, this);
+    setGraphicsEffect(m_effect);
+}
+
+void UserAgreementsPromptOverlay::setAppearance(qreal progress)
+{
+    m_effect->setAppearance(progress);
 }
 
 QLabel *UserAgreementsPromptOverlay::makeTitle()

@@ -7,6 +7,7 @@
 
 class QLabel;
 class AgreementActionButton;
+class CardShadowEffect;
 class UrlOpener;
 
 // The white card that asks the user to accept the user agreement and the privacy policy: a
@@ -30,6 +31,10 @@ public:
     AgreementActionButton *acceptButton() const { return m_acceptButton; }
     AgreementActionButton *declineButton() const { return m_declineButton; }
 
+    // How far the card has appeared, from 0 (invisible, 3 % larger) to 1 (as it is): the owner's
+    // fade-in and fade-out.
+    void setAppearance(qreal progress);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -47,4 +52,5 @@ private:
     QLabel *m_sentence = nullptr;
     AgreementActionButton *m_declineButton = nullptr;
     AgreementActionButton *m_acceptButton = nullptr;
+    CardShadowEffect *m_effect = nullptr;
 };
