@@ -112,7 +112,11 @@ TEST_F(AuthGateTest, LoggingInWithoutConsentShowsTheAgreementsAndAcceptingLogsIn
     QTest::mouseClick(gate->loginButton(), Qt::LeftButton);
     EXPECT_TRUE(gate->isShowingAgreementPrompt());
     EXPECT_TRUE(gate->agreementPrompt()->isVisible());
+    EXPECT_EQ(gate->agreementPrompt()->termsURL(), gate->termsURL());
+    EXPECT_EQ(gate->agreementPrompt()->privacyURL(), gate->privacyURL());
     EXPECT_FALSE(manager->state().kind == UserAuthState::Kind::Authorizing) << "nothing is sent";
+    QTest::mouseClick(gate->windowHandle(), Qt::LeftButton, {}, gate->consentRow()->mapTo(gate.get(), QPoint(6, 6)));
+    EXPECT_FALSE(gate->consentRow()->isTicked()) << "the screen under the card takes no clicks";
 
     QTest::mouseClick(gate->agreementPrompt()->acceptButton(), Qt::LeftButton);
     EXPECT_FALSE(gate->isShowingAgreementPrompt());
@@ -181,7 +185,7 @@ TEST_F(AuthGateTest, DecliningClosesTheCardLogsNobodyInAndShowsWhy)
 
 TEST_F(AuthGateTest, UntickingTheConsentKeepsTheStoredAcceptanceButAsksAgainAtTheNextLogin)
 {
-    gate->consentRow()->click();
+    QTest::mouseClick(gate->windowHandle(), Qt::LeftButton, {}, gate->consentRow()->mapTo(gate.get(), QPoint(6, 6)));
     EXPECT_TRUE(gate->consentRow()->isTicked());
     EXPECT_TRUE(manager->hasAcceptedUserAgreements());
     gate->consentRow()->click();

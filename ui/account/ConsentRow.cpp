@@ -27,6 +27,7 @@ QLabel *line(const QString &richText, QWidget *parent)
     label->setTextFormat(Qt::RichText);
     label->setText(richText);
     label->setFont(viewstyle::systemFont(12));
+    label->setFixedWidth(textWidth);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -49,8 +50,6 @@ ConsentRow::ConsentRow(QWidget *parent)
     row->setContentsMargins(tickAreaSize + 6, 0, 0, 0);
     row->addLayout(lines);
     row->addStretch();
-    for (int i = 0; i < lines->count(); ++i)
-        lines->itemAt(i)->widget()->setFixedWidth(textWidth);
 }
 
 void ConsentRow::setTicked(bool ticked)
