@@ -163,13 +163,15 @@ struct NamedByFile
 {
     bool analyticsReportHost = false;
     bool ulkaAuthorizationURL = false;
+    bool documentHost = false;
 };
 
 NamedByFile readFile(AppConfiguration &configuration, const QJsonObject &root, const QString &source)
 {
     NamedByFile named;
     const QStringList known = {QStringLiteral("environment"), QStringLiteral("environments"), QStringLiteral("appSecret"),
-                               QStringLiteral("phoneCipher"), QStringLiteral("oauth"),        QStringLiteral("analytics")};
+                               QStringLiteral("phoneCipher"), QStringLiteral("oauth"),        QStringLiteral("analytics"),
+                               QStringLiteral("documentHost")};
     object(root, source, QStringLiteral("(top level)"), known);
     if (root.contains(QStringLiteral("environment")))
         configuration.environment = environmentNamed(
@@ -192,6 +194,11 @@ NamedByFile readFile(AppConfiguration &configuration, const QJsonObject &root, c
                                                       {QStringLiteral("googleClientId"), QStringLiteral("googleAuthorizationUrl"),
                                                        QStringLiteral("ulkaAuthorizationUrl")}),
                                                source);
+    if (root.contains(QStringLiteral("documentHost"))) {
+        const QString key = QStringLiteral("documentHost");
+        configuration.documentHost = baseURL(text(root.value(key), source, key), source, key);
+        named.documentHost = true;
+    }
     if (root.contains(QStringLiteral("analytics")))
         named.analyticsReportHost = readAnalytics(configuration,
                                                   object(root.value(QStringLiteral("analytics")), source,
@@ -251,6 +258,7 @@ AppConfiguration AppConfiguration::defaults()
     configuration.googleAuthorizationURL = QString::fromLatin1(defaultGoogleAuthorizationURL);
     configuration.ulkaAuthorizationURL = service + QLatin1String(ulkaAuthorizationPath);
     configuration.analyticsReportHost = service;
+    configuration.documentHost = service;
     return configuration;
 }
 
@@ -275,6 +283,8 @@ AppConfiguration AppConfiguration::load()
         configuration.analyticsReportHost = localService.value(AppDomainKey::asrApiKey);
     if (!named.ulkaAuthorizationURL)
         configuration.ulkaAuthorizationURL = localService.value(AppDomainKey::loginApiKey) + QLatin1String(ulkaAuthorizationPath);
+    if (!named.documentHost)
+        configuration.documentHost = localService.value(AppDomainKey::asrApiKey);
     return configuration;
 }
 

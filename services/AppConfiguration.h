@@ -27,12 +27,13 @@
 //     "appSecret": "<32 lower-case hexadecimal characters>",
 //     "phoneCipher": {"develop": {"key": "<32 characters>", "iv": "<16 characters>"}, "production": {...}},
 //     "oauth": {"googleClientId": "...", "googleAuthorizationUrl": "https://...", "ulkaAuthorizationUrl": "https://..."},
-//     "analytics": {"reportHost": "http://...", "abTestHost": "http://..."}
+//     "analytics": {"reportHost": "http://...", "abTestHost": "http://..."},
+//     "documentHost": "https://..."           // serves the user agreement and privacy policy pages
 //   }
 //
 // Environment variables: VENDRAL_ENVIRONMENT (the environment selected), VENDRAL_SERVICE_URL (all
-// four domain keys of the local environment), VENDRAL_APP_SECRET. The analytics report host and
-// Ulka's authorisation page follow the local service unless the file names them.
+// four domain keys of the local environment), VENDRAL_APP_SECRET. The analytics report host, Ulka's
+// authorisation page and the document host follow the local service unless the file names them.
 struct AppConfiguration
 {
     using DomainTable = QHash<OrvDomainKey, QString>;
@@ -55,6 +56,7 @@ struct AppConfiguration
     QString ulkaAuthorizationURL;
     QString analyticsReportHost;
     std::optional<QString> analyticsABTestHost;
+    QString documentHost;
 
     // The dev service's address when nothing else names one (its program listens there by default).
     static constexpr const char *defaultServiceURL = "http://127.0.0.1:8765";

@@ -6,22 +6,24 @@
 # A folder includes its own headers and those of the folders before it, never one after it.
 # The later folders (audio/, input/, account/, ...) may use each other, but never in a circle,
 # and never ui/ (views include models, not the other way round). Outside the chain: tools/ (the
-# dev service, which may use async/ only, being a stand-in for the real service), bench/ (anything
-# but the application and the tests) and tests/ (anything). Nothing else includes tools/ or tests/.
+# dev service, which may use async/ only, being a stand-in for the real service), the view gallery
+# in tools/view-gallery/ (anything but the application and the tests), bench/ (anything but the
+# application, the views and the tests) and tests/ (anything). Nothing else includes tools/ or tests/.
 #   check-include-direction.sh <source root>
 set -euo pipefail
 cd "${1:?usage: check-include-direction.sh <source root>}"
 
 declare -A rank=([async]=0 [networking]=1 [platform]=2 [core]=3 [services]=4 [later]=5 [ui]=6 [app]=7)
 
-# Sets `unit` to the unit a path belongs to: a folder of the chain, tools, bench, tests,
+# Sets `unit` to the unit a path belongs to: a folder of the chain, tools, gallery, bench, tests,
 # "later:<folder>" for the later folders, or nothing for what is not the project's (Qt, the
 # standard library, X11, ...). Runs without a subshell: it is called for every include line.
 unit_of() {
   local top=${1%%/*}
   unit=
   case "$top" in
-    async | networking | platform | core | services | ui | app | tools | bench | tests) unit=$top ;;
+    async | networking | platform | core | services | ui | app | bench | tests) unit=$top ;;
+    tools) if [[ $1 == tools/view-gallery/* ]]; then unit=gallery; else unit=tools; fi ;;
     orv) unit=networking ;;
     *) if [[ $1 == */* && -f "$top/CMakeLists.txt" ]]; then unit="later:$top"; fi ;;
   esac
@@ -41,9 +43,10 @@ allowed() {
   [[ $unit == "$target" || $unit == tests ]] && return 0
   case "$unit" in
     tools) [[ $target == async ]]; return ;;
+    gallery) [[ $target != app && $target != tests ]]; return ;;
     bench) [[ $target != app && $target != ui && $target != tests ]]; return ;;
   esac
-  [[ $target == tools || $target == tests || $target == bench ]] && return 1
+  [[ $target == tools || $target == gallery || $target == tests || $target == bench ]] && return 1
   local from=${unit%%:*} to=${target%%:*}
   [[ $from == later && $to == later ]] && return 0 # circles are checked below
   ((${rank[$to]} < ${rank[$from]}))

@@ -57,6 +57,7 @@ TEST(AppConfigurationTest, WithoutAFileEverythingPointsAtTheLocalDevServiceWithI
             << key.rawValue().toStdString();
     EXPECT_EQ(configuration.appSecret, QLatin1String(devservice::DevServiceState::defaultAppSecret));
     EXPECT_EQ(configuration.analyticsReportHost, QStringLiteral("http://127.0.0.1:8765"));
+    EXPECT_EQ(configuration.documentHost, QStringLiteral("http://127.0.0.1:8765"));
     EXPECT_FALSE(configuration.analyticsABTestHost);
     EXPECT_TRUE(configuration.domains.value(OrvEnvironment::production()).isEmpty()) << "no production host is built in";
     EXPECT_TRUE(configuration.phoneCipher(OrvEnvironment::production()).key.isEmpty());
@@ -97,6 +98,7 @@ TEST(AppConfigurationTest, TheFileAndThenTheEnvironmentOverrideTheDefaults)
     EXPECT_EQ(configuration.environment, local);
     EXPECT_EQ(configuration.selectedDomains().value(AppDomainKey::userApiKey), QStringLiteral("http://127.0.0.1:40001"));
     EXPECT_EQ(configuration.analyticsReportHost, QStringLiteral("http://127.0.0.1:40001")) << "follows the local service";
+    EXPECT_EQ(configuration.documentHost, QStringLiteral("http://127.0.0.1:40001")) << "follows the local service";
     EXPECT_EQ(configuration.ulkaAuthorizationURL, QStringLiteral("http://127.0.0.1:40001/oauth/authorize"))
         << "follows the local service";
     EXPECT_EQ(configuration.appSecret, QStringLiteral("ffffffffffffffffffffffffffffffff"));
@@ -109,13 +111,15 @@ TEST(AppConfigurationTest, ANamedFileIsReadInsteadAndMayNameTheAnalyticsHost)
     ConfigurationEnvironment environment;
     environment.write(R"({"appSecret": "not even hex"})");
     const QString named = environment.write(R"({"analytics": {"reportHost": "https://analytics.example"},
-                                                 "oauth": {"ulkaAuthorizationUrl": "https://ulka.example/oauth/authorize"}})",
+                                                 "oauth": {"ulkaAuthorizationUrl": "https://ulka.example/oauth/authorize"},
+                                                 "documentHost": "https://docs.example/"})",
                                             QStringLiteral("elsewhere.json"));
     environment.setVariable("VENDRAL_CONFIG", named.toLocal8Bit());
     environment.setVariable("VENDRAL_SERVICE_URL", "http://127.0.0.1:40001");
     const AppConfiguration configuration = AppConfiguration::load();
     EXPECT_EQ(AppConfiguration::filePath(), named);
     EXPECT_EQ(configuration.analyticsReportHost, QStringLiteral("https://analytics.example"));
+    EXPECT_EQ(configuration.documentHost, QStringLiteral("https://docs.example"));
     EXPECT_EQ(configuration.ulkaAuthorizationURL, QStringLiteral("https://ulka.example/oauth/authorize"));
 }
 
@@ -145,6 +149,10 @@ TEST(AppConfigurationTest, MistakesNameTheirSourceAndKey)
          R"({"appSecret": "ABC"})",
          {},
          QStringLiteral("\"appSecret\": must be 32 lower-case hexadecimal characters")},
+        {"a document host with a query",
+         R"({"documentHost": "https://docs.example/?x=1"})",
+         {},
+         QStringLiteral("\"documentHost\": must be an http or https URL")},
         {"a number for a text",
          R"({"oauth": {"googleClientId": 5}})",
          {},

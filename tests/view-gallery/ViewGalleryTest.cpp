@@ -1,0 +1,65 @@
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every picture the gallery must draw. A view added to the gallery adds its states here.
+const QStringList expectedPictures = {
+    QStringLiteral("auth-gate-empty.png"),
+    QStringLiteral("auth-gate-filled.png"),
+    QStringLiteral("auth-gate-login-disabled.png"),
+    QStringLiteral("auth-gate-login-enabled.png"),
+    QStringLiteral("auth-gate-sending.png"),
+    QStringLiteral("auth-gate-counting-down.png"),
+    QStringLiteral("auth-gate-error-shown.png"),
+    QStringLiteral("auth-gate-agreement-prompt.png"),
+    QStringLiteral("auth-plain-text-field-empty.png"),
+    QStringLiteral("auth-plain-text-field-with-placeholder.png"),
+    QStringLiteral("auth-plain-text-field-with-text.png"),
+    QStringLiteral("auth-plain-text-field-composing.png"),
+    QStringLiteral("user-agreements-overlay-alone.png"),
+};
+
+bool isOneColour(const QImage &image)
+{
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != first)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(ViewGalleryTest, DrawsEveryStateOfEveryViewToAPictureThatShowsSomething)
+{
+    QTemporaryDir output;
+    ASSERT_TRUE(output.isValid());
+    QProcess gallery;
+    gallery.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    gallery.setProcessEnvironment(environment);
+    gallery.start(QStringLiteral(VIEW_GALLERY_PROGRAM), {output.path()});
+    ASSERT_TRUE(gallery.waitForFinished(100000)) << "the gallery did not finish";
+    ASSERT_EQ(gallery.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(gallery.exitCode(), 0);
+
+    const QStringList written = QDir(output.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    QStringList expected = expectedPictures;
+    expected.sort();
+    EXPECT_EQ(written, expected);
+    for (const QString &name : written) {
+        SCOPED_TRACE(name.toStdString());
+        const QImage picture(QDir(output.path()).filePath(name));
+        ASSERT_FALSE(picture.isNull()) << "not a readable picture";
+        EXPECT_FALSE(isOneColour(picture)) << "blank";
+    }
+}

@@ -1,0 +1,40 @@
+// vendral-view-gallery OUTDIR: draws every view of the program in each of its states to one PNG
+// file per state, "<view>-<state>.png", on the offscreen platform unless another is chosen.
+#include "tools/view-gallery/AccountScenes.h"
+#include "tools/view-gallery/GalleryRenderer.h"
+#include "tools/view-gallery/SceneRegistry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTextStream>
+
+#include <exception>
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QTextStream err(stderr);
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() != 2) {
+        err << "usage: vendral-view-gallery OUTDIR\n";
+        return 2;
+    }
+    const QDir output(arguments.at(1));
+    if (!QDir().mkpath(output.path())) {
+        err << "vendral-view-gallery: cannot create " << output.path() << '\n';
+        return 1;
+    }
+    try {
+        SceneRegistry registry;
+        addAccountScenes(registry);
+        QTextStream out(stdout);
+        for (const QString &path : GalleryRenderer(output).render(registry.scenes()))
+            out << path << '\n';
+    } catch (const std::exception &error) {
+        err << "vendral-view-gallery: " << error.what() << '\n';
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,31 @@
+#include "ui/account/ViewStyle.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QWidget>
+
+namespace viewstyle {
+
+QColor grey(qreal level)
+{
+    return QColor::fromRgbF(float(level), float(level), float(level));
+}
+
+QFont systemFont(qreal pixelSize, QFont::Weight weight)
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(qRound(pixelSize));
+    font.setWeight(weight);
+    return font;
+}
+
+void setTextColor(QWidget &widget, const QColor &color)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    palette.setColor(QPalette::ButtonText, color);
+    widget.setPalette(palette);
+}
+
+} // namespace viewstyle

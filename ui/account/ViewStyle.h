@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+class QWidget;
+
+// The few drawing helpers the account views share. Sizes are in logical pixels: a point of the
+// designs is one logical pixel, for fonts too.
+namespace viewstyle {
+
+// An opaque grey whose red, green and blue are all `level` (0 to 1).
+QColor grey(qreal level);
+// The application font at `pixelSize` with `weight`.
+QFont systemFont(qreal pixelSize, QFont::Weight weight = QFont::Normal);
+// Sets the colour `widget` draws its text in, for every state of the widget.
+void setTextColor(QWidget &widget, const QColor &color);
+
+} // namespace viewstyle
