@@ -34,6 +34,10 @@ QUrl GoogleAuthManager::beginSignIn(OAuthProvider provider)
     query.addQueryItem(QStringLiteral("redirect_uri"),
                        QString::fromLatin1(QUrl::toPercentEncoding(redirectUri(provider).toString(QUrl::FullyEncoded))));
     query.addQueryItem(QStringLiteral("response_type"), QStringLiteral("code"));
+    // Google refuses an authorisation request that names no scope; the exchange needs only who
+    // the user is.
+    if (provider == OAuthProvider::Google)
+        query.addQueryItem(QStringLiteral("scope"), QStringLiteral("openid%20email%20profile"));
     query.addQueryItem(QStringLiteral("state"), m_pending->state);
     page.setQuery(query);
     return page;

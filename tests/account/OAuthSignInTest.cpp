@@ -75,6 +75,8 @@ TEST_F(OAuthSignInTest, StartingOpensTheProvidersPageWithAFreshState)
         EXPECT_EQ(queryValue(page, "client_id"),
                   provider.provider == OAuthProvider::Google ? settings.googleClientID : QStringLiteral("palvorin"));
         EXPECT_EQ(queryValue(page, "response_type"), QStringLiteral("code"));
+        EXPECT_EQ(queryValue(page, "scope"),
+                  provider.provider == OAuthProvider::Google ? QStringLiteral("openid email profile") : QString());
         const QUrl redirectUri(queryValue(page, "redirect_uri"));
         EXPECT_EQ(redirectUri.toString(),
                   provider.provider == OAuthProvider::Google ? UserAuthService::googleRedirectURI(settings.googleClientID)
