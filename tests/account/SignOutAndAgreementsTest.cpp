@@ -1,6 +1,7 @@
 #include "account/UserAuthStorageKeys.h"
 #include "tests/account/AuthManagerFixture.h"
 
+#include "core/Localization.h"
 #include "services/SharedCredentialStore.h"
 
 #include <QSignalSpy>
@@ -118,7 +119,8 @@ TEST_F(AgreementsTest, DecliningSignsOutForGoodAndAsksForTheAgreements)
     const auto manager = startManager();
     ASSERT_TRUE(manager->state().isAuthenticated());
     manager->declineUserAgreements();
-    EXPECT_EQ(manager->state(), UserAuthState::unauthenticated(QStringLiteral("auth_login_agreements_required")));
+    EXPECT_EQ(manager->state(),
+              UserAuthState::unauthenticated(localizedString(QStringLiteral("auth_login_agreements_required"))));
     EXPECT_FALSE(SharedCredentialStore::authorizationHeader());
 
     const auto restarted = startManager();
