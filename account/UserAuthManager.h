@@ -245,6 +245,12 @@ private:
     // Sets the Unauthenticated state with the localised text of `key`.
     void showLocalizedLoginMessage(const char *key);
     void countFailedLogin(const std::exception_ptr &error);
+    // A session just issued by a sign-in call, valid from now for the tokens' lifetimes.
+    UserAuthSession newSignInSession(const QString &accessToken, const QString &refreshToken, const QString &userID,
+                                     const std::optional<QString> &userName, std::optional<bool> firstLogin) const;
+    // Fetches the new session's entitlement and profile, then publishes it; false when the
+    // manager went away meanwhile.
+    QCoro::Task<bool> finishSignIn(UserAuthSession session, QString context);
 
     GoogleAuthManager m_oauth;
     UrlOpener *m_urlOpener = nullptr;

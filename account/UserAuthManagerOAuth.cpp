@@ -118,8 +118,15 @@ QCoro::Task<bool> UserAuthManager::completeOAuthSignIn(LoginGoogleAuthResponse r
         showLocalizedLoginMessage("auth_response_invalid_retry");
         co_return false;
     }
+    const UserAuthSession session = newSignInSession(accessToken, refreshToken, userID, response.userName, response.firstLogin);
+    co_return co_await finishSignIn(session, oauthContext);
+}
+
+UserAuthSession UserAuthManager::newSignInSession(const QString &accessToken, const QString &refreshToken, const QString &userID,
+                                                  const std::optional<QString> &userName, std::optional<bool> firstLogin) const
+{
     const QDateTime signedInAt = now();
-    UserAuthSession session{
+    return UserAuthSession{
         .accessToken = normalizedToken(accessToken),
         .refreshToken = normalizedToken(refreshToken),
         .accessTokenExpiresAt = signedInAt.addSecs(accessTokenLifetime),
@@ -131,20 +138,23 @@ QCoro::Task<bool> UserAuthManager::completeOAuthSignIn(LoginGoogleAuthResponse r
         .activationCompleted = std::nullopt,
         .scopes = {},
         .issuedAt = signedInAt,
-        .userName = response.userName,
+        .userName = userName,
         .phoneNumber = std::nullopt,
-        .firstLogin = response.firstLogin,
+        .firstLogin = firstLogin,
         .asrAccessToken = std::nullopt,
         .asrAccessTokenExpiresAt = std::nullopt,
     };
+}
 
+QCoro::Task<bool> UserAuthManager::finishSignIn(UserAuthSession session, QString context)
+{
     QPointer<UserAuthManager> self(this);
-    std::optional<UserAuthSession> refreshed = co_await refreshEntitlementStatus(session, oauthContext, true);
+    std::optional<UserAuthSession> refreshed = co_await refreshEntitlementStatus(session, context, true);
     if (!self)
         co_return false;
     if (refreshed)
         session = *refreshed;
-    refreshed = co_await refreshUserProfileIfNeeded(session, oauthContext);
+    refreshed = co_await refreshUserProfileIfNeeded(session, context);
     if (!self)
         co_return false;
     if (refreshed)

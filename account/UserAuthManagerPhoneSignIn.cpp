@@ -106,45 +106,14 @@ QCoro::Task<bool> UserAuthManager::login(QString phone, QString code)
         co_return false;
     }
 
-    const QDateTime signedInAt = now();
-    UserAuthSession session{
-        .accessToken = normalizedToken(response->accessToken),
-        .refreshToken = normalizedToken(response->refreshToken),
-        .accessTokenExpiresAt = signedInAt.addSecs(accessTokenLifetime),
-        .refreshTokenExpiresAt = signedInAt.addSecs(refreshTokenLifetime),
-        .userID = response->userId,
-        .deviceID = m_deviceID,
-        .entitlementActive = std::nullopt,
-        .entitlementExpiresAt = std::nullopt,
-        .activationCompleted = std::nullopt,
-        .scopes = {},
-        .issuedAt = signedInAt,
-        .userName = response->userName,
-        .phoneNumber = std::nullopt,
-        .firstLogin = response->firstLogin,
-        .asrAccessToken = std::nullopt,
-        .asrAccessTokenExpiresAt = std::nullopt,
-    };
     if (response->firstLogin.value_or(false) && m_analyticsService)
         m_analyticsService->track(UsageAnalyticsEvent::registerSubmit(true, std::nullopt));
-
-    const QString context = QStringLiteral("login");
-    std::optional<UserAuthSession> refreshed = co_await refreshEntitlementStatus(session, context, true);
-    if (!self)
-        co_return false;
-    if (refreshed)
-        session = *refreshed;
-    refreshed = co_await refreshUserProfileIfNeeded(session, context);
-    if (!self)
-        co_return false;
-    if (refreshed)
-        session = *refreshed;
-
-    m_invalidCodeAttemptCount = 0;
+    const UserAuthSession session = newSignInSession(response->accessToken, response->refreshToken, response->userId,
+                                                     response->userName, response->firstLogin);
     // A browser sign-in left open must not replace this session later.
     m_oauth.cancelPendingSignIn();
-    completeSignIn(session);
-    co_return true;
+    m_invalidCodeAttemptCount = 0;
+    co_return co_await finishSignIn(session, QStringLiteral("login"));
 }
 
 void UserAuthManager::countFailedLogin(const std::exception_ptr &error)
