@@ -1,6 +1,6 @@
 #include "account/UserProfile.h"
 
-#include "account/JsonMembers.h"
+#include "services/JsonMembers.h"
 
 #include "orv/OrvJSONCodingError.h"
 

@@ -1,6 +1,6 @@
 #include "account/UserProfileConfig.h"
 
-#include "account/JsonMembers.h"
+#include "services/JsonMembers.h"
 
 using namespace JsonMembers;
 

@@ -1,4 +1,4 @@
-#include "account/JsonMembers.h"
+#include "services/JsonMembers.h"
 
 #include "orv/OrvJSONCodingError.h"
 #include "orv/OrvJSONValue.h"
@@ -62,6 +62,16 @@ std::optional<qint64> optionalInteger(const QJsonObject &object, const QString &
     if (!number)
         throw mismatch(key, "an integer");
     return number;
+}
+
+std::optional<QJsonObject> optionalObject(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue value = object.value(key);
+    if (isMissing(value))
+        return std::nullopt;
+    if (!value.isObject())
+        throw mismatch(key, "an object");
+    return value.toObject();
 }
 
 std::optional<QString> lenientText(const QJsonObject &object, const QString &key)

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-// Reading the members of the user API's answers. The strict readers throw OrvJSONCodingError for
+// Reading the members of the service's answers. The strict readers throw OrvJSONCodingError for
 // a member of the wrong JSON type (KeyNotFound for a missing required one); a JSON null counts as
 // missing. The lenient readers give nothing for a member of the wrong type instead.
 namespace JsonMembers {
@@ -16,6 +16,7 @@ std::optional<QString> optionalText(const QJsonObject &object, const QString &ke
 std::optional<bool> optionalBool(const QJsonObject &object, const QString &key);
 // An integer-valued number (3 and 3.0 alike) within 64 bits.
 std::optional<qint64> optionalInteger(const QJsonObject &object, const QString &key);
+std::optional<QJsonObject> optionalObject(const QJsonObject &object, const QString &key);
 
 std::optional<QString> lenientText(const QJsonObject &object, const QString &key);
 std::optional<bool> lenientBool(const QJsonObject &object, const QString &key);
