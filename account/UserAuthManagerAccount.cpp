@@ -3,6 +3,7 @@
 
 #include "account/UserAuthManager.h"
 
+#include "account/DecimalDigits.h"
 #include "account/SignInFailure.h"
 #include "account/UserAuthResponses.h"
 #include "account/UserAuthService.h"
@@ -25,18 +26,6 @@ constexpr qint64 optedIn = 1;
 [[noreturn]] void refuse(const char *key)
 {
     throw AppHttpServiceError::requestFailed(localizedString(QString::fromLatin1(key)));
-}
-
-// The decimal digits of the text, in order, as ASCII digits: a full-width "４" counts as "4"
-// while "①" or "Ⅳ" are no digits.
-QString decimalDigits(const QString &text)
-{
-    QString digits;
-    for (const char32_t character : QStringView(text).toUcs4()) {
-        if (QChar::category(character) == QChar::Number_DecimalDigit)
-            digits.append(QChar(u'0' + QChar::digitValue(character)));
-    }
-    return digits;
 }
 
 QString logValue(const std::optional<bool> &value)

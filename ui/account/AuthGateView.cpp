@@ -9,6 +9,7 @@
 #include "ui/account/UserAgreementsPromptOverlay.h"
 #include "ui/account/ViewStyle.h"
 
+#include "account/DecimalDigits.h"
 #include "account/UserAuthManager.h"
 #include "async/Error.h"
 #include "core/Localization.h"
@@ -216,13 +217,7 @@ QUrl AuthGateView::privacyURL() const
 
 QString AuthGateView::digitsOnly(const QString &text)
 {
-    QString digits;
-    const QList<uint> characters = text.toUcs4();
-    for (const uint character : characters) {
-        if (QChar::category(character) == QChar::Number_DecimalDigit)
-            digits.append(QChar(u'0' + QChar::digitValue(character)));
-    }
-    return digits;
+    return decimalDigits(text);
 }
 
 QString AuthGateView::normalizePhoneNumber(const QString &text)
