@@ -5,6 +5,7 @@
 #include "account/OAuthProvider.h"
 #include "account/UserAuthSession.h"
 #include "account/UserAuthState.h"
+#include "account/UserSessionProviding.h"
 
 #include "core/RodaLogger.h"
 
@@ -43,7 +44,9 @@ struct LoginGoogleAuthResponse;
 // Stored values: the tokens in the keychain ("roda_auth_access_token", "roda_auth_refresh_token",
 // "roda_auth_asr_access_token"), every other field of the session and the agreement decision in
 // the user defaults under "roda_auth_..." keys (instants as seconds since 1970).
-class UserAuthManager : public QObject
+class UserAuthManager
+    : public QObject
+    , public UserSessionProviding
 {
     Q_OBJECT
 
@@ -76,7 +79,7 @@ public:
     // --- State, published -------------------------------------------------------------------
     const UserAuthState &state() const { return m_state; }
     // The session of the Authenticated state.
-    std::optional<UserAuthSession> currentSession() const;
+    std::optional<UserAuthSession> currentSession() const override;
     bool isShowingAgreementPrompt() const { return m_isShowingAgreementPrompt; }
     bool hasAcceptedUserAgreements() const { return m_hasAcceptedUserAgreements; }
     AgreementsDecision agreementsDecision() const { return m_agreementsDecision; }

@@ -2,6 +2,7 @@
 
 #include "core/KeychainService.h"
 #include "core/UserDefaults.h"
+#include "core/UserScopedKey.h"
 
 #include <QJsonDocument>
 #include <QUuid>
@@ -301,7 +302,7 @@ void SettingsStore::setRecommendedVersionPromptIdentifier(const std::optional<QS
 
 std::optional<HotwordCacheSnapshot> SettingsStore::loadHotwordCache(const QString &userID) const
 {
-    const std::optional<QByteArray> data = m_defaults.data(hotwordCachePrefix + userID);
+    const std::optional<QByteArray> data = m_defaults.data(userScopedKey(hotwordCachePrefix, userID));
     if (!data)
         return std::nullopt;
     const QJsonDocument document = QJsonDocument::fromJson(*data);
@@ -363,7 +364,8 @@ void SettingsStore::applyHotwordSnapshot(const HotwordCacheSnapshot &snapshot, c
 
 void SettingsStore::saveHotwordCache(const HotwordCacheSnapshot &snapshot, const QString &userID)
 {
-    m_defaults.setData(hotwordCachePrefix + userID, QJsonDocument(snapshot.toJson()).toJson(QJsonDocument::Compact));
+    m_defaults.setData(userScopedKey(hotwordCachePrefix, userID),
+                       QJsonDocument(snapshot.toJson()).toJson(QJsonDocument::Compact));
     m_defaults.setString(hotwordCacheUserKey, userID);
 }
 
@@ -391,7 +393,7 @@ void SettingsStore::replaceHotwords(const QStringList &texts)
 void SettingsStore::clearActiveHotwords()
 {
     if (m_activeHotwordUserID)
-        m_defaults.remove(hotwordCachePrefix + *m_activeHotwordUserID);
+        m_defaults.remove(userScopedKey(hotwordCachePrefix, *m_activeHotwordUserID));
     m_defaults.remove(hotwordCacheUserKey);
     m_activeHotwordUserID.reset();
     m_hotwordUsedCount = 0;

@@ -4,7 +4,7 @@
 #include "core/LocalizationManager.h"
 #include "core/SettingsStore.h"
 #include "core/UserDefaults.h"
-#include "services/UserPreferenceCoordinator.h"
+#include "personas/UserPreferenceCoordinator.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/dev-service/HotwordBook.h"
+#include "tools/dev-service/PersonaBook.h"
 #include "tools/dev-service/UserDirectory.h"
 
 #include <QByteArray>
@@ -73,6 +75,8 @@ public:
     void revokeUser(const QString &userID);
 
     UserDirectory &users() { return m_users; }
+    HotwordBook &hotwords() { return m_hotwords; }
+    PersonaBook &personas() { return m_personas; }
 
     // A new slot, named by the returned id.
     QString addUploadSlot(UploadSlot slot);
@@ -96,6 +100,8 @@ private:
     QHash<QString, UploadSlot> m_uploadSlots;
     QHash<QString, StoredObject> m_objects;
     UserDirectory m_users;
+    HotwordBook m_hotwords;
+    PersonaBook m_personas;
 };
 
 } // namespace devservice

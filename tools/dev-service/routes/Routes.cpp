@@ -14,6 +14,8 @@ void installRoutes(DevService &service)
     addUserRoutes(service);
     addAccountRoutes(service);
     addOAuthRoutes(service);
+    addHotwordRoutes(service);
+    addPersonaRoutes(service);
 }
 
 } // namespace devservice

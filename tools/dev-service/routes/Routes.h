@@ -19,5 +19,7 @@ void addStorageRoutes(DevService &service);
 void addUserRoutes(DevService &service);
 void addAccountRoutes(DevService &service);
 void addOAuthRoutes(DevService &service);
+void addHotwordRoutes(DevService &service);
+void addPersonaRoutes(DevService &service);
 
 } // namespace devservice

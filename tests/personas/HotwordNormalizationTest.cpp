@@ -1,4 +1,4 @@
-#include "services/UserPreferenceCoordinator.h"
+#include "personas/UserPreferenceCoordinator.h"
 
 #include <gtest/gtest.h>
 
@@ -50,13 +50,19 @@ TEST(UserPreferenceCoordinatorTest, NormalisesWordLists)
     }
 }
 
-TEST(UserPreferenceCoordinatorTest, RebuildsEntriesAndKeepsTheFirst64)
+// The service holds at most 500 words per user: a longer list keeps its latest words, and a list
+// within the limit loses none (64 was the old limit, which dropped words the service would keep).
+TEST(UserPreferenceCoordinatorTest, RebuildsEntriesAndKeepsTheLastWordsWithinTheServiceLimit)
 {
     QList<HotwordEntry> input;
-    for (int i = 0; i < 70; ++i)
+    for (int i = 0; i < 503; ++i)
         input.append(entry(QStringLiteral("w%1").arg(i), i % 2 == 1));
     const QList<HotwordEntry> normalized = UserPreferenceCoordinator::normalizedHotwordEntries(input);
-    ASSERT_EQ(normalized.size(), 64);
-    EXPECT_EQ(normalized.last().text, QStringLiteral("w63"));
-    EXPECT_EQ(normalized[1], (HotwordEntry{std::nullopt, QStringLiteral("w1"), std::nullopt, true}));
+    ASSERT_EQ(normalized.size(), 500);
+    EXPECT_EQ(normalized.first().text, QStringLiteral("w3"));
+    EXPECT_EQ(normalized.last().text, QStringLiteral("w502"));
+    EXPECT_EQ(normalized[2], (HotwordEntry{std::nullopt, QStringLiteral("w5"), std::nullopt, true}));
+
+    input.resize(70);
+    EXPECT_EQ(UserPreferenceCoordinator::normalizedHotwordEntries(input).size(), 70);
 }

@@ -1,12 +1,12 @@
-#include "services/UserPreferenceCoordinator.h"
+#include "personas/UserPreferenceCoordinator.h"
 
 #include "core/GraphemeText.h"
 
 #include <QSet>
 
-QString UserPreferenceCoordinator::foldedForComparison(const QString &text)
+QString UserPreferenceCoordinator::hotwordKey(const QString &text)
 {
-    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    const QString decomposed = text.trimmed().normalized(QString::NormalizationForm_D);
     QString folded;
     folded.reserve(decomposed.size());
     for (const QChar c : decomposed) {
@@ -24,13 +24,13 @@ QList<HotwordEntry> UserPreferenceCoordinator::normalizedHotwordEntries(const QL
         const QString text = entry.text.trimmed();
         if (text.isEmpty() || GraphemeText::count(text) > maxHotwordLength)
             continue;
-        const QString key = foldedForComparison(text);
+        const QString key = hotwordKey(text);
         if (seen.contains(key))
             continue;
         seen.insert(key);
         result.append(HotwordEntry{std::nullopt, text, std::nullopt, entry.isAuto});
     }
     if (result.size() > maxHotwordCount)
-        result.resize(maxHotwordCount);
+        result.remove(0, result.size() - maxHotwordCount);
     return result;
 }
