@@ -164,6 +164,13 @@ const QHash<QString, QString> &PersonaConfig::iconSymbolAliases()
         {QStringLiteral("languages"), QStringLiteral("globe")},
         {QStringLiteral("code"), QStringLiteral("chevron.left.slash.chevron.right")},
         {QStringLiteral("terminal"), QStringLiteral("terminal.fill")},
+        {QStringLiteral("bolt"), QStringLiteral("bolt.fill")},
+        {QStringLiteral("flame"), QStringLiteral("flame.fill")},
+        {QStringLiteral("crown"), QStringLiteral("crown.fill")},
+        {QStringLiteral("antenna"), QStringLiteral("antenna.radiowaves.left.and.right")},
+        {QStringLiteral("mic"), QStringLiteral("mic.fill")},
+        {QStringLiteral("paintbrush"), QStringLiteral("paintbrush.fill")},
+        {QStringLiteral("leaf"), QStringLiteral("leaf.fill")},
     };
     return aliases;
 }

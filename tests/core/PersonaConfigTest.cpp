@@ -131,7 +131,9 @@ TEST_F(PersonaConfigTest, SymbolTables)
     EXPECT_EQ(PersonaConfig::builtinSymbolNames().size(), 7);
     EXPECT_EQ(PersonaConfig::builtinSymbolNames().value(QStringLiteral("vibeCoding")),
               QStringLiteral("chevron.left.slash.chevron.right"));
-    EXPECT_EQ(PersonaConfig::iconSymbolAliases().size(), 7);
+    EXPECT_EQ(PersonaConfig::iconSymbolAliases().size(), 14);
+    EXPECT_EQ(PersonaConfig::iconSymbolAliases().value(QStringLiteral("antenna")),
+              QStringLiteral("antenna.radiowaves.left.and.right"));
     EXPECT_EQ(PersonaConfig::iconSymbolAliases().value(QStringLiteral("languages")), QStringLiteral("globe"));
     EXPECT_FALSE(PersonaConfig::iconSymbolAliases().contains(QStringLiteral("globe")));
 }
