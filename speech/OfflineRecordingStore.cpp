@@ -1,0 +1,230 @@
+#include "speech/OfflineRecordingStore.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Another writer holds the lock only for one read and one write of the index.
+constexpr std::chrono::milliseconds lockTimeout = 10s;
+
+bool writeAtomically(const QString &path, const QByteArray &content, QString *error)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit())
+        return true;
+    *error = file.errorString();
+    return false;
+}
+
+} // namespace
+
+// The index as the disk holds it. `items` is absent when the file exists but could not be read.
+struct OfflineRecordingStore::IndexRead
+{
+    std::optional<Items> items;
+    bool writable = true; // false: writing would replace an index nobody has seen
+    bool rewrite = false; // entries were left out and the old index moved aside
+};
+
+OfflineRecordingStore::OfflineRecordingStore(const QString &baseFolder)
+    : m_directory(QDir(baseFolder).filePath(QStringLiteral("Pellin/OfflineTranscriptions")))
+    , m_metadataPath(QDir(m_directory).filePath(QStringLiteral("items.json")))
+    , m_logger(QStringLiteral("asr.offline"))
+{
+    QDir().mkpath(m_directory);
+    std::lock_guard guard(m_mutex);
+    update([](const Items &) {});
+}
+
+QString OfflineRecordingStore::standardBaseFolder()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return data.isEmpty() ? QDir::tempPath() : data;
+}
+
+QString OfflineRecordingStore::audioFilePath(const OfflineTranscriptionItem &item) const
+{
+    return QDir(m_directory).filePath(item.fileName);
+}
+
+OfflineRecordingStore::Items OfflineRecordingStore::items() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_items;
+}
+
+std::optional<OfflineTranscriptionItem> OfflineRecordingStore::item(const QUuid &id) const
+{
+    std::lock_guard guard(m_mutex);
+    const auto it = m_items.constFind(id);
+    return it == m_items.constEnd() ? std::nullopt : std::optional(*it);
+}
+
+std::optional<OfflineTranscriptionItem> OfflineRecordingStore::add(const QByteArray &wavData, OfflineTranscriptionItem details,
+                                                                   const std::optional<ASRInstructionAction> &instructionAction)
+{
+    details.id = QUuid::createUuid();
+    details.fileName = OfflineTranscriptionItem::idText(details.id) + QStringLiteral(".wav");
+    details.createdAt = QDateTime::currentDateTimeUtc();
+    details.instructionActionData.reset();
+    if (instructionAction)
+        details.instructionActionData = QJsonDocument(instructionAction->toJson()).toJson(QJsonDocument::Compact);
+    details.lastError.reset();
+    details.lastAttemptAt.reset();
+    QDir().mkpath(m_directory);
+    if (QString error; !writeAtomically(audioFilePath(details), wavData, &error)) {
+        m_logger.error(QStringLiteral("OfflineRecordingStore audio write error: ") + error);
+        return std::nullopt;
+    }
+    std::lock_guard guard(m_mutex);
+    update([this, &details](const Items &) {
+        m_unsavedItems.insert(details.id, details);
+        m_unsavedRemovals.remove(details.id);
+    });
+    return details;
+}
+
+void OfflineRecordingStore::remove(const QUuid &id)
+{
+    std::optional<OfflineTranscriptionItem> removed;
+    {
+        std::lock_guard guard(m_mutex);
+        update([this, &id, &removed](const Items &current) {
+            const auto it = current.constFind(id);
+            if (it == current.constEnd())
+                return;
+            removed = *it;
+            m_unsavedItems.remove(id);
+            m_unsavedRemovals.insert(id);
+        });
+    }
+    if (removed)
+        QFile::remove(audioFilePath(*removed));
+}
+
+bool OfflineRecordingStore::isAudioFileName(const QString &fileName)
+{
+    return fileName.endsWith(QLatin1String(".wav")) && !fileName.contains(QLatin1Char('/')) && !fileName.contains(QChar(u'\0'));
+}
+
+void OfflineRecordingStore::update(const Change &change)
+{
+    QLockFile lock(m_metadataPath + QStringLiteral(".lock"));
+    const bool locked = lock.tryLock(lockTimeout);
+    const IndexRead index = locked ? readIndex() : IndexRead{std::nullopt, false, false};
+    // An index that could not be read is taken to be what this store saw last.
+    const Items onDisk = index.items.value_or(m_items);
+    change(withUnsavedChanges(onDisk));
+    m_items = withUnsavedChanges(onDisk);
+    if (m_unsavedItems.isEmpty() && m_unsavedRemovals.isEmpty() && !index.rewrite)
+        return;
+    if (!index.writable) {
+        const QString reason = locked ? QStringLiteral("the index on disk could not be read or kept aside")
+                                      : QStringLiteral("the index could not be locked");
+        m_logger.error(QStringLiteral("OfflineRecordingStore persist error: ") + reason);
+        return;
+    }
+    if (writeIndex(m_items)) {
+        m_unsavedItems.clear();
+        m_unsavedRemovals.clear();
+    }
+}
+
+OfflineRecordingStore::Items OfflineRecordingStore::withUnsavedChanges(Items items) const
+{
+    for (auto it = m_unsavedItems.cbegin(); it != m_unsavedItems.cend(); ++it)
+        items.insert(it.key(), it.value());
+    for (const QUuid &id : std::as_const(m_unsavedRemovals))
+        items.remove(id);
+    return items;
+}
+
+OfflineRecordingStore::IndexRead OfflineRecordingStore::readIndex() const
+{
+    QFile file(m_metadataPath);
+    if (!file.exists())
+        return {Items(), true, false};
+    QByteArray content;
+    if (file.open(QIODevice::ReadOnly))
+        content = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        m_logger.error(QStringLiteral("Could not read the offline index %1: %2").arg(m_metadataPath, file.errorString()));
+        return {std::nullopt, false, false};
+    }
+    bool damaged = false;
+    std::optional<Items> items = decodeIndex(content, &damaged);
+    if (!damaged)
+        return {std::move(items), true, false};
+    const bool movedAside = moveAside();
+    return {items.value_or(Items()), movedAside, movedAside && items.has_value()};
+}
+
+std::optional<OfflineRecordingStore::Items> OfflineRecordingStore::decodeIndex(const QByteArray &content, bool *damaged) const
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(content, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+        m_logger.error(QStringLiteral("The offline index is not readable JSON"));
+        *damaged = true;
+        return std::nullopt;
+    }
+    Items items;
+    const QJsonObject entries = document.object();
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
+        QString problem;
+        try {
+            const OfflineTranscriptionItem item = OfflineTranscriptionItem::fromJson(it.value().toObject());
+            if (QUuid::fromString(it.key()) != item.id)
+                problem = QStringLiteral("its key is not its id");
+            else if (!isAudioFileName(item.fileName))
+                problem = QStringLiteral("its file name is not a file of the folder");
+            else
+                items.insert(item.id, item);
+        } catch (const std::exception &error) {
+            problem = QString::fromUtf8(error.what());
+        }
+        if (!problem.isEmpty()) {
+            m_logger.error(QStringLiteral("Offline index entry %1 left out: %2").arg(it.key(), problem));
+            *damaged = true;
+        }
+    }
+    return items;
+}
+
+bool OfflineRecordingStore::moveAside() const
+{
+    const QString stem = m_metadataPath + QStringLiteral(".damaged-")
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmsszzz"));
+    QString aside = stem;
+    for (int attempt = 1; QFile::exists(aside); ++attempt)
+        aside = stem + QLatin1Char('-') + QString::number(attempt);
+    if (!QFile::rename(m_metadataPath, aside)) {
+        m_logger.error(QStringLiteral("The damaged offline index could not be moved aside; it is not written over"));
+        return false;
+    }
+    m_logger.error(QStringLiteral("The damaged offline index was moved to ") + aside);
+    return true;
+}
+
+bool OfflineRecordingStore::writeIndex(const Items &items) const
+{
+    QJsonObject entries;
+    for (auto it = items.cbegin(); it != items.cend(); ++it)
+        entries.insert(OfflineTranscriptionItem::idText(it.key()), it.value().toJson());
+    QDir().mkpath(m_directory);
+    QString error;
+    if (writeAtomically(m_metadataPath, QJsonDocument(entries).toJson(QJsonDocument::Compact), &error))
+        return true;
+    m_logger.error(QStringLiteral("OfflineRecordingStore persist error: ") + error);
+    return false;
+}
