@@ -184,11 +184,12 @@ QCoro::Task<OrvResult<PersonaConfig>> PersonaCoordinator::createPersona(QString 
     if (outcome == RefreshOutcome::Cancelled || !stillFor(self, userID))
         co_return ConfigResult(cancelled());
     const PersonaConfig created = m_mapper.map(record);
-    if (outcome == RefreshOutcome::Stored && storedPersona(created.id)) {
+    const std::optional<PersonaConfig> stored = outcome == RefreshOutcome::Stored ? storedPersona(created.id) : std::nullopt;
+    if (stored) {
         m_settingsStore.setActivePersona(created.id);
         persistPersonaCache();
     }
-    co_return ConfigResult(storedPersona(created.id).value_or(created));
+    co_return ConfigResult(stored.value_or(created));
 }
 
 QCoro::Task<OrvResult<PersonaConfig>> PersonaCoordinator::updatePersona(PersonaConfig persona, QString name, QString symbolName,
@@ -217,7 +218,10 @@ QCoro::Task<OrvResult<PersonaConfig>> PersonaCoordinator::updatePersona(PersonaC
     if (outcome == RefreshOutcome::Cancelled || !stillFor(self, userID))
         co_return ConfigResult(cancelled());
     const PersonaConfig updated = m_mapper.map(record);
-    co_return ConfigResult(storedPersona(updated.id).value_or(updated));
+    // Without a fresh list the stored persona still has the old texts: the service's record is the
+    // truth then.
+    const std::optional<PersonaConfig> stored = outcome == RefreshOutcome::Stored ? storedPersona(updated.id) : std::nullopt;
+    co_return ConfigResult(stored.value_or(updated));
 }
 
 QCoro::Task<OrvResult<std::monostate>> PersonaCoordinator::deletePersona(PersonaConfig persona)

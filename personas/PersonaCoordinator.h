@@ -55,9 +55,10 @@ public:
     // Writes the stored personas and active persona to the signed-in user's cache.
     void persistPersonaCache();
 
-    // The result is the stored persona (or, when the refresh did not bring it, the service's
-    // record); the new persona becomes active when the refresh brought it. A change the service
-    // made is reported as made even when the refresh after it failed. These never throw.
+    // The result is the persona as the refresh after the change stored it, or the service's record
+    // when the refresh failed or did not bring it; a new persona becomes active when the refresh
+    // brought it. A change the service made is reported as made even when the refresh after it
+    // failed (the stored list then stays as it was). These never throw.
     QCoro::Task<OrvResult<PersonaConfig>> createPersona(QString name, QString symbolName, QString styleInstruction);
     QCoro::Task<OrvResult<PersonaConfig>> updatePersona(PersonaConfig persona, QString name, QString symbolName,
                                                         QString styleInstruction);

@@ -1,108 +1,37 @@
 #include "tests/personas/PersonaCoordinatorFixture.h"
 
-#include <QCoroFuture>
+#include "personas/PersonaHttpRequest.h"
+#include "personas/RemotePersonaRepository.h"
 
-QCoro::Task<QList<Persona>> FakePersonaRepository::fetchPersonas()
-{
-    ++calls;
-    co_await waitWhileHeld();
-    if (!fetchFailures.empty()) {
-        const std::exception_ptr failure = fetchFailures.front();
-        fetchFailures.pop_front();
-        std::rethrow_exception(failure);
-    }
-    co_return records;
-}
-
-QCoro::Task<Persona> FakePersonaRepository::createPersona(QString name, QString symbolName, QString styleInstruction,
-                                                          qint64 personaIndex)
-{
-    ++calls;
-    createdIndexes.append(personaIndex);
-    co_await waitWhileHeld();
-    Persona record;
-    record.id = QStringLiteral("created-%1").arg(personaIndex);
-    record.personaType = QStringLiteral("custom");
-    record.personaIndex = personaIndex;
-    record.name = name;
-    record.icon = symbolName;
-    record.prompt = styleInstruction;
-    records.append(record);
-    co_return record;
-}
-
-QCoro::Task<Persona> FakePersonaRepository::updatePersona(PersonaConfig persona, QString name, QString symbolName,
-                                                          QString styleInstruction)
-{
-    ++calls;
-    co_await waitWhileHeld();
-    Persona record;
-    record.id = persona.id;
-    record.personaType = QStringLiteral("custom");
-    record.personaIndex = persona.personaIndex;
-    record.name = name;
-    record.icon = symbolName;
-    record.prompt = styleInstruction;
-    co_return record;
-}
-
-QCoro::Task<void> FakePersonaRepository::deletePersona(PersonaConfig persona)
-{
-    ++calls;
-    co_await waitWhileHeld();
-    records.removeIf([&](const Persona &record) { return record.id == persona.id; });
-}
-
-void FakePersonaRepository::hold()
-{
-    m_hold = std::make_shared<QPromise<void>>();
-    m_hold->start();
-}
-
-void FakePersonaRepository::release()
-{
-    if (const std::shared_ptr<QPromise<void>> held = std::exchange(m_hold, nullptr))
-        held->finish();
-}
-
-QCoro::Task<void> FakePersonaRepository::waitWhileHeld()
-{
-    if (const std::shared_ptr<QPromise<void>> held = m_hold)
-        co_await held->future();
-}
+#include <algorithm>
 
 void PersonaCoordinatorTest::SetUp()
 {
     PreferenceTest::SetUp();
     cacheStore = std::make_unique<PersonaCacheStore>(*defaults);
-    makeCoordinator(fake);
-}
-
-void PersonaCoordinatorTest::TearDown()
-{
-    fake->release();
-    coordinator.reset();
-    cacheStore.reset();
-    PreferenceTest::TearDown();
-}
-
-void PersonaCoordinatorTest::makeCoordinator(std::shared_ptr<PersonaRepository> repository)
-{
+    auto repository = std::make_shared<RemotePersonaRepository>(std::make_shared<PersonaHttpRequest>(), sessions);
     coordinator = std::make_unique<PersonaCoordinator>(std::move(repository), *settingsStore, sessions, *cacheStore,
                                                        PersonaConfigMapper(), PersonaInputValidator(),
                                                        RodaLogger(QStringLiteral("personas")));
 }
 
-Persona PersonaCoordinatorTest::customRecord(const QString &id, std::optional<qint64> index, const QString &name)
+void PersonaCoordinatorTest::TearDown()
 {
-    Persona record;
-    record.id = id;
-    record.personaType = QStringLiteral("custom");
-    record.personaIndex = index;
-    record.name = name;
-    record.icon = QStringLiteral("star");
-    record.prompt = QStringLiteral("Say it like ") + name;
-    return record;
+    coordinator.reset();
+    cacheStore.reset();
+    PreferenceTest::TearDown();
+}
+
+qint64 PersonaCoordinatorTest::addOnService(const QString &userID, qint64 personaIndex, const QString &name)
+{
+    return book().add(userID, personaIndex, {name, QStringLiteral("star"), QStringLiteral("Say it like ") + name, QString()}).id;
+}
+
+qsizetype PersonaCoordinatorTest::personaRequests()
+{
+    const auto &received = service().receivedRequests();
+    return std::count_if(received.cbegin(), received.cend(),
+                         [](const devservice::DevRequest &request) { return request.path.startsWith(personasPath); });
 }
 
 PersonaConfig PersonaCoordinatorTest::customPersona(const QString &id, std::optional<qint64> index)
@@ -126,4 +55,13 @@ QStringList PersonaCoordinatorTest::ids(const QList<PersonaConfig> &personas)
 QStringList PersonaCoordinatorTest::storedIDs() const
 {
     return ids(settingsStore->settings().personas);
+}
+
+std::optional<PersonaConfig> PersonaCoordinatorTest::stored(const QString &id) const
+{
+    for (const PersonaConfig &persona : settingsStore->settings().personas) {
+        if (persona.id == id)
+            return persona;
+    }
+    return std::nullopt;
 }

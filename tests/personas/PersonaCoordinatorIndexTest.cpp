@@ -2,6 +2,8 @@
 
 #include <limits>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 constexpr qint64 largest = std::numeric_limits<qint64>::max();
@@ -12,6 +14,17 @@ protected:
     void store(const QList<PersonaConfig> &custom)
     {
         settingsStore->updatePersonas(PersonaConfig::builtinPersonas() + custom, std::nullopt);
+    }
+
+    // The indexes of the create requests the service has received.
+    QList<qint64> createdIndexes()
+    {
+        QList<qint64> indexes;
+        for (const devservice::DevRequest &request : service().receivedRequests(personasPath)) {
+            if (request.method == "POST")
+                indexes.append(request.jsonBody().value(QStringLiteral("personaIndex")).toInteger());
+        }
+        return indexes;
     }
 };
 
@@ -45,35 +58,38 @@ TEST_F(PersonaCoordinatorIndexTest, NextIndexFollowsTheLargestStoredCustomIndex)
     }
 }
 
-TEST_F(PersonaCoordinatorIndexTest, OverlappingCreatesAreHandedDifferentIndexes)
+TEST_F(PersonaCoordinatorIndexTest, OverlappingCreatesAreSentDifferentIndexes)
 {
     signIn(QStringLiteral("42"));
-    store({customPersona("a", 0), customPersona("top", largest)});
-    fake->hold();
+    addOnService(QStringLiteral("42"), 0, QStringLiteral("Zero"));
+    addOnService(QStringLiteral("42"), largest, QStringLiteral("Top"));
+    testsupport::runTask(coordinator->refreshPersonas());
+    service().setDelay("POST", personasPath, 200ms);
 
     QCoro::Task<OrvResult<PersonaConfig>> first = coordinator->createPersona("One", "", "");
     QCoro::Task<OrvResult<PersonaConfig>> second = coordinator->createPersona("Two", "", "");
-    EXPECT_EQ(fake->createdIndexes, (QList<qint64>{1, 2}));
     EXPECT_EQ(coordinator->nextCustomPersonaIndex(), 3);
 
-    fake->release();
-    EXPECT_TRUE(testsupport::runTask(std::move(first)).hasValue());
-    EXPECT_TRUE(testsupport::runTask(std::move(second)).hasValue());
-    // Both ended: what counts now is what the service listed (the fake lists the two new ones, not
-    // the stored ones it never had).
+    // The service refuses an index in use: both creates succeed only with different ones.
+    const OrvResult<PersonaConfig> one = testsupport::runTask(std::move(first));
+    const OrvResult<PersonaConfig> two = testsupport::runTask(std::move(second));
+    EXPECT_EQ(createdIndexes(), (QList<qint64>{1, 2}));
+    ASSERT_TRUE(one.hasValue());
+    ASSERT_TRUE(two.hasValue());
+    EXPECT_EQ(one.value().personaIndex, 1);
+    EXPECT_EQ(two.value().personaIndex, 2);
     EXPECT_EQ(coordinator->nextCustomPersonaIndex(), 3);
 }
 
-TEST_F(PersonaCoordinatorIndexTest, AFailedCreateFreesItsIndex)
+TEST_F(PersonaCoordinatorIndexTest, AnIndexIsFreeAgainWhenItsCreateEnds)
 {
     signIn(QStringLiteral("42"));
     store({customPersona("a", 4)});
-    fake->hold();
+    service().scriptNext("POST", personasPath, devservice::DevResponse::businessError(500, QStringLiteral("busy")));
+
     QCoro::Task<OrvResult<PersonaConfig>> creating = coordinator->createPersona("One", "", "");
     EXPECT_EQ(coordinator->nextCustomPersonaIndex(), 6);
 
-    signOut(); // the create ends as cancelled: the user it was made for is gone
-    fake->release();
     EXPECT_FALSE(testsupport::runTask(std::move(creating)).hasValue());
     EXPECT_EQ(coordinator->nextCustomPersonaIndex(), 5);
 }

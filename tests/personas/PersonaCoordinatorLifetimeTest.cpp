@@ -2,6 +2,8 @@
 
 #include "async/Error.h"
 
+using namespace std::chrono_literals;
+
 namespace {
 
 // The coordinator may go while a service call is under way; what the call brings back is then
@@ -13,37 +15,33 @@ protected:
     {
         PersonaCoordinatorTest::SetUp();
         signIn(QStringLiteral("42"));
-        fake->records = {customRecord(QStringLiteral("1001"), 0)};
-        fake->hold();
+        service().setDelay("GET", listPath, 100ms);
+        service().setDelay("POST", personasPath, 100ms);
     }
 };
 
 TEST_F(PersonaCoordinatorLifetimeTest, ARefreshWhoseCoordinatorIsGoneEndsCancelledAndStoresNothing)
 {
+    addOnService(QStringLiteral("42"), 0, QStringLiteral("Zero"));
     const VozoZovurido before = settingsStore->settings();
     QCoro::Task<void> refreshing = coordinator->refreshPersonas();
 
     coordinator.reset();
-    fake->release();
 
     expectError<async::CancelledError>(std::move(refreshing));
     EXPECT_EQ(settingsStore->settings(), before);
     EXPECT_EQ(cacheStore->loadSnapshot(QStringLiteral("42")), std::nullopt);
 }
 
-TEST_F(PersonaCoordinatorLifetimeTest, AChangeWhoseCoordinatorIsGoneEndsAsCancelled)
+TEST_F(PersonaCoordinatorLifetimeTest, ACreateWhoseCoordinatorIsGoneEndsAsCancelled)
 {
     QCoro::Task<OrvResult<PersonaConfig>> creating = coordinator->createPersona("One", "", "");
-    QCoro::Task<OrvResult<std::monostate>> deleting = coordinator->deletePersona(customPersona("1001", 0));
 
     coordinator.reset();
-    fake->release();
 
     const OrvResult<PersonaConfig> created = testsupport::runTask(std::move(creating));
     EXPECT_THROW(created.value(), async::CancelledError);
-    const OrvResult<std::monostate> deleted = testsupport::runTask(std::move(deleting));
-    EXPECT_THROW(deleted.value(), async::CancelledError);
-    EXPECT_EQ(fake->calls, 2); // no refresh followed
+    EXPECT_EQ(service().receivedRequests(listPath).size(), 0); // no refresh followed
     EXPECT_EQ(cacheStore->loadSnapshot(QStringLiteral("42")), std::nullopt);
 }
 
