@@ -109,6 +109,8 @@ QCoro::Task<void> PersonaCoordinator::refresh(QString userID)
         logger.error(QStringLiteral("Persona refresh failed: ") + describe(std::current_exception()));
         throw;
     }
+    if (!self)
+        throw async::CancelledError();
     if (!stillFor(self, userID)) {
         logger.info(QStringLiteral("Persona refresh dropped: the signed-in user changed."));
         throw async::CancelledError();
