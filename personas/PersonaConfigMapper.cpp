@@ -41,8 +41,8 @@ PersonaConfig PersonaConfigMapper::map(const Persona &persona) const
     PersonaConfig config;
     config.isBuiltin = isBuiltinKind(persona, keyPresent);
     if (config.isBuiltin) {
-        // The key as the service sent it, untrimmed: it is the persona's identity there.
-        config.id = keyPresent ? *persona.builtinKey : persona.id;
+        // Any key the service sent, even a blank one, untrimmed: it is the persona's identity there.
+        config.id = persona.builtinKey.value_or(persona.id);
         config.builtinKey = config.id;
     } else {
         config.id = persona.id;
