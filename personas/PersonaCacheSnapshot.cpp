@@ -1,0 +1,45 @@
+#include "personas/PersonaCacheSnapshot.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+QJsonObject PersonaCacheSnapshot::toJson() const
+{
+    QJsonArray array;
+    for (const PersonaConfig &persona : personas)
+        array.append(persona.toJson());
+    return {{QStringLiteral("personas"), array}, {QStringLiteral("activePersonaID"), activePersonaID}};
+}
+
+std::optional<PersonaCacheSnapshot> PersonaCacheSnapshot::fromJson(const QJsonValue &json)
+{
+    const QJsonObject object = json.toObject();
+    const QJsonValue personas = object.value(QStringLiteral("personas"));
+    const QJsonValue activePersonaID = object.value(QStringLiteral("activePersonaID"));
+    if (!personas.isArray() || !activePersonaID.isString())
+        return std::nullopt;
+    PersonaCacheSnapshot snapshot;
+    snapshot.activePersonaID = activePersonaID.toString();
+    for (const QJsonValue &element : personas.toArray()) {
+        const std::optional<PersonaConfig> persona = PersonaConfig::fromJson(element);
+        if (!persona)
+            return std::nullopt;
+        snapshot.personas.append(*persona);
+    }
+    return snapshot;
+}
+
+QByteArray PersonaCacheSnapshot::encoded() const
+{
+    return QJsonDocument(toJson()).toJson(QJsonDocument::Compact);
+}
+
+std::optional<PersonaCacheSnapshot> PersonaCacheSnapshot::decoded(const QByteArray &data)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return fromJson(document.object());
+}
