@@ -318,34 +318,17 @@ QCoro::Task<QStringList> UserPreferenceCoordinator::save(Call call, SavePlan pla
 }
 
 // Deletes the server's words that the user removed, adds the wanted words the server lacks, then
-// applies the server's list. `changed` tells whether the server's list has changed so far. Of
-// several server words of one key, the first stands for the key.
+// applies the server's list. `changed` tells whether the server's list has changed so far.
 QCoro::Task<UserPreferenceCoordinator::SaveOutcome> UserPreferenceCoordinator::synchronise(Call call, SavePlan plan,
                                                                                            std::shared_ptr<bool> changed)
 {
     const HotwordCacheSnapshot server = makeCacheSnapshot(co_await settled(call, call.service->fetchHotwords(call.session)));
-    QSet<QString> serverKeys;
-    QStringList deletions;
-    for (const HotwordEntry &entry : server.items) {
-        const QString key = hotwordKey(entry.text);
-        if (serverKeys.contains(key))
-            continue;
-        serverKeys.insert(key);
-        if (entry.serverID && plan.editedKeys.contains(key) && !plan.givenKeys.contains(key))
-            deletions.append(*entry.serverID);
-    }
-    for (const QString &id : deletions) {
+    for (const QString &id : removedIDs(server, plan)) {
         co_await settled(call, call.service->deleteHotword(id, call.session));
         *changed = true;
     }
-
-    QStringList additions;
-    for (const HotwordEntry &entry : plan.wanted) {
-        if (!serverKeys.contains(hotwordKey(entry.text)))
-            additions.append(entry.text);
-    }
     SaveOutcome outcome;
-    if (!additions.isEmpty()) {
+    if (const QStringList additions = missingTexts(server, plan.wanted); !additions.isEmpty()) {
         const HotwordBatchMutationResponse added = co_await settled(call, call.service->addHotwords(additions, call.session));
         *changed = true;
         outcome.failedCount = added.failedCount;
@@ -353,6 +336,37 @@ QCoro::Task<UserPreferenceCoordinator::SaveOutcome> UserPreferenceCoordinator::s
     }
     outcome.applied = co_await applyServerList(call);
     co_return outcome;
+}
+
+// The ids of the server's words whose key the user removed from the dictionary. Of several server
+// words of one key, the first stands for the key.
+QStringList UserPreferenceCoordinator::removedIDs(const HotwordCacheSnapshot &server, const SavePlan &plan)
+{
+    QSet<QString> seen;
+    QStringList ids;
+    for (const HotwordEntry &entry : server.items) {
+        const QString key = hotwordKey(entry.text);
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        if (entry.serverID && plan.editedKeys.contains(key) && !plan.givenKeys.contains(key))
+            ids.append(*entry.serverID);
+    }
+    return ids;
+}
+
+// The wanted texts whose key the server lacks, in the wanted order.
+QStringList UserPreferenceCoordinator::missingTexts(const HotwordCacheSnapshot &server, const QList<HotwordEntry> &wanted)
+{
+    QSet<QString> serverKeys;
+    for (const HotwordEntry &entry : server.items)
+        serverKeys.insert(hotwordKey(entry.text));
+    QStringList texts;
+    for (const HotwordEntry &entry : wanted) {
+        if (!serverKeys.contains(hotwordKey(entry.text)))
+            texts.append(entry.text);
+    }
+    return texts;
 }
 
 // Logs the failure and, when the server's list had already changed, applies what the server now

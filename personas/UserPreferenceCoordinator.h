@@ -126,6 +126,8 @@ private:
     static QCoro::Task<HotwordCounts> remove(Call call, QString id);
     static QCoro::Task<QStringList> save(Call call, SavePlan plan);
     static QCoro::Task<SaveOutcome> synchronise(Call call, SavePlan plan, std::shared_ptr<bool> changed);
+    static QStringList removedIDs(const HotwordCacheSnapshot &server, const SavePlan &plan);
+    static QStringList missingTexts(const HotwordCacheSnapshot &server, const QList<HotwordEntry> &wanted);
     static QCoro::Task<void> recoverFromFailedSave(Call call, std::exception_ptr failure, bool changed);
     static QStringList finishSave(const Call &call, const SaveOutcome &outcome);
 
