@@ -40,7 +40,9 @@ DevRequest toDevRequest(const QHttpServerRequest &request)
 {
     DevRequest result;
     result.method = methodName(request.method());
-    result.path = request.url().path();
+    // Decoded, except for an escaped "/" or "%": a segment that holds one stays one segment, as a
+    // real server routes it; the route pattern decodes each segment.
+    result.path = request.url().path(QUrl::PrettyDecoded);
     result.query = request.query();
     result.headers = request.headers();
     result.body = request.body();

@@ -1,5 +1,7 @@
 #include "tools/dev-service/RoutePattern.h"
 
+#include <QUrl>
+
 namespace devservice {
 
 RoutePattern::RoutePattern(const QString &pattern)
@@ -15,9 +17,10 @@ std::optional<QHash<QString, QString>> RoutePattern::match(const QString &path) 
     QHash<QString, QString> parameters;
     for (qsizetype i = 0; i < segments.size(); ++i) {
         const QString &expected = m_segments.at(i);
+        const QString segment = QUrl::fromPercentEncoding(segments.at(i).toUtf8());
         if (expected.startsWith(QLatin1Char(':')))
-            parameters.insert(expected.mid(1), segments.at(i));
-        else if (expected != segments.at(i))
+            parameters.insert(expected.mid(1), segment);
+        else if (expected != segment)
             return std::nullopt;
     }
     return parameters;

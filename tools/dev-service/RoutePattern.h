@@ -8,7 +8,8 @@
 
 namespace devservice {
 
-// A route's path: literal segments, and ":name" segments that match any one segment.
+// A route's path: literal segments, and ":name" segments that match any one segment. A path is
+// matched segment by segment, each percent-decoded after the split ("a%2Fb" is the one segment "a/b").
 class RoutePattern
 {
 public:

@@ -1,0 +1,76 @@
+#include "tools/dev-service/HotwordBook.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace devservice {
+
+QString HotwordBook::key(const QString &text)
+{
+    const QString decomposed = text.trimmed().normalized(QString::NormalizationForm_D);
+    QString folded;
+    for (const QChar c : decomposed) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            folded.append(c);
+    }
+    return folded.toCaseFolded();
+}
+
+bool HotwordBook::isSensitive(const QString &text)
+{
+    return text.contains(QString::fromUtf8(sensitiveMarker));
+}
+
+QList<DevHotword> HotwordBook::words(const QString &userID) const
+{
+    return m_words.value(userID);
+}
+
+std::optional<DevHotword> HotwordBook::add(const QString &userID, const QString &text, const std::optional<QString> &id)
+{
+    QList<DevHotword> &words = m_words[userID];
+    const QString wordKey = key(text);
+    const bool known = std::any_of(words.cbegin(), words.cend(),
+                                   [&](const DevHotword &word) { return key(word.text) == wordKey; });
+    if (wordKey.isEmpty() || known || words.size() >= limit)
+        return std::nullopt;
+    const DevHotword word{id.value_or(QStringLiteral("hw-%1").arg(m_nextID++)), text,
+                          double(QDateTime::currentMSecsSinceEpoch())};
+    words.append(word);
+    return word;
+}
+
+HotwordBook::BatchResult HotwordBook::addAll(const QString &userID, const QStringList &texts)
+{
+    BatchResult result;
+    for (const QString &text : texts)
+        ++(add(userID, text) ? result.added : result.failed);
+    return result;
+}
+
+std::optional<DevHotword> HotwordBook::update(const QString &userID, const QString &id, const QString &text)
+{
+    for (DevHotword &word : m_words[userID]) {
+        if (word.id == id) {
+            word.text = text;
+            word.updatedAt = double(QDateTime::currentMSecsSinceEpoch());
+            return word;
+        }
+    }
+    return std::nullopt;
+}
+
+bool HotwordBook::remove(const QString &userID, const QString &id)
+{
+    return m_words[userID].removeIf([&](const DevHotword &word) { return word.id == id; }) > 0;
+}
+
+std::optional<HotwordBook::Failure> HotwordBook::takeFailure(const QString &id)
+{
+    if (!m_failures.contains(id))
+        return std::nullopt;
+    return m_failures.take(id);
+}
+
+} // namespace devservice
