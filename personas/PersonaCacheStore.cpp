@@ -36,3 +36,8 @@ QString PersonaCacheStore::snapshotKey(const QString &userID) const
 {
     return userScopedKey(m_personaCachePrefix, userID);
 }
+
+std::optional<QString> PersonaCacheStore::lastCachedUserID() const
+{
+    return m_defaults.string(m_personaCacheUserKey);
+}

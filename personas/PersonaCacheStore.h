@@ -31,6 +31,8 @@ public:
     void save(const QList<PersonaConfig> &personas, const QString &activePersonaID, const QString &userID);
     // Removes the snapshot of the user written last and the record of who that was.
     void clear();
+    // The user whose snapshot was written last, while it has not been cleared.
+    std::optional<QString> lastCachedUserID() const;
 
 private:
     QString snapshotKey(const QString &userID) const;
