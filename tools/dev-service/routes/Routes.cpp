@@ -16,6 +16,7 @@ void installRoutes(DevService &service)
     addOAuthRoutes(service);
     addHotwordRoutes(service);
     addPersonaRoutes(service);
+    addBatchRecognitionRoutes(service);
 }
 
 } // namespace devservice

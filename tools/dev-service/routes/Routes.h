@@ -21,5 +21,6 @@ void addAccountRoutes(DevService &service);
 void addOAuthRoutes(DevService &service);
 void addHotwordRoutes(DevService &service);
 void addPersonaRoutes(DevService &service);
+void addBatchRecognitionRoutes(DevService &service);
 
 } // namespace devservice
