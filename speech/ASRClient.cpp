@@ -13,6 +13,7 @@
 
 #include "async/Error.h"
 
+#include <QAbstractSocket>
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QUuid>
@@ -52,6 +53,42 @@ bool retriesKind(ASRError::Kind kind)
         return false;
     }
     return false;
+}
+
+// The URL error code that a socket's error stands for; Unknown for those that are not about
+// reaching the service.
+int urlErrorCode(QAbstractSocket::SocketError error)
+{
+    using Code = OrvURLError::Code;
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+    case QAbstractSocket::ProxyConnectionRefusedError:
+        return int(Code::CannotConnectToHost);
+    case QAbstractSocket::RemoteHostClosedError:
+    case QAbstractSocket::ProxyConnectionClosedError:
+        return int(Code::NetworkConnectionLost);
+    case QAbstractSocket::HostNotFoundError:
+    case QAbstractSocket::ProxyNotFoundError:
+        return int(Code::CannotFindHost);
+    case QAbstractSocket::SocketTimeoutError:
+    case QAbstractSocket::ProxyConnectionTimeoutError:
+        return int(Code::TimedOut);
+    case QAbstractSocket::NetworkError:
+        return int(Code::NotConnectedToInternet);
+    default:
+        return int(Code::Unknown);
+    }
+}
+
+// The URL error code of a platform error: a URL error's own, or the one a socket's error (the
+// streaming socket's failures carry the domain "QAbstractSocket") stands for.
+std::optional<int> urlErrorCode(const async::Error &error)
+{
+    if (error.domain() == QLatin1String("OrvURLError"))
+        return error.code();
+    if (error.domain() == QLatin1String("QAbstractSocket"))
+        return urlErrorCode(QAbstractSocket::SocketError(error.code()));
+    return std::nullopt;
 }
 
 } // namespace
@@ -207,7 +244,8 @@ bool ASRClient::shouldRetryViaBatch(const std::exception_ptr &error)
     } catch (const async::TimeoutError &) {
         return true;
     } catch (const async::Error &platformError) {
-        return platformError.domain() == QLatin1String("OrvURLError") && isTransientNetworkError(platformError.code());
+        const std::optional<int> code = urlErrorCode(platformError);
+        return code && isTransientNetworkError(*code);
     } catch (...) {
         return false;
     }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractSocket>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -90,6 +91,8 @@ TEST_F(ASRClientFlowTest, FailuresASecondTransportMayCureAreRetriedOverBatch)
         std::make_exception_ptr(OrvURLError(OrvURLError::Code::TimedOut, QStringLiteral("timed out"))),
         std::make_exception_ptr(OrvURLError(OrvURLError::Code::CannotConnectToHost, QStringLiteral("refused"))),
         std::make_exception_ptr(async::Error(QStringLiteral("OrvURLError"), -1005, QStringLiteral("lost"))),
+        std::make_exception_ptr(
+            async::Error(QStringLiteral("QAbstractSocket"), QAbstractSocket::ConnectionRefusedError, QStringLiteral("refused"))),
     };
     for (const std::exception_ptr &failure : retried) {
         SCOPED_TRACE(OrvNetworkError::describe(failure).toStdString());
@@ -127,6 +130,10 @@ TEST_F(ASRClientFlowTest, OtherFailuresAreNotRetriedAreKeptOfflineAndArriveAsASR
         {"permission denied", std::make_exception_ptr(ASRError::permissionDenied()), ASRError::permissionDenied()},
         {"cancelled URL request", std::make_exception_ptr(OrvURLError(OrvURLError::Code::Cancelled, QStringLiteral("cancelled"))),
          ASRError::transport(QStringLiteral("cancelled"), ASRFailureSource::Websocket)},
+        {"TLS failure of the socket",
+         std::make_exception_ptr(
+             async::Error(QStringLiteral("QAbstractSocket"), QAbstractSocket::SslHandshakeFailedError, QStringLiteral("tls"))),
+         ASRError::transport(QStringLiteral("tls"), ASRFailureSource::Websocket)},
         {"foreign exception", std::make_exception_ptr(std::runtime_error("socket gone")),
          ASRError::transport(QStringLiteral("socket gone"), ASRFailureSource::Websocket)},
         {"session start error",
