@@ -275,3 +275,15 @@ TEST_F(StreamingTest, AnInstructionThatIsNoJsonDocumentFailsTheStart)
     }
     EXPECT_EQ(events.heartbeatFailures, 0);
 }
+
+TEST_F(StreamingTest, AStreamWithoutAValidTokenIsRefusedAsALostConnection)
+{
+    service().state().expireAccessToken(authSession.accessToken);
+    const auto client = makeClient();
+    const auto handle = start(client);
+    ASSERT_TRUE(waitFor([this] { return events.heartbeatFailures == 1; }));
+    EXPECT_FALSE(handle->session().isActive());
+    EXPECT_FALSE(connection()->authorized);
+    EXPECT_TRUE(connection()->frames.isEmpty()) << "the server took nothing from the stream";
+    EXPECT_TRUE(events.finals.isEmpty());
+}

@@ -81,8 +81,9 @@ bool isAuthorized(DevServiceState &state, const QString &authorization)
 } // namespace
 
 // The streaming recognition socket. The bearer token of the handshake is checked as the socket is
-// accepted: a socket without a valid one is closed at once (policy violation) before it can
-// stream anything. Every frame is recorded; "config" is acknowledged ("ready" after the opening
+// accepted; a socket without a valid one still answers pings (the route probes need no more) but
+// is closed (policy violation) at its first message, before anything it sends is recorded. On an
+// accepted socket every frame is recorded; "config" is acknowledged ("ready" after the opening
 // one), audio is decoded and may be answered with scripted partials, and "end" gets the scripted
 // answer. Pings are answered by the socket itself unless the script stops it.
 void addRecognitionStreamRoutes(DevService &service)
@@ -92,12 +93,12 @@ void addRecognitionStreamRoutes(DevService &service)
         const bool authorized = isAuthorized(service.state(), authorization);
         RecognitionStreamScript &script = service.state().recognitionStream();
         const auto connection = script.addConnection(socket, authorization, authorized);
-        if (!authorized) {
-            socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("unauthorized"));
-            return;
-        }
-        QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
-                         [&script, socket, connection](const QString &text) { receive(script, socket, connection, text); });
+        QObject::connect(socket, &QWebSocket::textMessageReceived, socket, [&script, socket, connection](const QString &text) {
+            if (connection->authorized)
+                receive(script, socket, connection, text);
+            else
+                socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("unauthorized"));
+        });
     });
 }
 
