@@ -15,7 +15,9 @@ TEST_F(StreamingTest, AClipGoesOutInPiecesAndKeepsThePolishAndTaskResults)
 {
     const QJsonObject polish{{"status", "completed"}, {"text", "Hello, world."}, {"latency_ms", 12}};
     const QJsonObject task{{"status", "failed"}, {"error_code", 7}, {"error_message", "no tool"}};
-    script().scriptAnswer(Script::Answer::final(QStringLiteral("hello world"), {{"polish", polish}, {"task", task}}));
+    auto answer = Script::Answer::final(QStringLiteral("hello world"), {{"polish", polish}, {"task", task}});
+    answer.delay = 100ms; // a final on its way when "end" has gone is still awaited
+    script().scriptAnswer(answer);
     QByteArray pcm;
     for (int i = 0; i < 6500; ++i)
         pcm.append(char(i % 251));

@@ -287,3 +287,31 @@ TEST_F(StreamingTest, AStreamWithoutAValidTokenIsRefusedAsALostConnection)
     EXPECT_TRUE(connection()->frames.isEmpty()) << "the server took nothing from the stream";
     EXPECT_TRUE(events.finals.isEmpty());
 }
+
+TEST_F(StreamingTest, ASessionSendsNothingOutsideItsLifeAndEndsWithTheReasonItIsGiven)
+{
+    LogCapture logs;
+    ASRStreamingPreviewSession session(
+        NetworkSessionFactory::followingSharedSelector(), RodaLogger(QStringLiteral("asr")), [](const QString &) {},
+        [](const ASRStreamingFinalMessage &) {}, [](const QDateTime &) {}, [](const ASRStreamingServerError &) {}, [] {});
+    session.sendChunk(QByteArray("early"));
+    session.cancel(QStringLiteral("idle"));
+    EXPECT_TRUE(
+        logs.allText().contains(QStringLiteral("Streaming session cancel session= hasFinal=false lastConfigSeq=0 reason=idle")));
+
+    runTask(session.start(sessionID, QStringLiteral("Bearer ") + authSession.accessToken, deviceID, 16000, std::nullopt,
+                          std::nullopt));
+    runTask(session.start(sessionID, QStringLiteral("Bearer ") + authSession.accessToken, deviceID, 16000, std::nullopt,
+                          std::nullopt));
+    EXPECT_EQ(script().connections().size(), 1u) << "a second start is a no-op";
+    ASSERT_TRUE(waitForFrames(QStringLiteral("config"), 1));
+    session.finish(false, QStringLiteral("user_cancel"));
+    session.finish(true, QStringLiteral("again"));
+    session.sendChunk(QByteArray("late"));
+    const auto stream = connection();
+    ASSERT_TRUE(waitFor([stream] { return !stream->socket; }));
+    EXPECT_EQ(stream->types(), QStringList{"config"}) << "no audio before the start or after the end";
+    const QString text = logs.allText();
+    EXPECT_TRUE(text.contains(QStringLiteral("lastConfigSeq=1 reason=finish_without_end_user_cancel")));
+    EXPECT_TRUE(text.contains(QStringLiteral("reason=finish_inactive_again")));
+}
