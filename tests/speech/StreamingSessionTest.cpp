@@ -84,6 +84,8 @@ TEST_F(StreamingTest, ADictationSendsItsMessagesInOrderAndGetsPartialsAndItsFina
 
     const auto stream = connection();
     EXPECT_EQ(stream->authorization, QStringLiteral("Bearer ") + authSession.accessToken);
+    EXPECT_EQ(stream->handshake.rawHeader("X-TM"), "mac");
+    EXPECT_EQ(stream->handshake.rawHeader("Accept-Language"), "zh-CN");
     EXPECT_EQ(stream->types(),
               (QStringList{"config", "instruction", "audio_frame", "config", "audio_frame", "config", "audio_frame", "end",
                            "final_ack"}));
