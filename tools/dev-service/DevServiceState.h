@@ -2,6 +2,7 @@
 
 #include "tools/dev-service/HotwordBook.h"
 #include "tools/dev-service/PersonaBook.h"
+#include "tools/dev-service/RecognitionStreamScript.h"
 #include "tools/dev-service/UserDirectory.h"
 
 #include <QByteArray>
@@ -77,6 +78,7 @@ public:
     UserDirectory &users() { return m_users; }
     HotwordBook &hotwords() { return m_hotwords; }
     PersonaBook &personas() { return m_personas; }
+    RecognitionStreamScript &recognitionStream() { return m_recognitionStream; }
 
     // A new slot, named by the returned id.
     QString addUploadSlot(UploadSlot slot);
@@ -102,6 +104,7 @@ private:
     UserDirectory m_users;
     HotwordBook m_hotwords;
     PersonaBook m_personas;
+    RecognitionStreamScript m_recognitionStream;
 };
 
 } // namespace devservice

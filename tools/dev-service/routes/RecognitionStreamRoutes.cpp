@@ -1,15 +1,105 @@
 #include "tools/dev-service/DevService.h"
+#include "tools/dev-service/RecognitionStreamScript.h"
 #include "tools/dev-service/routes/Routes.h"
 
+#include <QJsonDocument>
+#include <QTimer>
 #include <QWebSocket>
 
 namespace devservice {
 
-// The streaming recognition socket. So far it only holds the connection open; pings are
-// answered with pongs by the socket itself, which is all the route probes need.
+namespace {
+
+using Connection = RecognitionStreamScript::Connection;
+
+const QString streamPath = QStringLiteral("/agent-asr/ws-std");
+
+void send(QWebSocket *socket, const QString &type, const QJsonObject &data)
+{
+    const QJsonObject message{{QStringLiteral("type"), type}, {QStringLiteral("data"), data}};
+    socket->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+}
+
+// A message of an answer names the connection's session unless the test named another.
+QJsonObject addressed(QJsonObject message, const QString &sessionID)
+{
+    QJsonObject data = message.value(QStringLiteral("data")).toObject();
+    if (!data.contains(QStringLiteral("session_id")))
+        data.insert(QStringLiteral("session_id"), sessionID);
+    message.insert(QStringLiteral("data"), data);
+    return message;
+}
+
+void answerEnd(RecognitionStreamScript &script, QWebSocket *socket, const std::shared_ptr<Connection> &connection)
+{
+    const RecognitionStreamScript::Answer answer = script.takeAnswer();
+    QTimer::singleShot(answer.delay, socket, [socket, connection, answer] {
+        if (answer.dropSocket) {
+            socket->abort();
+            return;
+        }
+        for (const QJsonObject &message : answer.messages) {
+            const QJsonObject sent = addressed(message, connection->sessionID);
+            socket->sendTextMessage(QString::fromUtf8(QJsonDocument(sent).toJson(QJsonDocument::Compact)));
+        }
+    });
+}
+
+void receive(RecognitionStreamScript &script, QWebSocket *socket, const std::shared_ptr<Connection> &connection,
+             const QString &text)
+{
+    const QJsonObject frame = QJsonDocument::fromJson(text.toUtf8()).object();
+    connection->frames.append(frame);
+    const QString type = frame.value(QStringLiteral("type")).toString();
+    const QJsonObject data = frame.value(QStringLiteral("data")).toObject();
+    if (type == QLatin1String("config")) {
+        const bool opening = data.contains(QStringLiteral("session_id"));
+        if (opening) {
+            connection->sessionID = data.value(QStringLiteral("session_id")).toString();
+            send(socket, QStringLiteral("ready"), {{QStringLiteral("session_id"), connection->sessionID}});
+        }
+        send(socket, QStringLiteral("config_ack"),
+             {{QStringLiteral("session_id"), connection->sessionID},
+              {QStringLiteral("config_seq"), data.value(QStringLiteral("config_seq"))}});
+    } else if (type == QLatin1String("audio_frame")) {
+        connection->audio += QByteArray::fromBase64(data.value(QStringLiteral("data")).toString().toLatin1());
+        if (const auto partial = script.takePartial())
+            send(socket, QStringLiteral("partial"),
+                 {{QStringLiteral("session_id"), connection->sessionID}, {QStringLiteral("text"), *partial}});
+    } else if (type == QLatin1String("end")) {
+        answerEnd(script, socket, connection);
+    }
+}
+
+bool isAuthorized(DevServiceState &state, const QString &authorization)
+{
+    const QString prefix = QStringLiteral("Bearer ");
+    return authorization.startsWith(prefix)
+        && state.accessTokenStatus(authorization.mid(prefix.size())) == DevServiceState::TokenStatus::Valid;
+}
+
+} // namespace
+
+// The streaming recognition socket. The bearer token of the handshake is checked as the socket is
+// accepted; a socket without a valid one still answers pings (the route probes need no more) but
+// is closed (policy violation) at its first message, before anything it sends is recorded. On an
+// accepted socket every frame is recorded; "config" is acknowledged ("ready" after the opening
+// one), audio is decoded and may be answered with scripted partials, and "end" gets the scripted
+// answer. Pings are answered by the socket itself unless the script stops it.
 void addRecognitionStreamRoutes(DevService &service)
 {
-    service.addWebSocketRoute(QStringLiteral("/agent-asr/ws-std"), [](QWebSocket *) {});
+    service.addWebSocketRoute(streamPath, [&service](QWebSocket *socket) {
+        const QString authorization = QString::fromUtf8(socket->request().rawHeader(QByteArrayLiteral("Authorization")));
+        const bool authorized = isAuthorized(service.state(), authorization);
+        RecognitionStreamScript &script = service.state().recognitionStream();
+        const auto connection = script.addConnection(socket, authorized);
+        QObject::connect(socket, &QWebSocket::textMessageReceived, socket, [&script, socket, connection](const QString &text) {
+            if (connection->authorized)
+                receive(script, socket, connection, text);
+            else
+                socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("unauthorized"));
+        });
+    });
 }
 
 } // namespace devservice
