@@ -163,10 +163,6 @@ void AudioCaptureController::startRecordingInternalWithValidatedEngine(bool pres
     if (!m_audioEngine->isRunning())
         startEngine();
     beginCollecting(preserveState);
-    if (m_isTapInstalled && !m_isDeviceSwitching) {
-        removeTapIfNeeded();
-        setTapInstalled(false);
-    }
     setTapInstalled(true);
     setRecording(true);
     m_captureState = AudioCaptureState::Recording;
@@ -255,15 +251,15 @@ std::optional<RecordedClip> AudioCaptureController::stopRecording(bool skipTapRe
     if (!m_isRecording || m_isStoppingRecording)
         return std::nullopt;
     m_isStoppingRecording = true;
+    // Everything converted before the stop goes into the clip, and to the stream as chunks of the
+    // recording: the last words are not the stream's to lose.
+    m_tap->setOpen(false);
+    deliverConvertedBuffers();
     setRecording(false);
     if (m_manualCaptureSession && m_manualCaptureSession->isRunning())
         m_manualCaptureSession->stop();
-    // Everything converted before the stop goes into the clip.
-    deliverConvertedBuffers();
-    if (!skipTapRemoval && !m_isDeviceSwitching) {
-        removeTapIfNeeded();
+    if (!skipTapRemoval && !m_isDeviceSwitching)
         setTapInstalled(false);
-    }
     if (!m_collector) {
         m_logger.error(QStringLiteral("Collector missing when stopping recording"));
         stopEngineInternal(false);
@@ -295,10 +291,8 @@ void AudioCaptureController::cancelRecording()
     setRecording(false);
     if (m_manualCaptureSession && m_manualCaptureSession->isRunning())
         m_manualCaptureSession->stop();
-    if (!m_isDeviceSwitching) {
-        removeTapIfNeeded();
+    if (!m_isDeviceSwitching)
         setTapInstalled(false);
-    }
     m_collector.reset();
     m_vad.reset();
     m_emittedFirstSample = false;
@@ -315,12 +309,6 @@ std::optional<RecordedClip> AudioCaptureController::makeClipSnapshot()
     if (clip.duration <= 0)
         return std::nullopt;
     return clip;
-}
-
-void AudioCaptureController::removeTapIfNeeded()
-{
-    if (!m_isDeviceSwitching && m_audioEngine && m_audioEngine->isRunning())
-        setTapInstalled(false);
 }
 
 // MARK: preferences

@@ -119,7 +119,6 @@ private:
     void startRecordingInternalWithValidatedEngine(bool preserveState);
     void startEngine(); // throws -2
     void beginCollecting(bool preserveState);
-    void removeTapIfNeeded();
     void deliverConvertedBuffers();
     void deliver(const AudioFloatBuffer &buffer);
     RecordedClip makeClip() const;

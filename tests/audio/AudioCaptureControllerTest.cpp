@@ -62,6 +62,18 @@ TEST(AudioCaptureControllerTest, EachFreshRecordingHasItsOwnFirstSampleAndAudio)
     }
 }
 
+TEST(AudioCaptureControllerTest, AudioStillQueuedAtTheStopReachesBothTheChunksAndTheClip)
+{
+    AudioCaptureHarness harness;
+    AudioCaptureController &controller = *harness.controller;
+    controller.startRecordingInternal(false);
+    harness.backend.play(4800); // converted, not yet handed to the main thread
+    const std::optional<RecordedClip> clip = controller.stopRecording();
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->pcmData.size(), 2 * (1600 - 5)); // a tenth of a second, less the filter's lag
+    EXPECT_EQ(harness.collectedPCM(), clip->pcmData);
+}
+
 TEST(AudioCaptureControllerTest, StopsWithoutARecordingOrAudio)
 {
     AudioCaptureHarness harness;
@@ -192,7 +204,7 @@ TEST(AudioCaptureControllerTest, ThresholdsReachTheDetector)
 }
 
 // The audio thread delivers while the main thread takes snapshots and stops: every snapshot is a
-// prefix of the clip, and the clip holds exactly the reported chunks plus what came in the stop.
+// prefix of the clip, and the clip holds exactly the reported chunks, the last ones included.
 TEST(AudioCaptureControllerThreadsTest, TheAudioThreadAndTheMainThreadMeetOnlyUnderTheTapsLock)
 {
     AudioCaptureHarness harness;
@@ -211,7 +223,7 @@ TEST(AudioCaptureControllerThreadsTest, TheAudioThreadAndTheMainThreadMeetOnlyUn
     harness.settle();
     ASSERT_TRUE(clip);
     EXPECT_LE(clip->duration, 2.0);
-    EXPECT_TRUE(clip->pcmData.startsWith(harness.collectedPCM()));
+    EXPECT_EQ(clip->pcmData, harness.collectedPCM());
     for (const RecordedClip &snapshot : std::as_const(snapshots))
         ASSERT_TRUE(clip->pcmData.startsWith(snapshot.pcmData));
 }
