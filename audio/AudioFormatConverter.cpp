@@ -65,8 +65,9 @@ AudioFormatConverter::AudioFormatConverter(const AudioCaptureFormat &source, dou
     , m_position(halfTaps - 1)
     , m_history(size_t(halfTaps - 1), 0.0f)
     // Down-sampling filters below the target's Nyquist frequency, up-sampling below the source's;
-    // 0.9 leaves room for the window's transition band.
-    , m_table(makeTable(0.9 * std::min(1.0, targetRate / source.sampleRate)))
+    // 0.9 leaves room for the window's transition band. At the same rate the filter is the
+    // identity, so audio the sound server resampled passes unchanged.
+    , m_table(makeTable(source.sampleRate == targetRate ? 1.0 : 0.9 * std::min(1.0, targetRate / source.sampleRate)))
 {
 }
 

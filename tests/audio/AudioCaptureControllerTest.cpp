@@ -1,8 +1,13 @@
 #include "async/Error.h"
+#include "audio/AudioFormatConverter.h"
 #include "audio/WAVData.h"
 #include "tests/audio/AudioCaptureHarness.h"
 #include "tests/audio/AudioCaptureSignal.h"
 #include "tests/support/LogCapture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +77,38 @@ TEST(AudioCaptureControllerTest, AudioStillQueuedAtTheStopReachesBothTheChunksAn
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->pcmData.size(), 2 * (1600 - 5)); // a tenth of a second, less the filter's lag
     EXPECT_EQ(harness.collectedPCM(), clip->pcmData);
+}
+
+TEST(AudioCaptureControllerTest, A16kHzMonoFileIsRecordedSampleForSample)
+{
+    QByteArray pcm;
+    for (int i = 0; i < 8000; ++i) {
+        char bytes[2];
+        qToLittleEndian(qint16((i * 7919) % 40000 - 20000), bytes);
+        pcm.append(bytes, 2);
+    }
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("speech.wav")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(makeWAVData(pcm, 16000, 1));
+    file.close();
+    AudioCaptureHarness harness;
+    harness.backend.addDevice(QStringLiteral("file"), QStringLiteral("File"), {16000, 1, AudioCaptureFormat::SampleType::Int16},
+                              FakeAudioCaptureBackend::pcmFile(file.fileName()));
+    harness.backend.setDefaultDevice(QStringLiteral("file"));
+    AudioCaptureController &controller = *harness.controller;
+
+    controller.startRecordingInternal(false);
+    harness.backend.play(8000 + AudioFormatConverter::halfTaps); // the filter lags by halfTaps samples
+    const std::optional<RecordedClip> clip = controller.stopRecording();
+    ASSERT_TRUE(clip);
+    ASSERT_EQ(clip->pcmData.size(), pcm.size());
+    for (qsizetype offset = 0; offset < pcm.size(); offset += 2) {
+        const float sample = float(qFromLittleEndian<qint16>(pcm.constData() + offset)) / 32768.0f;
+        ASSERT_EQ(qFromLittleEndian<qint16>(clip->pcmData.constData() + offset),
+                  PCMBufferCollector::convertSample(sample, AudioCaptureController::inputGain))
+            << "at sample " << offset / 2;
+    }
 }
 
 TEST(AudioCaptureControllerTest, StopsWithoutARecordingOrAudio)
