@@ -40,8 +40,10 @@ AudioCaptureController::AudioCaptureController(AudioCaptureBackend &backend, Voi
     , m_devices(std::move(devices))
 {
     // Streams are stopped before the controller goes, so the tap's hand-over never outlives it.
+    // Invoked by name, so that the queued call is made inside Qt and the audio thread allocates
+    // nothing that the main thread reads afterwards.
     m_tap = std::make_shared<AudioCaptureTap>(captureSampleRate, m_logger, [this] {
-        QMetaObject::invokeMethod(this, &AudioCaptureController::deliverConvertedBuffers, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "deliverConvertedBuffers", Qt::QueuedConnection);
     });
     m_engineReleaseTimer.setSingleShot(true);
     connect(&m_engineReleaseTimer, &QTimer::timeout, this, &AudioCaptureController::releaseRetiredEngines);

@@ -119,7 +119,8 @@ private:
     void startRecordingInternalWithValidatedEngine(bool preserveState);
     void startEngine(); // throws -2
     void beginCollecting(bool preserveState);
-    void deliverConvertedBuffers();
+    // Hands the converted audio waiting in the tap to the recording; the tap asks for it by name.
+    Q_INVOKABLE void deliverConvertedBuffers();
     void deliver(const AudioFloatBuffer &buffer);
     RecordedClip makeClip() const;
     void retainEngineForDeferredRelease(std::unique_ptr<AudioCaptureStream> engine);
