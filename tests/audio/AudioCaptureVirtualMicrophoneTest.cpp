@@ -108,20 +108,26 @@ TEST(AudioCaptureVirtualMicrophoneTest, WhatThePulseAudioMicrophoneHearsEndsInTh
                                        }});
     qsizetype captured = 0;
     controller.onPCMChunk = [&](const QByteArray &chunk) { captured += chunk.size(); };
-    controller.startRecordingInternal(false);
+    // The system default input, then the same microphone chosen by its id.
+    for (const std::optional<QString> &choice : {std::optional<QString>(), std::optional(QStringLiteral("virtmic"))}) {
+        SCOPED_TRACE(choice.value_or(QStringLiteral("default input")).toStdString());
+        ASSERT_TRUE(controller.setPreferredInputDevice(choice));
+        captured = 0;
+        controller.startRecordingInternal(false);
 
-    QProcess player;
-    player.start(QStringLiteral("paplay"), {QStringLiteral("--device=virt"), wavPath});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player.state() == QProcess::NotRunning; }, 20000));
-    EXPECT_EQ(player.exitCode(), 0) << player.readAllStandardError().toStdString();
-    // Two seconds played, so at least that much captured.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return captured >= 2 * 32000; }, 20000));
-    const std::optional<RecordedClip> clip = controller.stopRecording();
+        QProcess player;
+        player.start(QStringLiteral("paplay"), {QStringLiteral("--device=virt"), wavPath});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return player.state() == QProcess::NotRunning; }, 20000));
+        EXPECT_EQ(player.exitCode(), 0) << player.readAllStandardError().toStdString();
+        // Two seconds played, so at least that much captured.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return captured >= 2 * 32000; }, 20000));
+        const std::optional<RecordedClip> clip = controller.stopRecording();
 
-    ASSERT_TRUE(clip);
-    EXPECT_EQ(clip->sampleRate, 16000);
-    const std::vector<float> heard = loudPart(audiosignal::fromPCM16(clip->pcmData));
-    ASSERT_GT(heard.size(), 16000u) << "the microphone heard less than a second of the sine";
-    EXPECT_NEAR(audiosignal::frequency(heard, 16000, 800), 440, 2);
-    EXPECT_NEAR(audiosignal::amplitude(heard, 800), 0.5 * 1.2, 0.05);
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->sampleRate, 16000);
+        const std::vector<float> heard = loudPart(audiosignal::fromPCM16(clip->pcmData));
+        ASSERT_GT(heard.size(), 16000u) << "the microphone heard less than a second of the sine";
+        EXPECT_NEAR(audiosignal::frequency(heard, 16000, 800), 440, 2);
+        EXPECT_NEAR(audiosignal::amplitude(heard, 800), 0.5 * 1.2, 0.05);
+    }
 }

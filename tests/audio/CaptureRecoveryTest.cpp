@@ -182,6 +182,32 @@ TEST(CaptureRecoveryTest, WithoutAutoRestoreARunningRecordingIsLeftToTheCoordina
     EXPECT_NEAR(clip->duration, 1.0 / 3, 0.002);
 }
 
+// The coordinator restarts a recording while a reconfiguration waits for its rebuild; a change
+// then is deferred and replayed, and the switch completes only after the replay.
+TEST(CaptureRecoveryTest, AChangeDuringAPendingReconfigurationIsReplayedAfterIt)
+{
+    AudioCaptureHarness harness;
+    AudioCaptureController &controller = *harness.controller;
+    LogCapture log;
+    controller.startRecordingInternal(false);
+    harness.backend.play(24000);
+    harness.backend.announceConfigurationChange();
+    ASSERT_FALSE(controller.isRecording()); // torn down, waiting for the rebuild
+    controller.startRecordingInternal(false);
+    harness.backend.announceConfigurationChange();
+    EXPECT_TRUE(controller.isDeviceSwitching());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return harness.switchesCompleted == 1; }));
+    // The restarted recording had no audio yet (the tap drops it while a rebuild waits), so the
+    // replay hands over no second snapshot.
+    EXPECT_EQ(harness.interruptions.size(), 1);
+    EXPECT_TRUE(messages(log).contains(QStringLiteral("Processing deferred configuration change")));
+    EXPECT_FALSE(controller.isDeviceSwitching());
+    EXPECT_TRUE(controller.isRecording());
+    harness.settle();
+    EXPECT_EQ(harness.switchesCompleted, 1);
+}
+
 // A change during a recording while the recovery chain runs is refused (nothing would replay it);
 // the switch flag must not stay set, or every later stop and cancel would leave the tap alone.
 // The recovery then finds the stream recording and leaves it be.
