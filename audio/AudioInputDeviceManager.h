@@ -8,7 +8,6 @@
 #include <QMetaType>
 #include <QSet>
 #include <QString>
-#include <QVariantMap>
 
 #include <functional>
 #include <memory>

@@ -140,13 +140,18 @@ public:
         return ready;
     }
 
-    // Connects anew unless connected; false when the server cannot be reached.
+    // Connects anew unless connected, and subscribes to the server's events once watching;
+    // false when the server cannot be reached.
     bool ensureReady()
     {
-        if (isReady())
-            return true;
-        close();
-        return open() && (!m_watching || subscribe());
+        if (!isReady()) {
+            close();
+            if (!open())
+                return false;
+        }
+        if (m_watching && !m_subscribed)
+            m_subscribed = subscribe();
+        return true;
     }
 
     std::optional<ServerDefaults> defaults()
@@ -206,7 +211,7 @@ public:
     bool watch()
     {
         m_watching = true;
-        return ensureReady();
+        return ensureReady() && m_subscribed;
     }
 
 private:
@@ -281,6 +286,7 @@ private:
         pa_threaded_mainloop_free(m_loop);
         m_context = nullptr;
         m_loop = nullptr;
+        m_subscribed = false;
     }
 
     bool subscribe()
@@ -338,6 +344,7 @@ private:
     pa_threaded_mainloop *m_loop = nullptr;
     pa_context *m_context = nullptr;
     bool m_watching = false;
+    bool m_subscribed = false;     // on the present connection
     ServerDefaults m_lastDefaults; // touched on libpulse's thread once watching
 };
 

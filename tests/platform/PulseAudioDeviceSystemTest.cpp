@@ -163,6 +163,7 @@ TEST_F(PulseAudioDeviceSystemTest, WritesTheOutputVolumeOfTheWholeDeviceOrOfACha
 TEST_F(PulseAudioDeviceSystemTest, AnnouncesNewDevicesAndANewDefaultInputOnTheMainThread)
 {
     PulseAudioDeviceSystem system;
+    ASSERT_TRUE(system.deviceList()) << "connected before anyone listens, as the device manager does";
     int listChanges = 0;
     int defaultChanges = 0;
     ASSERT_TRUE(system.addListener(AudioDeviceSystem::Property::DeviceList, [&] { ++listChanges; }));
