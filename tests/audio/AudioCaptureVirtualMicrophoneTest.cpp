@@ -3,7 +3,7 @@
 #include "audio/WAVData.h"
 #include "platform/linux/QtAudioCaptureBackend.h"
 #include "tests/audio/AudioCaptureSignal.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/support/PulseAudioServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,45 +17,6 @@
 #include <numbers>
 
 namespace {
-
-// A private PulseAudio server whose default input "VirtualMic" hears what is played on the null
-// sink "virt".
-class VirtualMicrophone
-{
-public:
-    explicit VirtualMicrophone(TestEnvironment &environment)
-        : m_runtime(environment.root() + QStringLiteral("/runtime"))
-    {
-        QDir().mkpath(m_runtime);
-        QFile::setPermissions(m_runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        environment.setVariable("XDG_RUNTIME_DIR", m_runtime.toLocal8Bit());
-        environment.setVariable("PULSE_SERVER", QByteArray());
-        qunsetenv("PULSE_SERVER");
-        m_started = run(QStringLiteral("pulseaudio"),
-                        {QStringLiteral("--daemonize=yes"), QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
-                         QStringLiteral("--load=module-native-protocol-unix"),
-                         QStringLiteral("--load=module-null-sink sink_name=virt"), QStringLiteral("--load=module-always-sink")})
-            && run(QStringLiteral("pactl"),
-                   {QStringLiteral("load-module"), QStringLiteral("module-remap-source"), QStringLiteral("master=virt.monitor"),
-                    QStringLiteral("source_name=virtmic"), QStringLiteral("source_properties=device.description=VirtualMic")})
-            && run(QStringLiteral("pactl"), {QStringLiteral("set-default-source"), QStringLiteral("virtmic")});
-    }
-
-    ~VirtualMicrophone()
-    {
-        QFile pidFile(m_runtime + QStringLiteral("/pulse/pid"));
-        if (pidFile.open(QIODevice::ReadOnly))
-            QProcess::execute(QStringLiteral("kill"), {QString::fromLatin1(pidFile.readAll().trimmed())});
-    }
-
-    bool started() const { return m_started; }
-
-private:
-    static bool run(const QString &program, const QStringList &arguments) { return QProcess::execute(program, arguments) == 0; }
-
-    QString m_runtime;
-    bool m_started = false;
-};
 
 // Two seconds of a 440 Hz sine at half scale, 16 kHz mono, as a WAV file.
 QByteArray sineWAV()
@@ -88,7 +49,7 @@ TEST(AudioCaptureVirtualMicrophoneTest, WhatThePulseAudioMicrophoneHearsEndsInTh
             GTEST_SKIP() << "needs " << tool << " (scripts/setup installs PulseAudio)";
     }
     TestEnvironment environment;
-    VirtualMicrophone microphone(environment);
+    PulseAudioServer microphone(environment);
     if (!microphone.started())
         GTEST_SKIP() << "the PulseAudio server with a virtual microphone did not start";
     QTemporaryDir folder;

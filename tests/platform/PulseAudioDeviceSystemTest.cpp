@@ -1,4 +1,5 @@
 #include "platform/linux/PulseAudioDeviceSystem.h"
+#include "tests/support/PulseAudioServer.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -15,71 +16,19 @@ namespace {
 using DeviceID = AudioDeviceSystem::DeviceID;
 using Transport = AudioDeviceSystem::Transport;
 
-// A private PulseAudio server: a null output "virt", a virtual microphone remapped from its
-// monitor, and a second remapped microphone that claims to sit on USB.
-class PulseServer
+// The raw volume of each channel of a sink, as pactl reads it.
+QList<int> sinkVolumes(const QString &sink)
 {
-public:
-    explicit PulseServer(TestEnvironment &environment)
-        : m_runtime(environment.root() + QStringLiteral("/runtime"))
-    {
-        QDir().mkpath(m_runtime);
-        QFile::setPermissions(m_runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        environment.setVariable("XDG_RUNTIME_DIR", m_runtime.toLocal8Bit());
-        environment.setVariable("PULSE_SERVER", QByteArray());
-        qunsetenv("PULSE_SERVER");
-        m_started = run(QStringLiteral("pulseaudio"),
-                        {QStringLiteral("--daemonize=yes"), QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
-                         QStringLiteral("--load=module-native-protocol-unix"),
-                         QStringLiteral("--load=module-null-sink sink_name=virt"), QStringLiteral("--load=module-always-sink")});
-        m_configured = m_started
-            && pactl({QStringLiteral("load-module"), QStringLiteral("module-remap-source"), QStringLiteral("master=virt.monitor"),
-                      QStringLiteral("source_name=virtmic"), QStringLiteral("source_properties=device.description=VirtualMic")})
-            && pactl({QStringLiteral("load-module"), QStringLiteral("module-remap-source"), QStringLiteral("master=virt.monitor"),
-                      QStringLiteral("source_name=usbmic"),
-                      QStringLiteral("source_properties='device.description=UsbMic device.bus=usb'")})
-            && pactl({QStringLiteral("set-default-source"), QStringLiteral("usbmic")});
-    }
-
-    ~PulseServer()
-    {
-        QFile pidFile(m_runtime + QStringLiteral("/pulse/pid"));
-        if (pidFile.open(QIODevice::ReadOnly))
-            run(QStringLiteral("kill"), {QString::fromLatin1(pidFile.readAll().trimmed())});
-    }
-
-    bool started() const { return m_started; }
-    bool configured() const { return m_configured; }
-
-    static bool pactl(const QStringList &arguments) { return run(QStringLiteral("pactl"), arguments); }
-
-    // The raw volume of each channel of a sink, as pactl reads it.
-    static QList<int> sinkVolumes(const QString &sink)
-    {
-        QProcess process;
-        process.start(QStringLiteral("pactl"), {QStringLiteral("get-sink-volume"), sink});
-        process.waitForFinished();
-        const QString output = QString::fromUtf8(process.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0);
-        QList<int> volumes;
-        static const QRegularExpression raw(QStringLiteral(":\\s*(\\d+) /"));
-        for (auto match = raw.globalMatch(output); match.hasNext();)
-            volumes.append(match.next().captured(1).toInt());
-        return volumes;
-    }
-
-private:
-    static bool run(const QString &program, const QStringList &arguments)
-    {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(program, arguments);
-        return process.waitForFinished() && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    }
-
-    QString m_runtime;
-    bool m_started = false;
-    bool m_configured = false;
-};
+    QProcess process;
+    process.start(QStringLiteral("pactl"), {QStringLiteral("get-sink-volume"), sink});
+    process.waitForFinished();
+    const QString output = QString::fromUtf8(process.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0);
+    QList<int> volumes;
+    static const QRegularExpression raw(QStringLiteral(":\\s*(\\d+) /"));
+    for (auto match = raw.globalMatch(output); match.hasNext();)
+        volumes.append(match.next().captured(1).toInt());
+    return volumes;
+}
 
 std::optional<DeviceID> deviceWithUID(AudioDeviceSystem &system, const QString &uid)
 {
@@ -95,16 +44,21 @@ class PulseAudioDeviceSystemTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty())
+        if (!PulseAudioServer::installed())
             GTEST_SKIP() << "needs pulseaudio and pactl (scripts/setup installs them)";
-        server = std::make_unique<PulseServer>(environment);
+        server = std::make_unique<PulseAudioServer>(environment);
         if (!server->started())
             GTEST_SKIP() << "pulseaudio did not start on this machine";
-        ASSERT_TRUE(server->configured()) << "the server started but its test devices could not be made";
+        // A second microphone that claims to sit on USB, so that the input list (which leaves
+        // virtual devices out) has one to show.
+        ASSERT_TRUE(PulseAudioServer::pactl({QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
+                                             QStringLiteral("master=virt.monitor"), QStringLiteral("source_name=usbmic"),
+                                             QStringLiteral("source_properties='device.description=UsbMic device.bus=usb'")}));
+        ASSERT_TRUE(PulseAudioServer::pactl({QStringLiteral("set-default-source"), QStringLiteral("usbmic")}));
     }
 
     TestEnvironment environment;
-    std::unique_ptr<PulseServer> server;
+    std::unique_ptr<PulseAudioServer> server;
 };
 
 } // namespace
@@ -147,16 +101,16 @@ TEST_F(PulseAudioDeviceSystemTest, WritesTheOutputVolumeOfTheWholeDeviceOrOfACha
     EXPECT_EQ(system.outputVolume(*output, AudioDeviceSystem::mainElement), 1.0f);
 
     ASSERT_TRUE(system.setOutputVolume(*output, AudioDeviceSystem::mainElement, 0.5f));
-    EXPECT_EQ(PulseServer::sinkVolumes(QStringLiteral("virt")), (QList<int>{32768, 32768}));
+    EXPECT_EQ(sinkVolumes(QStringLiteral("virt")), (QList<int>{32768, 32768}));
     ASSERT_TRUE(system.setOutputVolume(*output, 2, 0.25f));
-    EXPECT_EQ(PulseServer::sinkVolumes(QStringLiteral("virt")), (QList<int>{32768, 16384}));
+    EXPECT_EQ(sinkVolumes(QStringLiteral("virt")), (QList<int>{32768, 16384}));
     EXPECT_EQ(system.outputVolume(*output, 2), 0.25f);
     EXPECT_EQ(system.outputVolume(*output, AudioDeviceSystem::mainElement), 0.5f) << "the loudest channel";
 
     ASSERT_TRUE(system.setOutputVolume(*output, AudioDeviceSystem::mainElement, 0.0f));
-    EXPECT_EQ(PulseServer::sinkVolumes(QStringLiteral("virt")), (QList<int>{0, 0}));
+    EXPECT_EQ(sinkVolumes(QStringLiteral("virt")), (QList<int>{0, 0}));
     ASSERT_TRUE(system.setOutputVolume(*output, AudioDeviceSystem::mainElement, 1.0f));
-    EXPECT_EQ(PulseServer::sinkVolumes(QStringLiteral("virt")), (QList<int>{65536, 65536}));
+    EXPECT_EQ(sinkVolumes(QStringLiteral("virt")), (QList<int>{65536, 65536}));
     EXPECT_FALSE(system.setOutputVolume(*output, 3, 0.5f)) << "a stereo output has no third channel";
 }
 
@@ -169,15 +123,15 @@ TEST_F(PulseAudioDeviceSystemTest, AnnouncesNewDevicesAndANewDefaultInputOnTheMa
     ASSERT_TRUE(system.addListener(AudioDeviceSystem::Property::DeviceList, [&] { ++listChanges; }));
     ASSERT_TRUE(system.addListener(AudioDeviceSystem::Property::DefaultInputDevice, [&] { ++defaultChanges; }));
 
-    ASSERT_TRUE(PulseServer::pactl(
+    ASSERT_TRUE(PulseAudioServer::pactl(
         {QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=second")}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return listChanges > 0; }));
-    ASSERT_TRUE(PulseServer::pactl({QStringLiteral("set-default-source"), QStringLiteral("virtmic")}));
+    ASSERT_TRUE(PulseAudioServer::pactl({QStringLiteral("set-default-source"), QStringLiteral("virtmic")}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return defaultChanges > 0; }));
     EXPECT_EQ(system.defaultInputDevice(), deviceWithUID(system, QStringLiteral("virtmic")));
 
     // The loopback follows the default output.
-    ASSERT_TRUE(PulseServer::pactl({QStringLiteral("set-default-sink"), QStringLiteral("second")}));
+    ASSERT_TRUE(PulseAudioServer::pactl({QStringLiteral("set-default-sink"), QStringLiteral("second")}));
     EXPECT_EQ(system.deviceName(*deviceWithUID(system, QStringLiteral("second.monitor"))),
               AudioDeviceSystem::systemAudioLoopbackName);
     EXPECT_EQ(deviceWithUID(system, QStringLiteral("virt.monitor")), std::nullopt);
