@@ -8,6 +8,7 @@
 #include "async/Error.h"
 #include "core/Localization.h"
 #include "core/SettingsStore.h"
+#include "orv/OrvNetworkError.h"
 
 #include <QPointer>
 
@@ -20,19 +21,6 @@ namespace {
 // instead of a result: every result is built explicitly.
 using ConfigResult = OrvResult<PersonaConfig>;
 using DeleteResult = OrvResult<std::monostate>;
-
-QString describe(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const async::Error &known) {
-        return known.localizedDescription();
-    } catch (const std::exception &other) {
-        return QString::fromUtf8(other.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 std::exception_ptr cancelled()
 {
@@ -106,7 +94,7 @@ QCoro::Task<void> PersonaCoordinator::refresh(QString userID)
     try {
         records = co_await repository->fetchPersonas();
     } catch (...) {
-        logger.error(QStringLiteral("Persona refresh failed: ") + describe(std::current_exception()));
+        logger.error(QStringLiteral("Persona refresh failed: ") + OrvNetworkError::describe(std::current_exception()));
         throw;
     }
     if (!self)

@@ -1,11 +1,16 @@
 #include "platform/PlatformServices.h"
 
+#include "platform/AudioCaptureBackend.h"
+#include "platform/AudioDeviceSystem.h"
+
 #include "platform/linux/ClipboardPasteboard.h"
 #include "platform/linux/DesktopSettingsOpener.h"
 #include "platform/linux/DesktopUrlOpener.h"
 #include "platform/linux/LinuxNetworkPathMonitor.h"
 #include "platform/linux/LinuxPermissionProbe.h"
+#include "platform/linux/PulseAudioDeviceSystem.h"
 #include "platform/linux/SecretServiceKeychain.h"
+#include "platform/testing/FakeAudioDeviceSystem.h"
 #include "platform/testing/FakeNetworkPathMonitor.h"
 #include "platform/testing/FakePermissionProbe.h"
 #include "platform/testing/InMemoryKeychain.h"
@@ -26,6 +31,7 @@ std::unique_ptr<PlatformServices> makePlatformServices(PlatformBackend backend)
         services->permissionProbe = std::make_unique<LinuxPermissionProbe>();
         services->settingsOpener = std::make_unique<DesktopSettingsOpener>();
         services->urlOpener = std::make_unique<DesktopUrlOpener>();
+        services->audioDevices = std::make_unique<PulseAudioDeviceSystem>();
         break;
     case PlatformBackend::Fake:
         services->keychain = std::make_unique<InMemoryKeychain>();
@@ -33,8 +39,10 @@ std::unique_ptr<PlatformServices> makePlatformServices(PlatformBackend backend)
         services->permissionProbe = std::make_unique<FakePermissionProbe>();
         services->settingsOpener = std::make_unique<RecordingSettingsOpener>();
         services->urlOpener = std::make_unique<RecordingUrlOpener>();
+        services->audioDevices = std::make_unique<FakeAudioDeviceSystem>();
         break;
     }
+    services->audioCapture = makeAudioCaptureBackend(backend);
     return services;
 }
 

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class AudioCaptureBackend;
+class AudioDeviceSystem;
 class Keychain;
 class NetworkPathMonitor;
 class Pasteboard;
@@ -22,6 +24,8 @@ struct PlatformServices
     std::unique_ptr<PermissionProbe> permissionProbe;
     std::unique_ptr<SystemSettingsOpener> settingsOpener;
     std::unique_ptr<UrlOpener> urlOpener;
+    std::unique_ptr<AudioCaptureBackend> audioCapture;
+    std::unique_ptr<AudioDeviceSystem> audioDevices;
 
     ~PlatformServices();
 };

@@ -4,6 +4,7 @@
 #include "async/Sleep.h"
 #include "async/detail/ResumeLatch.h"
 #include "core/Localization.h"
+#include "orv/OrvNetworkError.h"
 #include "speech/ASRError.h"
 
 #include <QTimer>
@@ -13,19 +14,6 @@
 namespace {
 
 using Settings = ASRStreamingPreviewClient::Settings;
-
-QString describe(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const async::Error &e) {
-        return e.localizedDescription();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 void reportToRouteSelector(const std::exception_ptr &error)
 {
@@ -78,7 +66,7 @@ QCoro::Task<std::shared_ptr<ASRStreamingPreviewHandle>> connectSession(Settings 
         settings.logger.error(QStringLiteral("Streaming preview connect failed attempt %1/%2: %3")
                                   .arg(attempt)
                                   .arg(ASRStreamingPreviewClient::attempts)
-                                  .arg(describe(failure)));
+                                  .arg(OrvNetworkError::describe(failure)));
         if (attempt == ASRStreamingPreviewClient::attempts)
             std::rethrow_exception(failure);
         co_await async::sleepFor(settings.timing.retryPause);

@@ -92,7 +92,6 @@ QCoro::Task<void> ASRStreamingPreviewSession::openSocket(QUrl url, QString authH
     m_task = deletedLater(m_urlSession.createWebSocket(url));
     QPointer<QWebSocket> socket(m_task.get());
     QNetworkRequest request(url);
-    request.setTransferTimeout(int(std::chrono::milliseconds(handshakeTimeout).count()));
     applyClientHeaders(request);
     request.setRawHeader(QByteArrayLiteral("Authorization"), authHeader.toUtf8());
     const async::CancellationToken noParent;

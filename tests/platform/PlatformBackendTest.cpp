@@ -32,6 +32,8 @@ TEST(PlatformBackendTest, FakeServicesAreComplete)
     ASSERT_NE(services->pasteboard, nullptr);
     ASSERT_NE(services->permissionProbe, nullptr);
     ASSERT_NE(services->settingsOpener, nullptr);
+    ASSERT_NE(services->audioCapture, nullptr);
+    ASSERT_NE(services->audioDevices, nullptr);
     EXPECT_EQ(services->keychain->add(QStringLiteral("s"), QStringLiteral("a"), "v"), KeychainStatus::Success);
     EXPECT_EQ(services->pasteboard->itemCount(), 0);
     EXPECT_TRUE(services->permissionProbe->accessibilityTrusted()) << "a headless run may type";

@@ -37,6 +37,7 @@ TEST_F(StreamingTest, AClipGoesOutInPiecesAndKeepsThePolishAndTaskResults)
     EXPECT_EQ(stream->audio, pcm);
     EXPECT_EQ(stream->types().last(), QStringLiteral("end")) << "the end follows the last piece";
     EXPECT_TRUE(waitFor([stream] { return !stream->socket; })) << "the socket is closed afterwards";
+    EXPECT_EQ(stream->framesOfType(QStringLiteral("final_ack")).size(), 1) << "the final was acknowledged before the close";
 }
 
 TEST_F(StreamingTest, AClipWithoutAFinalFailsAndClosesItsSocket)

@@ -2,6 +2,8 @@
 
 #include "async/Error.h"
 #include "speech/ASRInstructionAction.h"
+#include "tests/services/SystemProxy.h"
+#include "tests/support/ClosedPort.h"
 #include "tests/support/ExpectError.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RunTask.h"
@@ -84,6 +86,8 @@ TEST_F(StreamingTest, ADictationSendsItsMessagesInOrderAndGetsPartialsAndItsFina
 
     const auto stream = connection();
     EXPECT_EQ(stream->authorization, QStringLiteral("Bearer ") + authSession.accessToken);
+    EXPECT_EQ(stream->handshake.rawHeader("X-TM"), "mac");
+    EXPECT_EQ(stream->handshake.rawHeader("Accept-Language"), "zh-CN");
     EXPECT_EQ(stream->types(),
               (QStringList{"config", "instruction", "audio_frame", "config", "audio_frame", "config", "audio_frame", "end",
                            "final_ack"}));
@@ -314,4 +318,31 @@ TEST_F(StreamingTest, ASessionSendsNothingOutsideItsLifeAndEndsWithTheReasonItIs
     const QString text = logs.allText();
     EXPECT_TRUE(text.contains(QStringLiteral("lastConfigSeq=1 reason=finish_without_end_user_cancel")));
     EXPECT_TRUE(text.contains(QStringLiteral("reason=finish_inactive_again")));
+}
+
+TEST_F(StreamingTest, AFailedFirstAttemptIsClosedAndLoggedAndASecondOneServes)
+{
+    // The first attempt goes through a proxy that refuses connections; the second goes direct.
+    TestEnvironment environment;
+    const testsupport::ClosedPort closed;
+    useSystemProxy(environment, QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closed.port())));
+    int attempts = 0;
+    const ASRStreamingPreviewClient client(
+        [&attempts] {
+            const NetworkMode mode = ++attempts == 1 ? NetworkMode::proxy : NetworkMode::direct;
+            return NetworkSessionFactory(nullptr, [mode] { return mode; });
+        },
+        RodaLogger(QStringLiteral("asr")), fastTiming());
+    LogCapture logs;
+
+    const auto handle = start(client);
+
+    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(script().connections().size(), 1u);
+    EXPECT_TRUE(handle->session().isActive());
+    EXPECT_EQ(events.heartbeats, 1) << "the failed attempt never opened its socket";
+    const QString text = logs.allText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Streaming preview connect failed attempt 1/3: ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("reason=start_preview_attempt_failed_1")));
+    EXPECT_FALSE(text.contains(QStringLiteral("attempt 2/3")));
 }

@@ -80,13 +80,12 @@ void RecognitionStreamScript::setAnswersPings(bool answers)
     }
 }
 
-std::shared_ptr<RecognitionStreamScript::Connection> RecognitionStreamScript::addConnection(QWebSocket *socket,
-                                                                                            const QString &authorization,
-                                                                                            bool authorized)
+std::shared_ptr<RecognitionStreamScript::Connection> RecognitionStreamScript::addConnection(QWebSocket *socket, bool authorized)
 {
     auto connection = std::make_shared<Connection>();
     connection->socket = socket;
-    connection->authorization = authorization;
+    connection->handshake = socket->request();
+    connection->authorization = QString::fromUtf8(connection->handshake.rawHeader(QByteArrayLiteral("Authorization")));
     connection->authorized = authorized;
     m_connections.push_back(connection);
     if (!m_answersPings)

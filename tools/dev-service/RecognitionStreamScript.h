@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
+#include <QNetworkRequest>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,8 @@ public:
     struct Connection
     {
         QPointer<QWebSocket> socket;
+        // The handshake request, with its headers.
+        QNetworkRequest handshake;
         QString authorization;
         bool authorized = false;
         QString sessionID;
@@ -68,7 +71,7 @@ public:
     void setAnswersPings(bool answers);
     bool answersPings() const { return m_answersPings; }
 
-    std::shared_ptr<Connection> addConnection(QWebSocket *socket, const QString &authorization, bool authorized);
+    std::shared_ptr<Connection> addConnection(QWebSocket *socket, bool authorized);
     const std::vector<std::shared_ptr<Connection>> &connections() const { return m_connections; }
     // The last connection opened, or null.
     std::shared_ptr<Connection> lastConnection() const;

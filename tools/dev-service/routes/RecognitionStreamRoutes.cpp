@@ -92,7 +92,7 @@ void addRecognitionStreamRoutes(DevService &service)
         const QString authorization = QString::fromUtf8(socket->request().rawHeader(QByteArrayLiteral("Authorization")));
         const bool authorized = isAuthorized(service.state(), authorization);
         RecognitionStreamScript &script = service.state().recognitionStream();
-        const auto connection = script.addConnection(socket, authorization, authorized);
+        const auto connection = script.addConnection(socket, authorized);
         QObject::connect(socket, &QWebSocket::textMessageReceived, socket, [&script, socket, connection](const QString &text) {
             if (connection->authorized)
                 receive(script, socket, connection, text);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+
+// A finished (or snapshotted) recording.
+struct RecordedClip
+{
+    QByteArray wavData;  // the whole recording as a WAV file
+    double duration = 0; // seconds
+    QByteArray pcmData;  // 16-bit signed little-endian samples
+    int sampleRate = 0;  // Hz
+    int channelCount = 0;
+};
