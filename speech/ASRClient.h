@@ -3,9 +3,9 @@
 #include "speech/ASRError.h"
 #include "speech/ASRInstructionAction.h"
 #include "speech/ASRResult.h"
-#include "speech/RecordedClip.h"
 
 #include "account/UserAuthSession.h"
+#include "audio/RecordedClip.h"
 #include "core/RodaLogger.h"
 
 #include "async/CancellationToken.h"
