@@ -119,9 +119,17 @@ StartRequest clipRequest(const std::shared_ptr<ClipOutcome> &outcome)
 }
 
 QCoro::Task<ASRResult> recogniseClip(Settings settings, StartRequest request, QByteArray pcm,
-                                     std::chrono::milliseconds finalDeadline, std::shared_ptr<ClipOutcome> outcome)
+                                     std::chrono::milliseconds finalDeadline, std::shared_ptr<ClipOutcome> outcome,
+                                     async::CancellationToken token)
 {
+    token.throwIfCancelled();
+    const async::CancellationRegistration registration = token.onCancel(
+        [outcome] { outcome->fail(std::make_exception_ptr(async::CancelledError())); });
     const std::shared_ptr<ASRStreamingPreviewHandle> handle = co_await connectSession(settings, request);
+    if (token.isCancelled()) {
+        handle->cancel(QStringLiteral("clip_transcription_cancelled"));
+        throw async::CancelledError();
+    }
     for (qsizetype offset = 0; offset < pcm.size(); offset += ASRStreamingPreviewClient::clipChunkBytes)
         handle->sendChunk(pcm.mid(offset, ASRStreamingPreviewClient::clipChunkBytes));
     const QString reason = QStringLiteral("unspecified");
@@ -135,7 +143,8 @@ QCoro::Task<ASRResult> recogniseClip(Settings settings, StartRequest request, QB
     outcome->deadline.start(finalDeadline);
     co_await outcome->settled.wait();
     outcome->deadline.stop();
-    handle->cancel(QStringLiteral("clip_transcription_finished"));
+    handle->cancel(token.isCancelled() ? QStringLiteral("clip_transcription_cancelled")
+                                       : QStringLiteral("clip_transcription_finished"));
     if (outcome->error)
         std::rethrow_exception(outcome->error);
     co_return *outcome->result;
@@ -171,7 +180,8 @@ QCoro::Task<std::shared_ptr<ASRStreamingPreviewHandle>> ASRStreamingPreviewClien
 QCoro::Task<ASRResult> ASRStreamingPreviewClient::transcribeClip(QByteArray pcm, QString sessionID, UserAuthSession authSession,
                                                                  QString deviceID, std::optional<QByteArray> instructionPayload,
                                                                  std::optional<QString> onboardingType,
-                                                                 std::chrono::milliseconds finalDeadline) const
+                                                                 std::chrono::milliseconds finalDeadline,
+                                                                 async::CancellationToken token) const
 {
     auto outcome = std::make_shared<ClipOutcome>();
     StartRequest request = clipRequest(outcome);
@@ -180,5 +190,5 @@ QCoro::Task<ASRResult> ASRStreamingPreviewClient::transcribeClip(QByteArray pcm,
     request.deviceID = std::move(deviceID);
     request.instructionPayload = std::move(instructionPayload);
     request.onboardingType = std::move(onboardingType);
-    return recogniseClip(m_settings, std::move(request), std::move(pcm), finalDeadline, std::move(outcome));
+    return recogniseClip(m_settings, std::move(request), std::move(pcm), finalDeadline, std::move(outcome), std::move(token));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "async/CancellationToken.h"
+
 #include "account/UserAuthSession.h"
 #include "core/RodaLogger.h"
 #include "services/NetworkSessionFactory.h"
@@ -57,11 +59,12 @@ public:
     // Recognises a finished recording over the stream: the PCM in pieces of clipChunkBytes, then
     // "end", then the final's transcript with the server's polish and task results. A server error
     // gives ASRError Backend, a dead connection Transport, no final within `finalDeadline` after
-    // "end" InvalidResponse; a failed start throws the start's error. The socket is closed
-    // afterwards in every case.
+    // "end" InvalidResponse; a failed start throws the start's error; a cancelled `token` ends the
+    // wait at once with async::CancelledError. The socket is closed afterwards in every case.
     QCoro::Task<ASRResult> transcribeClip(QByteArray pcm, QString sessionID, UserAuthSession authSession, QString deviceID,
                                           std::optional<QByteArray> instructionPayload, std::optional<QString> onboardingType,
-                                          std::chrono::milliseconds finalDeadline = clipFinalDeadline) const;
+                                          std::chrono::milliseconds finalDeadline = clipFinalDeadline,
+                                          async::CancellationToken token = {}) const;
 
     struct Settings
     {

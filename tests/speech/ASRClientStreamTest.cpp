@@ -106,10 +106,9 @@ TEST_F(ASRClientStreamTest, WhenBothPathsFailTheClipIsKeptOffline)
 
 TEST_F(ASRClientStreamTest, CancellingWhileTheStreamWaitsLeavesNoCopy)
 {
-    // The final comes late: the cancelled wait does not see it, and the abandoned session closes
-    // its socket once it is in.
+    // The final would come much later: the cancel ends the wait and closes the socket at once.
     RecognitionStreamScript::Answer late = RecognitionStreamScript::Answer::final(QStringLiteral("late words"));
-    late.delay = 300ms;
+    late.delay = 60s;
     streamScript().scriptAnswer(late);
     async::CancellationSource cancel;
     QCoro::Task<ASRResult> recognition = transcribe(clip(), cancel.token());
