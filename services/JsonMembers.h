@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QMap>
 #include <QString>
 
 #include <optional>
@@ -17,6 +18,13 @@ std::optional<bool> optionalBool(const QJsonObject &object, const QString &key);
 // An integer-valued number (3 and 3.0 alike) within 64 bits.
 std::optional<qint64> optionalInteger(const QJsonObject &object, const QString &key);
 std::optional<QJsonObject> optionalObject(const QJsonObject &object, const QString &key);
+
+std::optional<double> optionalNumber(const QJsonObject &object, const QString &key);
+double requiredNumber(const QJsonObject &object, const QString &key);
+// An integer-valued number within 64 bits.
+qint64 requiredInteger(const QJsonObject &object, const QString &key);
+// An object whose members are all strings.
+std::optional<QMap<QString, QString>> optionalTextMap(const QJsonObject &object, const QString &key);
 
 std::optional<QString> lenientText(const QJsonObject &object, const QString &key);
 std::optional<bool> lenientBool(const QJsonObject &object, const QString &key);

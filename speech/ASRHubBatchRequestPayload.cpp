@@ -1,7 +1,5 @@
 #include "speech/ASRHubBatchRequestPayload.h"
 
-#include "speech/JsonFields.h"
-
 #include "services/JsonMembers.h"
 
 QJsonObject ASRHubBatchRequestPayload::toJson() const
@@ -27,7 +25,7 @@ ASRHubBatchRequestPayload ASRHubBatchRequestPayload::fromJson(const QJsonObject 
     payload.sessionID = requiredText(json, QStringLiteral("session_id"));
     payload.deviceID = requiredText(json, QStringLiteral("device_id"));
     payload.audioObjectPath = requiredText(json, QStringLiteral("audio_object_path"));
-    payload.durationSeconds = JsonFields::requiredNumber(json, QStringLiteral("duration_seconds"));
+    payload.durationSeconds = JsonMembers::requiredNumber(json, QStringLiteral("duration_seconds"));
     payload.model = requiredText(json, QStringLiteral("model"));
     payload.language = optionalText(json, QStringLiteral("language"));
     if (const std::optional<QJsonObject> action = optionalObject(json, QStringLiteral("action")))

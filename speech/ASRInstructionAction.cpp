@@ -1,7 +1,5 @@
 #include "speech/ASRInstructionAction.h"
 
-#include "speech/JsonFields.h"
-
 #include "services/JsonMembers.h"
 
 #include <QJsonValue>
@@ -64,9 +62,9 @@ ASRInstructionAction ASRInstructionAction::fromJson(const QJsonObject &json)
     action.selectionText = text("selection_text");
     action.instruction = text("instruction");
     action.taskInstruction = text("task_instruction");
-    action.taskPayload = JsonFields::optionalTextMap(json, QStringLiteral("task_payload"));
+    action.taskPayload = JsonMembers::optionalTextMap(json, QStringLiteral("task_payload"));
     action.model = text("model");
-    action.temperature = JsonFields::optionalNumber(json, QStringLiteral("temperature"));
+    action.temperature = JsonMembers::optionalNumber(json, QStringLiteral("temperature"));
     action.maxTokens = optionalInteger(json, QStringLiteral("max_tokens"));
     return action;
 }

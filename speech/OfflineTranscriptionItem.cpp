@@ -1,7 +1,5 @@
 #include "speech/OfflineTranscriptionItem.h"
 
-#include "speech/JsonFields.h"
-
 #include "services/JsonMembers.h"
 
 #include "orv/OrvJSONCodingError.h"
@@ -29,7 +27,7 @@ QDateTime fromReferenceSeconds(double seconds, const QString &key)
 
 std::optional<QDateTime> optionalDate(const QJsonObject &json, const QString &key)
 {
-    const std::optional<double> seconds = JsonFields::optionalNumber(json, key);
+    const std::optional<double> seconds = JsonMembers::optionalNumber(json, key);
     return seconds ? std::optional(fromReferenceSeconds(*seconds, key)) : std::nullopt;
 }
 
@@ -95,11 +93,11 @@ OfflineTranscriptionItem OfflineTranscriptionItem::fromJson(const QJsonObject &j
     OfflineTranscriptionItem item;
     item.id = requiredId(json);
     item.sessionID = requiredText(json, QStringLiteral("sessionID"));
-    item.createdAt = fromReferenceSeconds(JsonFields::requiredNumber(json, QStringLiteral("createdAt")),
+    item.createdAt = fromReferenceSeconds(JsonMembers::requiredNumber(json, QStringLiteral("createdAt")),
                                           QStringLiteral("createdAt"));
-    item.duration = JsonFields::requiredNumber(json, QStringLiteral("duration"));
-    item.sampleRate = JsonFields::requiredInteger(json, QStringLiteral("sampleRate"));
-    item.channelCount = JsonFields::requiredInteger(json, QStringLiteral("channelCount"));
+    item.duration = JsonMembers::requiredNumber(json, QStringLiteral("duration"));
+    item.sampleRate = JsonMembers::requiredInteger(json, QStringLiteral("sampleRate"));
+    item.channelCount = JsonMembers::requiredInteger(json, QStringLiteral("channelCount"));
     item.appName = optionalText(json, QStringLiteral("appName"));
     item.requestID = optionalText(json, QStringLiteral("requestID"));
     item.fileName = requiredText(json, QStringLiteral("fileName"));
