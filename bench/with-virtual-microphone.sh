@@ -15,7 +15,7 @@ done
 runtime=$(mktemp -d)
 player=
 cleanup() {
-  [[ -n $player ]] && kill "$player" 2>/dev/null || true
+  if [[ -n $player ]]; then kill "$player" 2>/dev/null || true; fi
   if [[ -f $runtime/pulse/pid ]]; then
     local server
     server=$(cat "$runtime/pulse/pid")
