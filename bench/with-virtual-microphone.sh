@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Runs a program against a private PulseAudio server whose default input is a virtual microphone
+# hearing a steady 440 Hz tone at half scale: a null output "virt", the microphone "virtmic"
+# ("VirtualMic") remapped from its monitor, and the tone played into "virt" before the program
+# starts. The server and the tone stop when the program ends, however it ends.
+#   bench/with-virtual-microphone.sh <program> [arguments]
+# e.g. bench/with-virtual-microphone.sh build/release/bench/bench_capture_start
+# Needs pulseaudio, pactl, pacat (pulseaudio-utils) and sox; scripts/setup installs them.
+set -euo pipefail
+(($# > 0)) || { echo "usage: $0 <program> [arguments]" >&2; exit 2; }
+for tool in pulseaudio pactl pacat sox; do
+  command -v "$tool" >/dev/null || { echo "$0: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
+done
+
+runtime=$(mktemp -d)
+player=
+cleanup() {
+  if [[ -n $player ]]; then kill "$player" 2>/dev/null || true; fi
+  if [[ -f $runtime/pulse/pid ]]; then
+    local server
+    server=$(cat "$runtime/pulse/pid")
+    kill "$server" 2>/dev/null || true
+    # The server writes into the folder while it shuts down; it goes once the server is gone.
+    for _ in $(seq 50); do
+      kill -0 "$server" 2>/dev/null || break
+      sleep 0.1
+    done
+  fi
+  rm -rf "$runtime"
+}
+trap cleanup EXIT
+
+export XDG_RUNTIME_DIR=$runtime
+unset PULSE_SERVER
+pulseaudio --daemonize=yes --exit-idle-time=-1 -n --load=module-native-protocol-unix \
+  --load="module-null-sink sink_name=virt" --load=module-always-sink
+pactl load-module module-remap-source master=virt.monitor source_name=virtmic \
+  source_properties=device.description=VirtualMic >/dev/null
+pactl set-default-source virtmic
+
+# An hour of tone, longer than any run; pacat is the last of the pipeline, so $! is its id, and
+# sox ends on the broken pipe when pacat is killed.
+sox -q -n -r 48000 -c 1 -b 16 -e signed-integer -t raw - synth 3600 sine 440 vol 0.5 \
+  | pacat --playback --raw --device=virt --rate=48000 --channels=1 --format=s16le &
+player=$!
+for _ in $(seq 50); do
+  [[ -n $(pactl list short sink-inputs) ]] && break
+  sleep 0.1
+done
+[[ -n $(pactl list short sink-inputs) ]] || { echo "$0: the tone did not start playing" >&2; exit 1; }
+
+"$@"
