@@ -71,11 +71,12 @@ bool transportFailed(const QNetworkReply &reply)
 
 // Qt ends a request whose transfer time-out ran out as if it had been cancelled. The route
 // selector ignores cancellations but acts on time-outs, so tell the two apart by the clock. Qt's
-// timers are coarse by default and may fire up to 5% before their interval.
+// timers are coarse by default and aim to fire within 5% of their interval; on a busy machine the
+// time-out of a 100 ms limit has been seen at 94 ms, so allow a tenth.
 QNetworkReply::NetworkError failureOf(const QNetworkReply &reply, const QElapsedTimer &sinceStart)
 {
     const int limit = reply.request().transferTimeout();
-    if (reply.error() == QNetworkReply::OperationCanceledError && limit > 0 && sinceStart.elapsed() >= limit - limit / 20)
+    if (reply.error() == QNetworkReply::OperationCanceledError && limit > 0 && sinceStart.elapsed() >= limit - limit / 10)
         return QNetworkReply::TimeoutError;
     return reply.error();
 }
