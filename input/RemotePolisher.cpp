@@ -1,0 +1,28 @@
+#include "input/RemotePolisher.h"
+
+#include "core/SettingsStore.h"
+#include "input/AgentNetworkSession.h"
+#include "input/PolisherError.h"
+
+RemotePolisher::RemotePolisher(const SettingsStore &settingsStore, const NetworkSessionFactory &sessionFactory)
+    : m_settingsStore(settingsStore)
+    , m_session(makeAgentNetworkSession(sessionFactory, settingsStore.settings()))
+{
+}
+
+QString RemotePolisher::polish(const QString &text) const
+{
+    return trimmedUnlessPrivate(text);
+}
+
+QString RemotePolisher::processVoiceCommand(const QString &selection) const
+{
+    return trimmedUnlessPrivate(selection);
+}
+
+QString RemotePolisher::trimmedUnlessPrivate(const QString &text) const
+{
+    if (m_settingsStore.settings().privacyModeEnabled)
+        throw PolisherError(PolisherError::Kind::PrivacyModeEnabled);
+    return text.trimmed();
+}
