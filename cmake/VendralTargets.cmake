@@ -5,12 +5,13 @@
 #       a main.cpp is left out, for the folder's executable.
 #       Headers are included from the project root: #include "async/CancellationToken.h".
 #
-#   vendral_add_test(<name> [DEPENDS <libs>] [X11] [THREADED <gtest filter>])
+#   vendral_add_test(<name> [DEPENDS <libs>] [X11] [THREADED <gtest filter>] [SERIAL <regex>])
 #       One GoogleTest executable from the .cpp files of the calling folder; CTest lists each
 #       test case, labelled <name>. X11 tests run on the xcb platform (under Xvfb), the others
 #       offscreen. The cases that THREADED names ("Suite.Case:Suite.*") exercise other threads:
 #       they are labelled "threads" as well, and the target tests_threads builds their
-#       executables, for the ThreadSanitizer run.
+#       executables, for the ThreadSanitizer run. The cases whose names match SERIAL change what
+#       every client of the shared X server sees (the active window, say): they run alone.
 #
 #   vendral_add_bench(<name> SOURCES <files> [DEPENDS <libs>])
 #       One Google Benchmark program.
@@ -70,8 +71,21 @@ function(vendral_add_library target)
   vendral_configure_target(${target})
 endfunction()
 
+# Marks the discovered cases of <target> whose names match <regex> RUN_SERIAL. The cases are only
+# known when ctest discovers them, so a script that ctest includes afterwards sets the property.
+function(vendral_run_serially target regex)
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_serial.cmake")
+  file(WRITE "${script}"
+    "foreach(test IN LISTS ${target}_TESTS)\n"
+    "  if(test MATCHES \"${regex}\")\n"
+    "    set_tests_properties(\"\${test}\" PROPERTIES RUN_SERIAL TRUE)\n"
+    "  endif()\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+endfunction()
+
 function(vendral_add_test name)
-  cmake_parse_arguments(ARG "X11" "THREADED" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "X11" "THREADED;SERIAL" "DEPENDS" ${ARGN})
   vendral_sources(sources)
   set(target tests_${name})
   add_executable(${target} ${sources})
@@ -86,7 +100,13 @@ function(vendral_add_test name)
       DISCOVERY_MODE PRE_TEST
       TEST_PREFIX "${name}."
       PROPERTIES LABELS "${name}" TIMEOUT 120)
+    if(ARG_SERIAL)
+      vendral_run_serially(${target} "${ARG_SERIAL}")
+    endif()
     return()
+  endif()
+  if(ARG_SERIAL)
+    message(FATAL_ERROR "vendral_add_test: SERIAL together with THREADED is not supported")
   endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST

@@ -2,17 +2,23 @@
 
 #include "platform/AudioCaptureBackend.h"
 #include "platform/AudioDeviceSystem.h"
+#include "platform/SystemFacts.h"
+#include "platform/WorkspaceWindows.h"
 
 #include "platform/linux/ClipboardPasteboard.h"
 #include "platform/linux/DesktopSettingsOpener.h"
 #include "platform/linux/DesktopUrlOpener.h"
 #include "platform/linux/LinuxNetworkPathMonitor.h"
 #include "platform/linux/LinuxPermissionProbe.h"
+#include "platform/linux/LinuxSystemFacts.h"
 #include "platform/linux/PulseAudioDeviceSystem.h"
 #include "platform/linux/SecretServiceKeychain.h"
+#include "platform/linux/X11WorkspaceWindows.h"
 #include "platform/testing/FakeAudioDeviceSystem.h"
 #include "platform/testing/FakeNetworkPathMonitor.h"
 #include "platform/testing/FakePermissionProbe.h"
+#include "platform/testing/FakeSystemFacts.h"
+#include "platform/testing/FakeWorkspaceWindows.h"
 #include "platform/testing/InMemoryKeychain.h"
 #include "platform/testing/InMemoryPasteboard.h"
 #include "platform/testing/RecordingSettingsOpener.h"
@@ -32,6 +38,8 @@ std::unique_ptr<PlatformServices> makePlatformServices(PlatformBackend backend)
         services->settingsOpener = std::make_unique<DesktopSettingsOpener>();
         services->urlOpener = std::make_unique<DesktopUrlOpener>();
         services->audioDevices = std::make_unique<PulseAudioDeviceSystem>();
+        services->workspaceWindows = std::make_unique<X11WorkspaceWindows>();
+        services->systemFacts = std::make_unique<LinuxSystemFacts>();
         break;
     case PlatformBackend::Fake:
         services->keychain = std::make_unique<InMemoryKeychain>();
@@ -40,6 +48,8 @@ std::unique_ptr<PlatformServices> makePlatformServices(PlatformBackend backend)
         services->settingsOpener = std::make_unique<RecordingSettingsOpener>();
         services->urlOpener = std::make_unique<RecordingUrlOpener>();
         services->audioDevices = std::make_unique<FakeAudioDeviceSystem>();
+        services->workspaceWindows = std::make_unique<FakeWorkspaceWindows>();
+        services->systemFacts = std::make_unique<FakeSystemFacts>();
         break;
     }
     services->audioCapture = makeAudioCaptureBackend(backend);

@@ -10,8 +10,10 @@ class Keychain;
 class NetworkPathMonitor;
 class Pasteboard;
 class PermissionProbe;
+class SystemFacts;
 class SystemSettingsOpener;
 class UrlOpener;
+class WorkspaceWindows;
 
 // Every platform service the program uses, made together for one backend. The composition root
 // owns it and hands the services to those who need them. The analytics reporter is made by the
@@ -26,6 +28,8 @@ struct PlatformServices
     std::unique_ptr<UrlOpener> urlOpener;
     std::unique_ptr<AudioCaptureBackend> audioCapture;
     std::unique_ptr<AudioDeviceSystem> audioDevices;
+    std::unique_ptr<WorkspaceWindows> workspaceWindows;
+    std::unique_ptr<SystemFacts> systemFacts;
 
     ~PlatformServices();
 };

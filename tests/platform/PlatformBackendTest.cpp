@@ -34,6 +34,8 @@ TEST(PlatformBackendTest, FakeServicesAreComplete)
     ASSERT_NE(services->settingsOpener, nullptr);
     ASSERT_NE(services->audioCapture, nullptr);
     ASSERT_NE(services->audioDevices, nullptr);
+    ASSERT_NE(services->workspaceWindows, nullptr);
+    ASSERT_NE(services->systemFacts, nullptr);
     EXPECT_EQ(services->keychain->add(QStringLiteral("s"), QStringLiteral("a"), "v"), KeychainStatus::Success);
     EXPECT_EQ(services->pasteboard->itemCount(), 0);
     EXPECT_TRUE(services->permissionProbe->accessibilityTrusted()) << "a headless run may type";
