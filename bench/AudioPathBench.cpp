@@ -8,8 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-
 #include <vector>
 
 namespace {
@@ -50,13 +48,3 @@ void BM_AudioPathPerSecondOfAudio(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_AudioPathPerSecondOfAudio)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_LOGGING_RULES", "com.kesto.agent.*.info=false");
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

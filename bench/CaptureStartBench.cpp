@@ -15,7 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QScopeGuard>
 #include <QtEndian>
@@ -127,13 +126,3 @@ BENCHMARK_CAPTURE(BM_CaptureStart, chosen_device, std::optional(QStringLiteral("
     ->Iterations(1)
     ->Repetitions(25)
     ->DisplayAggregatesOnly(true);
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_LOGGING_RULES", "com.kesto.agent.*.info=false");
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

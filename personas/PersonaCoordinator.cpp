@@ -119,16 +119,35 @@ void PersonaCoordinator::applyFetched(const QList<Persona> &records, const QStri
     m_cacheStore.save(personas, m_settingsStore.settings().activePersonaID, userID);
 }
 
-QCoro::Task<PersonaCoordinator::RefreshOutcome> PersonaCoordinator::refreshAfterChange(QString userID)
+QCoro::Task<PersonaCoordinator::RefreshOutcome> PersonaCoordinator::refreshAfterChange(QPointer<PersonaCoordinator> self,
+                                                                                       QString userID)
 {
+    if (!stillFor(self, userID))
+        co_return RefreshOutcome::Cancelled;
     try {
-        co_await refresh(std::move(userID));
+        co_await self->refresh(userID);
     } catch (const async::CancelledError &) {
         co_return RefreshOutcome::Cancelled;
     } catch (...) {
         co_return RefreshOutcome::Failed;
     }
-    co_return RefreshOutcome::Stored;
+    co_return stillFor(self, userID) ? RefreshOutcome::Stored : RefreshOutcome::Cancelled;
+}
+
+std::exception_ptr PersonaCoordinator::inputRefusal(const PersonaInputValidator::Input &input) const
+{
+    if (const std::optional<PersonaDomainError> invalid = m_inputValidator.validate(input.name, input.styleInstruction))
+        return std::make_exception_ptr(*invalid);
+    return nullptr;
+}
+
+PersonaConfig PersonaCoordinator::changedPersona(const Persona &record, RefreshOutcome outcome) const
+{
+    // Without a fresh list the stored persona still has the old texts: the service's record is the
+    // truth then.
+    const PersonaConfig mapped = m_mapper.map(record);
+    const std::optional<PersonaConfig> stored = outcome == RefreshOutcome::Stored ? storedPersona(mapped.id) : std::nullopt;
+    return stored.value_or(mapped);
 }
 
 void PersonaCoordinator::resetToBuiltinPersonas()
@@ -153,8 +172,8 @@ QCoro::Task<OrvResult<PersonaConfig>> PersonaCoordinator::createPersona(QString 
                                                                         QString styleInstruction)
 {
     const PersonaInputValidator::Input input = m_inputValidator.normalize(name, symbolName, styleInstruction);
-    if (const std::optional<PersonaDomainError> invalid = m_inputValidator.validate(input.name, input.styleInstruction))
-        co_return ConfigResult(std::make_exception_ptr(*invalid));
+    if (const std::exception_ptr refusal = inputRefusal(input))
+        co_return ConfigResult(refusal);
     const std::optional<QString> userID = signedInUserID();
     if (!userID)
         co_return ConfigResult(std::make_exception_ptr(PersonaDomainError::unauthorized()));
@@ -168,18 +187,15 @@ QCoro::Task<OrvResult<PersonaConfig>> PersonaCoordinator::createPersona(QString 
     } catch (...) {
         co_return ConfigResult(std::current_exception());
     }
-    if (!stillFor(self, userID))
+    const RefreshOutcome outcome = co_await refreshAfterChange(self, *userID);
+    if (outcome == RefreshOutcome::Cancelled)
         co_return ConfigResult(cancelled());
-    const RefreshOutcome outcome = co_await refreshAfterChange(*userID);
-    if (outcome == RefreshOutcome::Cancelled || !stillFor(self, userID))
-        co_return ConfigResult(cancelled());
-    const PersonaConfig created = m_mapper.map(record);
-    const std::optional<PersonaConfig> stored = outcome == RefreshOutcome::Stored ? storedPersona(created.id) : std::nullopt;
-    if (stored) {
+    const PersonaConfig created = changedPersona(record, outcome);
+    if (outcome == RefreshOutcome::Stored && storedPersona(created.id)) {
         m_settingsStore.setActivePersona(created.id);
         persistPersonaCache();
     }
-    co_return ConfigResult(stored.value_or(created));
+    co_return ConfigResult(created);
 }
 
 QCoro::Task<OrvResult<PersonaConfig>> PersonaCoordinator::updatePersona(PersonaConfig persona, QString name, QString symbolName,
@@ -188,8 +204,8 @@ QCoro::Task<OrvResult<PersonaConfig>> PersonaCoordinator::updatePersona(PersonaC
     if (persona.isBuiltinPersona())
         co_return ConfigResult(refused("persona_builtin_copy_before_edit"));
     const PersonaInputValidator::Input input = m_inputValidator.normalize(name, symbolName, styleInstruction);
-    if (const std::optional<PersonaDomainError> invalid = m_inputValidator.validate(input.name, input.styleInstruction))
-        co_return ConfigResult(std::make_exception_ptr(*invalid));
+    if (const std::exception_ptr refusal = inputRefusal(input))
+        co_return ConfigResult(refusal);
     const std::optional<QString> userID = signedInUserID();
     if (!userID)
         co_return ConfigResult(std::make_exception_ptr(PersonaDomainError::unauthorized()));
@@ -202,16 +218,10 @@ QCoro::Task<OrvResult<PersonaConfig>> PersonaCoordinator::updatePersona(PersonaC
     } catch (...) {
         co_return ConfigResult(std::current_exception());
     }
-    if (!stillFor(self, userID))
+    const RefreshOutcome outcome = co_await refreshAfterChange(self, *userID);
+    if (outcome == RefreshOutcome::Cancelled)
         co_return ConfigResult(cancelled());
-    const RefreshOutcome outcome = co_await refreshAfterChange(*userID);
-    if (outcome == RefreshOutcome::Cancelled || !stillFor(self, userID))
-        co_return ConfigResult(cancelled());
-    const PersonaConfig updated = m_mapper.map(record);
-    // Without a fresh list the stored persona still has the old texts: the service's record is the
-    // truth then.
-    const std::optional<PersonaConfig> stored = outcome == RefreshOutcome::Stored ? storedPersona(updated.id) : std::nullopt;
-    co_return ConfigResult(stored.value_or(updated));
+    co_return ConfigResult(changedPersona(record, outcome));
 }
 
 QCoro::Task<OrvResult<std::monostate>> PersonaCoordinator::deletePersona(PersonaConfig persona)
@@ -229,10 +239,7 @@ QCoro::Task<OrvResult<std::monostate>> PersonaCoordinator::deletePersona(Persona
     } catch (...) {
         co_return DeleteResult(std::current_exception());
     }
-    if (!stillFor(self, userID))
-        co_return DeleteResult(cancelled());
-    const RefreshOutcome outcome = co_await refreshAfterChange(*userID);
-    if (outcome == RefreshOutcome::Cancelled || !stillFor(self, userID))
+    if (co_await refreshAfterChange(self, *userID) == RefreshOutcome::Cancelled)
         co_return DeleteResult(cancelled());
     co_return DeleteResult(std::monostate());
 }

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <set>
@@ -82,9 +83,15 @@ private:
         Failed,
         Cancelled,
     };
-    // The refresh that follows a change the service has made. It never throws: a failure has been
-    // logged by the refresh and does not undo the change.
-    QCoro::Task<RefreshOutcome> refreshAfterChange(QString userID);
+    // The refresh that follows a change the service has made, for `userID`: Cancelled when the
+    // coordinator is gone or another user (or nobody) is signed in, before or after it. It never
+    // throws: a failure has been logged by the refresh and does not undo the change.
+    static QCoro::Task<RefreshOutcome> refreshAfterChange(QPointer<PersonaCoordinator> self, QString userID);
+    // The validator's refusal of the normalised editor input, or null.
+    std::exception_ptr inputRefusal(const PersonaInputValidator::Input &input) const;
+    // What a create or update gives: the stored persona with the record's id when the refresh
+    // stored the list, else the service's record mapped.
+    PersonaConfig changedPersona(const Persona &record, RefreshOutcome outcome) const;
     // Whether the coordinator still exists and `userID` is still the signed-in user.
     static bool stillFor(const QPointer<PersonaCoordinator> &self, const std::optional<QString> &userID);
     std::optional<PersonaConfig> storedPersona(const QString &id) const;

@@ -1,5 +1,7 @@
 #include "services/RouteProbe.h"
 
+#include "services/WebSocketScheme.h"
+
 #include "async/Error.h"
 #include "async/ReplyWait.h"
 #include "async/Timeout.h"
@@ -75,13 +77,9 @@ std::optional<QNetworkRequest> httpRequest(const QUrl &baseURL, const QString &c
 
 std::optional<QNetworkRequest> webSocketRequest(const QUrl &baseURL, const QString &authorization)
 {
-    QUrl url = baseURL;
-    if (!url.isValid() || url.isRelative())
+    if (!baseURL.isValid() || baseURL.isRelative())
         return std::nullopt;
-    if (url.scheme() == QLatin1String("https"))
-        url.setScheme(QStringLiteral("wss"));
-    else if (url.scheme() == QLatin1String("http"))
-        url.setScheme(QStringLiteral("ws"));
+    QUrl url = withWebSocketScheme(baseURL);
     url.setPath(QStringLiteral("/agent-asr/ws-std"));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("lang"), QStringLiteral("zh"));

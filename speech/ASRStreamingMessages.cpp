@@ -1,6 +1,7 @@
 #include "speech/ASRStreamingMessages.h"
 
 #include "orv/OrvJSONCodingError.h"
+#include "services/WebSocketScheme.h"
 #include "speech/ASRStreamingContextPayload.h"
 
 #include <QDateTime>
@@ -13,13 +14,10 @@ std::optional<QUrl> streamingURL(const std::optional<QString> &baseURL)
 {
     if (!baseURL)
         return std::nullopt;
-    QUrl url(*baseURL, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
+    const QUrl base(*baseURL, QUrl::StrictMode);
+    if (!base.isValid() || base.scheme().isEmpty() || base.host().isEmpty())
         return std::nullopt;
-    if (url.scheme() == QLatin1String("https"))
-        url.setScheme(QStringLiteral("wss"));
-    else if (url.scheme() == QLatin1String("http"))
-        url.setScheme(QStringLiteral("ws"));
+    QUrl url = withWebSocketScheme(base);
     url.setPath(QStringLiteral("/agent-asr/ws-std"));
     if (!url.isValid())
         return std::nullopt;

@@ -4,6 +4,7 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -105,6 +106,16 @@ struct ServerDefaults
     QString sink;
     QString source;
 };
+
+// The id of the device the server names `name`, when the defaults are known and it is listed.
+std::optional<DeviceID> deviceNamed(const std::vector<PulseDevice> &devices, const std::optional<QString> &name)
+{
+    if (!name)
+        return std::nullopt;
+    const auto found = std::find_if(devices.cbegin(), devices.cend(),
+                                    [&](const PulseDevice &device) { return device.name == *name; });
+    return found == devices.cend() ? std::nullopt : std::optional(found->id);
+}
 
 float scalarFrom(pa_volume_t volume)
 {
@@ -376,13 +387,9 @@ std::optional<QList<AudioDeviceSystem::DeviceID>> PulseAudioDeviceSystem::device
     const std::optional<ServerDefaults> defaults = m_connection->defaults();
     const std::vector<PulseDevice> sinks = m_connection->sinks();
     QList<DeviceID> ids;
-    std::optional<uint32_t> defaultSink;
-    for (const PulseDevice &sink : sinks) {
-        if (defaults && sink.name == defaults->sink)
-            defaultSink = serverIndex(sink.id);
-    }
+    const std::optional<DeviceID> defaultSink = deviceNamed(sinks, defaults ? std::optional(defaults->sink) : std::nullopt);
     for (const PulseDevice &source : m_connection->sources()) {
-        if (!source.isMonitor || source.monitoredSink == defaultSink)
+        if (!source.isMonitor || (defaultSink && source.monitoredSink == serverIndex(*defaultSink)))
             ids.append(source.id);
     }
     for (const PulseDevice &sink : sinks)
@@ -396,11 +403,7 @@ std::optional<AudioDeviceSystem::DeviceID> PulseAudioDeviceSystem::defaultInputD
     if (!m_connection->ensureReady())
         return std::nullopt;
     const std::optional<ServerDefaults> defaults = m_connection->defaults();
-    for (const PulseDevice &source : m_connection->sources()) {
-        if (defaults && source.name == defaults->source)
-            return source.id;
-    }
-    return std::nullopt;
+    return deviceNamed(m_connection->sources(), defaults ? std::optional(defaults->source) : std::nullopt);
 }
 
 std::optional<AudioDeviceSystem::DeviceID> PulseAudioDeviceSystem::defaultOutputDevice()
@@ -409,11 +412,7 @@ std::optional<AudioDeviceSystem::DeviceID> PulseAudioDeviceSystem::defaultOutput
     if (!m_connection->ensureReady())
         return std::nullopt;
     const std::optional<ServerDefaults> defaults = m_connection->defaults();
-    for (const PulseDevice &sink : m_connection->sinks()) {
-        if (defaults && sink.name == defaults->sink)
-            return sink.id;
-    }
-    return std::nullopt;
+    return deviceNamed(m_connection->sinks(), defaults ? std::optional(defaults->sink) : std::nullopt);
 }
 
 std::optional<QString> PulseAudioDeviceSystem::deviceName(DeviceID id)
