@@ -19,4 +19,8 @@ public:
     // The title of the process's focused window: its active window, else its topmost one. Absent
     // when the process shows no window or the window has no title.
     virtual std::optional<QString> focusedWindowTitle(qint32 processIdentifier) = 0;
+    // Brings the application's focused window to the front whatever other application is active;
+    // false when it shows no window or the desktop cannot be reached. The window manager may
+    // still refuse: callers that depend on it wait until the application is frontmost.
+    virtual bool activate(const RunningApplication &application) = 0;
 };

@@ -137,6 +137,27 @@ std::optional<QString> windowTitle(const DisplayConnection &connection, Window w
     return name->type == utf8 ? QString::fromUtf8(name->bytes) : QString::fromLocal8Bit(name->bytes);
 }
 
+// The process's focused window: its active window, else its topmost one.
+std::optional<Window> windowOfProcess(const DisplayConnection &connection, qint32 processIdentifier)
+{
+    QList<Window> candidates = windowList(connection, "_NET_CLIENT_LIST_STACKING");
+    if (candidates.isEmpty())
+        candidates = windowList(connection, "_NET_CLIENT_LIST");
+    if (const std::optional<Window> active = activeWindow(connection))
+        candidates.append(*active);
+    // The active window is tried first, then the others from the top of the stack down.
+    for (auto it = candidates.crbegin(); it != candidates.crend(); ++it) {
+        if (processOf(connection, *it) == processIdentifier)
+            return *it;
+    }
+    return std::nullopt;
+}
+
+bool hasWindowManager(const DisplayConnection &connection)
+{
+    return firstCardinal(connection, DefaultRootWindow(connection.display()), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).has_value();
+}
+
 std::optional<QString> readFirstLine(const QString &path)
 {
     QFile file(path);
@@ -173,17 +194,37 @@ std::optional<QString> X11WorkspaceWindows::focusedWindowTitle(qint32 processIde
     const DisplayConnection connection;
     if (!connection.display())
         return std::nullopt;
-    QList<Window> candidates = windowList(connection, "_NET_CLIENT_LIST_STACKING");
-    if (candidates.isEmpty())
-        candidates = windowList(connection, "_NET_CLIENT_LIST");
-    if (const std::optional<Window> active = activeWindow(connection))
-        candidates.append(*active);
-    // The active window is tried first, then the others from the top of the stack down.
-    for (auto it = candidates.crbegin(); it != candidates.crend(); ++it) {
-        if (processOf(connection, *it) == processIdentifier)
-            return windowTitle(connection, *it);
+    const std::optional<Window> window = windowOfProcess(connection, processIdentifier);
+    return window ? windowTitle(connection, *window) : std::nullopt;
+}
+
+bool X11WorkspaceWindows::activate(const RunningApplication &application)
+{
+    const DisplayConnection connection;
+    if (!connection.display())
+        return false;
+    const std::optional<Window> window = windowOfProcess(connection, application.processIdentifier);
+    if (!window)
+        return false;
+    Display *display = connection.display();
+    const Window root = DefaultRootWindow(display);
+    if (hasWindowManager(connection)) {
+        // Source indication 2 (a pager) asks the window manager to bring the window forward
+        // whatever other application is active, without its focus-stealing prevention.
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = *window;
+        event.xclient.message_type = connection.atom("_NET_ACTIVE_WINDOW");
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2;
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    } else {
+        XRaiseWindow(display, *window);
+        XSetInputFocus(display, *window, RevertToParent, CurrentTime);
     }
-    return std::nullopt;
+    XSync(display, False);
+    return true;
 }
 
 RunningApplication X11WorkspaceWindows::applicationOfProcess(qint32 processIdentifier, std::optional<QString> windowClass,

@@ -11,6 +11,7 @@ class X11WorkspaceWindows final : public WorkspaceWindows
 public:
     std::optional<RunningApplication> frontmostApplication() override;
     std::optional<QString> focusedWindowTitle(qint32 processIdentifier) override;
+    bool activate(const RunningApplication &application) override;
 
     // The application behind a process: its executable (from /proc/<pid>/exe, else the command
     // name in /proc/<pid>/comm) names it. `windowClass` is the identifier, when the window has one.

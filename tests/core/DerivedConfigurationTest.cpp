@@ -1,7 +1,7 @@
 #include "audio/VADConfiguration.h"
 #include "core/RodaLogger.h"
 #include "core/VozoZovurido.h"
-#include "input/PolisherConfiguration.h"
+#include "input/output/PolisherConfiguration.h"
 #include "tests/support/LogCapture.h"
 
 #include <orv/OrvDomainManager.h>

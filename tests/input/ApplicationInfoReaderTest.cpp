@@ -1,5 +1,5 @@
-#include "input/ApplicationInfoReader.h"
-#include "input/ContextText.h"
+#include "input/context/ApplicationInfoReader.h"
+#include "input/context/ContextText.h"
 #include "platform/testing/FakePermissionProbe.h"
 #include "platform/testing/FakeSystemFacts.h"
 #include "platform/testing/FakeWorkspaceWindows.h"

@@ -1,7 +1,7 @@
-#include "input/RemotePolisher.h"
-#include "input/PolisherConfiguration.h"
-#include "input/PolisherError.h"
-#include "input/TaskAgentController.h"
+#include "input/output/RemotePolisher.h"
+#include "input/output/PolisherConfiguration.h"
+#include "input/output/PolisherError.h"
+#include "input/output/TaskAgentController.h"
 #include "tests/input/PolishingFixture.h"
 #include "tests/support/LogCapture.h"
 

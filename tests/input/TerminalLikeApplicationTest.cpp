@@ -1,4 +1,4 @@
-#include "input/TerminalLikeApplication.h"
+#include "input/context/TerminalLikeApplication.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "input/TextPolisher.h"
+#include "input/output/TextPolisher.h"
 #include "tests/input/PolishingFixture.h"
 
 using TextPolisherTest = PolishingFixture;

@@ -1,4 +1,4 @@
-#include "input/AgentNetworkSession.h"
+#include "input/output/AgentNetworkSession.h"
 
 #include "core/VozoZovurido.h"
 #include "services/NetworkSessionFactory.h"

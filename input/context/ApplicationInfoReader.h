@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/RodaLogger.h"
-#include "input/DictationContextApplicationInfo.h"
-#include "input/DictationContextSystemInfo.h"
+#include "input/context/DictationContextApplicationInfo.h"
+#include "input/context/DictationContextSystemInfo.h"
 #include "platform/RunningApplication.h"
 
 #include <functional>

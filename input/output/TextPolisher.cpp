@@ -1,4 +1,4 @@
-#include "input/TextPolisher.h"
+#include "input/output/TextPolisher.h"
 
 #include "core/GraphemeText.h"
 #include "core/SettingsStore.h"

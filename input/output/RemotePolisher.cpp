@@ -1,8 +1,8 @@
-#include "input/RemotePolisher.h"
+#include "input/output/RemotePolisher.h"
 
 #include "core/SettingsStore.h"
-#include "input/AgentNetworkSession.h"
-#include "input/PolisherError.h"
+#include "input/output/AgentNetworkSession.h"
+#include "input/output/PolisherError.h"
 
 RemotePolisher::RemotePolisher(const SettingsStore &settingsStore, const NetworkSessionFactory &sessionFactory)
     : m_settingsStore(settingsStore)

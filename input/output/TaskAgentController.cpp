@@ -1,7 +1,7 @@
-#include "input/TaskAgentController.h"
+#include "input/output/TaskAgentController.h"
 
 #include "core/SettingsStore.h"
-#include "input/AgentNetworkSession.h"
+#include "input/output/AgentNetworkSession.h"
 
 TaskAgentController::TaskAgentController(const SettingsStore &settingsStore, const NetworkSessionFactory &sessionFactory)
     : m_session(makeAgentNetworkSession(sessionFactory, settingsStore.settings()))

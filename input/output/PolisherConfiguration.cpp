@@ -1,4 +1,4 @@
-#include "input/PolisherConfiguration.h"
+#include "input/output/PolisherConfiguration.h"
 
 #include "core/RodaLogger.h"
 #include "core/UrlPathSegments.h"

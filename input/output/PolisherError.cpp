@@ -1,4 +1,4 @@
-#include "input/PolisherError.h"
+#include "input/output/PolisherError.h"
 
 #include "core/Localization.h"
 

@@ -1,4 +1,4 @@
-#include "input/DictationContextSystemInfo.h"
+#include "input/context/DictationContextSystemInfo.h"
 
 #include "services/JsonMembers.h"
 

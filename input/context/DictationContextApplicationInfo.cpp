@@ -1,6 +1,6 @@
-#include "input/DictationContextApplicationInfo.h"
+#include "input/context/DictationContextApplicationInfo.h"
 
-#include "input/ContextText.h"
+#include "input/context/ContextText.h"
 
 namespace {
 

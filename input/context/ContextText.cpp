@@ -1,4 +1,4 @@
-#include "input/ContextText.h"
+#include "input/context/ContextText.h"
 
 #include <QTextBoundaryFinder>
 

@@ -1,7 +1,7 @@
-#include "input/ApplicationInfoReader.h"
+#include "input/context/ApplicationInfoReader.h"
 
 #include "core/BundleInfo.h"
-#include "input/ContextText.h"
+#include "input/context/ContextText.h"
 #include "platform/PermissionProbe.h"
 #include "platform/SystemFacts.h"
 #include "platform/WorkspaceWindows.h"
