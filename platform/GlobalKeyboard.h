@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/HotkeyDescriptor.h"
 #include "platform/KeyEvent.h"
 
 #include <QObject>
@@ -17,8 +16,8 @@ public:
 
 // The session's keyboard as the hotkey layer needs it: shortcuts registered globally by key and
 // modifiers, listeners on every key event of the session, and the live state of the modifier
-// keys. Key codes and flags are those of HotkeyDescriptor and KeyEvent; the backend translates
-// them. Every call and every notification happens on the main thread; handlers are called from
+// keys. Key codes and modifier masks are those of the stored shortcuts (HotkeyDescriptor) and of
+// KeyEvent; the backend translates them. Every call and every notification happens on the main thread; handlers are called from
 // the event loop, never from inside a call that adds or removes a listener.
 class GlobalKeyboard : public QObject
 {
@@ -38,10 +37,11 @@ public:
     // Whether the process may watch and post the keys of other applications.
     virtual bool isTrusted() const = 0;
 
-    // Registers the shortcut under `id`: successStatus, shortcutTakenStatus, or another non-zero
+    // Registers the key with the modifiers (Command 0x100, Shift 0x200, Option 0x800, Control
+    // 0x1000) under `id`: successStatus, shortcutTakenStatus, or another non-zero
     // status when it cannot be registered. A held shortcut is reported once per press (auto-repeat
     // reports nothing). Registering an id again replaces its shortcut.
-    virtual qint32 registerShortcut(quint32 id, HotkeyDescriptor shortcut) = 0;
+    virtual qint32 registerShortcut(quint32 id, quint32 keyCode, quint32 modifierMask) = 0;
     virtual void unregisterShortcut(quint32 id) = 0;
 
     // Listen-only: every event of the given types in the session, whichever application has the
