@@ -4,8 +4,11 @@
 
 #include <QObject>
 
+class QKeyEvent;
+
 #include <functional>
 #include <memory>
+#include <optional>
 
 // A listener added to the session's key events; it stays until this object is destroyed.
 class KeyEventSubscription
@@ -57,6 +60,10 @@ public:
 
     // The modifier keys held right now, as event flags (Fn for Right Ctrl).
     virtual quint32 liveModifierFlags() const = 0;
+
+    // A key event that Qt delivered to one of the program's own widgets, as the session's key
+    // event; absent for a key the backend cannot name.
+    virtual std::optional<KeyEvent> keyEventOf(const QKeyEvent &event) const = 0;
 
 Q_SIGNALS:
     void shortcutPressed(quint32 id);
