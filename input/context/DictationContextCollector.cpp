@@ -1,0 +1,342 @@
+#include "input/context/DictationContextCollector.h"
+
+#include "async/Sleep.h"
+#include "core/PasteboardSnapshot.h"
+#include "core/SettingsStore.h"
+#include "input/context/ContextText.h"
+#include "input/context/PasteboardText.h"
+#include "input/context/TerminalLikeApplication.h"
+#include "platform/KeySynthesizer.h"
+#include "platform/Pasteboard.h"
+#include "platform/PermissionProbe.h"
+#include "platform/PrimarySelection.h"
+#include "platform/WorkspaceWindows.h"
+
+#include <QPointer>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString logPrefix = QStringLiteral("上下文信息---- ");
+
+// The target needs a moment to come forward, and a moment to answer the copy.
+constexpr auto activationPause = 120ms;
+constexpr auto copyPause = 180ms;
+
+QString describe(const std::optional<RunningApplication> &application)
+{
+    return DictationContextApplicationInfo::describe(application);
+}
+
+QString count(const std::optional<QString> &text)
+{
+    return QString::number(characterCount(text));
+}
+
+bool isTerminal(const std::optional<RunningApplication> &application)
+{
+    return application
+        && isTerminalLikeApplication(application->bundleIdentifier.value_or(QString()),
+                                     application->localizedName.value_or(QString()));
+}
+
+// The nearest grapheme boundary at or after (or at or before) a position, so that a cut-off
+// never splits a character.
+qsizetype boundaryAtOrAfter(const QString &text, qsizetype position)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(position);
+    return finder.isAtBoundary() ? position : finder.toNextBoundary();
+}
+
+qsizetype boundaryAtOrBefore(const QString &text, qsizetype position)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(position);
+    return finder.isAtBoundary() ? position : finder.toPreviousBoundary();
+}
+
+std::optional<QString> nonEmptySlice(const QString &text, qsizetype from, qsizetype to)
+{
+    return to > from ? std::optional<QString>(text.mid(from, to - from)) : std::nullopt;
+}
+
+} // namespace
+
+DictationContextCollector::DictationContextCollector(Services services, const SettingsStore &settings, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_settings(settings)
+    , m_applicationInfo(services.windows, services.facts, services.permissions, m_logger)
+    , m_reader(services.accessibility, m_logger)
+    , m_traversal(m_reader, m_logger)
+{
+}
+
+QCoro::Task<std::optional<QString>> DictationContextCollector::selectedText(std::optional<RunningApplication> application,
+                                                                            bool allowCopyFallback)
+{
+    const SelectionProbe probe = selectionWithoutCopy(application);
+    if (probe.decided)
+        co_return probe.text;
+    const QString app = describe(application);
+    if (!allowCopyFallback) {
+        m_logger.debug(logPrefix + QStringLiteral("selectedText unavailableWithoutFallback app=") + app);
+        co_return std::nullopt;
+    }
+    m_logger.debug(logPrefix + QStringLiteral("selectedText fallback=copy app=") + app);
+    // Ctrl+C interrupts the program running in a terminal; its selection comes from the
+    // primary selection only.
+    if (isTerminal(application)) {
+        m_logger.info(QStringLiteral("Skip selection probe for terminal-like app: ")
+                      + application->localizedName.value_or(QStringLiteral("unknown")) + QStringLiteral(" (")
+                      + application->bundleIdentifier.value_or(QStringLiteral("unknown")) + u')');
+        co_return std::nullopt;
+    }
+    const QPointer<DictationContextCollector> self(this);
+    const std::optional<QString> copied = co_await captureSelectedTextBySimulatedCopy(application);
+    if (self)
+        self->m_logger.debug(logPrefix + QStringLiteral("selectedText source=copy app=") + app + QStringLiteral(" chars=")
+                             + count(copied));
+    co_return copied;
+}
+
+DictationContextCollector::SelectionProbe DictationContextCollector::selectionWithoutCopy(
+    const std::optional<RunningApplication> &application) const
+{
+    if (blockedByPrivacy(QStringLiteral("selectedText"), application))
+        return {true, std::nullopt};
+    if (const SelectionProbe primary = primarySelectionText(application); primary.decided)
+        return primary;
+    if (canReadAccessibility(application))
+        return accessibilitySelectedText(*application);
+    return {};
+}
+
+DictationContextCollector::SelectionProbe DictationContextCollector::primarySelectionText(
+    const std::optional<RunningApplication> &application) const
+{
+    const std::optional<PrimarySelection::Content> content = m_services.primarySelection.read();
+    if (!content || content->text.isEmpty())
+        return {};
+    const QString app = describe(application);
+    // The primary selection outlives the selection it came from: only the target application's
+    // own (or, without a target, the frontmost one's) is taken for its selection.
+    const std::optional<RunningApplication> reference = application ? application : m_services.windows.frontmostApplication();
+    if (!reference || content->ownerProcessIdentifier != reference->processIdentifier) {
+        m_logger.debug(
+            logPrefix + QStringLiteral("selectedText primaryIgnored app=") + app + QStringLiteral(" ownerPID=")
+            + (content->ownerProcessIdentifier ? QString::number(*content->ownerProcessIdentifier) : QStringLiteral("nil")));
+        return {};
+    }
+    if (content->concealed) {
+        m_logger.debug(logPrefix + QStringLiteral("selectedText source=primary app=") + app
+                       + QStringLiteral(" result=nil reason=concealed"));
+        return {true, std::nullopt};
+    }
+    const std::optional<QString> text = trimmedNonEmpty(content->text);
+    m_logger.debug(logPrefix + QStringLiteral("selectedText source=primary app=") + app + QStringLiteral(" chars=")
+                   + count(text));
+    return {true, text};
+}
+
+DictationContextCollector::SelectionProbe DictationContextCollector::accessibilitySelectedText(
+    const RunningApplication &application) const
+{
+    const std::optional<Accessibility::Element> focused = m_reader.focusedElement(application);
+    if (!focused)
+        return {};
+    const QString app = describe(application);
+    // Neither read nor copied: a copy would put the password on the clipboard.
+    if (m_reader.isSecureTextField(*focused)) {
+        m_logger.debug(logPrefix + QStringLiteral("selectedText app=") + app + QStringLiteral(" result=nil reason=secureField"));
+        return {true, std::nullopt};
+    }
+    const std::optional<QString> selected = m_reader.textAttribute(*focused, Accessibility::Attribute::SelectedText);
+    if (!selected || selected->isEmpty())
+        return {};
+    // A selection of blanks is the answer too: nothing usable is selected.
+    const std::optional<QString> text = trimmedNonEmpty(selected);
+    m_logger.debug(logPrefix + QStringLiteral("selectedText source=ax app=") + app + QStringLiteral(" chars=") + count(text));
+    return {true, text};
+}
+
+QCoro::Task<std::optional<QString>> DictationContextCollector::captureSelectedTextBySimulatedCopy(
+    std::optional<RunningApplication> application)
+{
+    if (!m_services.keys.isAvailable()) {
+        m_logger.debug(logPrefix + QStringLiteral("captureSelectedTextBySimulatedCopy failed app=") + describe(application)
+                       + QStringLiteral(" reason=noEventSource"));
+        co_return std::nullopt;
+    }
+    const QPointer<DictationContextCollector> self(this);
+    if (application) {
+        m_services.windows.activate(*application);
+        co_await async::sleepFor(activationPause);
+        if (!self)
+            co_return std::nullopt;
+    }
+    Pasteboard &pasteboard = m_services.pasteboard;
+    const std::optional<PasteboardSnapshot> snapshot = PasteboardSnapshot::capture(pasteboard);
+    pasteboard.clear();
+    postCopyKeystroke();
+    co_await async::sleepFor(copyPause);
+    // Gone with the collector: the platform services it used may be gone too.
+    if (!self)
+        co_return std::nullopt;
+    const std::optional<QString> copied = PasteboardText::isConcealed(pasteboard)
+        ? std::nullopt
+        : trimmedNonEmpty(PasteboardText::read(pasteboard));
+    pasteboard.clear();
+    if (snapshot)
+        PasteboardSnapshot::restore(pasteboard, *snapshot);
+    co_return copied;
+}
+
+void DictationContextCollector::postCopyKeystroke()
+{
+    KeySynthesizer &keys = m_services.keys;
+    keys.postKey(KeySynthesizer::Key::Control, true);
+    keys.postKey(KeySynthesizer::Key::C, true);
+    keys.postKey(KeySynthesizer::Key::C, false);
+    keys.postKey(KeySynthesizer::Key::Control, false);
+}
+
+std::optional<DictationTextCursorContext> DictationContextCollector::textCursorContext(
+    const std::optional<RunningApplication> &application)
+{
+    if (!canReadAccessibility(application) || blockedByPrivacy(QStringLiteral("textCursorContext"), application))
+        return std::nullopt;
+    const QString app = describe(application);
+    const QString failure = logPrefix + QStringLiteral("textCursorContext app=") + app + QStringLiteral(" result=nil reason=");
+    const std::optional<Accessibility::Element> focused = m_reader.focusedElement(*application);
+    if (!focused) {
+        m_logger.debug(failure + QStringLiteral("noFocusedElement"));
+        return std::nullopt;
+    }
+    if (m_reader.isSecureTextField(*focused)) {
+        m_logger.debug(failure + QStringLiteral("secureField"));
+        return std::nullopt;
+    }
+    const QString description = m_reader.describeElement(*focused);
+    m_logger.debug(logPrefix + QStringLiteral("textCursorContext inspect app=") + app + u' ' + description);
+    if (!m_reader.isTextualElement(*focused)) {
+        m_logger.debug(failure + QStringLiteral("notTextualElement ") + description);
+        return std::nullopt;
+    }
+    const std::optional<QString> value = m_reader.textAttribute(*focused, Accessibility::Attribute::Value);
+    if (!value) {
+        m_logger.debug(failure + QStringLiteral("noValue ") + description);
+        return std::nullopt;
+    }
+    const std::optional<Accessibility::TextRange> range = m_services.accessibility.selectedRange(*focused);
+    if (!range) {
+        m_logger.debug(failure + QStringLiteral("noSelectedRange ") + description);
+        return std::nullopt;
+    }
+    const qint64 units = value->size();
+    const qint64 location = std::min(std::max<qint64>(range->location, 0), units);
+    const qint64 length = std::min(units - location, std::max<qint64>(range->length, 0));
+    DictationTextCursorContext context = buildCursorContext(*value, location, length);
+    m_logger.debug(logPrefix + QStringLiteral("textCursorContext app=") + app + QStringLiteral(" range=")
+                   + QString::number(location) + u',' + QString::number(length) + QStringLiteral(" fullChars=") + count(value)
+                   + QStringLiteral(" selectedChars=") + count(context.selectedText) + QStringLiteral(" beforeChars=")
+                   + count(context.cursorBeforeText) + QStringLiteral(" afterChars=") + count(context.cursorAfterText) + u' '
+                   + description);
+    return context;
+}
+
+DictationTextCursorContext DictationContextCollector::buildCursorContext(const QString &value, qint64 location, qint64 length)
+{
+    const qint64 end = location + length;
+    const qsizetype beforeStart = location > maxCursorContextLength ? boundaryAtOrAfter(value, location - maxCursorContextLength)
+                                                                    : 0;
+    const qsizetype afterEnd = value.size() - end > maxCursorContextLength
+        ? boundaryAtOrBefore(value, end + maxCursorContextLength)
+        : value.size();
+    DictationTextCursorContext context;
+    context.hasTextInputFocus = true;
+    context.selectionLocation = location;
+    context.selectionLength = length;
+    context.selectedText = nonEmptySlice(value, location, end);
+    context.cursorBeforeText = nonEmptySlice(value, beforeStart, location);
+    context.cursorAfterText = nonEmptySlice(value, end, afterEnd);
+    return context;
+}
+
+bool DictationContextCollector::hasTextInputFocus(const std::optional<RunningApplication> &application)
+{
+    if (!canReadAccessibility(application))
+        return false;
+    const QString app = describe(application);
+    const std::optional<Accessibility::Element> focused = m_reader.focusedElement(*application);
+    if (!focused) {
+        m_logger.debug(logPrefix + QStringLiteral("hasTextInputFocus app=") + app
+                       + QStringLiteral(" result=false reason=noFocusedElement"));
+        return false;
+    }
+    const bool textual = m_reader.isTextualElement(*focused);
+    m_logger.debug(logPrefix + QStringLiteral("hasTextInputFocus app=") + app + QStringLiteral(" result=")
+                   + (textual ? QStringLiteral("true") : QStringLiteral("false")));
+    return textual;
+}
+
+std::optional<QString> DictationContextCollector::clipboardText()
+{
+    if (m_settings.settings().privacyModeEnabled) {
+        m_logger.debug(logPrefix + QStringLiteral("clipboardText result=nil reason=privacyMode"));
+        return std::nullopt;
+    }
+    if (PasteboardText::isConcealed(m_services.pasteboard)) {
+        m_logger.debug(logPrefix + QStringLiteral("clipboardText result=nil reason=concealed"));
+        return std::nullopt;
+    }
+    const std::optional<QString> text = trimmedNonEmpty(PasteboardText::read(m_services.pasteboard));
+    m_logger.debug(logPrefix + QStringLiteral("clipboardText chars=") + count(text));
+    return text;
+}
+
+std::optional<QString> DictationContextCollector::activeWindowText(const std::optional<RunningApplication> &application)
+{
+    if (!canReadAccessibility(application) || blockedByPrivacy(QStringLiteral("activeWindowText"), application))
+        return std::nullopt;
+    return m_traversal.activeWindowText(*application);
+}
+
+std::optional<QString> DictationContextCollector::windowTitle(const std::optional<RunningApplication> &application)
+{
+    if (canReadAccessibility(application) && blockedByPrivacy(QStringLiteral("windowTitle"), application))
+        return std::nullopt;
+    return m_applicationInfo.windowTitle(application);
+}
+
+std::optional<DictationContextApplicationInfo> DictationContextCollector::applicationInfo(
+    const std::optional<RunningApplication> &application) const
+{
+    return m_applicationInfo.applicationInfo(application);
+}
+
+DictationContextSystemInfo DictationContextCollector::systemInfo() const
+{
+    return m_applicationInfo.systemInfo();
+}
+
+bool DictationContextCollector::canReadAccessibility(const std::optional<RunningApplication> &application) const
+{
+    return application && m_services.permissions.accessibilityTrusted();
+}
+
+bool DictationContextCollector::blockedByPrivacy(const QString &operation,
+                                                 const std::optional<RunningApplication> &application) const
+{
+    if (!m_settings.settings().privacyModeEnabled)
+        return false;
+    m_logger.debug(logPrefix + operation + QStringLiteral(" app=") + describe(application)
+                   + QStringLiteral(" result=nil reason=privacyMode"));
+    return true;
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "core/RodaLogger.h"
+#include "input/context/AccessibilityReader.h"
+#include "input/context/ApplicationInfoReader.h"
+#include "input/context/DictationTextCursorContext.h"
+#include "input/context/WindowTextTraversal.h"
+#include "platform/RunningApplication.h"
+
+#include <QCoroTask>
+#include <QObject>
+
+#include <optional>
+
+class Accessibility;
+class KeySynthesizer;
+class Pasteboard;
+class PermissionProbe;
+class PrimarySelection;
+class SettingsStore;
+class SystemFacts;
+class WorkspaceWindows;
+
+// Reads what the user is looking at in the application that receives dictation: the selected
+// text, the text around the caret, whether a text input has focus, the clipboard text, the focused
+// window's title and visible text, and facts about the application and the machine. Nothing is
+// reported as an error: a read that fails gives absent or false and a debug line starting
+// "上下文信息---- ". No state is kept between calls; every call reads the desktop afresh.
+//
+// Privacy: in privacy mode no text is read (selection, caret context, clipboard, window title and
+// text are absent); password fields and clipboard content marked as a secret are never read.
+//
+// Main thread. The platform services and the settings store are owned by the composition root
+// and outlive the collector.
+class DictationContextCollector : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Services
+    {
+        Accessibility &accessibility;
+        Pasteboard &pasteboard;
+        PrimarySelection &primarySelection;
+        KeySynthesizer &keys;
+        WorkspaceWindows &windows;
+        PermissionProbe &permissions;
+        SystemFacts &facts;
+    };
+
+    // Budgets in characters (grapheme clusters) unless said otherwise.
+    static constexpr qint64 maxActiveWindowTextLength = 6000;
+    static constexpr qint64 maxCollectedWindowTextLength = 24000;
+    static constexpr qint64 maxAXTraversalNodes = 180;
+    // UTF-16 code units taken on each side of the selection.
+    static constexpr qint64 maxCursorContextLength = 2000;
+    static constexpr qint64 prioritizedNearbyTextLength = 2000;
+
+    DictationContextCollector(Services services, const SettingsStore &settings, QObject *parent = nullptr);
+
+    // The text selected in the application, trimmed; absent when none can be read. Tries the
+    // primary selection when the application holds it, then the application's accessibility
+    // tree, then (when `allowCopyFallback`) a synthetic copy that leaves the clipboard as it was.
+    // No copy is ever made in a terminal-like application or a password field.
+    QCoro::Task<std::optional<QString>> selectedText(std::optional<RunningApplication> application, bool allowCopyFallback);
+    // The caret context of the application's focused text input; absent when none is focused.
+    std::optional<DictationTextCursorContext> textCursorContext(const std::optional<RunningApplication> &application);
+    // Whether a text input of the application has the keyboard focus.
+    bool hasTextInputFocus(const std::optional<RunningApplication> &application);
+    // The clipboard's text, trimmed; absent when empty or blank.
+    std::optional<QString> clipboardText();
+    // The visible text of the application's focused window, nearest to the focus first, at most
+    // 6000 characters; absent when it has none.
+    std::optional<QString> activeWindowText(const std::optional<RunningApplication> &application);
+    std::optional<QString> windowTitle(const std::optional<RunningApplication> &application);
+    std::optional<DictationContextApplicationInfo> applicationInfo(const std::optional<RunningApplication> &application) const;
+    DictationContextSystemInfo systemInfo() const;
+
+    // The caret context of a value: the clamped selection and up to 2000 code units on each side.
+    static DictationTextCursorContext buildCursorContext(const QString &value, qint64 location, qint64 length);
+
+private:
+    // A selection read without copying: `decided` when it is the answer (present or not), else
+    // the copy fallback may try.
+    struct SelectionProbe
+    {
+        bool decided = false;
+        std::optional<QString> text;
+    };
+
+    SelectionProbe selectionWithoutCopy(const std::optional<RunningApplication> &application) const;
+    SelectionProbe primarySelectionText(const std::optional<RunningApplication> &application) const;
+    SelectionProbe accessibilitySelectedText(const RunningApplication &application) const;
+    QCoro::Task<std::optional<QString>> captureSelectedTextBySimulatedCopy(std::optional<RunningApplication> application);
+    void postCopyKeystroke();
+    bool canReadAccessibility(const std::optional<RunningApplication> &application) const;
+    // Logs the refusal when privacy mode is on.
+    bool blockedByPrivacy(const QString &operation, const std::optional<RunningApplication> &application) const;
+
+    Services m_services;
+    const SettingsStore &m_settings;
+    RodaLogger m_logger{QStringLiteral("dictation.context")};
+    ApplicationInfoReader m_applicationInfo;
+    AccessibilityReader m_reader;
+    WindowTextTraversal m_traversal;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/PrimarySelection.h"
+
+// The primary selection as a test sets it.
+class FakePrimarySelection final : public PrimarySelection
+{
+public:
+    std::optional<Content> read() override { return content; }
+
+    std::optional<Content> content;
+};
