@@ -1,0 +1,415 @@
+#include "tests/input/ContextCollectorFixture.h"
+#include "tests/support/RunTask.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Key = KeySynthesizer::Key;
+using Posted = RecordingKeySynthesizer::Posted;
+
+const QList<Posted> ctrlC{{Key::Control, true}, {Key::C, true}, {Key::C, false}, {Key::Control, false}};
+
+class DictationContextCollectorTest : public ContextCollectorFixture
+{
+protected:
+    // A focused text field of the editor with the given selected text.
+    Element focusTextField(std::optional<QString> selected)
+    {
+        Node field = node(QStringLiteral("AXTextField"), {{Attribute::Value, QStringLiteral("draft")}});
+        if (selected)
+            field.attributes.insert(Attribute::SelectedText, *selected);
+        const Element element = accessibility.add(field);
+        focus(element);
+        return element;
+    }
+
+    // The application answers Ctrl+C by putting the text on the pasteboard (nothing when absent).
+    void copyGives(std::optional<QString> text, QList<InMemoryPasteboard::Item> extra = {})
+    {
+        keys.onKey = [this, text, extra](Key key, bool down) {
+            if (key != Key::C || !down)
+                return;
+            pasteboardEmptyAtCopy = pasteboard.itemCount() == 0;
+            if (text) {
+                QList<InMemoryPasteboard::Item> items{textItem(*text)};
+                items.front().entries.append(extra.value(0).entries);
+                pasteboard.setItems(items);
+            }
+        };
+    }
+
+    std::optional<QString> selection(std::optional<RunningApplication> application = editor(), bool allowCopy = true)
+    {
+        return testsupport::runTask(collector.selectedText(std::move(application), allowCopy));
+    }
+
+    bool pasteboardEmptyAtCopy = false;
+};
+
+} // namespace
+
+TEST_F(DictationContextCollectorTest, SelectionComesFromThePrimarySelectionThenAccessibilityThenACopy)
+{
+    const struct
+    {
+        const char *label;
+        std::optional<PrimarySelection::Content> primary;
+        std::optional<QString> accessibilitySelection;
+        std::optional<QString> copied;
+        std::optional<QString> expected;
+        bool copies;
+        QString line;
+    } cases[] = {
+        {"the editor's primary selection", PrimarySelection::Content{QStringLiteral(" picked \n"), editorPid, false},
+         QStringLiteral("ax"), QStringLiteral("copied"), QStringLiteral("picked"), false,
+         QStringLiteral("上下文信息---- selectedText source=primary app=%1 chars=6")},
+        {"another application's primary selection", PrimarySelection::Content{QStringLiteral("stale"), 77, false},
+         QStringLiteral("ax"), QStringLiteral("copied"), QStringLiteral("ax"), false,
+         QStringLiteral("上下文信息---- selectedText source=ax app=%1 chars=2")},
+        {"a primary selection of no known owner", PrimarySelection::Content{QStringLiteral("stale"), std::nullopt, false},
+         QStringLiteral("ax"), QStringLiteral("copied"), QStringLiteral("ax"), false,
+         QStringLiteral("上下文信息---- selectedText source=ax app=%1 chars=2")},
+        {"blanks selected", std::nullopt, QStringLiteral("  \n"), QStringLiteral("copied"), std::nullopt, false,
+         QStringLiteral("上下文信息---- selectedText source=ax app=%1 chars=0")},
+        {"an empty accessibility selection", std::nullopt, QString(), QStringLiteral(" copied 👩‍💻\n"),
+         QStringLiteral("copied 👩‍💻"), true, QStringLiteral("上下文信息---- selectedText source=copy app=%1 chars=8")},
+        {"no accessibility selection", std::nullopt, std::nullopt, QStringLiteral("copied"), QStringLiteral("copied"), true,
+         QStringLiteral("上下文信息---- selectedText source=copy app=%1 chars=6")},
+        {"nothing anywhere", std::nullopt, std::nullopt, std::nullopt, std::nullopt, true,
+         QStringLiteral("上下文信息---- selectedText source=copy app=%1 chars=0")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        keys.keys.clear();
+        windows.activations.clear();
+        primary.content = c.primary;
+        focusTextField(c.accessibilitySelection);
+        copyGives(c.copied);
+        const LogCapture capture;
+        EXPECT_EQ(selection(), c.expected);
+        EXPECT_EQ(keys.keys, c.copies ? ctrlC : QList<Posted>());
+        EXPECT_EQ(windows.activations, c.copies ? QList<RunningApplication>{editor()} : QList<RunningApplication>());
+        EXPECT_EQ(contextLines(capture).last(), c.line.arg(editorDescription()));
+    }
+}
+
+TEST_F(DictationContextCollectorTest, TerminalSelectionComesOnlyFromThePrimarySelection)
+{
+    RunningApplication terminal = editor();
+    terminal.localizedName = QStringLiteral("kitty");
+    terminal.bundleIdentifier = QStringLiteral("kitty");
+    pasteboard.setItems({textItem(QStringLiteral("user's clipboard"))});
+    copyGives(QStringLiteral("copied"));
+
+    const LogCapture capture;
+    EXPECT_EQ(selection(terminal), std::nullopt);
+    EXPECT_TRUE(keys.keys.isEmpty());
+    EXPECT_TRUE(windows.activations.isEmpty());
+    EXPECT_EQ(pasteboard.writeCount(), 0);
+    EXPECT_EQ(pasteboard.items().size(), 1);
+    EXPECT_EQ(contextLines(capture).last(), QStringLiteral("Skip selection probe for terminal-like app: kitty (kitty)"));
+
+    primary.content = PrimarySelection::Content{QStringLiteral("ls -la"), editorPid, false};
+    EXPECT_EQ(selection(terminal), QStringLiteral("ls -la"));
+    EXPECT_TRUE(keys.keys.isEmpty());
+}
+
+TEST_F(DictationContextCollectorTest, CopyFallbackEmptiesThePasteboardAndPutsEveryItemBack)
+{
+    const InMemoryPasteboard::Item rich{
+        {{QStringLiteral("text/plain"), QByteArray("mine")}, {QStringLiteral("text/html"), QByteArray("<b>mine</b>")}}};
+    const struct
+    {
+        const char *label;
+        QList<InMemoryPasteboard::Item> before;
+        std::optional<QString> copied;
+    } cases[] = {
+        {"copied over rich content", {rich}, QStringLiteral("selected")},
+        {"nothing copied over rich content", {rich}, std::nullopt},
+        {"copied over an empty pasteboard", {}, QStringLiteral("selected")},
+        {"nothing copied over an empty pasteboard", {}, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        pasteboard.setItems(c.before);
+        pasteboardEmptyAtCopy = false;
+        copyGives(c.copied);
+        EXPECT_EQ(selection(), c.copied);
+        EXPECT_TRUE(pasteboardEmptyAtCopy);
+        ASSERT_EQ(pasteboard.items().size(), c.before.size());
+        if (!c.before.isEmpty()) {
+            EXPECT_EQ(pasteboard.items().front().entries, rich.entries);
+        }
+    }
+}
+
+TEST_F(DictationContextCollectorTest, NoCopyWhenNotAllowedOrNoKeysCanBePosted)
+{
+    pasteboard.setItems({textItem(QStringLiteral("mine"))});
+    copyGives(QStringLiteral("copied"));
+    {
+        const LogCapture capture;
+        EXPECT_EQ(selection(editor(), false), std::nullopt);
+        EXPECT_EQ(contextLines(capture).last(),
+                  QStringLiteral("上下文信息---- selectedText unavailableWithoutFallback app=") + editorDescription());
+    }
+    keys.available = false;
+    const LogCapture capture;
+    EXPECT_EQ(selection(), std::nullopt);
+    EXPECT_TRUE(contextLines(capture).contains(QStringLiteral("上下文信息---- captureSelectedTextBySimulatedCopy failed app=")
+                                               + editorDescription() + QStringLiteral(" reason=noEventSource")));
+    EXPECT_TRUE(keys.keys.isEmpty());
+    EXPECT_TRUE(windows.activations.isEmpty());
+    EXPECT_EQ(pasteboard.writeCount(), 0);
+}
+
+TEST_F(DictationContextCollectorTest, WithoutTrustOrTargetOnlyTheCopyIsTried)
+{
+    const Element field = focusTextField(QStringLiteral("ax"));
+    copyGives(QStringLiteral("copied"));
+    permissions.accessibility = false;
+    EXPECT_EQ(selection(), QStringLiteral("copied"));
+    EXPECT_FALSE(accessibility.wasRead(field, Attribute::SelectedText));
+
+    permissions.accessibility = true;
+    windows.activations.clear();
+    EXPECT_EQ(selection(std::nullopt), QStringLiteral("copied"));
+    EXPECT_TRUE(windows.activations.isEmpty());
+    // Without a target the frontmost application's primary selection stands for it.
+    windows.frontmost = editor();
+    primary.content = PrimarySelection::Content{QStringLiteral("front"), editorPid, false};
+    EXPECT_EQ(selection(std::nullopt), QStringLiteral("front"));
+}
+
+TEST_F(DictationContextCollectorTest, CursorContextTakesUpTo2000UnitsOnEachSideWithoutSplittingACharacter)
+{
+    const QString ascii = QString(1000, u'a') + QString(2000, u'b') + QString(2000, u'c');
+    const QString emojiFirst = QStringLiteral("😀") + QString(1999, u'a');
+    const QString accentLast = QString(1999, u'a') + QStringLiteral("e\u0301") + QStringLiteral("z");
+    const struct
+    {
+        const char *label;
+        QString value;
+        Accessibility::TextRange range;
+        DictationTextCursorContext expected;
+    } cases[] = {
+        {"caret in a long value", ascii, {3000, 0}, {true, 3000, 0, std::nullopt, ascii.mid(1000, 2000), ascii.mid(3000)}},
+        {"caret at the start", QStringLiteral("abc"), {0, 0}, {true, 0, 0, std::nullopt, std::nullopt, QStringLiteral("abc")}},
+        {"caret at the end", QStringLiteral("abc"), {3, 0}, {true, 3, 0, std::nullopt, QStringLiteral("abc"), std::nullopt}},
+        {"range clamped", QStringLiteral("abcd"), {-5, 10}, {true, 0, 4, QStringLiteral("abcd"), std::nullopt, std::nullopt}},
+        {"emoji selected in UTF-16 units",
+         QStringLiteral("a😀b"),
+         {1, 2},
+         {true, 1, 2, QStringLiteral("😀"), QStringLiteral("a"), QStringLiteral("b")}},
+        {"cut inside a surrogate pair", emojiFirst, {2001, 0}, {true, 2001, 0, std::nullopt, QString(1999, u'a'), std::nullopt}},
+        {"cut inside a combining sequence", accentLast, {0, 0}, {true, 0, 0, std::nullopt, std::nullopt, QString(1999, u'a')}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        Node field = node(QStringLiteral("AXTextArea"), {{Attribute::Value, c.value}});
+        field.selectedRange = c.range;
+        focus(accessibility.add(field));
+        EXPECT_EQ(collector.textCursorContext(editor()), c.expected);
+    }
+}
+
+TEST_F(DictationContextCollectorTest, CursorContextLogsWhatItRead)
+{
+    Node field = node(QStringLiteral("AXTextField"), {{Attribute::Value, QStringLiteral("héllo wörld")}});
+    field.selectedRange = Accessibility::TextRange{6, 5};
+    field.editable = true;
+    field.valueSettable = true;
+    field.selectedRangeSettable = true;
+    focus(accessibility.add(field));
+    const LogCapture capture;
+    ASSERT_TRUE(collector.textCursorContext(editor()));
+    const QString description = QStringLiteral("role=AXTextField subrole=nil editable=true textual=true hasValue=true "
+                                               "valueSettable=true hasSelectedRange=true selectedRangeSettable=true "
+                                               "hasSelectedText=false");
+    EXPECT_EQ(
+        contextLines(capture).mid(1),
+        (QStringList{QStringLiteral("上下文信息---- textCursorContext inspect app=%1 %2").arg(editorDescription(), description),
+                     QStringLiteral("上下文信息---- textCursorContext app=%1 range=6,5 fullChars=11 selectedChars=5 "
+                                    "beforeChars=6 afterChars=0 %2")
+                         .arg(editorDescription(), description)}));
+}
+
+TEST_F(DictationContextCollectorTest, CursorContextIsAbsentWithoutAReadableTextInput)
+{
+    const struct
+    {
+        const char *label;
+        std::optional<Node> focused;
+        QString reason;
+    } cases[] = {
+        {"no focused element", std::nullopt, QStringLiteral("noFocusedElement")},
+        {"a button", node(QStringLiteral("AXButton"), {{Attribute::Title, QStringLiteral("OK")}}),
+         QStringLiteral("notTextualElement")},
+        {"no value", node(QStringLiteral("AXTextField")), QStringLiteral("noValue")},
+        {"no selected range", node(QStringLiteral("AXTextField"), {{Attribute::Value, QStringLiteral("x")}}),
+         QStringLiteral("noSelectedRange")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        accessibility.desktopFocus.reset();
+        accessibility.applicationFocus.clear();
+        if (c.focused)
+            focus(accessibility.add(*c.focused));
+        const LogCapture capture;
+        EXPECT_EQ(collector.textCursorContext(editor()), std::nullopt);
+        EXPECT_TRUE(contextLines(capture).last().startsWith(QStringLiteral("上下文信息---- textCursorContext app=")
+                                                            + editorDescription() + QStringLiteral(" result=nil reason=")
+                                                            + c.reason));
+    }
+    const LogCapture capture;
+    permissions.accessibility = false;
+    EXPECT_EQ(collector.textCursorContext(editor()), std::nullopt);
+    EXPECT_EQ(collector.textCursorContext(std::nullopt), std::nullopt);
+    EXPECT_TRUE(contextLines(capture).isEmpty());
+}
+
+TEST_F(DictationContextCollectorTest, TextInputFocusFollowsTheTextualRules)
+{
+    const auto with = [](Node n, auto change) {
+        change(n);
+        return n;
+    };
+    const struct
+    {
+        const char *label;
+        Node focused;
+        bool expected;
+    } cases[] = {
+        {"a text field", node(QStringLiteral("AXTextField")), true},
+        {"a combo box", node(QStringLiteral("AXComboBox")), true},
+        {"a password field", node(QStringLiteral("AXTextField"), {{Attribute::Subrole, Accessibility::secureTextFieldSubrole}}),
+         true},
+        {"an editable button", with(node(QStringLiteral("AXButton")), [](Node &n) { n.editable = true; }), true},
+        {"a settable text value",
+         with(node(QStringLiteral("AXCell"), {{Attribute::Value, QStringLiteral("x")}}), [](Node &n) { n.valueSettable = true; }),
+         true},
+        {"a settable number",
+         with(node(QStringLiteral("AXSlider"), {{Attribute::Value, 3.0}}), [](Node &n) { n.valueSettable = true; }), false},
+        {"a fixed text value", node(QStringLiteral("AXCell"), {{Attribute::Value, QStringLiteral("x")}}), false},
+        {"a button", node(QStringLiteral("AXButton")), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        focus(accessibility.add(c.focused));
+        EXPECT_EQ(collector.hasTextInputFocus(editor()), c.expected);
+    }
+}
+
+TEST_F(DictationContextCollectorTest, AnElementFocusedInAnotherApplicationIsNeverTheTargets)
+{
+    Node foreign = node(QStringLiteral("AXTextField"));
+    foreign.processIdentifier = 77;
+    accessibility.desktopFocus = accessibility.add(foreign);
+    accessibility.applicationFocus.insert(editorPid, accessibility.add(node(QStringLiteral("AXButton"))));
+    const LogCapture capture;
+    EXPECT_FALSE(collector.hasTextInputFocus(editor()));
+    const QString app = editorDescription();
+    EXPECT_EQ(
+        contextLines(capture),
+        (QStringList{QStringLiteral("上下文信息---- systemWideFocusedElement app=%1 ownerPID=77 matchesTarget=false "
+                                    "role=AXTextField subrole=nil")
+                         .arg(app),
+                     QStringLiteral("上下文信息---- appFocusedElement app=%1 ownerPID=4242 role=AXButton subrole=nil").arg(app),
+                     QStringLiteral("上下文信息---- hasTextInputFocus app=%1 result=false").arg(app)}));
+}
+
+TEST_F(DictationContextCollectorTest, PasswordFieldsAreNeverRead)
+{
+    const Element window = accessibility.add(node(QStringLiteral("AXWindow")));
+    Node password = node(QStringLiteral("AXTextField"),
+                         {{Attribute::Subrole, Accessibility::secureTextFieldSubrole},
+                          {Attribute::Title, QStringLiteral("Password")},
+                          {Attribute::Value, QStringLiteral("hunter2")},
+                          {Attribute::SelectedText, QStringLiteral("hunter2")}});
+    password.selectedRange = Accessibility::TextRange{0, 7};
+    const Element field = accessibility.addChild(window, password);
+    accessibility.windows.insert(editorPid, window);
+    focus(field);
+    copyGives(QStringLiteral("hunter2"));
+
+    EXPECT_TRUE(collector.hasTextInputFocus(editor()));
+    EXPECT_EQ(selection(), std::nullopt);
+    EXPECT_EQ(collector.textCursorContext(editor()), std::nullopt);
+    EXPECT_EQ(collector.activeWindowText(editor()), QStringLiteral("Password"));
+    EXPECT_TRUE(keys.keys.isEmpty());
+    EXPECT_FALSE(accessibility.wasRead(field, Attribute::Value));
+    EXPECT_FALSE(accessibility.wasRead(field, Attribute::SelectedText));
+}
+
+TEST_F(DictationContextCollectorTest, ConcealedContentIsNeverRead)
+{
+    const InMemoryPasteboard::Item hint{{{QStringLiteral("x-kde-passwordManagerHint"), QByteArray("secret")}}};
+    QList<InMemoryPasteboard::Item> concealed{textItem(QStringLiteral("s3cret"))};
+    concealed.front().entries.append(hint.entries);
+    pasteboard.setItems(concealed);
+    EXPECT_EQ(collector.clipboardText(), std::nullopt);
+
+    // A copy that lands a secret gives nothing, and the user's own secret goes back.
+    copyGives(QStringLiteral("t0ken"), {hint});
+    EXPECT_EQ(selection(), std::nullopt);
+    EXPECT_EQ(pasteboard.items().front().entries, concealed.front().entries);
+
+    keys.keys.clear();
+    primary.content = PrimarySelection::Content{QStringLiteral("s3cret"), editorPid, true};
+    EXPECT_EQ(selection(), std::nullopt);
+    EXPECT_TRUE(keys.keys.isEmpty());
+}
+
+TEST_F(DictationContextCollectorTest, PrivacyModeReadsNoText)
+{
+    const Element window = accessibility.add(node(QStringLiteral("AXWindow"), {{Attribute::Title, QStringLiteral("notes")}}));
+    Node field = node(QStringLiteral("AXTextField"),
+                      {{Attribute::Value, QStringLiteral("private")}, {Attribute::SelectedText, QStringLiteral("private")}});
+    field.selectedRange = Accessibility::TextRange{0, 7};
+    focus(accessibility.addChild(window, field));
+    accessibility.windows.insert(editorPid, window);
+    windows.titles.insert(editorPid, QStringLiteral("notes"));
+    pasteboard.setItems({textItem(QStringLiteral("clipboard"))});
+    primary.content = PrimarySelection::Content{QStringLiteral("primary"), editorPid, false};
+    copyGives(QStringLiteral("copied"));
+    change([](VozoZovurido &record) { record.privacyModeEnabled = true; });
+
+    const LogCapture capture;
+    EXPECT_EQ(selection(), std::nullopt);
+    EXPECT_EQ(collector.textCursorContext(editor()), std::nullopt);
+    EXPECT_EQ(collector.clipboardText(), std::nullopt);
+    EXPECT_EQ(collector.activeWindowText(editor()), std::nullopt);
+    EXPECT_EQ(collector.windowTitle(editor()), std::nullopt);
+    EXPECT_TRUE(accessibility.reads.isEmpty());
+    EXPECT_TRUE(keys.keys.isEmpty());
+    EXPECT_EQ(windows.titleReads, 0);
+    for (const QString &line : contextLines(capture))
+        EXPECT_TRUE(line.endsWith(QStringLiteral("reason=privacyMode"))) << line.toStdString();
+    // Whether to type or show the result still depends on the focus.
+    EXPECT_TRUE(collector.hasTextInputFocus(editor()));
+}
+
+TEST_F(DictationContextCollectorTest, ClipboardTextIsTrimmedAndBlankIsAbsent)
+{
+    const struct
+    {
+        QList<InMemoryPasteboard::Item> items;
+        std::optional<QString> expected;
+        QString line;
+    } cases[] = {
+        {{textItem(QStringLiteral("  word\n"))}, QStringLiteral("word"), QStringLiteral("clipboardText chars=4")},
+        {{textItem(QStringLiteral(" \n\t"))}, std::nullopt, QStringLiteral("clipboardText chars=0")},
+        {{{{{QStringLiteral("UTF8_STRING"), QByteArray("你好")}}}},
+         QStringLiteral("你好"),
+         QStringLiteral("clipboardText chars=2")},
+        {{}, std::nullopt, QStringLiteral("clipboardText chars=0")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        pasteboard.setItems(c.items);
+        const LogCapture capture;
+        EXPECT_EQ(collector.clipboardText(), c.expected);
+        EXPECT_EQ(contextLines(capture), QStringList{QStringLiteral("上下文信息---- ") + c.line});
+    }
+}
