@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/Accessibility.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QStringList>
+#include <QVariantList>
+
+#include <optional>
+
+// Accessibility over AT-SPI2: the session's accessibility bus (its address from org.a11y.Bus on
+// the session bus) and the org.a11y.atspi interfaces of the applications registered there. An
+// application is found by the process behind its bus name. The focused element is found by
+// walking the application's windows for the "focused" state (the active window first), so that
+// no event listener has to run before a dictation starts; the walk is bounded. Character offsets
+// of AT-SPI are converted to UTF-16 units. AT-SPI has no help text: Help is always absent.
+//
+// Every call waits for the other application's answer, at most `callTimeout`; an application
+// that does not answer reads as having nothing. Main thread.
+class AtSpiAccessibility final : public Accessibility
+{
+public:
+    static constexpr int callTimeout = 1500; // milliseconds
+    // Elements visited at most when looking for the focused one.
+    static constexpr int maxFocusSearchNodes = 4000;
+
+    AtSpiAccessibility();
+    ~AtSpiAccessibility() override;
+
+    std::optional<Element> focusedElement() override;
+    std::optional<Element> focusedElement(qint32 processIdentifier) override;
+    std::optional<Element> focusedWindow(qint32 processIdentifier) override;
+    std::optional<qint32> processIdentifier(const Element &element) override;
+    std::optional<Value> attribute(const Element &element, Attribute attribute) override;
+    std::optional<bool> isEditable(const Element &element) override;
+    bool isSettable(const Element &element, Settable attribute) override;
+    std::optional<TextRange> selectedRange(const Element &element) override;
+    std::optional<QRectF> bounds(const Element &element) override;
+    QList<Element> children(const Element &element, Children which) override;
+
+private:
+    struct States;
+
+    std::optional<QDBusConnection> bus();
+    std::optional<QDBusMessage> call(const Element &element, const QString &interface, const QString &method,
+                                     const QVariantList &arguments = {});
+    std::optional<QVariant> property(const Element &element, const QString &interface, const QString &name);
+    std::optional<States> states(const Element &element);
+    QStringList interfaces(const Element &element);
+    std::optional<QString> text(const Element &element);
+    std::optional<std::pair<int, int>> selectionOffsets(const Element &element);
+    QList<Element> allChildren(const Element &element);
+    QList<Element> applications();
+    std::optional<Element> application(qint32 processIdentifier);
+    QList<Element> windowsByActivity(const Element &application, bool activeOnly);
+    std::optional<Element> focusWithin(const QList<Element> &windows);
+    std::optional<QString> role(const Element &element);
+
+    QString m_connectionName;
+    bool m_connected = false;
+};
