@@ -12,7 +12,6 @@
 
 #include <optional>
 
-class Accessibility;
 class KeySynthesizer;
 class Pasteboard;
 class PermissionProbe;
@@ -69,14 +68,15 @@ public:
     bool hasTextInputFocus(const std::optional<RunningApplication> &application);
     // The clipboard's text, trimmed; absent when empty or blank.
     std::optional<QString> clipboardText();
-    // The visible text of the application's focused window, nearest to the focus first, at most
-    // 6000 characters; absent when it has none.
+    // The visible text of the application's focused window, nearest to the focus first, within
+    // 6000 characters (a first text longer than that is taken whole); absent when it has none.
     std::optional<QString> activeWindowText(const std::optional<RunningApplication> &application);
     std::optional<QString> windowTitle(const std::optional<RunningApplication> &application);
     std::optional<DictationContextApplicationInfo> applicationInfo(const std::optional<RunningApplication> &application) const;
     DictationContextSystemInfo systemInfo() const;
 
-    // The caret context of a value: the clamped selection and up to 2000 code units on each side.
+    // The caret context of a value around a selection that lies within it: the selected text and up
+    // to 2000 code units on each side.
     static DictationTextCursorContext buildCursorContext(const QString &value, qint64 location, qint64 length);
 
 private:

@@ -5,7 +5,6 @@
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
-#include <QHash>
 #include <QUuid>
 
 namespace {
@@ -134,12 +133,18 @@ std::optional<QDBusConnection> AtSpiAccessibility::bus()
 std::optional<QDBusMessage> AtSpiAccessibility::call(const Element &element, const QString &interface, const QString &method,
                                                      const QVariantList &arguments)
 {
+    if (const auto silent = m_silentUntil.constFind(element.service); silent != m_silentUntil.constEnd() && !silent->hasExpired())
+        return std::nullopt;
     std::optional<QDBusConnection> connection = bus();
     if (!connection)
         return std::nullopt;
     QDBusMessage request = QDBusMessage::createMethodCall(element.service, element.path, interface, method);
     request.setArguments(arguments);
     QDBusMessage reply = connection->call(request, QDBus::Block, callTimeout);
+    if (reply.type() == QDBusMessage::ErrorMessage
+        && (reply.errorName() == QStringLiteral("org.freedesktop.DBus.Error.NoReply")
+            || reply.errorName() == QStringLiteral("org.freedesktop.DBus.Error.Timeout")))
+        m_silentUntil.insert(element.service, QDeadlineTimer(silencePause));
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
     return reply;

@@ -4,6 +4,8 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDeadlineTimer>
+#include <QHash>
 #include <QStringList>
 #include <QVariantList>
 
@@ -17,11 +19,13 @@
 // of AT-SPI are converted to UTF-16 units. AT-SPI has no help text: Help is always absent.
 //
 // Every call waits for the other application's answer, at most `callTimeout`; an application
-// that does not answer reads as having nothing. Main thread.
+// that does not answer reads as having nothing, and is not asked again for `silencePause`, so
+// that a hung application cannot hold a walk of many elements for long. Main thread.
 class AtSpiAccessibility final : public Accessibility
 {
 public:
-    static constexpr int callTimeout = 1500; // milliseconds
+    static constexpr int callTimeout = 1500;  // milliseconds
+    static constexpr int silencePause = 5000; // milliseconds
     // Elements visited at most when looking for the focused one.
     static constexpr int maxFocusSearchNodes = 4000;
 
@@ -58,5 +62,7 @@ private:
     std::optional<QString> role(const Element &element);
 
     QString m_connectionName;
+    // Bus names that did not answer in time, and until when they are left alone.
+    QHash<QString, QDeadlineTimer> m_silentUntil;
     bool m_connected = false;
 };

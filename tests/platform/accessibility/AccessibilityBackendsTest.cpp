@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <csignal>
 
 namespace {
 
@@ -118,4 +118,11 @@ TEST(AtSpiAccessibilityTest, ReadsTheFocusedLineEditOfAnotherApplication)
     ASSERT_EQ(fields.size(), 2);
     EXPECT_EQ(fields.front(), focused);
     EXPECT_EQ(text(accessibility.attribute(fields.back(), Attribute::Value)), QString());
+
+    // An application that stops answering reads as having nothing.
+    ::kill(pid, SIGSTOP);
+    EXPECT_EQ(accessibility.attribute(*focused, Attribute::Role), std::nullopt);
+    EXPECT_EQ(accessibility.focusedElement(pid), std::nullopt);
+    EXPECT_EQ(accessibility.selectedRange(*focused), std::nullopt);
+    ::kill(pid, SIGCONT);
 }
