@@ -1,5 +1,6 @@
 #include "platform/linux/AtSpiAccessibility.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
@@ -196,8 +197,8 @@ std::optional<std::pair<int, int>> AtSpiAccessibility::selectionOffsets(const El
 std::optional<Accessibility::Element> AtSpiAccessibility::focusedElement()
 {
     QList<Element> active;
-    for (const Element &application : applications())
-        active.append(windowsByActivity(application, true));
+    for (const Application &application : applications())
+        active.append(windowsByActivity(application.root, true));
     return focusWithin(active);
 }
 
@@ -345,16 +346,25 @@ QList<Accessibility::Element> AtSpiAccessibility::allChildren(const Element &ele
     return reply ? objectReferences(reply->arguments().constFirst()) : QList<Element>();
 }
 
-QList<Accessibility::Element> AtSpiAccessibility::applications()
+// The other applications on the bus with their processes. This program's own tree is left out:
+// it cannot answer while its main thread waits for the answer.
+QList<AtSpiAccessibility::Application> AtSpiAccessibility::applications()
 {
-    return allChildren({QStringLiteral("org.a11y.atspi.Registry"), rootPath});
+    const auto own = qint32(QCoreApplication::applicationPid());
+    QList<Application> others;
+    for (const Element &root : allChildren({QStringLiteral("org.a11y.atspi.Registry"), rootPath})) {
+        const std::optional<qint32> process = processIdentifier(root);
+        if (process != own)
+            others.append({root, process});
+    }
+    return others;
 }
 
 std::optional<Accessibility::Element> AtSpiAccessibility::application(qint32 processIdentifier)
 {
-    for (const Element &candidate : applications()) {
-        if (this->processIdentifier(candidate) == processIdentifier)
-            return candidate;
+    for (const Application &candidate : applications()) {
+        if (candidate.processIdentifier == processIdentifier)
+            return candidate.root;
     }
     return std::nullopt;
 }

@@ -45,6 +45,11 @@ public:
 
 private:
     struct States;
+    struct Application
+    {
+        Element root;
+        std::optional<qint32> processIdentifier;
+    };
 
     std::optional<QDBusConnection> bus();
     std::optional<QDBusMessage> call(const Element &element, const QString &interface, const QString &method,
@@ -55,7 +60,7 @@ private:
     std::optional<QString> text(const Element &element);
     std::optional<std::pair<int, int>> selectionOffsets(const Element &element);
     QList<Element> allChildren(const Element &element);
-    QList<Element> applications();
+    QList<Application> applications();
     std::optional<Element> application(qint32 processIdentifier);
     QList<Element> windowsByActivity(const Element &application, bool activeOnly);
     std::optional<Element> focusWithin(const QList<Element> &windows);
