@@ -12,6 +12,7 @@
 #include "platform/PrimarySelection.h"
 #include "platform/WorkspaceWindows.h"
 
+#include <QCoroSignal>
 #include <QPointer>
 #include <QTextBoundaryFinder>
 
@@ -175,6 +176,14 @@ QCoro::Task<std::optional<QString>> DictationContextCollector::captureSelectedTe
         co_return std::nullopt;
     }
     const QPointer<DictationContextCollector> self(this);
+    // Each copy empties the clipboard until it puts the user's content back: one that started
+    // meanwhile would save the emptied clipboard as the user's and put that back last.
+    while (m_copyRunning) {
+        co_await qCoro(this, &DictationContextCollector::copyFallbackEnded);
+        if (!self)
+            co_return std::nullopt;
+    }
+    m_copyRunning = true;
     if (application) {
         m_services.windows.activate(*application);
         co_await async::sleepFor(activationPause);
@@ -195,6 +204,8 @@ QCoro::Task<std::optional<QString>> DictationContextCollector::captureSelectedTe
     pasteboard.clear();
     if (snapshot)
         PasteboardSnapshot::restore(pasteboard, *snapshot);
+    m_copyRunning = false;
+    Q_EMIT copyFallbackEnded();
     co_return copied;
 }
 

@@ -75,6 +75,11 @@ public:
     std::optional<DictationContextApplicationInfo> applicationInfo(const std::optional<RunningApplication> &application) const;
     DictationContextSystemInfo systemInfo() const;
 
+Q_SIGNALS:
+    // A copy fallback has put the clipboard back. Copies take turns: a later one waits for this.
+    void copyFallbackEnded();
+
+public:
     // The caret context of a value around a selection that lies within it: the selected text and up
     // to 2000 code units on each side.
     static DictationTextCursorContext buildCursorContext(const QString &value, qint64 location, qint64 length);
@@ -103,4 +108,5 @@ private:
     ApplicationInfoReader m_applicationInfo;
     AccessibilityReader m_reader;
     WindowTextTraversal m_traversal;
+    bool m_copyRunning = false;
 };

@@ -144,6 +144,19 @@ TEST_F(DictationContextCollectorTest, CopyFallbackEmptiesThePasteboardAndPutsEve
     }
 }
 
+TEST_F(DictationContextCollectorTest, CopiesTakeTurnsSoTheUsersClipboardComesBack)
+{
+    const InMemoryPasteboard::Item mine = textItem(QStringLiteral("mine"));
+    pasteboard.setItems({mine});
+    copyGives(QStringLiteral("selected"));
+    QCoro::Task<std::optional<QString>> first = collector.selectedText(editor(), true);
+    QCoro::Task<std::optional<QString>> second = collector.selectedText(editor(), true);
+    EXPECT_EQ(testsupport::runTask(std::move(first)), QStringLiteral("selected"));
+    EXPECT_EQ(testsupport::runTask(std::move(second)), QStringLiteral("selected"));
+    ASSERT_EQ(pasteboard.items().size(), 1);
+    EXPECT_EQ(pasteboard.items().front().entries, mine.entries);
+}
+
 TEST_F(DictationContextCollectorTest, NoCopyWhenNotAllowedOrNoKeysCanBePosted)
 {
     pasteboard.setItems({textItem(QStringLiteral("mine"))});
