@@ -82,6 +82,8 @@ DictationContextCollector::DictationContextCollector(Services services, const Se
 QCoro::Task<std::optional<QString>> DictationContextCollector::selectedText(std::optional<RunningApplication> application,
                                                                             bool allowCopyFallback)
 {
+    if (blockedByPrivacy(QStringLiteral("selectedText"), application))
+        co_return std::nullopt;
     const SelectionProbe probe = selectionWithoutCopy(application);
     if (probe.decided)
         co_return probe.text;
@@ -110,8 +112,6 @@ QCoro::Task<std::optional<QString>> DictationContextCollector::selectedText(std:
 DictationContextCollector::SelectionProbe DictationContextCollector::selectionWithoutCopy(
     const std::optional<RunningApplication> &application) const
 {
-    if (blockedByPrivacy(QStringLiteral("selectedText"), application))
-        return {true, std::nullopt};
     if (const SelectionProbe primary = primarySelectionText(application); primary.decided)
         return primary;
     if (canReadAccessibility(application))
@@ -342,12 +342,13 @@ bool DictationContextCollector::canReadAccessibility(const std::optional<Running
     return application && m_services.permissions.accessibilityTrusted();
 }
 
-bool DictationContextCollector::blockedByPrivacy(const QString &operation,
-                                                 const std::optional<RunningApplication> &application) const
+bool DictationContextCollector::blockedByPrivacy(const QString &operation, const std::optional<RunningApplication> &application,
+                                                 std::source_location location) const
 {
     if (!m_settings.settings().privacyModeEnabled)
         return false;
     m_logger.debug(logPrefix + operation + QStringLiteral(" app=") + describe(application)
-                   + QStringLiteral(" result=nil reason=privacyMode"));
+                       + QStringLiteral(" result=nil reason=privacyMode"),
+                   location);
     return true;
 }

@@ -11,6 +11,7 @@
 #include <QObject>
 
 #include <optional>
+#include <source_location>
 
 class KeySynthesizer;
 class Pasteboard;
@@ -99,8 +100,9 @@ private:
     QCoro::Task<std::optional<QString>> captureSelectedTextBySimulatedCopy(std::optional<RunningApplication> application);
     void postCopyKeystroke();
     bool canReadAccessibility(const std::optional<RunningApplication> &application) const;
-    // Logs the refusal when privacy mode is on.
-    bool blockedByPrivacy(const QString &operation, const std::optional<RunningApplication> &application) const;
+    // Logs the refusal, under the caller's name, when privacy mode is on.
+    bool blockedByPrivacy(const QString &operation, const std::optional<RunningApplication> &application,
+                          std::source_location location = std::source_location::current()) const;
 
     Services m_services;
     const SettingsStore &m_settings;

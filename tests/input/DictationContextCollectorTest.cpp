@@ -1,6 +1,8 @@
 #include "tests/input/ContextCollectorFixture.h"
 #include "tests/support/RunTask.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -397,8 +399,15 @@ TEST_F(DictationContextCollectorTest, PrivacyModeReadsNoText)
     EXPECT_TRUE(accessibility.reads.isEmpty());
     EXPECT_TRUE(keys.keys.isEmpty());
     EXPECT_EQ(windows.titleReads, 0);
-    for (const QString &line : contextLines(capture))
-        EXPECT_TRUE(line.endsWith(QStringLiteral("reason=privacyMode"))) << line.toStdString();
+    // Each refusal names the operation, in its text and as the logging function.
+    const QRegularExpression refusal(QStringLiteral(
+        "^\\[DictationContextCollector\\.(\\w+)\\(\\):\\d+\\] 上下文信息---- (\\w+)( app=.*)? result=nil reason=privacyMode$"));
+    const QStringList lines = capture.messages(QStringLiteral("com.kesto.agent.dictation.context"));
+    EXPECT_EQ(lines.size(), 5);
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch match = refusal.match(line);
+        EXPECT_TRUE(match.hasMatch() && match.captured(1) == match.captured(2)) << line.toStdString();
+    }
     // Whether to type or show the result still depends on the focus.
     EXPECT_TRUE(collector.hasTextInputFocus(editor()));
 }
