@@ -75,14 +75,15 @@ struct HotkeyFixture : ::testing::Test
 
     QStringList takeEvents() { return std::exchange(events, {}); }
 
-    // The manager's log lines so far, without the source location that starts each one.
-    QStringList logged() const
+    // The manager's log lines in `capture`, without the source location that starts each one.
+    static QStringList messagesOf(const LogCapture &capture)
     {
         QStringList messages;
-        for (const QString &line : log.messages(QStringLiteral("com.kesto.agent.hotkey")))
+        for (const QString &line : capture.messages(QStringLiteral("com.kesto.agent.hotkey")))
             messages.append(line.mid(line.indexOf(QStringLiteral("] ")) + 2));
         return messages;
     }
+    QStringList logged() const { return messagesOf(log); }
 
     LogCapture log;
     FakeGlobalKeyboard keyboard;

@@ -100,10 +100,7 @@ TEST_F(HotkeyManagerTest, TakenCombinationIsInterceptedWhenPossible)
         }
         EXPECT_EQ(failure, c.succeeds ? std::nullopt : std::optional<qint32>(-9878));
         EXPECT_EQ(keyboard.listenerCount(Road::Intercept), c.succeeds ? 1 : 0);
-        QStringList lines;
-        for (const QString &line : capture.messages(QStringLiteral("com.kesto.agent.hotkey")))
-            lines.append(line.mid(line.indexOf(QStringLiteral("] ")) + 2));
-        EXPECT_EQ(lines, c.logLines);
+        EXPECT_EQ(messagesOf(capture), c.logLines);
         manager->unregisterHotkey();
     }
 }
