@@ -27,7 +27,8 @@
 // Main thread only, except the asynchronous setters, which may be called from anywhere and take
 // effect on the main thread unless the manager is gone by then. Every callback runs on the main
 // thread after the key event that caused it has been handled. Every onKeyDown is followed by
-// exactly one onKeyUp, also when the shortcut is reset or changed while it is held.
+// exactly one onKeyUp, also when the shortcut is reset or changed while it is held (but not once
+// the manager itself is gone), and no onKeyUp comes without its onKeyDown.
 class HotkeyManager : public QObject
 {
     Q_OBJECT
