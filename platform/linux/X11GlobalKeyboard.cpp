@@ -125,8 +125,8 @@ X11GlobalKeyboard::X11GlobalKeyboard(QObject *parent)
     int minor = 0;
     m_hasXTest = XTestQueryExtension(m_display, &event, &error, &major, &minor);
     if (XQueryExtension(m_display, "XInputExtension", &m_xInputOpcode, &event, &error)) {
-        // Raw events reach every client that selected them, whoever grabbed the keyboard, from
-        // version 2.1 on.
+        // Asks for 2.2: from 2.1 on, raw events reach every client that selected them, whoever
+        // grabbed the keyboard.
         int xiMajor = 2;
         int xiMinor = 2;
         ErrorTrap trap(m_display);
