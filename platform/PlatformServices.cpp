@@ -2,6 +2,8 @@
 
 #include "platform/AudioCaptureBackend.h"
 #include "platform/AudioDeviceSystem.h"
+#include "platform/GlobalKeyboard.h"
+#include "platform/KeyboardInputSources.h"
 #include "platform/SystemFacts.h"
 #include "platform/WorkspaceWindows.h"
 
@@ -13,8 +15,12 @@
 #include "platform/linux/LinuxSystemFacts.h"
 #include "platform/linux/PulseAudioDeviceSystem.h"
 #include "platform/linux/SecretServiceKeychain.h"
+#include "platform/linux/X11GlobalKeyboard.h"
+#include "platform/linux/X11KeyboardInputSources.h"
 #include "platform/linux/X11WorkspaceWindows.h"
 #include "platform/testing/FakeAudioDeviceSystem.h"
+#include "platform/testing/FakeGlobalKeyboard.h"
+#include "platform/testing/FakeKeyboardInputSources.h"
 #include "platform/testing/FakeNetworkPathMonitor.h"
 #include "platform/testing/FakePermissionProbe.h"
 #include "platform/testing/FakeSystemFacts.h"
@@ -40,6 +46,8 @@ std::unique_ptr<PlatformServices> makePlatformServices(PlatformBackend backend)
         services->audioDevices = std::make_unique<PulseAudioDeviceSystem>();
         services->workspaceWindows = std::make_unique<X11WorkspaceWindows>();
         services->systemFacts = std::make_unique<LinuxSystemFacts>();
+        services->globalKeyboard = std::make_unique<X11GlobalKeyboard>();
+        services->keyboardInputSources = std::make_unique<X11KeyboardInputSources>();
         break;
     case PlatformBackend::Fake:
         services->keychain = std::make_unique<InMemoryKeychain>();
@@ -50,6 +58,8 @@ std::unique_ptr<PlatformServices> makePlatformServices(PlatformBackend backend)
         services->audioDevices = std::make_unique<FakeAudioDeviceSystem>();
         services->workspaceWindows = std::make_unique<FakeWorkspaceWindows>();
         services->systemFacts = std::make_unique<FakeSystemFacts>();
+        services->globalKeyboard = std::make_unique<FakeGlobalKeyboard>();
+        services->keyboardInputSources = std::make_unique<FakeKeyboardInputSources>();
         break;
     }
     services->audioCapture = makeAudioCaptureBackend(backend);

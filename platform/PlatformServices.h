@@ -6,7 +6,9 @@
 
 class AudioCaptureBackend;
 class AudioDeviceSystem;
+class GlobalKeyboard;
 class Keychain;
+class KeyboardInputSources;
 class NetworkPathMonitor;
 class Pasteboard;
 class PermissionProbe;
@@ -30,6 +32,8 @@ struct PlatformServices
     std::unique_ptr<AudioDeviceSystem> audioDevices;
     std::unique_ptr<WorkspaceWindows> workspaceWindows;
     std::unique_ptr<SystemFacts> systemFacts;
+    std::unique_ptr<GlobalKeyboard> globalKeyboard;
+    std::unique_ptr<KeyboardInputSources> keyboardInputSources;
 
     ~PlatformServices();
 };

@@ -89,6 +89,11 @@ bool X11TestWindow::isValid() const
     return m_state->display && m_state->window != None;
 }
 
+quint64 X11TestWindow::windowId() const
+{
+    return m_state->window;
+}
+
 void X11TestWindow::activate()
 {
     appendToStacking();

@@ -30,6 +30,8 @@ public:
     X11TestWindow &operator=(const X11TestWindow &) = delete;
 
     bool isValid() const;
+    // The X window's id.
+    quint64 windowId() const;
     // Sets the root window's _NET_ACTIVE_WINDOW to this window and adds it at the top of
     // _NET_CLIENT_LIST_STACKING.
     void activate();

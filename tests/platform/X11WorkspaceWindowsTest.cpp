@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
 #include <unistd.h>
 
 namespace {
@@ -74,6 +76,34 @@ TEST(X11WorkspaceWindowsTest, AWindowWithoutProcessStillNamesItsClass)
     EXPECT_EQ(front->bundleIdentifier, QStringLiteral("XTerm"));
     EXPECT_EQ(front->localizedName, QStringLiteral("XTerm"));
     EXPECT_EQ(front->executablePath, std::nullopt);
+}
+
+TEST(X11WorkspaceWindowsTest, ActivatingGivesTheProcesssWindowTheFocus)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    const qint32 pid = qint32(getpid());
+    X11TestWindow window({QStringLiteral("Target"), std::nullopt, QStringLiteral("t"), QStringLiteral("T"), pid});
+    ASSERT_TRUE(window.isValid());
+    window.stack();
+    RunningApplication application;
+    application.processIdentifier = pid;
+
+    X11WorkspaceWindows windows;
+    ASSERT_TRUE(windows.activate(application));
+    Display *display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    Window focus = None;
+    int revert = 0;
+    // Without a window manager (Xvfb) the window takes the input focus directly.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        XGetInputFocus(display, &focus, &revert);
+        return focus == window.windowId();
+    }));
+    XCloseDisplay(display);
+
+    application.processIdentifier = pid + 9;
+    EXPECT_FALSE(windows.activate(application));
 }
 
 TEST(X11WorkspaceWindowsTest, NoDisplayGivesNoApplicationAndNoTitle)
