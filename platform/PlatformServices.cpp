@@ -1,12 +1,15 @@
 #include "platform/PlatformServices.h"
 
+#include "platform/Accessibility.h"
 #include "platform/AudioCaptureBackend.h"
 #include "platform/AudioDeviceSystem.h"
 #include "platform/GlobalKeyboard.h"
 #include "platform/KeyboardInputSources.h"
+#include "platform/PrimarySelection.h"
 #include "platform/SystemFacts.h"
 #include "platform/WorkspaceWindows.h"
 
+#include "platform/linux/AtSpiAccessibility.h"
 #include "platform/linux/ClipboardPasteboard.h"
 #include "platform/linux/DesktopSettingsOpener.h"
 #include "platform/linux/DesktopUrlOpener.h"
@@ -17,12 +20,15 @@
 #include "platform/linux/SecretServiceKeychain.h"
 #include "platform/linux/X11GlobalKeyboard.h"
 #include "platform/linux/X11KeyboardInputSources.h"
+#include "platform/linux/X11PrimarySelection.h"
 #include "platform/linux/X11WorkspaceWindows.h"
+#include "platform/testing/FakeAccessibility.h"
 #include "platform/testing/FakeAudioDeviceSystem.h"
 #include "platform/testing/FakeGlobalKeyboard.h"
 #include "platform/testing/FakeKeyboardInputSources.h"
 #include "platform/testing/FakeNetworkPathMonitor.h"
 #include "platform/testing/FakePermissionProbe.h"
+#include "platform/testing/FakePrimarySelection.h"
 #include "platform/testing/FakeSystemFacts.h"
 #include "platform/testing/FakeWorkspaceWindows.h"
 #include "platform/testing/InMemoryKeychain.h"
@@ -48,6 +54,8 @@ std::unique_ptr<PlatformServices> makePlatformServices(PlatformBackend backend)
         services->systemFacts = std::make_unique<LinuxSystemFacts>();
         services->globalKeyboard = std::make_unique<X11GlobalKeyboard>();
         services->keyboardInputSources = std::make_unique<X11KeyboardInputSources>();
+        services->accessibility = std::make_unique<AtSpiAccessibility>();
+        services->primarySelection = std::make_unique<X11PrimarySelection>();
         break;
     case PlatformBackend::Fake:
         services->keychain = std::make_unique<InMemoryKeychain>();
@@ -60,6 +68,8 @@ std::unique_ptr<PlatformServices> makePlatformServices(PlatformBackend backend)
         services->systemFacts = std::make_unique<FakeSystemFacts>();
         services->globalKeyboard = std::make_unique<FakeGlobalKeyboard>();
         services->keyboardInputSources = std::make_unique<FakeKeyboardInputSources>();
+        services->accessibility = std::make_unique<FakeAccessibility>();
+        services->primarySelection = std::make_unique<FakePrimarySelection>();
         break;
     }
     services->audioCapture = makeAudioCaptureBackend(backend);

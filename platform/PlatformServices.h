@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class Accessibility;
 class AudioCaptureBackend;
 class AudioDeviceSystem;
 class GlobalKeyboard;
@@ -12,6 +13,7 @@ class KeyboardInputSources;
 class NetworkPathMonitor;
 class Pasteboard;
 class PermissionProbe;
+class PrimarySelection;
 class SystemFacts;
 class SystemSettingsOpener;
 class UrlOpener;
@@ -34,6 +36,8 @@ struct PlatformServices
     std::unique_ptr<SystemFacts> systemFacts;
     std::unique_ptr<GlobalKeyboard> globalKeyboard;
     std::unique_ptr<KeyboardInputSources> keyboardInputSources;
+    std::unique_ptr<Accessibility> accessibility;
+    std::unique_ptr<PrimarySelection> primarySelection;
 
     ~PlatformServices();
 };
