@@ -1,0 +1,290 @@
+#include "usage/UsageStore.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/usage/UsageEntries.h"
+
+#include "core/Localization.h"
+#include "core/LocalizationManager.h"
+#include "core/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+
+using namespace usagetest;
+using Kind = UsageHistoryEntry::Kind;
+
+namespace {
+
+class UsageStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { LocalizationManager::resetSharedForTesting(); }
+    void TearDown() override { LocalizationManager::resetSharedForTesting(); }
+
+    UsageStore::Clock clock()
+    {
+        return [this] { return now; };
+    }
+    QJsonArray storedArray(UserDefaults &from, const QString &key) const
+    {
+        return QJsonDocument::fromJson(from.data(key).value_or(QByteArray())).array();
+    }
+
+    TestEnvironment environment;
+    UserDefaults defaults{environment.settingsFilePath()};
+    QDateTime now = at(1'700'000'000);
+};
+
+TEST_F(UsageStoreTest, EntriesTotalsAndPendingRecordsSurviveARestart)
+{
+    UsageHistoryEntry full = dictation(1'700'000'100, {{"mode", "polished"}, {"sessionId", "s-1"}}, QStringLiteral("r-1"));
+    full.words = 12;
+    full.durationSeconds = 3.25;
+    full.context.appName = QStringLiteral("Editor");
+    full.fullText = QStringLiteral("hello there");
+    UsageHistoryEntry bare = entry(Kind::dictationFailure, 1'700'000'050);
+    const UsageOfflinePendingEntry pending{
+        QUuid::createUuid(), QStringLiteral("queued"), QStringLiteral("offline"), at(1'700'000'010), std::nullopt, 2.5,
+        std::nullopt};
+    const QJsonArray pendingArray{pending.toJson()};
+    defaults.setData(UsageStore::offlinePendingKey, QJsonDocument(pendingArray).toJson(QJsonDocument::Compact));
+    {
+        UsageStore store(defaults, QStringLiteral("device-1"), clock());
+        store.setMetrics(store.metrics().addingDictation(12, 3.25, now));
+        store.appendHistory(bare);
+        store.appendHistory(full);
+        store.persist();
+    }
+    UserDefaults reread(environment.settingsFilePath());
+    const UsageStore store(reread, QStringLiteral("device-1"), clock());
+    EXPECT_EQ(store.history(), (QList<UsageHistoryEntry>{full, bare}));
+    EXPECT_EQ(store.offlinePending(), QList<UsageOfflinePendingEntry>{pending});
+    EXPECT_EQ(store.metrics().totalDictationWords, 12);
+    EXPECT_EQ(store.metrics().totalDictationSessions, 1);
+    EXPECT_EQ(store.metrics().lastUpdatedAt, now);
+
+    // Dates are seconds since 2001, UUIDs upper case, absent members left out.
+    const QJsonObject stored = storedArray(reread, UsageStore::historyKey).at(1).toObject();
+    EXPECT_EQ(stored.value(QStringLiteral("timestamp")).toDouble(), 1'700'000'050.0 - 978'307'200.0);
+    EXPECT_EQ(stored.value(QStringLiteral("id")).toString(), bare.id.toString(QUuid::WithoutBraces).toUpper());
+    EXPECT_FALSE(stored.contains(QStringLiteral("durationSeconds")));
+    EXPECT_FALSE(stored.value(QStringLiteral("context")).toObject().contains(QStringLiteral("extra")));
+}
+
+TEST_F(UsageStoreTest, ADamagedEntryIsKeptAsideAndWrittenBackWhileTheOthersLoad)
+{
+    const UsageHistoryEntry good = dictation(1'700'000'100);
+    QJsonObject unknownKind = dictation(1'700'000'090).toJson();
+    unknownKind.insert(QStringLiteral("kind"), QStringLiteral("telepathy"));
+    QJsonObject noTitle = dictation(1'700'000'080).toJson();
+    noTitle.remove(QStringLiteral("title"));
+    const QJsonArray stored{good.toJson(), unknownKind, noTitle, QStringLiteral("not an object")};
+    defaults.setData(UsageStore::historyKey, QJsonDocument(stored).toJson(QJsonDocument::Compact));
+
+    LogCapture log;
+    UsageStore store(defaults, QStringLiteral("device-1"), clock());
+    EXPECT_EQ(store.history(), QList<UsageHistoryEntry>{good});
+    EXPECT_TRUE(log.allText().contains(QStringLiteral("3 unreadable entries kept aside")));
+
+    const UsageHistoryEntry added = dictation(1'700'000'200);
+    store.appendHistory(added);
+    store.persist();
+    const QJsonArray written = storedArray(defaults, UsageStore::historyKey);
+    EXPECT_EQ(written, (QJsonArray{added.toJson(), good.toJson(), unknownKind, noTitle, QStringLiteral("not an object")}));
+
+    // Emptying the store is meant to forget everything, the unreadable entries included.
+    store.resetAll();
+    EXPECT_EQ(storedArray(defaults, UsageStore::historyKey), QJsonArray());
+}
+
+TEST_F(UsageStoreTest, AnUnreadableMetricsMemberCostsOnlyItself)
+{
+    UsageMetrics metrics = UsageMetrics::fresh(at(1'600'000'000));
+    metrics.totalDictationWords = 40;
+    metrics.totalMeetingSessions = 2;
+    QJsonObject stored = metrics.toJson();
+    stored.insert(QStringLiteral("totalDictationSeconds"), QStringLiteral("many"));
+    stored.remove(QStringLiteral("estimatedTypingSecondsSaved"));
+    defaults.setData(UsageStore::metricsKey, QJsonDocument(stored).toJson());
+
+    LogCapture log;
+    const UsageStore store(defaults, QStringLiteral("device-1"), clock());
+    EXPECT_EQ(store.metrics().totalDictationWords, 40);
+    EXPECT_EQ(store.metrics().totalMeetingSessions, 2);
+    EXPECT_EQ(store.metrics().lastUpdatedAt, at(1'600'000'000));
+    EXPECT_EQ(store.metrics().totalDictationSeconds, 0);
+    EXPECT_TRUE(log.allText().contains(QStringLiteral("totalDictationSeconds, estimatedTypingSecondsSaved")));
+}
+
+TEST_F(UsageStoreTest, ChangesReachTheDefaultsOnlyThroughPersist)
+{
+    UsageStore store(defaults, QStringLiteral("device-1"), clock());
+    QSignalSpy historySpy(&store, &UsageStore::historyChanged);
+    store.appendHistory(dictation(1'700'000'100));
+    store.replaceHistory({dictation(1'700'000'300), dictation(1'700'000'200)}, false);
+    EXPECT_FALSE(defaults.contains(UsageStore::historyKey));
+    ASSERT_EQ(historySpy.size(), 2);
+    EXPECT_EQ(historySpy.at(1).at(0).value<QList<UsageHistoryEntry>>(), store.history());
+
+    store.removeHistoryEntry(QUuid::createUuid());
+    EXPECT_FALSE(defaults.contains(UsageStore::historyKey));
+    EXPECT_EQ(historySpy.size(), 2);
+
+    const UsageHistoryEntry second = store.history().at(1);
+    store.removeHistoryEntry(store.history().at(0).id);
+    EXPECT_EQ(storedArray(defaults, UsageStore::historyKey), QJsonArray{second.toJson()});
+
+    store.replaceHistory({}, true);
+    EXPECT_EQ(storedArray(defaults, UsageStore::historyKey), QJsonArray());
+}
+
+TEST_F(UsageStoreTest, ResetAllEmptiesHistoryAndTotalsButKeepsThePendingList)
+{
+    const QJsonArray pending{UsageOfflinePendingEntry{QUuid::createUuid(), QStringLiteral("queued"), std::nullopt,
+                                                      at(1'600'000'000), std::nullopt, std::nullopt, std::nullopt}
+                                 .toJson()};
+    defaults.setData(UsageStore::offlinePendingKey, QJsonDocument(pending).toJson());
+    UsageStore store(defaults, QStringLiteral("device-1"), clock());
+    store.setMetrics(store.metrics().addingDictation(100, 10, now));
+    store.appendHistory(dictation(1'700'000'100));
+    now = at(1'700'005'000);
+
+    store.resetAll();
+    EXPECT_TRUE(store.history().isEmpty());
+    EXPECT_EQ(store.metrics(), UsageMetrics::fresh(at(1'700'005'000)));
+    EXPECT_EQ(storedArray(defaults, UsageStore::offlinePendingKey), pending);
+    EXPECT_EQ(QJsonDocument::fromJson(*defaults.data(UsageStore::metricsKey)).object(), store.metrics().toJson());
+}
+
+TEST_F(UsageStoreTest, FailureRecordsCarryTheirKindTitleAndTrimmedMessage)
+{
+    struct Case
+    {
+        const char *name;
+        void (UsageStore::*record)(const QString &, const std::optional<QString> &, const std::optional<QString> &);
+        Kind kind;
+        const char *titleKey;
+        const char *type;
+    };
+    const Case cases[] = {
+        {"voice agent", &UsageStore::recordVoiceAgentFailure, Kind::voiceAgentFailure, "usage_dashboard_voice_agent_failed",
+         "voiceAgent"},
+        {"injection", &UsageStore::recordInjectionFailure, Kind::injectionFailure, "usage_dashboard_text_injection_failed",
+         "injection"},
+        {"polishing", &UsageStore::recordPolishingFailure, Kind::polishingFailure, "usage_dashboard_cloud_polishing_failed",
+         "polishing"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        UsageStore store(defaults, QStringLiteral("device-1"), clock());
+        store.resetAll();
+        const UsageMetrics before = store.metrics();
+        (store.*c.record)(QStringLiteral("  \n  "), QStringLiteral("Editor"), QStringLiteral("req-9"));
+        (store.*c.record)(QStringLiteral("  it broke \n"), std::nullopt, std::nullopt);
+        ASSERT_EQ(store.history().size(), 2);
+        const QString title = localizedString(QString::fromLatin1(c.titleKey));
+        const UsageHistoryEntry &blank = store.history().at(1);
+        const UsageHistoryEntry &message = store.history().at(0);
+        EXPECT_EQ(blank.kind, c.kind);
+        EXPECT_EQ(blank.title, title);
+        EXPECT_EQ(blank.summary, title);
+        EXPECT_EQ(blank.fullText, QString());
+        EXPECT_EQ(blank.context.appName, QStringLiteral("Editor"));
+        EXPECT_EQ(blank.context.requestID, QStringLiteral("req-9"));
+        EXPECT_EQ(blank.context.deviceID, QStringLiteral("device-1"));
+        EXPECT_EQ(blank.timestamp, now);
+        EXPECT_EQ(blank.context.extra,
+                  (QMap<QString, QString>{{QStringLiteral("status"), QStringLiteral("failure")},
+                                          {QStringLiteral("type"), QString::fromLatin1(c.type)}}));
+        EXPECT_EQ(message.summary, QStringLiteral("it broke"));
+        EXPECT_EQ(message.fullText, QStringLiteral("it broke"));
+        EXPECT_EQ(store.metrics(), before);
+        EXPECT_EQ(storedArray(defaults, UsageStore::historyKey).size(), 2);
+    }
+}
+
+TEST(UsageStoreWords, CountsWordsAtSeparatorsAndEveryCJKCharacter)
+{
+    const std::pair<const char *, qint64> cases[] = {
+        {"", 0},
+        {"   ", 0},
+        {"Hello, world!", 2},
+        {"don't stop", 3},
+        {"e-mail 3.14", 4},
+        {"a + b", 3},
+        {"你好，世界！", 4},
+        {"Hello 世界", 7},
+        {"カタカナ", 4},
+        {"한국어 텍스트", 6},
+        {"👍🏽 ok", 2},
+        {"好👍🏽", 3},
+        {"line\u2028break\tand\u0085more", 4},
+        {"«quoted» (parens) [x]", 3},
+    };
+    for (const auto &[text, words] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(UsageStore::wordCount(QString::fromUtf8(text)), words);
+    }
+}
+
+TEST(UsageStoreSummary, TrimsAndCutsAtEightHundredCharacters)
+{
+    LocalizationManager::resetSharedForTesting();
+    const QString thumbs = QStringLiteral("👍🏽");
+    const QString exact = QString(QLatin1Char('a')).repeated(799) + thumbs;
+    const QString longer = QString(QLatin1Char('b')).repeated(799) + QStringLiteral(" c");
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("  hi \n"), QStringLiteral("hi")},
+        {QStringLiteral(" \n\t "), localizedString(QStringLiteral("usage_empty_content"))},
+        {QStringLiteral("\n") + exact + QStringLiteral(" "), exact},
+        // The 800th character is the space, trimmed away after the cut.
+        {longer, QString(QLatin1Char('b')).repeated(799)},
+    };
+    for (const auto &[text, summary] : cases) {
+        SCOPED_TRACE(text.left(20).toStdString());
+        EXPECT_EQ(UsageStore::summary(text), summary);
+    }
+    EXPECT_NE(localizedString(QStringLiteral("usage_empty_content")), QStringLiteral("usage_empty_content"));
+}
+
+TEST(UsageStoreExtras, ContextExtraNamesTheModeAndANonEmptySession)
+{
+    using Map = QMap<QString, QString>;
+    EXPECT_EQ(UsageStore::makeContextExtra(true, QString()), (Map{{QStringLiteral("mode"), QStringLiteral("polished")}}));
+    EXPECT_EQ(UsageStore::makeContextExtra(false, std::nullopt), (Map{{QStringLiteral("mode"), QStringLiteral("raw")}}));
+    EXPECT_EQ(UsageStore::makeContextExtra(false, QStringLiteral(" ")),
+              (Map{{QStringLiteral("mode"), QStringLiteral("raw")}, {QStringLiteral("sessionId"), QStringLiteral(" ")}}));
+}
+
+TEST(UsageStoreMetrics, ADictationAddsItsTimeWordsAndTheTypingTimeItSaved)
+{
+    const UsageMetrics start = UsageMetrics::fresh(at(0));
+    struct Case
+    {
+        const char *name;
+        qint64 words;
+        double seconds;
+        double seconds_total;
+        double saved;
+    };
+    const Case cases[] = {
+        {"40 words in 10 s save 50 s", 40, 10, 10, 50},
+        {"a slow dictation saves nothing", 2, 30, 30, 0},
+        {"a negative duration counts 0", 4, -5, 0, 6},
+        {"no words save nothing", 0, 1, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const UsageMetrics next = start.addingDictation(c.words, c.seconds, at(99));
+        EXPECT_EQ(next.totalDictationSeconds, c.seconds_total);
+        EXPECT_EQ(next.totalDictationWords, c.words);
+        EXPECT_EQ(next.totalDictationSessions, 1);
+        EXPECT_DOUBLE_EQ(next.estimatedTypingSecondsSaved, c.saved);
+        EXPECT_EQ(next.lastUpdatedAt, at(99));
+    }
+}
+
+} // namespace
