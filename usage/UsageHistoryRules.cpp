@@ -13,9 +13,6 @@ namespace UsageHistoryRules {
 
 namespace {
 
-const QStringList polishFailureStatuses{QStringLiteral("failed"), QStringLiteral("error"), QStringLiteral("errored"),
-                                        QStringLiteral("canceled"), QStringLiteral("cancelled")};
-
 QString lowered(const UsageHistoryEntry &entry, const QString &key)
 {
     return entry.extraValue(key).toLower();
@@ -152,6 +149,16 @@ QList<UsageHistoryEntry> deduplicateBySession(const QList<UsageHistoryEntry> &en
     return output;
 }
 
+bool isPolishFailureStatus(const QString &status)
+{
+    const QString lowered = status.toLower();
+    for (const char *failure : {"failed", "error", "errored", "canceled", "cancelled"}) {
+        if (lowered == QLatin1String(failure))
+            return true;
+    }
+    return false;
+}
+
 int polishRank(const UsageHistoryEntry &entry)
 {
     if (!entry.context.extra || entry.context.extra->isEmpty())
@@ -160,7 +167,7 @@ int polishRank(const UsageHistoryEntry &entry)
         const QString status = lowered(entry, QStringLiteral("polishStatus"));
         if (status == QLatin1String("completed"))
             return 2;
-        if (polishFailureStatuses.contains(status))
+        if (isPolishFailureStatus(status))
             return 0;
     }
     if (entry.hasExtra(QStringLiteral("mode")) && lowered(entry, QStringLiteral("mode")) == QLatin1String("polished"))

@@ -30,6 +30,10 @@ QList<UsageHistoryEntry> mergeHistory(const QList<UsageHistoryEntry> &remote, co
 // One entry per session: the better polished one, then the completed one, then the later one.
 QList<UsageHistoryEntry> deduplicateBySession(const QList<UsageHistoryEntry> &entries);
 
+// Whether a polishing status, in any case, is one of "failed", "error", "errored", "canceled" and
+// "cancelled".
+bool isPolishFailureStatus(const QString &status);
+
 // 0 polishing failed, 1 raw or undecided, 2 polished.
 int polishRank(const UsageHistoryEntry &entry);
 
