@@ -109,7 +109,8 @@ bool isAuthorized(DevServiceState &state, const QString &authorization, QString 
 // is closed (policy violation) at its first message, before anything it sends is recorded. On an
 // accepted socket every frame is recorded; "config" is acknowledged ("ready" after the opening
 // one), audio is decoded and may be answered with scripted partials, and "end" gets the scripted
-// answer; a final that reaches the client joins the user's history. Pings are answered by the socket itself unless the script stops it.
+// answer; a final that reaches the client joins the user's history. Pings are answered by the
+// socket itself unless the script stops it.
 void addRecognitionStreamRoutes(DevService &service)
 {
     service.addWebSocketRoute(streamPath, [&service](QWebSocket *socket) {
