@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/dev-service/HistoryBook.h"
 #include "tools/dev-service/HotwordBook.h"
 #include "tools/dev-service/PersonaBook.h"
 #include "tools/dev-service/RecognitionStreamScript.h"
@@ -78,6 +79,7 @@ public:
     UserDirectory &users() { return m_users; }
     HotwordBook &hotwords() { return m_hotwords; }
     PersonaBook &personas() { return m_personas; }
+    HistoryBook &history() { return m_history; }
     RecognitionStreamScript &recognitionStream() { return m_recognitionStream; }
 
     // A new slot, named by the returned id.
@@ -104,6 +106,7 @@ private:
     UserDirectory m_users;
     HotwordBook m_hotwords;
     PersonaBook m_personas;
+    HistoryBook m_history;
     RecognitionStreamScript m_recognitionStream;
 };
 

@@ -48,7 +48,12 @@ public:
         QNetworkRequest handshake;
         QString authorization;
         bool authorized = false;
+        // The user the handshake's token belongs to; empty when it was not authorized.
+        QString userID;
+        // From the opening "config".
         QString sessionID;
+        QString deviceID;
+        int sampleRate = 16000;
         QList<QJsonObject> frames;
         // The audio of every "audio_frame", decoded and joined.
         QByteArray audio;

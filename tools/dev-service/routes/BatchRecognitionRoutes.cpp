@@ -48,7 +48,28 @@ QJsonObject transcriptData(const BatchRecognitionAnswer &answer)
     return data;
 }
 
-DevResponse recognize(DevService &service, const DevRequest &request)
+// A recognition the route answered becomes the newest record of the user's history.
+void recordRecognition(HistoryBook &history, const DevRequest &request, const QString &userID,
+                       const BatchRecognitionAnswer &answer)
+{
+    const QJsonObject body = request.jsonBody();
+    DevHistoryRecord record;
+    record.sessionID = body.value(QStringLiteral("session_id")).toString();
+    record.deviceID = body.value(QStringLiteral("device_id")).toString();
+    record.requestID = QString::fromLatin1(request.header("X-Request-ID"));
+    record.transcriptText = answer.transcriptText;
+    if (answer.polish) {
+        if (const QString text = answer.polish->value(QStringLiteral("text")).toString(); !text.isEmpty())
+            record.polishedText = text;
+        record.polishStatus = answer.polish->value(QStringLiteral("status")).toString();
+    }
+    record.durationSeconds = body.value(QStringLiteral("duration_seconds")).toDouble();
+    record.isInline = false;
+    record.audioPath = body.value(QStringLiteral("audio_object_path")).toString();
+    history.add(userID, record);
+}
+
+DevResponse recognize(DevService &service, const DevRequest &request, const QString &userID)
 {
     const QJsonObject body = request.jsonBody();
     if (const std::optional<QString> fault = bodyFault(body))
@@ -60,21 +81,24 @@ DevResponse recognize(DevService &service, const DevRequest &request)
         return DevResponse::businessError(400, QStringLiteral("the stored object is not a WAV file"));
 
     const BatchRecognitionAnswer answer = BatchRecognitionScript::of(service).takeNext(object->data.size());
-    DevResponse response = answer.businessCode ? DevResponse::businessError(*answer.businessCode, answer.businessMessage)
-                                               : DevResponse::envelope(transcriptData(answer));
-    return std::move(response.withDelay(answer.delay));
+    if (answer.businessCode)
+        return std::move(DevResponse::businessError(*answer.businessCode, answer.businessMessage).withDelay(answer.delay));
+    recordRecognition(service.state().history(), request, userID, answer);
+    return std::move(DevResponse::envelope(transcriptData(answer)).withDelay(answer.delay));
 }
 
 } // namespace
 
 // Batch recognition of a clip uploaded through a presigned URL: signed in, with the batch request
-// body naming a stored WAV object; answers what BatchRecognitionScript holds next.
+// body naming a stored WAV object; answers what BatchRecognitionScript holds next. A transcript
+// it answers joins the user's history.
 void addBatchRecognitionRoutes(DevService &service)
 {
     new BatchRecognitionScript(service);
     service.addRoute("POST", batchPath,
-                     guarded(service, Access::SignedIn,
-                             [&service](const DevRequest &request, const QString &) { return recognize(service, request); }));
+                     guarded(service, Access::SignedIn, [&service](const DevRequest &request, const QString &userID) {
+                         return recognize(service, request, userID);
+                     }));
 }
 
 } // namespace devservice

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QWebSocket>
 
+#include <algorithm>
+
 namespace devservice {
 
 namespace {
@@ -30,10 +32,27 @@ QJsonObject addressed(QJsonObject message, const QString &sessionID)
     return message;
 }
 
-void answerEnd(RecognitionStreamScript &script, QWebSocket *socket, const std::shared_ptr<Connection> &connection)
+// A final that reached the client becomes the newest record of the user's history.
+void recordFinal(HistoryBook &history, const Connection &connection, const QJsonObject &data)
 {
-    const RecognitionStreamScript::Answer answer = script.takeAnswer();
-    QTimer::singleShot(answer.delay, socket, [socket, connection, answer] {
+    DevHistoryRecord record;
+    record.sessionID = data.value(QStringLiteral("session_id")).toString();
+    record.deviceID = connection.deviceID;
+    record.transcriptText = data.value(QStringLiteral("text")).toString();
+    const QJsonObject polish = data.value(QStringLiteral("polish")).toObject();
+    if (const QJsonValue text = polish.value(QStringLiteral("text")); text.isString() && !text.toString().isEmpty())
+        record.polishedText = text.toString();
+    if (const QJsonValue status = polish.value(QStringLiteral("status")); status.isString())
+        record.polishStatus = status.toString();
+    // 16-bit mono samples.
+    record.durationSeconds = double(connection.audio.size()) / (2.0 * std::max(connection.sampleRate, 1));
+    history.add(connection.userID, record);
+}
+
+void answerEnd(DevServiceState &state, QWebSocket *socket, const std::shared_ptr<Connection> &connection)
+{
+    const RecognitionStreamScript::Answer answer = state.recognitionStream().takeAnswer();
+    QTimer::singleShot(answer.delay, socket, [&state, socket, connection, answer] {
         if (answer.dropSocket) {
             socket->abort();
             return;
@@ -41,13 +60,15 @@ void answerEnd(RecognitionStreamScript &script, QWebSocket *socket, const std::s
         for (const QJsonObject &message : answer.messages) {
             const QJsonObject sent = addressed(message, connection->sessionID);
             socket->sendTextMessage(QString::fromUtf8(QJsonDocument(sent).toJson(QJsonDocument::Compact)));
+            if (sent.value(QStringLiteral("type")).toString() == QLatin1String("final"))
+                recordFinal(state.history(), *connection, sent.value(QStringLiteral("data")).toObject());
         }
     });
 }
 
-void receive(RecognitionStreamScript &script, QWebSocket *socket, const std::shared_ptr<Connection> &connection,
-             const QString &text)
+void receive(DevServiceState &state, QWebSocket *socket, const std::shared_ptr<Connection> &connection, const QString &text)
 {
+    RecognitionStreamScript &script = state.recognitionStream();
     const QJsonObject frame = QJsonDocument::fromJson(text.toUtf8()).object();
     connection->frames.append(frame);
     const QString type = frame.value(QStringLiteral("type")).toString();
@@ -56,6 +77,8 @@ void receive(RecognitionStreamScript &script, QWebSocket *socket, const std::sha
         const bool opening = data.contains(QStringLiteral("session_id"));
         if (opening) {
             connection->sessionID = data.value(QStringLiteral("session_id")).toString();
+            connection->deviceID = data.value(QStringLiteral("device_id")).toString();
+            connection->sampleRate = data.value(QStringLiteral("sample_rate")).toInt(connection->sampleRate);
             send(socket, QStringLiteral("ready"), {{QStringLiteral("session_id"), connection->sessionID}});
         }
         send(socket, QStringLiteral("config_ack"),
@@ -67,15 +90,16 @@ void receive(RecognitionStreamScript &script, QWebSocket *socket, const std::sha
             send(socket, QStringLiteral("partial"),
                  {{QStringLiteral("session_id"), connection->sessionID}, {QStringLiteral("text"), *partial}});
     } else if (type == QLatin1String("end")) {
-        answerEnd(script, socket, connection);
+        answerEnd(state, socket, connection);
     }
 }
 
-bool isAuthorized(DevServiceState &state, const QString &authorization)
+// Whether the bearer token is valid; its user goes into `userID`.
+bool isAuthorized(DevServiceState &state, const QString &authorization, QString *userID)
 {
     const QString prefix = QStringLiteral("Bearer ");
     return authorization.startsWith(prefix)
-        && state.accessTokenStatus(authorization.mid(prefix.size())) == DevServiceState::TokenStatus::Valid;
+        && state.accessTokenStatus(authorization.mid(prefix.size()), userID) == DevServiceState::TokenStatus::Valid;
 }
 
 } // namespace
@@ -85,17 +109,20 @@ bool isAuthorized(DevServiceState &state, const QString &authorization)
 // is closed (policy violation) at its first message, before anything it sends is recorded. On an
 // accepted socket every frame is recorded; "config" is acknowledged ("ready" after the opening
 // one), audio is decoded and may be answered with scripted partials, and "end" gets the scripted
-// answer. Pings are answered by the socket itself unless the script stops it.
+// answer; a final that reaches the client joins the user's history. Pings are answered by the
+// socket itself unless the script stops it.
 void addRecognitionStreamRoutes(DevService &service)
 {
     service.addWebSocketRoute(streamPath, [&service](QWebSocket *socket) {
         const QString authorization = QString::fromUtf8(socket->request().rawHeader(QByteArrayLiteral("Authorization")));
-        const bool authorized = isAuthorized(service.state(), authorization);
-        RecognitionStreamScript &script = service.state().recognitionStream();
-        const auto connection = script.addConnection(socket, authorized);
-        QObject::connect(socket, &QWebSocket::textMessageReceived, socket, [&script, socket, connection](const QString &text) {
+        QString userID;
+        const bool authorized = isAuthorized(service.state(), authorization, &userID);
+        DevServiceState &state = service.state();
+        const auto connection = state.recognitionStream().addConnection(socket, authorized);
+        connection->userID = authorized ? userID : QString();
+        QObject::connect(socket, &QWebSocket::textMessageReceived, socket, [&state, socket, connection](const QString &text) {
             if (connection->authorized)
-                receive(script, socket, connection, text);
+                receive(state, socket, connection, text);
             else
                 socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("unauthorized"));
         });

@@ -17,6 +17,7 @@ void installRoutes(DevService &service)
     addHotwordRoutes(service);
     addPersonaRoutes(service);
     addBatchRecognitionRoutes(service);
+    addHistoryRoutes(service);
 }
 
 } // namespace devservice

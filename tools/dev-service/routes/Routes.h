@@ -22,5 +22,6 @@ void addOAuthRoutes(DevService &service);
 void addHotwordRoutes(DevService &service);
 void addPersonaRoutes(DevService &service);
 void addBatchRecognitionRoutes(DevService &service);
+void addHistoryRoutes(DevService &service);
 
 } // namespace devservice
