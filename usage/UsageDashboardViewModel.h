@@ -56,6 +56,18 @@ struct UsageDashboardOptions
 class UsageDashboardViewModel : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QString headline READ headline CONSTANT)
+    Q_PROPERTY(QString subheadline READ subheadline NOTIFY subheadlineChanged)
+    Q_PROPERTY(qint64 collaborationCount READ collaborationCount NOTIFY collaborationCountChanged)
+    Q_PROPERTY(QList<UsageDashboardViewModel::StatCard> overviewCards READ overviewCards NOTIFY overviewCardsChanged)
+    Q_PROPERTY(QList<UsageDashboardViewModel::StatCard> meetingCards READ meetingCards NOTIFY meetingCardsChanged)
+    Q_PROPERTY(QList<UsageHistoryPresentation> historyItems READ historyItems NOTIFY historyItemsChanged)
+    Q_PROPERTY(QString deviceID READ deviceID CONSTANT)
+    Q_PROPERTY(QString lastUpdated READ lastUpdated NOTIFY lastUpdatedChanged)
+    Q_PROPERTY(QString estimatedTimeSaved READ estimatedTimeSaved NOTIFY estimatedTimeSavedChanged)
+    Q_PROPERTY(double dictationDurationSeconds READ dictationDurationSeconds NOTIFY dictationDurationSecondsChanged)
+    Q_PROPERTY(qint64 dictationWordsCount READ dictationWordsCount NOTIFY dictationWordsCountChanged)
+    Q_PROPERTY(double dictationTimeSavedSeconds READ dictationTimeSavedSeconds NOTIFY dictationTimeSavedSecondsChanged)
 
 public:
     struct StatCard
@@ -231,7 +243,7 @@ private:
     QList<StatCard> m_overviewCards;
     QList<StatCard> m_meetingCards;
     QList<HistoryPresentation> m_historyItems;
-    QString m_deviceID;
+    const QString m_deviceID;
     QString m_lastUpdated;
     QString m_estimatedTimeSaved;
     double m_dictationDurationSeconds = 0;

@@ -33,6 +33,9 @@ class UserDefaults;
 class UsageStore : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(UsageMetrics metrics READ metrics NOTIFY metricsChanged)
+    Q_PROPERTY(QList<UsageHistoryEntry> history READ history NOTIFY historyChanged)
+    Q_PROPERTY(QList<UsageOfflinePendingEntry> offlinePending READ offlinePending CONSTANT)
 
 public:
     using HistoryEntry = UsageHistoryEntry;
@@ -51,7 +54,6 @@ public:
     const QList<HistoryEntry> &history() const { return m_history; }
     const QList<OfflinePendingEntry> &offlinePending() const { return m_offlinePending; }
     const QString &deviceID() const { return m_deviceID; }
-    QDateTime now() const { return m_clock(); }
 
     // Sets the totals in memory; persist() stores them.
     void setMetrics(const Metrics &metrics);
@@ -89,6 +91,7 @@ Q_SIGNALS:
     void historyChanged(const QList<UsageHistoryEntry> &history);
 
 private:
+    QDateTime now() const { return m_clock(); }
     void load();
     void setHistory(QList<HistoryEntry> history);
     void recordFailure(HistoryEntry::Kind kind, const QString &titleKey, const QString &type, const QString &message,
