@@ -140,6 +140,15 @@ TEST_F(UsageDashboardStatisticsTest, TheServicesTotalsReplaceTheLocalOnesWhileTh
         // Without an update time of the service's, the local one dates the totals.
         EXPECT_EQ(m.lastUpdated(), UsageTimeTexts::relativeText(now.addSecs(-600), now, AppLanguage::zhHans));
     }
+
+    // A refresh asked for while one runs is dropped, not queued.
+    const qsizetype before = requests(statsPath);
+    const auto running = model->refreshRemoteUsageSummary();
+    ASSERT_TRUE(model->isFetchingRemoteUsage());
+    runTask(model->refreshRemoteUsageSummary());
+    EXPECT_TRUE(model->isFetchingRemoteUsage());
+    waitIdle();
+    EXPECT_EQ(requests(statsPath), before + 1);
 }
 
 TEST_F(UsageDashboardStatisticsTest, WithoutTheStatisticsEndpointTotalsAreCountedFromTheHistoryOnce)
