@@ -40,16 +40,23 @@ bool isCJK(char32_t scalar)
         || (scalar >= 0x4E00 && scalar <= 0x9FFF) || (scalar >= 0xAC00 && scalar <= 0xD7AF);
 }
 
-std::optional<QJsonDocument> storedDocument(const UserDefaults &defaults, const QString &key)
+// The stored value of `key`, when it is JSON of the expected shape. Any other value is copied to
+// the key's ".unreadable" twin first, so that the next write cannot lose what the user had.
+std::optional<QJsonDocument> storedDocument(UserDefaults &defaults, const QString &key, bool expectArray,
+                                            const RodaLogger &logger)
 {
     const std::optional<QByteArray> data = defaults.data(key);
     if (!data)
         return std::nullopt;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(*data, &error);
-    if (error.error != QJsonParseError::NoError)
-        return QJsonDocument();
-    return document;
+    if (error.error == QJsonParseError::NoError && (expectArray ? document.isArray() : document.isObject()))
+        return document;
+    const QString backupKey = key + QStringLiteral(".unreadable");
+    defaults.setData(backupKey, *data);
+    logger.error(QStringLiteral("Stored ") + key
+                 + QStringLiteral(" is unreadable; it starts afresh and the stored value is kept under ") + backupKey);
+    return std::nullopt;
 }
 
 // Reads every element of a stored array that `decode` accepts; the others go to `unreadable` as
@@ -98,24 +105,19 @@ UsageStore::UsageStore(UserDefaults &defaults, QString deviceID, Clock clock, QO
 void UsageStore::load()
 {
     m_metrics = Metrics::fresh(now());
-    if (const std::optional<QJsonDocument> document = storedDocument(m_defaults, metricsKey)) {
+    if (const std::optional<QJsonDocument> document = storedDocument(m_defaults, metricsKey, false, m_logger)) {
         QStringList unreadable;
-        if (document->isObject())
-            m_metrics = Metrics::fromJson(document->object(), now(), &unreadable);
-        else
-            unreadable.append(QStringLiteral("(whole value)"));
+        m_metrics = Metrics::fromJson(document->object(), now(), &unreadable);
         if (!unreadable.isEmpty())
             m_logger.error(QStringLiteral("Usage metrics partly unreadable, started afresh: ") + unreadable.join(u", "));
     }
-    if (const std::optional<QJsonDocument> document = storedDocument(m_defaults, historyKey)) {
-        if (!document->isArray())
-            m_logger.error(QStringLiteral("Stored usage history is not a list; it starts empty"));
+    if (const std::optional<QJsonDocument> document = storedDocument(m_defaults, historyKey, true, m_logger)) {
         m_history = readableElements<HistoryEntry>(document->array(), &HistoryEntry::fromJson, m_unreadableHistory);
         if (!m_unreadableHistory.isEmpty())
             m_logger.error(
                 QStringLiteral("Usage history: %1 unreadable entries kept aside as stored").arg(m_unreadableHistory.size()));
     }
-    if (const std::optional<QJsonDocument> document = storedDocument(m_defaults, offlinePendingKey)) {
+    if (const std::optional<QJsonDocument> document = storedDocument(m_defaults, offlinePendingKey, true, m_logger)) {
         m_offlinePending = readableElements<OfflinePendingEntry>(document->array(), &OfflinePendingEntry::fromJson,
                                                                  m_unreadableOfflinePending);
         if (!m_unreadableOfflinePending.isEmpty())

@@ -100,6 +100,32 @@ TEST_F(UsageStoreTest, ADamagedEntryIsKeptAsideAndWrittenBackWhileTheOthersLoad)
     EXPECT_EQ(storedArray(defaults, UsageStore::historyKey), QJsonArray());
 }
 
+TEST_F(UsageStoreTest, AStoredValueThatIsNoListOrRecordIsKeptUnderItsTwinBeforeAnyWrite)
+{
+    const struct
+    {
+        QString key;
+        QByteArray stored;
+    } cases[] = {
+        {UsageStore::historyKey, QByteArrayLiteral("[{\"id\": truncated")},
+        {UsageStore::historyKey, QByteArrayLiteral("{\"entries\": []}")},
+        {UsageStore::offlinePendingKey, QByteArrayLiteral("42")},
+        {UsageStore::metricsKey, QByteArrayLiteral("[1, 2]")},
+    };
+    for (const auto &damaged : cases) {
+        SCOPED_TRACE(damaged.stored.toStdString());
+        defaults.setData(damaged.key, damaged.stored);
+        LogCapture log;
+        UsageStore store(defaults, QStringLiteral("device-1"), clock());
+        store.appendHistory(dictation(1'700'000'300));
+        store.persist();
+        EXPECT_EQ(defaults.data(damaged.key + QStringLiteral(".unreadable")), damaged.stored);
+        EXPECT_TRUE(log.allText().contains(QStringLiteral("kept under ") + damaged.key + QStringLiteral(".unreadable")));
+        defaults.remove(damaged.key);
+        defaults.remove(damaged.key + QStringLiteral(".unreadable"));
+    }
+}
+
 TEST_F(UsageStoreTest, AnUnreadableMetricsMemberCostsOnlyItself)
 {
     UsageMetrics metrics = UsageMetrics::fresh(at(1'600'000'000));
