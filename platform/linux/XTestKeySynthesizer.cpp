@@ -11,10 +11,14 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <thread>
 
 namespace {
 
 constexpr std::chrono::seconds mapRestoreDelay{1};
+// How long a spare keycode keeps its character after it was last typed before it may be remapped:
+// the time the receiving client has to take the key event in.
+constexpr std::chrono::milliseconds minimumKeycodeAge{50};
 
 // The first Unicode keysym: beyond Latin-1 a character's keysym is this plus its code point.
 constexpr KeySym unicodeKeysymBase = 0x1000000;
@@ -88,6 +92,7 @@ struct XTestKeySynthesizer::Connection
     QList<KeyCode> spare;
     QHash<KeySym, KeyCode> keycodeOfKeysym;
     QHash<KeyCode, KeySym> keysymOfKeycode;
+    QHash<KeyCode, std::chrono::steady_clock::time_point> lastTyped;
     QTimer restoreTimer;
 
     Connection()
@@ -138,6 +143,7 @@ struct XTestKeySynthesizer::Connection
         KeyCode code = keycodeOfKeysym.value(keysym, 0);
         if (code == 0) {
             code = spare.first();
+            waitUntilReusable(code);
             keycodeOfKeysym.remove(keysymOfKeycode.value(code, NoSymbol));
             // Both levels, so that a held Shift types the same character.
             KeySym levels[2] = {keysym, keysym};
@@ -147,7 +153,22 @@ struct XTestKeySynthesizer::Connection
         }
         spare.removeOne(code);
         spare.append(code);
+        lastTyped.insert(code, std::chrono::steady_clock::now());
         return code;
+    }
+
+    // Blocks until the keycode's last character is old enough to be replaced. Only a text with
+    // more distinct characters than there are spare keycodes comes here.
+    void waitUntilReusable(KeyCode code)
+    {
+        const auto typed = lastTyped.constFind(code);
+        if (typed == lastTyped.constEnd())
+            return;
+        const auto age = std::chrono::steady_clock::now() - *typed;
+        if (age < minimumKeycodeAge) {
+            XSync(display, False);
+            std::this_thread::sleep_for(minimumKeycodeAge - age);
+        }
     }
 
     void restoreMap()
