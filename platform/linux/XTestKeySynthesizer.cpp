@@ -17,8 +17,9 @@ namespace {
 
 constexpr std::chrono::seconds mapRestoreDelay{1};
 // How long a spare keycode keeps its character after it was last typed before it may be remapped:
-// the time the receiving client has to take the key event in.
-constexpr std::chrono::milliseconds minimumKeycodeAge{50};
+// the time the receiving client has to take the key event in. Each remap makes every client
+// reload its keymap, so a client lags by a few milliseconds per remap, more when it is slow.
+constexpr std::chrono::milliseconds minimumKeycodeAge{150};
 
 // The first Unicode keysym: beyond Latin-1 a character's keysym is this plus its code point.
 constexpr KeySym unicodeKeysymBase = 0x1000000;

@@ -9,8 +9,10 @@
 // map leaves empty), each remapped to one character's keysym for as long as it is needed: a
 // client reads the map only when it handles the key event, possibly after this call has returned
 // (the paste target may be busy, or be this very process). So a keycode keeps its character until
-// every spare keycode has been used once since, and the map is put back once typing has been
-// quiet for a second, or when the synthesizer goes. Main thread.
+// every spare keycode has been used once since and at least 150 ms have passed (typing blocks
+// until then), and the map is put back once typing has been quiet for a second, or when the
+// synthesizer goes. A client that lags further behind can still read a later character. Main
+// thread.
 class XTestKeySynthesizer final : public KeySynthesizer
 {
 public:
