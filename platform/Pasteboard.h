@@ -24,4 +24,12 @@ public:
     virtual void clear() = 0;
     // Replaces the pasteboard's content with the items; false when nothing could be written.
     virtual bool writeItems(const QList<ItemData> &items) = 0;
+
+    // The plain text of the first item; absent when it offers none.
+    virtual std::optional<QString> text() const = 0;
+    // Replaces the pasteboard's content with the text alone; false when it could not be written.
+    virtual bool writeText(const QString &text) = 0;
+    // Grows at every change of the content, whether this program or another made it, so that a
+    // holder of an earlier count can tell whether someone wrote since.
+    virtual int changeCount() const = 0;
 };

@@ -15,6 +15,20 @@ const QMimeData *currentMimeData()
 
 } // namespace
 
+ClipboardPasteboard::ClipboardPasteboard()
+{
+    m_changeConnection = QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed,
+                                          [changes = m_changes](QClipboard::Mode mode) {
+                                              if (mode == QClipboard::Clipboard)
+                                                  ++*changes;
+                                          });
+}
+
+ClipboardPasteboard::~ClipboardPasteboard()
+{
+    QObject::disconnect(m_changeConnection);
+}
+
 int ClipboardPasteboard::itemCount() const
 {
     const QMimeData *mime = currentMimeData();
@@ -53,4 +67,25 @@ bool ClipboardPasteboard::writeItems(const QList<ItemData> &items)
         return false;
     QGuiApplication::clipboard()->setMimeData(mime.release(), QClipboard::Clipboard);
     return true;
+}
+
+std::optional<QString> ClipboardPasteboard::text() const
+{
+    const QMimeData *mime = currentMimeData();
+    if (!mime || !mime->hasText())
+        return std::nullopt;
+    return mime->text();
+}
+
+bool ClipboardPasteboard::writeText(const QString &text)
+{
+    auto mime = std::make_unique<QMimeData>();
+    mime->setText(text);
+    QGuiApplication::clipboard()->setMimeData(mime.release(), QClipboard::Clipboard);
+    return true;
+}
+
+int ClipboardPasteboard::changeCount() const
+{
+    return *m_changes;
 }

@@ -25,17 +25,52 @@ std::optional<QByteArray> InMemoryPasteboard::data(int item, const QString &type
 void InMemoryPasteboard::clear()
 {
     m_items.clear();
+    ++m_changeCount;
 }
 
 bool InMemoryPasteboard::writeItems(const QList<ItemData> &items)
 {
     ++m_writeCount;
-    m_items.clear();
+    QList<Item> written;
     for (const ItemData &data : items) {
         Item item;
         for (const auto &[type, bytes] : data)
             item.entries.append({type, bytes});
-        m_items.append(item);
+        written.append(item);
     }
+    return replaceContent(written);
+}
+
+std::optional<QString> InMemoryPasteboard::text() const
+{
+    const std::optional<QByteArray> bytes = data(0, plainTextType);
+    if (!bytes)
+        return std::nullopt;
+    return QString::fromUtf8(*bytes);
+}
+
+bool InMemoryPasteboard::writeText(const QString &text)
+{
+    return replaceContent({Item{{{plainTextType, text.toUtf8()}}}});
+}
+
+void InMemoryPasteboard::setItems(QList<Item> items)
+{
+    m_items = std::move(items);
+    ++m_changeCount;
+}
+
+bool InMemoryPasteboard::replaceContent(QList<Item> items)
+{
+    if (refusedWrites > 0) {
+        --refusedWrites;
+        return false;
+    }
+    if (droppedWrites > 0) {
+        --droppedWrites;
+        items.clear();
+    }
+    m_items = std::move(items);
+    ++m_changeCount;
     return true;
 }

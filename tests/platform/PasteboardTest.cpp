@@ -26,3 +26,20 @@ TEST(ClipboardPasteboardTest, OffersEveryFormatOfTheClipboardAndWritesThemBack)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("back"));
     EXPECT_FALSE(pasteboard.writeItems({{}}));
 }
+
+TEST(ClipboardPasteboardTest, WritesAndReadsPlainTextAndCountsEveryChange)
+{
+    ClipboardPasteboard pasteboard;
+    const int start = pasteboard.changeCount();
+    EXPECT_TRUE(pasteboard.writeText(QStringLiteral("你好 👋🏽")));
+    EXPECT_EQ(pasteboard.text(), QStringLiteral("你好 👋🏽"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("你好 👋🏽"));
+    const int afterWrite = pasteboard.changeCount();
+    EXPECT_GT(afterWrite, start);
+
+    auto *mime = new QMimeData;
+    mime->setHtml(QStringLiteral("<b>rich only</b>"));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    EXPECT_GT(pasteboard.changeCount(), afterWrite) << "a write by anyone counts";
+    EXPECT_EQ(pasteboard.text(), std::nullopt);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/KeySynthesizer.h"
+
+#include <memory>
+
+// Key events posted into the X session through the XTEST extension, on a display connection of
+// its own (DISPLAY). Keys go by their keysyms. Text is typed on spare keycodes (ones the keyboard
+// map leaves empty), each remapped to one character's keysym for as long as it is needed: a
+// client reads the map only when it handles the key event, possibly after this call has returned
+// (the paste target may be busy, or be this very process). So a keycode keeps its character until
+// every spare keycode has been used once since and at least 150 ms have passed (typing blocks
+// until then), and the map is put back once typing has been quiet for a second, or when the
+// synthesizer goes. A client that lags further behind can still read a later character. Main
+// thread.
+class XTestKeySynthesizer final : public KeySynthesizer
+{
+public:
+    XTestKeySynthesizer();
+    ~XTestKeySynthesizer() override;
+    XTestKeySynthesizer(const XTestKeySynthesizer &) = delete;
+    XTestKeySynthesizer &operator=(const XTestKeySynthesizer &) = delete;
+
+    bool isAvailable() override;
+    bool postKey(Key key, bool down) override;
+    // Presses and releases one key per character (code point); a line break is Return, a tab Tab.
+    // False, with nothing more typed, when no spare keycode exists or the server refuses an event.
+    bool typeText(QStringView text) override;
+
+private:
+    struct Connection;
+    std::unique_ptr<Connection> m_connection;
+};

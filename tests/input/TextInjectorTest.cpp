@@ -1,0 +1,410 @@
+#include "input/output/TextInjector.h"
+
+#include "async/Sleep.h"
+#include "core/PasteboardSnapshot.h"
+#include "platform/testing/FakeWorkspaceWindows.h"
+#include "platform/testing/InMemoryPasteboard.h"
+#include "platform/testing/RecordingKeySynthesizer.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/RunTask.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using std::chrono::milliseconds;
+using Key = KeySynthesizer::Key;
+using Posted = RecordingKeySynthesizer::Posted;
+using Content = QList<Pasteboard::ItemData>;
+
+namespace {
+
+// The pauses the injector asked for, returning at once; waits of a second or more (the clipboard
+// restore) stay pending until the test releases them.
+struct PauseLog
+{
+    QList<milliseconds> waits;
+    QList<milliseconds> blocks;
+    bool restoresReleased = false;
+    int heldWaits = 0;
+};
+
+QCoro::Task<void> recordedWait(std::shared_ptr<PauseLog> log, milliseconds duration)
+{
+    log->waits.append(duration);
+    if (duration < 1s)
+        co_return;
+    ++log->heldWaits;
+    while (!log->restoresReleased)
+        co_await async::sleepFor(1ms);
+    --log->heldWaits;
+}
+
+TextInjector::Pauses recordedPauses(const std::shared_ptr<PauseLog> &log)
+{
+    return {[log](milliseconds duration) { return recordedWait(log, duration); },
+            [log](milliseconds duration) { log->blocks.append(duration); }};
+}
+
+// Records like RecordingKeySynthesizer; one chosen key event can be made to fail.
+class KeysWithRefusal final : public KeySynthesizer
+{
+public:
+    bool isAvailable() override { return record.isAvailable(); }
+    bool postKey(Key key, bool down) override
+    {
+        if (refused == Posted{key, down})
+            return false;
+        return record.postKey(key, down);
+    }
+    bool typeText(QStringView text) override { return record.typeText(text); }
+
+    RecordingKeySynthesizer record;
+    std::optional<Posted> refused;
+};
+
+RunningApplication application(qint32 pid, const QString &windowClass, const QString &name)
+{
+    return {pid, name, windowClass, std::nullopt};
+}
+
+const RunningApplication editor = application(41, QStringLiteral("kate"), QStringLiteral("kate"));
+
+const QString html = QStringLiteral("text/html");
+const QString png = QStringLiteral("image/png");
+const QString plain = QStringLiteral("text/plain");
+
+Content contentOf(const Pasteboard &pasteboard)
+{
+    const std::optional<PasteboardSnapshot> snapshot = PasteboardSnapshot::capture(pasteboard);
+    return snapshot ? snapshot->items : Content();
+}
+
+QList<InMemoryPasteboard::Item> itemsOf(const Content &content)
+{
+    QList<InMemoryPasteboard::Item> items;
+    for (const Pasteboard::ItemData &data : content) {
+        InMemoryPasteboard::Item item;
+        for (const auto &[type, bytes] : data)
+            item.entries.append({type, bytes});
+        items.append(item);
+    }
+    return items;
+}
+
+// What the user had copied: rich data without any plain text.
+const Content richOnly{{{html, QByteArray("<b>kept</b>")}, {png, QByteArray("\x89PNG\r\n", 6)}}};
+
+QList<Posted> chord(bool terminal)
+{
+    if (!terminal)
+        return {{Key::Control, true}, {Key::V, true}, {Key::V, false}, {Key::Control, false}};
+    return {{Key::Control, true}, {Key::Shift, true},  {Key::V, true},
+            {Key::V, false},      {Key::Shift, false}, {Key::Control, false}};
+}
+
+class TextInjectorTest : public ::testing::Test
+{
+protected:
+    TextInjectorTest()
+    {
+        keys.record.onKey = [this](Key key, bool down) {
+            if (key == Key::V && down)
+                pastedText.append(pasteboard.text().value_or(QStringLiteral("<none>")));
+        };
+    }
+
+    void TearDown() override
+    {
+        pauses->restoresReleased = true;
+        ASSERT_TRUE(testsupport::waitFor([this] { return pauses->heldWaits == 0; }));
+    }
+
+    bool inject(const QString &text, std::optional<RunningApplication> target)
+    {
+        return testsupport::runTask(injector->inject(text, std::move(target)));
+    }
+
+    // Lets the pending restores run and waits until they have.
+    void releaseRestores()
+    {
+        pauses->restoresReleased = true;
+        ASSERT_TRUE(testsupport::waitFor([this] { return pauses->heldWaits == 0; }));
+    }
+
+    InMemoryPasteboard pasteboard;
+    FakeWorkspaceWindows windows;
+    KeysWithRefusal keys;
+    std::shared_ptr<PauseLog> pauses = std::make_shared<PauseLog>();
+    std::optional<TextInjector> injector{std::in_place, pasteboard, windows, keys, recordedPauses(pauses)};
+    // The clipboard's text at each V key-down: what the target would paste.
+    QStringList pastedText;
+};
+
+TEST_F(TextInjectorTest, PastesWithTheTargetsChordAndPausesThenRestoresTheClipboard)
+{
+    struct Case
+    {
+        const char *name;
+        RunningApplication target;
+        bool terminal;
+        milliseconds pauseBeforePaste;
+        milliseconds restoreDelay;
+    };
+    const Case cases[] = {
+        {"ordinary window", editor, false, 80ms, 1000ms},
+        {"terminal", application(42, QStringLiteral("kitty"), QStringLiteral("kitty")), true, 80ms, 1000ms},
+        {"slow terminal", application(43, QStringLiteral("Gnome-terminal"), QStringLiteral("gnome-terminal-server")), true, 300ms,
+         1300ms},
+        {"slow terminal without a terminal name", application(44, QStringLiteral("konsole"), QStringLiteral("konsole")), true,
+         300ms, 1300ms},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        *pauses = {};
+        pastedText.clear();
+        keys.record.keys.clear();
+        windows.activations.clear();
+        windows.frontmost = std::nullopt;
+        pasteboard.setItems(itemsOf(richOnly));
+
+        ASSERT_TRUE(inject(QStringLiteral("Hallo 世界 👋🏽"), c.target));
+
+        EXPECT_EQ(windows.activations, QList<RunningApplication>{c.target});
+        EXPECT_EQ(keys.record.keys, chord(c.terminal));
+        EXPECT_EQ(pastedText, QStringList{QStringLiteral("Hallo 世界 👋🏽")});
+        EXPECT_TRUE(keys.record.typed.isEmpty());
+        const QList<milliseconds> chordPauses = c.terminal ? QList<milliseconds>{30ms, 30ms, 15ms, 30ms, 15ms, 15ms}
+                                                           : QList<milliseconds>{30ms, 15ms, 30ms, 15ms};
+        EXPECT_EQ(pauses->waits, (QList<milliseconds>{c.restoreDelay, c.pauseBeforePaste} + chordPauses));
+
+        EXPECT_EQ(pasteboard.text(), QStringLiteral("Hallo 世界 👋🏽")) << "restored only after the delay";
+        releaseRestores();
+        EXPECT_EQ(contentOf(pasteboard), richOnly);
+    }
+}
+
+TEST_F(TextInjectorTest, TheRestoreBringsBackWhatTheClipboardHeld)
+{
+    struct Case
+    {
+        const char *name;
+        Content before;
+        QString log;
+    };
+    const Case cases[] = {
+        {"rich data only", richOnly, QStringLiteral("Restored previous clipboard snapshot")},
+        {"several items",
+         {{{plain, QByteArray("one")}}, {{plain, QByteArray("two")}, {html, QByteArray("<i>two</i>")}}},
+         QStringLiteral("Restored previous clipboard snapshot")},
+        {"nothing", {}, QStringLiteral("Cleared temporary clipboard; no snapshot to restore")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        *pauses = {};
+        pasteboard.setItems(itemsOf(c.before));
+        const LogCapture capture;
+
+        ASSERT_TRUE(inject(QStringLiteral("dictated"), editor));
+        releaseRestores();
+
+        EXPECT_EQ(contentOf(pasteboard), c.before);
+        EXPECT_TRUE(capture.allText().contains(c.log)) << capture.allText().toStdString();
+    }
+}
+
+TEST_F(TextInjectorTest, NeverRestoresOverANewerCopyNorPastesAnOlderDictation)
+{
+    const Content userCopy{{{plain, QByteArray("copied meanwhile")}}};
+    struct Case
+    {
+        const char *name;
+        bool secondInjection;
+        bool userCopiesBeforeSecond;
+        bool userCopiesAtTheEnd;
+        Content expected;
+    };
+    const Case cases[] = {
+        {"user copies after the paste", false, false, true, userCopy},
+        {"two injections in a row", true, false, false, richOnly},
+        {"user copies between two injections", true, true, false, userCopy},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        *pauses = {};
+        pastedText.clear();
+        pasteboard.setItems(itemsOf(richOnly));
+
+        ASSERT_TRUE(inject(QStringLiteral("first"), editor));
+        if (c.userCopiesBeforeSecond)
+            pasteboard.setItems(itemsOf(userCopy));
+        if (c.secondInjection) {
+            ASSERT_TRUE(inject(QStringLiteral("second"), editor));
+        }
+        if (c.userCopiesAtTheEnd)
+            pasteboard.setItems(itemsOf(userCopy));
+        releaseRestores();
+
+        const QStringList pasted = c.secondInjection ? QStringList{QStringLiteral("first"), QStringLiteral("second")}
+                                                     : QStringList{QStringLiteral("first")};
+        EXPECT_EQ(pastedText, pasted);
+        EXPECT_EQ(contentOf(pasteboard), c.expected);
+    }
+}
+
+TEST_F(TextInjectorTest, FallsBackToTypingAndStillPutsTheClipboardBack)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<RunningApplication> target;
+        int refusedWrites;
+        int droppedWrites;
+        bool synthesizerAvailable;
+        std::optional<Posted> refusedKey;
+        bool delivered;
+        QList<Posted> keys;
+        QStringList typed;
+    };
+    const QStringList typed{QStringLiteral("dictated")};
+    const Case cases[] = {
+        {"first write refused, second accepted", editor, 1, 0, true, std::nullopt, true, chord(false), {}},
+        {"no target", std::nullopt, 0, 0, true, std::nullopt, true, {}, typed},
+        {"both writes refused", editor, 2, 0, true, std::nullopt, true, {}, typed},
+        {"written text not readable", editor, 0, 1, true, std::nullopt, true, {}, typed},
+        {"paste chord refused midway",
+         editor,
+         0,
+         0,
+         true,
+         Posted{Key::V, true},
+         true,
+         {{Key::Control, true}, {Key::Control, false}},
+         typed},
+        {"no synthetic keys at all", editor, 0, 0, false, std::nullopt, false, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        *pauses = {};
+        keys.record.keys.clear();
+        keys.record.typed.clear();
+        keys.record.available = c.synthesizerAvailable;
+        keys.refused = c.refusedKey;
+        windows.frontmost = std::nullopt;
+        pasteboard.setItems(itemsOf(richOnly));
+        pasteboard.refusedWrites = c.refusedWrites;
+        pasteboard.droppedWrites = c.droppedWrites;
+        const int countBefore = pasteboard.changeCount();
+
+        EXPECT_EQ(inject(QStringLiteral("dictated"), c.target), c.delivered);
+        EXPECT_EQ(keys.record.keys, c.keys);
+        EXPECT_EQ(keys.record.typed, c.typed);
+        if (!c.target) {
+            EXPECT_EQ(pasteboard.changeCount(), countBefore) << "the clipboard was not touched";
+        }
+        releaseRestores();
+        EXPECT_EQ(contentOf(pasteboard), richOnly);
+    }
+}
+
+TEST_F(TextInjectorTest, TheActivationWaitEndsAndThePasteGoesAheadWhenActivationIsRefused)
+{
+    windows.activationSucceeds = false;
+    windows.activationMakesFrontmost = false;
+    const LogCapture capture;
+
+    EXPECT_TRUE(inject(QStringLiteral("dictated"), editor));
+
+    EXPECT_EQ(keys.record.keys, chord(false));
+    EXPECT_TRUE(capture.allText().contains(QStringLiteral("Activation result for kate: false")));
+    EXPECT_TRUE(pauses->waits.contains(30ms)) << "polled for the target to come forward";
+}
+
+TEST(TextInjectorChunksTest, CutsAtMostThirtyTwoUnitsBetweenCharacters)
+{
+    const QString a31(31, QLatin1Char('a'));
+    const QString thumb = QStringLiteral("👍🏽");                         // 4 units, one character
+    const QString accented = QStringLiteral("e\u0301\u0323");                 // 3 units, one character
+    const QString stacked = QStringLiteral("e") + QString(40, QChar(0x0301)); // 41 units, one character
+    struct Case
+    {
+        const char *name;
+        QString text;
+        QStringList chunks;
+    };
+    const Case cases[] = {
+        {"empty", QString(), {}},
+        {"33 units", QString(33, QLatin1Char('x')), {QString(32, QLatin1Char('x')), QStringLiteral("x")}},
+        {"exactly 32 units", QString(32, QLatin1Char('x')), {QString(32, QLatin1Char('x'))}},
+        {"emoji across the cut", a31 + thumb + QStringLiteral("b"), {a31, thumb + QStringLiteral("b")}},
+        {"surrogate pair across the cut", a31 + QStringLiteral("😀"), {a31, QStringLiteral("😀")}},
+        {"combining marks across the cut", a31 + accented, {a31, accented}},
+        {"one character longer than a chunk",
+         QStringLiteral("ab") + stacked + QStringLiteral("c"),
+         {QStringLiteral("ab"), stacked, QStringLiteral("c")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TextInjector::typingChunks(c.text), c.chunks);
+    }
+}
+
+TEST_F(TextInjectorTest, TypesChunksAfterActivatingTheTarget)
+{
+    pasteboard.refusedWrites = 2;
+    const QString text = QString(40, QLatin1Char('a')) + QStringLiteral("你好👋🏽") + QString(30, QLatin1Char('b'));
+
+    EXPECT_TRUE(inject(text, editor));
+
+    EXPECT_EQ(keys.record.typed, TextInjector::typingChunks(text));
+    EXPECT_EQ(keys.record.typed.join(QString()), text);
+    EXPECT_EQ(windows.activations, QList<RunningApplication>{editor});
+    EXPECT_EQ(pauses->blocks, (QList<milliseconds>{80ms, 3ms, 3ms, 3ms}));
+}
+
+TEST_F(TextInjectorTest, AnEmptyTextIsPastedOrTypedAsNothing)
+{
+    EXPECT_TRUE(inject(QString(), editor));
+    EXPECT_EQ(pastedText, QStringList{QString()});
+
+    keys.record.keys.clear();
+    windows.frontmost = std::nullopt;
+    EXPECT_TRUE(inject(QString(), std::nullopt)) << "typing road";
+    EXPECT_TRUE(keys.record.keys.isEmpty());
+    EXPECT_TRUE(keys.record.typed.isEmpty());
+    EXPECT_TRUE(pauses->blocks.isEmpty());
+}
+
+TEST_F(TextInjectorTest, LogsCountsButNeverTheDictatedText)
+{
+    const QString secret = QStringLiteral("my PIN is 4711");
+    const LogCapture capture;
+
+    ASSERT_TRUE(inject(secret, editor));
+    pasteboard.refusedWrites = 2;
+    ASSERT_TRUE(inject(secret, editor));
+    releaseRestores();
+
+    const QString logged = capture.allText();
+    EXPECT_FALSE(logged.contains(QStringLiteral("4711"))) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("Injecting text (length: 14), bundle: kate")));
+    EXPECT_TRUE(logged.contains(QRegularExpression(
+        QStringLiteral("Pasteboard updated \\(change count \\d+ -> \\d+\\), length: 14$"), QRegularExpression::MultilineOption)))
+        << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("Injected text via keyboard typing fallback, length: 14")));
+}
+
+TEST_F(TextInjectorTest, DestroyingTheInjectorPutsAPendingRestoreBackAtOnce)
+{
+    pasteboard.setItems(itemsOf(richOnly));
+    ASSERT_TRUE(inject(QStringLiteral("dictated"), editor));
+
+    injector.reset();
+
+    EXPECT_EQ(contentOf(pasteboard), richOnly);
+    releaseRestores();
+    EXPECT_EQ(contentOf(pasteboard), richOnly) << "the late job does nothing";
+}
+
+} // namespace

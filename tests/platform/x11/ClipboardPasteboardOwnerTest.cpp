@@ -1,0 +1,27 @@
+#include "platform/linux/ClipboardPasteboard.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// After gtest: Xlib defines macros (None, Bool) that clash with its names.
+#include <X11/Xlib.h>
+
+// Another X client taking the clipboard, as a copy in another application does, counts as a
+// change once the event loop has delivered it.
+TEST(ClipboardPasteboardOwnerTest, AnotherApplicationsCopyCountsAsAChange)
+{
+    ClipboardPasteboard pasteboard;
+    ASSERT_TRUE(pasteboard.writeText(QStringLiteral("ours")));
+    const int afterWrite = pasteboard.changeCount();
+
+    Display *other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    const Window window = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(other, XInternAtom(other, "CLIPBOARD", False), window, CurrentTime);
+    XSync(other, False);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pasteboard.changeCount() > afterWrite; }));
+    XDestroyWindow(other, window);
+    XCloseDisplay(other);
+}
