@@ -93,6 +93,9 @@ function(vendral_add_test name)
   target_link_libraries(${target} PRIVATE vendral_test_support ${ARG_DEPENDS})
   if(ARG_X11)
     target_compile_definitions(${target} PRIVATE VENDRAL_TEST_QPA_PLATFORM="xcb")
+    # Discovered and run through the wrapper, so that Qt's xcb start survives AddressSanitizer.
+    set_target_properties(${target} PROPERTIES
+      CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tests/support/without-strict-string-checks.sh")
   endif()
   vendral_configure_target(${target})
   if(NOT ARG_THREADED)
