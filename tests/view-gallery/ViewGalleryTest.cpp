@@ -22,6 +22,14 @@ const QStringList expectedPictures = {
     QStringLiteral("auth-plain-text-field-with-text.png"),
     QStringLiteral("auth-plain-text-field-composing.png"),
     QStringLiteral("user-agreements-overlay-alone.png"),
+    QStringLiteral("hotkey-capture-field-idle-combination.png"),
+    QStringLiteral("hotkey-capture-field-idle-modifier-only.png"),
+    QStringLiteral("hotkey-capture-field-idle-fn.png"),
+    QStringLiteral("hotkey-capture-field-idle-not-set.png"),
+    QStringLiteral("hotkey-capture-field-recording.png"),
+    QStringLiteral("hotkey-capture-field-modifier-held.png"),
+    QStringLiteral("hotkey-capture-field-combination-held.png"),
+    QStringLiteral("hotkey-capture-field-fn-held.png"),
 };
 
 bool isOneColour(const QImage &image)

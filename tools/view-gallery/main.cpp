@@ -2,6 +2,7 @@
 // file per state, "<view>-<state>.png", on the offscreen platform unless another is chosen.
 #include "tools/view-gallery/AccountScenes.h"
 #include "tools/view-gallery/GalleryRenderer.h"
+#include "tools/view-gallery/HotkeyScenes.h"
 #include "tools/view-gallery/SceneRegistry.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
     try {
         SceneRegistry registry;
         addAccountScenes(registry);
+        addHotkeyScenes(registry);
         QTextStream out(stdout);
         for (const QString &path : GalleryRenderer(output).render(registry.scenes()))
             out << path << '\n';
