@@ -15,7 +15,7 @@ QString RemotePolisher::polish(const QString &text) const
     return trimmedUnlessPrivate(text);
 }
 
-QString RemotePolisher::processVoiceCommand(const QString &selection) const
+QString RemotePolisher::processVoiceCommand(const QString &selection, const QString & /*instruction*/) const
 {
     return trimmedUnlessPrivate(selection);
 }

@@ -16,7 +16,9 @@ TEST_F(RemotePolisherTest, HandsTheTextBackTrimmedOutsidePrivacyMode)
     const RemotePolisher polisher(settingsStore, sessionFactory);
     EXPECT_EQ(polisher.polish(QStringLiteral(" \n Polished text.\t\n")), QStringLiteral("Polished text."));
     EXPECT_EQ(polisher.polish(QStringLiteral(" \n\t ")), QString());
-    EXPECT_EQ(polisher.processVoiceCommand(QStringLiteral("\n  a  selection \n")), QStringLiteral("a  selection"));
+    // Nothing here applies the instruction: the selection comes back as it was, trimmed.
+    EXPECT_EQ(polisher.processVoiceCommand(QStringLiteral("\n  a  selection \n"), QStringLiteral("make it shorter")),
+              QStringLiteral("a  selection"));
 }
 
 TEST_F(RemotePolisherTest, RefusesInPrivacyModeWhateverTheText)
@@ -24,9 +26,13 @@ TEST_F(RemotePolisherTest, RefusesInPrivacyModeWhateverTheText)
     const RemotePolisher polisher(settingsStore, sessionFactory);
     change([](VozoZovurido &r) { r.privacyModeEnabled = true; });
     for (const QString &text : {QStringLiteral("Some text"), QString()}) {
-        for (auto operation : {&RemotePolisher::polish, &RemotePolisher::processVoiceCommand}) {
+        const std::function<QString()> operations[] = {
+            [&] { return polisher.polish(text); },
+            [&] { return polisher.processVoiceCommand(text, QStringLiteral("translate")); },
+        };
+        for (const auto &operation : operations) {
             try {
-                (polisher.*operation)(text);
+                operation();
                 ADD_FAILURE() << "no error for " << text.toStdString();
             } catch (const PolisherError &error) {
                 EXPECT_EQ(error.kind(), PolisherError::Kind::PrivacyModeEnabled);
@@ -48,7 +54,7 @@ TEST_F(RemotePolisherTest, AMissingServiceAddressStopsNothing)
     const RemotePolisher polisher(settingsStore, sessionFactory);
     EXPECT_EQ(polisher.polish(QStringLiteral(" text ")), QStringLiteral("text"));
     change([](VozoZovurido &r) { r.privacyModeEnabled = true; });
-    EXPECT_THROW(polisher.processVoiceCommand(QStringLiteral("text")), PolisherError);
+    EXPECT_THROW(polisher.processVoiceCommand(QStringLiteral("text"), QStringLiteral("translate")), PolisherError);
 }
 
 TEST_F(RemotePolisherTest, SessionsKeepTheRouteOfTheirMakingAndTheEndpointTimeOut)
