@@ -133,31 +133,25 @@ std::optional<HotkeyCaptureOutcome> HotkeyCaptureCoordinator::modifiersChanged(c
         return finish(HotkeyCaptureOutcome::Kind::TooManyKeys);
     if (count >= 1 && m_pendingFnOnly)
         m_fnOnlyWasUsedWithKey = true;
-    if (allowsFnOnly) {
-        std::optional<HotkeyCaptureOutcome> outcome;
-        if (fnChanged(event, count, outcome))
-            return outcome;
+    const bool fnDown = event.modifierFlags & HotkeyDescriptor::eventFnFlag;
+    if (allowsFnOnly && fnDown && !m_pendingFnOnly) {
+        m_pendingFnOnly = true;
+        m_fnOnlyWasUsedWithKey = count > 0;
+    } else if (allowsFnOnly && !fnDown && m_pendingFnOnly) {
+        return fnReleased();
     }
     if (!isModifierKeyCode(event.keyCode))
         return std::nullopt;
     return modifierKeyChanged(event, count);
 }
 
-bool HotkeyCaptureCoordinator::fnChanged(const KeyEvent &event, int count, std::optional<HotkeyCaptureOutcome> &outcome)
+std::optional<HotkeyCaptureOutcome> HotkeyCaptureCoordinator::fnReleased()
 {
-    const bool fnDown = event.modifierFlags & HotkeyDescriptor::eventFnFlag;
-    if (fnDown && !m_pendingFnOnly) {
-        m_pendingFnOnly = true;
-        m_fnOnlyWasUsedWithKey = count > 0;
-        return false;
-    }
-    if (fnDown || !m_pendingFnOnly)
-        return false;
     if (!m_fnOnlyWasUsedWithKey)
-        outcome = finish(HotkeyCaptureOutcome::Kind::Captured, HotkeyDescriptor::fnKey());
+        return finish(HotkeyCaptureOutcome::Kind::Captured, HotkeyDescriptor::fnKey());
     m_pendingFnOnly = false;
     m_fnOnlyWasUsedWithKey = false;
-    return true;
+    return std::nullopt;
 }
 
 std::optional<HotkeyCaptureOutcome> HotkeyCaptureCoordinator::modifierKeyChanged(const KeyEvent &event, int count)

@@ -64,8 +64,9 @@ private:
     std::optional<HotkeyCaptureOutcome> keyDown(const KeyEvent &event);
     std::optional<HotkeyCaptureOutcome> keyUp(const KeyEvent &event);
     std::optional<HotkeyCaptureOutcome> modifiersChanged(const KeyEvent &event, bool allowsFnOnly);
-    // Fn pressed or released; true when the event needs no further handling.
-    bool fnChanged(const KeyEvent &event, int modifierCount, std::optional<HotkeyCaptureOutcome> &outcome);
+    // Fn let go after it went down while Fn alone may be recorded: the shortcut, unless
+    // something else was pressed meanwhile.
+    std::optional<HotkeyCaptureOutcome> fnReleased();
     std::optional<HotkeyCaptureOutcome> modifierKeyChanged(const KeyEvent &event, int modifierCount);
 
     std::optional<KeyEvent> m_lastEvent;
