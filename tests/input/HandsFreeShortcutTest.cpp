@@ -15,27 +15,6 @@ struct HandsFreeShortcutTest : HotkeyFixture
         manager->updateHandsFreeHotkey(descriptor);
         clock->runDue();
     }
-    void press(quint32 id)
-    {
-        Q_EMIT keyboard.shortcutPressed(id);
-        clock->runDue();
-    }
-    void release(quint32 id)
-    {
-        Q_EMIT keyboard.shortcutReleased(id);
-        clock->runDue();
-    }
-    bool intercepted(KeyEvent::Type type, quint16 keyCode, quint32 flags, bool autoRepeat = false)
-    {
-        KeyEvent event;
-        event.type = type;
-        event.keyCode = keyCode;
-        event.modifierFlags = flags;
-        event.isAutoRepeat = autoRepeat;
-        const bool consumed = keyboard.send(Road::Intercept, event);
-        clock->runDue();
-        return consumed;
-    }
     static KeyboardInputSource source(qint32 index, const char *identifier) { return {index, QString::fromLatin1(identifier)}; }
 };
 

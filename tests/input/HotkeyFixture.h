@@ -73,6 +73,30 @@ struct HotkeyFixture : ::testing::Test
         send(road, KeyEvent::Type::KeyDown, keyCode, keyboard.liveFlags, autoRepeat);
     }
 
+    // A registered shortcut going down or up.
+    void press(quint32 id)
+    {
+        Q_EMIT keyboard.shortcutPressed(id);
+        clock->runDue();
+    }
+    void release(quint32 id)
+    {
+        Q_EMIT keyboard.shortcutReleased(id);
+        clock->runDue();
+    }
+    // An event offered to the intercepting listeners; true when one consumed it.
+    bool intercepted(KeyEvent::Type type, quint16 keyCode, quint32 flags, bool autoRepeat = false)
+    {
+        KeyEvent event;
+        event.type = type;
+        event.keyCode = keyCode;
+        event.modifierFlags = flags;
+        event.isAutoRepeat = autoRepeat;
+        const bool consumed = keyboard.send(Road::Intercept, event);
+        clock->runDue();
+        return consumed;
+    }
+
     QStringList takeEvents() { return std::exchange(events, {}); }
 
     // The manager's log lines in `capture`, without the source location that starts each one.

@@ -9,27 +9,6 @@ const HotkeyDescriptor commandSpace{49, HotkeyDescriptor::commandFlag};
 
 struct HotkeyManagerTest : HotkeyFixture
 {
-    void press(quint32 id)
-    {
-        Q_EMIT keyboard.shortcutPressed(id);
-        clock->runDue();
-    }
-    void release(quint32 id)
-    {
-        Q_EMIT keyboard.shortcutReleased(id);
-        clock->runDue();
-    }
-    bool intercepted(KeyEvent::Type type, quint16 keyCode, quint32 flags, bool autoRepeat = false)
-    {
-        KeyEvent event;
-        event.type = type;
-        event.keyCode = keyCode;
-        event.modifierFlags = flags;
-        event.isAutoRepeat = autoRepeat;
-        const bool consumed = keyboard.send(Road::Intercept, event);
-        clock->runDue();
-        return consumed;
-    }
     void registerTakenCommandSpace()
     {
         keyboard.registrationStatus.insert({commandSpace.keyCode, commandSpace.modifierFlags},
