@@ -15,9 +15,10 @@
 #include <QFuture>
 #include <QPromise>
 #include <QSet>
-#include <QThreadPool>
 
 #include <algorithm>
+#include <mutex>
+#include <thread>
 
 using namespace UsageHistoryRules;
 
@@ -25,19 +26,31 @@ namespace {
 
 using Entry = UsageHistoryEntry;
 
-// The merge of a page runs on a pool thread on copies of the page and of the history.
-QCoro::Task<QList<Entry>> mergeOnPool(QList<Entry> remote, QList<Entry> local)
+// The merge of a page runs on a thread of its own on copies of the page and of the history. The
+// merged list is handed back under a standard mutex rather than through Qt's future, so that the
+// hand-over is one that ThreadSanitizer can see; the future only says that the merge is done.
+QCoro::Task<QList<Entry>> mergeOnAThreadOfItsOwn(QList<Entry> remote, QList<Entry> local)
 {
-    const auto promise = std::make_shared<QPromise<QList<Entry>>>();
-    QFuture<QList<Entry>> future = promise->future();
-    const auto work = [promise, remote = std::move(remote), local = std::move(local)] {
-        promise->start();
-        promise->addResult(mergeHistory(remote, local));
-        promise->finish();
+    struct Outcome
+    {
+        std::mutex mutex;
+        QList<Entry> merged;
     };
-    QThreadPool::globalInstance()->start(work);
-    const QList<Entry> merged = co_await future;
-    co_return merged;
+    const auto outcome = std::make_shared<Outcome>();
+    const auto done = std::make_shared<QPromise<void>>();
+    QFuture<void> finished = done->future();
+    done->start();
+    std::thread([outcome, done, remote = std::move(remote), local = std::move(local)] {
+        QList<Entry> merged = mergeHistory(remote, local);
+        {
+            const std::lock_guard lock(outcome->mutex);
+            outcome->merged = std::move(merged);
+        }
+        done->finish();
+    }).detach();
+    co_await finished;
+    const std::lock_guard lock(outcome->mutex);
+    co_return std::move(outcome->merged);
 }
 
 QString unexpectedStatusLine(const char *operation, const std::optional<QString> &status, const QString &session)
@@ -85,7 +98,7 @@ UsageDashboardViewModel::UsageDashboardViewModel(UsageStore &usageStore,
     , m_logger(std::move(logger))
     , m_retryPayloads(std::move(options.retryPayloads))
     , m_clock(options.clock ? std::move(options.clock) : Clock([] { return QDateTime::currentDateTimeUtc(); }))
-    , m_mergeRunner(options.mergeRunner ? std::move(options.mergeRunner) : MergeRunner(mergeOnPool))
+    , m_mergeRunner(options.mergeRunner ? std::move(options.mergeRunner) : MergeRunner(mergeOnAThreadOfItsOwn))
     , m_maxAggregationPages(std::max(options.maxAggregationPages, 1))
     , m_renderer(m_logger)
 {

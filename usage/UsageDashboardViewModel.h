@@ -34,7 +34,7 @@ struct UsageDashboardOptions
     std::shared_ptr<RetryPayloadRegistry> retryPayloads;
     std::function<QDateTime()> clock; // the system clock when empty
     // Merges one page into the history (UsageHistoryRules::mergeHistory) away from the main
-    // thread; a pool thread when empty.
+    // thread; a thread of its own when empty.
     std::function<QCoro::Task<QList<UsageHistoryEntry>>(QList<UsageHistoryEntry> remote, QList<UsageHistoryEntry> local)>
         mergeRunner;
     // The most pages one count from the history reads, against a service whose cursor never ends.

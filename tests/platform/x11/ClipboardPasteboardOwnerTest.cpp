@@ -17,8 +17,13 @@ TEST(ClipboardPasteboardOwnerTest, AnotherApplicationsCopyCountsAsAChange)
 
     Display *other = XOpenDisplay(nullptr);
     ASSERT_NE(other, nullptr);
+    const Atom clipboard = XInternAtom(other, "CLIPBOARD", False);
+    // Qt asks the server for the selection on its own connection; the other client takes it only
+    // once the server has made our window its owner, or the two requests could arrive the other
+    // way round.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return XGetSelectionOwner(other, clipboard) != None; }));
     const Window window = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
-    XSetSelectionOwner(other, XInternAtom(other, "CLIPBOARD", False), window, CurrentTime);
+    XSetSelectionOwner(other, clipboard, window, CurrentTime);
     XSync(other, False);
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return pasteboard.changeCount() > afterWrite; }));
