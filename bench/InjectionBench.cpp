@@ -1,5 +1,5 @@
 // Injection into another application: the wall time from the inject call to the whole text shown
-// in a line edit of another process (bench_injection_target) and the injection finished, for 20
+// in a line edit of another process (vendral_text_target) and the injection finished, for 20
 // and 500 characters, through the clipboard and Ctrl+V and through typed key events. Real X11
 // clipboard and XTEST key events; the target is already the frontmost application (the usual case
 // of dictating into the focused window), so the activation wait ends at once.
@@ -42,7 +42,7 @@ public:
     {
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { readLines(); });
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_injection_target"), QStringList());
+        m_process.start(QStringLiteral(VENDRAL_TEXT_TARGET), QStringList());
         return waitUntil([this] { return m_pid != 0; });
     }
 
@@ -54,23 +54,18 @@ public:
     }
 
     qint32 pid() const { return m_pid; }
-    qsizetype length() const { return m_length; }
+    qsizetype length() const { return m_text.size(); }
 
     // Empties the line edit and waits for its answer, so that no late clear meets the next text.
     bool clear()
     {
         m_cleared = false;
         m_process.write("clear\n");
-        return waitUntil([this] { return m_cleared; }) && m_length == 0;
+        return waitUntil([this] { return m_cleared; }) && m_text.isEmpty();
     }
 
-    QString text()
-    {
-        m_text.reset();
-        m_process.write("show\n");
-        waitUntil([this] { return m_text.has_value(); });
-        return m_text.value_or(QString());
-    }
+    // The line edit's text as it last reported it.
+    QString text() const { return m_text; }
 
     // Runs the event loop until the condition holds; false after the limit.
     static bool waitUntil(const std::function<bool()> &condition)
@@ -97,16 +92,13 @@ private:
                 m_cleared = true;
             else if (line.startsWith("text "))
                 m_text = QString::fromUtf8(QByteArray::fromBase64(line.mid(5)));
-            else
-                m_length = line.toLongLong();
         }
     }
 
     QProcess m_process;
     qint32 m_pid = 0;
-    qsizetype m_length = 0;
     bool m_cleared = false;
-    std::optional<QString> m_text;
+    QString m_text;
 };
 
 Target *target = nullptr;
@@ -147,8 +139,8 @@ void BM_Inject(benchmark::State &state, bool typing)
     ClipboardPasteboard pasteboard;
     XTestKeySynthesizer keys;
     FakeWorkspaceWindows windows;
-    const RunningApplication application{target->pid(), QStringLiteral("bench_injection_target"),
-                                         QStringLiteral("Bench_injection_target"), std::nullopt};
+    const RunningApplication application{target->pid(), QStringLiteral("vendral_text_target"),
+                                         QStringLiteral("Vendral_text_target"), std::nullopt};
     // Without an application the paste road gives up at once and the text is typed into the
     // window that has the focus.
     if (!typing)
