@@ -54,18 +54,23 @@ public:
     }
 
     qint32 pid() const { return m_pid; }
-    qsizetype length() const { return m_text.size(); }
+    qsizetype length() const { return m_length; }
 
     // Empties the line edit and waits for its answer, so that no late clear meets the next text.
     bool clear()
     {
         m_cleared = false;
         m_process.write("clear\n");
-        return waitUntil([this] { return m_cleared; }) && m_text.isEmpty();
+        return waitUntil([this] { return m_cleared; }) && m_length == 0;
     }
 
-    // The line edit's text as it last reported it.
-    QString text() const { return m_text; }
+    QString text()
+    {
+        m_text.reset();
+        m_process.write("show\n");
+        waitUntil([this] { return m_text.has_value(); });
+        return m_text.value_or(QString());
+    }
 
     // Runs the event loop until the condition holds; false after the limit.
     static bool waitUntil(const std::function<bool()> &condition)
@@ -92,13 +97,16 @@ private:
                 m_cleared = true;
             else if (line.startsWith("text "))
                 m_text = QString::fromUtf8(QByteArray::fromBase64(line.mid(5)));
+            else if (line.startsWith("length "))
+                m_length = line.mid(7).toLongLong();
         }
     }
 
     QProcess m_process;
     qint32 m_pid = 0;
+    qsizetype m_length = 0;
     bool m_cleared = false;
-    QString m_text;
+    std::optional<QString> m_text;
 };
 
 Target *target = nullptr;

@@ -62,8 +62,8 @@ TEST_F(FocusedLineEdit, ControlVPastesTheClipboard)
 // keycode must not get its next character before the client has taken the last one in.
 TEST(XTestKeySynthesizerAcrossProcesses, TypesMoreDistinctCharactersThanThereAreSpareKeycodes)
 {
-    // A line edit of another program, which reports "ready <pid>" once it has the focus and then
-    // its whole text at every change.
+    // A line edit of another program, which reports "ready <pid>" once it has the focus, then a
+    // line at every change; after each change it is asked for its whole text.
     QProcess other;
     other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     other.start(QStringLiteral(VENDRAL_TEXT_TARGET), QStringList());
@@ -74,6 +74,8 @@ TEST(XTestKeySynthesizerAcrossProcesses, TypesMoreDistinctCharactersThanThereAre
             const QByteArray line = other.readLine().trimmed();
             if (line.startsWith("ready "))
                 ready = true;
+            else if (line.startsWith("length "))
+                other.write("show\n");
             else if (line.startsWith("text "))
                 shown = QString::fromUtf8(QByteArray::fromBase64(line.mid(5)));
         }

@@ -10,12 +10,18 @@
 //
 // Standard output, one line each:
 //   ready <pid>               once the window is active and the line edit has the focus
-//   text <base64 UTF-8>       the line edit's whole text, at every change
+//   length <n>                the length of the line edit's text in UTF-16 units, at every change
+//   text <base64 UTF-8>       the answer to "show": the line edit's whole text
 //   cleared                   the answer to "clear"
 //
 // Standard input, one line each:
+//   show                      answers with the text
 //   clear                     empties the line edit, then answers "cleared"
 // The program ends when its standard input closes.
+//
+// A change writes a short line, not the text: a reader that is busy typing into this program
+// does not read, and lines that grow with the text would fill the pipe and stop this program
+// while keys are still coming.
 #include <QApplication>
 #include <QClipboard>
 #include <QCommandLineParser>
@@ -95,7 +101,9 @@ void followStandardInput(QLineEdit &edit)
         for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
             const QByteArray command = pending.left(end);
             pending.remove(0, end + 1);
-            if (command == "clear") {
+            if (command == "show")
+                writeLine("text " + edit.text().toUtf8().toBase64());
+            else if (command == "clear") {
                 edit.clear();
                 writeLine("cleared");
             }
@@ -135,7 +143,8 @@ int main(int argc, char *argv[])
         select(*edit, parser.value(selectOption));
     if (parser.isSet(primaryOption))
         ownPrimarySelection(*edit, parser.isSet(concealedOption));
-    QObject::connect(edit, &QLineEdit::textChanged, [](const QString &text) { writeLine("text " + text.toUtf8().toBase64()); });
+    QObject::connect(edit, &QLineEdit::textChanged,
+                     [](const QString &text) { writeLine("length " + QByteArray::number(text.size())); });
 
     window.show();
     reportReadyWhenFocused(window, *edit);
