@@ -1,5 +1,5 @@
 // Injection into another application: the wall time from the inject call to the whole text shown
-// in a line edit of another process (bench_injection_target) and the injection finished, for 20
+// in a line edit of another process (vendral_text_target) and the injection finished, for 20
 // and 500 characters, through the clipboard and Ctrl+V and through typed key events. Real X11
 // clipboard and XTEST key events; the target is already the frontmost application (the usual case
 // of dictating into the focused window), so the activation wait ends at once.
@@ -42,7 +42,7 @@ public:
     {
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { readLines(); });
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_injection_target"), QStringList());
+        m_process.start(QStringLiteral(VENDRAL_TEXT_TARGET), QStringList());
         return waitUntil([this] { return m_pid != 0; });
     }
 
@@ -97,8 +97,8 @@ private:
                 m_cleared = true;
             else if (line.startsWith("text "))
                 m_text = QString::fromUtf8(QByteArray::fromBase64(line.mid(5)));
-            else
-                m_length = line.toLongLong();
+            else if (line.startsWith("length "))
+                m_length = line.mid(7).toLongLong();
         }
     }
 
@@ -147,8 +147,8 @@ void BM_Inject(benchmark::State &state, bool typing)
     ClipboardPasteboard pasteboard;
     XTestKeySynthesizer keys;
     FakeWorkspaceWindows windows;
-    const RunningApplication application{target->pid(), QStringLiteral("bench_injection_target"),
-                                         QStringLiteral("Bench_injection_target"), std::nullopt};
+    const RunningApplication application{target->pid(), QStringLiteral("vendral_text_target"),
+                                         QStringLiteral("Vendral_text_target"), std::nullopt};
     // Without an application the paste road gives up at once and the text is typed into the
     // window that has the focus.
     if (!typing)

@@ -73,8 +73,8 @@ TEST(X11PrimarySelectionTest, ReadsAnotherApplicationsSelectionWithItsOwnerAndCo
         GTEST_SKIP() << "needs an X server (run under xvfb-run)";
     for (const bool concealed : {false, true}) {
         SCOPED_TRACE(concealed ? "concealed" : "plain");
-        QStringList arguments{QStringLiteral("héllo wörld 你好"), QStringLiteral("6"), QStringLiteral("14"),
-                              QStringLiteral("--primary")};
+        QStringList arguments{QStringLiteral("--text"), QStringLiteral("héllo wörld 你好"), QStringLiteral("--select"),
+                              QStringLiteral("6,14"), QStringLiteral("--primary")};
         if (concealed)
             arguments.append(QStringLiteral("--concealed"));
         TextTarget target(arguments);
@@ -90,7 +90,8 @@ TEST(AtSpiAccessibilityTest, ReadsTheFocusedLineEditOfAnotherApplication)
     if (!haveDisplay() || !haveAccessibilityBus())
         GTEST_SKIP() << "needs an X server and an accessibility bus (run under with-accessibility-bus.sh)";
     // "héllo 😀 wörld" with "😀 w" selected: characters 6 to 9, UTF-16 units 6 to 10.
-    TextTarget target({QStringLiteral("héllo 😀 wörld"), QStringLiteral("6"), QStringLiteral("9")});
+    TextTarget target(
+        {QStringLiteral("--text"), QStringLiteral("héllo 😀 wörld"), QStringLiteral("--select"), QStringLiteral("6,9")});
     ASSERT_TRUE(target.waitUntilReady());
     const qint32 pid = target.processIdentifier();
     AtSpiAccessibility accessibility;

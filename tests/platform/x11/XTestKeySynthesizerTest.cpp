@@ -4,11 +4,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QProcess>
-#include <QSocketNotifier>
 #include <QTest>
-
-#include <cstdio>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -62,49 +58,26 @@ TEST_F(FocusedLineEdit, ControlVPastesTheClipboard)
     EXPECT_TRUE(shows(QStringLiteral("粘贴 paste")));
 }
 
-// Another application: this program started again to run only the case below, whose line edit
-// writes "ready" once it has the focus and then its whole text, base64 UTF-8, at every change.
-TEST(XTestKeySynthesizerTarget, DISABLED_LineEditReportingItsText)
-{
-    const auto writeLine = [](const QByteArray &line) {
-        std::fputs(line.constData(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
-    };
-    QLineEdit edit;
-    QObject::connect(&edit, &QLineEdit::textChanged, [&](const QString &text) { writeLine(text.toUtf8().toBase64()); });
-    edit.show();
-    edit.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
-    writeLine("ready");
-    // Until the test closes our standard input.
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    bool closed = false;
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char buffer[64];
-        closed = ::read(STDIN_FILENO, buffer, sizeof buffer) <= 0;
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, 60000));
-}
-
 // A busy client reads the keymap late; with more distinct characters than spare keycodes, a
 // keycode must not get its next character before the client has taken the last one in.
 TEST(XTestKeySynthesizerAcrossProcesses, TypesMoreDistinctCharactersThanThereAreSpareKeycodes)
 {
+    // A line edit of another program, which reports "ready <pid>" once it has the focus, then a
+    // line at every change; after each change it is asked for its whole text.
     QProcess other;
     other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    other.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=XTestKeySynthesizerTarget.DISABLED_LineEditReportingItsText")});
+    other.start(QStringLiteral(VENDRAL_TEXT_TARGET), QStringList());
     QString shown;
     bool ready = false;
     QObject::connect(&other, &QProcess::readyReadStandardOutput, [&] {
         while (other.canReadLine()) {
             const QByteArray line = other.readLine().trimmed();
-            if (line == "ready")
+            if (line.startsWith("ready "))
                 ready = true;
-            else if (ready)
-                shown = QString::fromUtf8(QByteArray::fromBase64(line));
+            else if (line.startsWith("length "))
+                other.write("show\n");
+            else if (line.startsWith("text "))
+                shown = QString::fromUtf8(QByteArray::fromBase64(line.mid(5)));
         }
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return ready; }, 20000)) << "the other application never got the focus";

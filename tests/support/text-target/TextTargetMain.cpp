@@ -1,0 +1,153 @@
+// Another application on the X server, for tests and benchmarks that read from or type into a
+// program other than their own: a window titled "text target" with a line edit and, below it, a
+// password field.
+//
+// Options:
+//   --text <text>             the line edit's text at the start
+//   --select <start>,<end>    positions start to end selected (equal positions put the caret there)
+//   --primary                 owns the primary selection with the selected text
+//   --concealed               with --primary, marks that text as a secret
+//
+// Standard output, one line each:
+//   ready <pid>               once the window is active and the line edit has the focus
+//   length <n>                the length of the line edit's text in UTF-16 units, at every change
+//   text <base64 UTF-8>       the answer to "show": the line edit's whole text
+//   cleared                   the answer to "clear"
+//
+// Standard input, one line each:
+//   show                      answers with the text
+//   clear                     empties the line edit, then answers "cleared"
+// The program ends when its standard input closes.
+//
+// A change writes a short line, not the text: a reader that is busy typing into this program
+// does not read, and lines that grow with the text would fill the pipe and stop this program
+// while keys are still coming.
+#include <QApplication>
+#include <QClipboard>
+#include <QCommandLineParser>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+void writeLine(const QByteArray &line)
+{
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// Selects the positions "<start>,<end>" of the line edit, or puts the caret at start when the two
+// are equal.
+void select(QLineEdit &edit, const QString &range)
+{
+    const QStringList positions = range.split(QLatin1Char(','));
+    const int start = positions.value(0).toInt();
+    const int end = positions.value(1).toInt();
+    if (end > start)
+        edit.setSelection(start, end - start);
+    else
+        edit.setCursorPosition(start);
+}
+
+// Makes this program the owner of the primary selection, holding the line edit's selected text;
+// a concealed one carries the hint with which password managers mark the secrets they put there.
+void ownPrimarySelection(const QLineEdit &edit, bool concealed)
+{
+    auto *mime = new QMimeData;
+    mime->setText(edit.selectedText());
+    if (concealed)
+        mime->setData(QStringLiteral("x-kde-passwordManagerHint"), "secret");
+    QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Selection);
+}
+
+// Writes "ready <pid>" once the window is active and the line edit has the keyboard focus. Without
+// a window manager the activation can be lost to another window: it is asked for again until then.
+void reportReadyWhenFocused(QWidget &window, QLineEdit &edit)
+{
+    window.activateWindow();
+    edit.setFocus();
+    auto *untilFocused = new QTimer(&window);
+    QObject::connect(untilFocused, &QTimer::timeout, [&window, &edit, untilFocused] {
+        if (!window.isActiveWindow() || !edit.hasFocus()) {
+            window.activateWindow();
+            return;
+        }
+        untilFocused->stop();
+        writeLine("ready " + QByteArray::number(QCoreApplication::applicationPid()));
+    });
+    untilFocused->start(20);
+}
+
+// Runs the commands of the standard input, one a line, and quits when it closes.
+void followStandardInput(QLineEdit &edit)
+{
+    auto *input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &edit);
+    QObject::connect(input, &QSocketNotifier::activated, [&edit, pending = QByteArray()]() mutable {
+        char buffer[256];
+        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (count <= 0) {
+            QCoreApplication::quit();
+            return;
+        }
+        pending.append(buffer, count);
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+            const QByteArray command = pending.left(end);
+            pending.remove(0, end + 1);
+            if (command == "show")
+                writeLine("text " + edit.text().toUtf8().toBase64());
+            else if (command == "clear") {
+                edit.clear();
+                writeLine("cleared");
+            }
+        }
+    });
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // What the users of this program test is a real X application: its window, keyboard focus,
+    // selection and keyboard input.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption textOption(QStringLiteral("text"), QStringLiteral("Initial text."), QStringLiteral("text"));
+    const QCommandLineOption selectOption(QStringLiteral("select"), QStringLiteral("Selected positions."),
+                                          QStringLiteral("start,end"));
+    const QCommandLineOption primaryOption(QStringLiteral("primary"), QStringLiteral("Own the primary selection."));
+    const QCommandLineOption concealedOption(QStringLiteral("concealed"), QStringLiteral("Mark it as a secret."));
+    parser.addOptions({textOption, selectOption, primaryOption, concealedOption});
+    parser.process(app);
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("text target"));
+    window.resize(600, 80);
+    auto *layout = new QVBoxLayout(&window);
+    auto *edit = new QLineEdit(parser.value(textOption));
+    // Long texts typed or pasted in arrive whole, beyond the default limit of 32767.
+    edit->setMaxLength(1 << 20);
+    auto *password = new QLineEdit(QStringLiteral("hunter2"));
+    password->setEchoMode(QLineEdit::Password);
+    layout->addWidget(edit);
+    layout->addWidget(password);
+    if (parser.isSet(selectOption))
+        select(*edit, parser.value(selectOption));
+    if (parser.isSet(primaryOption))
+        ownPrimarySelection(*edit, parser.isSet(concealedOption));
+    QObject::connect(edit, &QLineEdit::textChanged,
+                     [](const QString &text) { writeLine("length " + QByteArray::number(text.size())); });
+
+    window.show();
+    reportReadyWhenFocused(window, *edit);
+    followStandardInput(*edit);
+    return QApplication::exec();
+}
