@@ -22,11 +22,14 @@ std::optional<QString> setxkbmap(const QStringList &arguments)
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
-// Gives the keyboard other layouts while it lives, and puts the ones it found back afterwards.
+// Gives the keyboard other layouts while it lives, and puts the ones it found back afterwards,
+// with the group that was in use: the test server keeps its state from one test program to the
+// next.
 class KeyboardLayouts
 {
 public:
     KeyboardLayouts()
+        : m_originalGroup(X11KeyboardInputSources().currentSource())
     {
         const QStringList lines = setxkbmap({QStringLiteral("-query")}).value_or(QString()).split(u'\n');
         for (const QString &line : lines) {
@@ -38,6 +41,8 @@ public:
     }
     ~KeyboardLayouts()
     {
+        if (m_originalGroup)
+            X11KeyboardInputSources().select({m_originalGroup->index, std::nullopt});
         if (!m_original.isEmpty())
             setxkbmap(m_original);
     }
@@ -47,6 +52,7 @@ public:
     bool set(const QString &layouts) { return !m_original.isEmpty() && setxkbmap({QStringLiteral("-layout"), layouts}); }
 
 private:
+    std::optional<KeyboardInputSource> m_originalGroup;
     QStringList m_original;
 };
 
