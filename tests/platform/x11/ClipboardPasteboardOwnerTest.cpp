@@ -7,6 +7,20 @@
 // After gtest: Xlib defines macros (None, Bool) that clash with its names.
 #include <X11/Xlib.h>
 
+namespace {
+
+// The X server's time now, in milliseconds: the stamp of a property change on `window`.
+Time serverTime(Display *display, Window window)
+{
+    const Atom stamp = XInternAtom(display, "VENDRAL_TIME_STAMP", False);
+    XChangeProperty(display, window, stamp, stamp, 8, PropModeAppend, nullptr, 0);
+    XEvent event;
+    XWindowEvent(display, window, PropertyChangeMask, &event);
+    return event.xproperty.time;
+}
+
+} // namespace
+
 // Another X client taking the clipboard, as a copy in another application does, counts as a
 // change once the event loop has delivered it.
 TEST(ClipboardPasteboardOwnerTest, AnotherApplicationsCopyCountsAsAChange)
@@ -23,6 +37,11 @@ TEST(ClipboardPasteboardOwnerTest, AnotherApplicationsCopyCountsAsAChange)
     // way round.
     ASSERT_TRUE(QTest::qWaitFor([&] { return XGetSelectionOwner(other, clipboard) != None; }));
     const Window window = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(other, window, PropertyChangeMask);
+    // Qt ignores a clear stamped with the very millisecond it took the clipboard: the copy comes
+    // once the server's clock has moved on, as any copy a person makes does.
+    const Time owned = serverTime(other, window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return serverTime(other, window) > owned; }));
     XSetSelectionOwner(other, clipboard, window, CurrentTime);
     XSync(other, False);
 
