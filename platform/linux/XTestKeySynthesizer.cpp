@@ -4,6 +4,7 @@
 #include <QList>
 #include <QTimer>
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -187,6 +188,31 @@ struct XTestKeySynthesizer::Connection
         trap.failed(display);
     }
 
+    // The keycodes that type a keysym unshifted in the keyboard's current group, when no modifier
+    // that could change what they type (Shift, Caps Lock, Control, Alt, ...) is held or locked;
+    // empty otherwise. Typing these needs no remap, which every client would have to reload.
+    QHash<KeySym, KeyCode> unshiftedKeycodes()
+    {
+        QHash<KeySym, KeyCode> keycodes;
+        XkbStateRec state{};
+        if (XkbGetState(display, XkbUseCoreKbd, &state) != Success || (state.mods & ~Mod2Mask) != 0)
+            return keycodes;
+        XkbDescPtr keyboard = XkbGetMap(display, XkbKeySymsMask, XkbUseCoreKbd);
+        if (!keyboard)
+            return keycodes;
+        for (int code = keyboard->min_key_code; code <= keyboard->max_key_code; ++code) {
+            const int groups = XkbKeyNumGroups(keyboard, code);
+            if (groups == 0 || keysymOfKeycode.contains(KeyCode(code)))
+                continue;
+            const int group = state.group < groups ? state.group : 0;
+            const KeySym keysym = XkbKeySymEntry(keyboard, code, 0, group);
+            if (keysym != NoSymbol && !keycodes.contains(keysym))
+                keycodes.insert(keysym, KeyCode(code));
+        }
+        XkbFreeKeyboard(keyboard, 0, True);
+        return keycodes;
+    }
+
     bool tap(KeyCode code)
     {
         return XTestFakeKeyEvent(display, code, True, CurrentTime) && XTestFakeKeyEvent(display, code, False, CurrentTime);
@@ -223,9 +249,13 @@ bool XTestKeySynthesizer::typeText(QStringView text)
     if (!m_connection->hasXTest)
         return false;
     const ErrorTrap trap;
+    const QHash<KeySym, KeyCode> unshifted = m_connection->unshiftedKeycodes();
     bool typed = true;
     for (const char32_t codePoint : text.toUcs4()) {
-        const std::optional<KeyCode> code = m_connection->keycodeFor(keysymOfCharacter(codePoint));
+        const KeySym keysym = keysymOfCharacter(codePoint);
+        const auto direct = unshifted.constFind(keysym);
+        const std::optional<KeyCode> code = direct != unshifted.constEnd() ? std::optional<KeyCode>(*direct)
+                                                                           : m_connection->keycodeFor(keysym);
         if (!code || !m_connection->tap(*code)) {
             typed = false;
             break;

@@ -5,14 +5,15 @@
 #include <memory>
 
 // Key events posted into the X session through the XTEST extension, on a display connection of
-// its own (DISPLAY). Keys go by their keysyms. Text is typed on spare keycodes (ones the keyboard
-// map leaves empty), each remapped to one character's keysym for as long as it is needed: a
-// client reads the map only when it handles the key event, possibly after this call has returned
-// (the paste target may be busy, or be this very process). So a keycode keeps its character until
-// every spare keycode has been used once since and at least 150 ms have passed (typing blocks
-// until then), and the map is put back once typing has been quiet for a second, or when the
-// synthesizer goes. A client that lags further behind can still read a later character. Main
-// thread.
+// its own (DISPLAY). Keys go by their keysyms. A character that a key of the current layout types
+// unshifted is typed on that key while no modifier is held or locked. Any other character is typed
+// on a spare keycode (one the keyboard map leaves empty), remapped to its keysym for as long as it
+// is needed: a client reads the map only when it handles the key event, possibly after this call
+// has returned (the paste target may be busy, or be this very process). So a keycode keeps its
+// character until every spare keycode has been used once since and at least 150 ms have passed
+// (typing blocks until then), and the map is put back once typing has been quiet for a second, or
+// when the synthesizer goes. A client that lags further behind can still read a later character.
+// Main thread.
 class XTestKeySynthesizer final : public KeySynthesizer
 {
 public:

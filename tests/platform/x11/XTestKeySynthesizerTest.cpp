@@ -50,6 +50,21 @@ TEST_F(FocusedLineEdit, TypesUnicodeTextCharacterByCharacter)
     EXPECT_TRUE(shows(text + QStringLiteral(" 你再好 Zoë")));
 }
 
+TEST_F(FocusedLineEdit, AHeldModifierDoesNotChangeWhatIsTyped)
+{
+    // Letters and digits the layout types on its own keys go on spare keycodes while Shift is
+    // held, so that they still arrive unshifted.
+    ASSERT_TRUE(keys.typeText(QStringLiteral("ab")));
+    ASSERT_TRUE(shows(QStringLiteral("ab")));
+    ASSERT_TRUE(keys.postKey(KeySynthesizer::Key::Shift, true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier; }));
+    const bool typed = keys.typeText(QStringLiteral("ab1"));
+    const bool shown = shows(QStringLiteral("abab1"));
+    ASSERT_TRUE(keys.postKey(KeySynthesizer::Key::Shift, false));
+    EXPECT_TRUE(typed);
+    EXPECT_TRUE(shown) << "the line edit holds \"" << edit.text().toStdString() << "\"";
+}
+
 TEST_F(FocusedLineEdit, ControlVPastesTheClipboard)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("粘贴 paste"));
