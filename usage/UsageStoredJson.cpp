@@ -1,5 +1,9 @@
 #include "usage/UsageStoredJson.h"
 
+#include "services/JsonMembers.h"
+
+#include "orv/OrvJSONCodingError.h"
+
 #include <cmath>
 
 namespace UsageStoredJson {
@@ -9,12 +13,27 @@ namespace {
 // 2001-01-01 00:00:00 UTC in milliseconds since 1970.
 constexpr qint64 referenceDateMilliseconds = 978'307'200'000;
 
-std::optional<QJsonValue> present(const QJsonObject &object, const QString &key)
+// The service's strict readers, without their exceptions: nothing where a member is missing or of
+// another type, and for an optional member `ok` turned false where it has another type.
+template<typename Read>
+auto required(Read read) -> std::optional<decltype(read())>
 {
-    const auto it = object.constFind(key);
-    if (it == object.constEnd() || it->isNull() || it->isUndefined())
+    try {
+        return read();
+    } catch (const OrvJSONCodingError &) {
         return std::nullopt;
-    return *it;
+    }
+}
+
+template<typename Read>
+auto optional(Read read, bool &ok) -> decltype(read())
+{
+    try {
+        return read();
+    } catch (const OrvJSONCodingError &) {
+        ok = false;
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -36,30 +55,17 @@ QString uuidText(const QUuid &id)
 
 std::optional<QString> requiredText(const QJsonObject &object, const QString &key)
 {
-    const std::optional<QJsonValue> value = present(object, key);
-    if (!value || !value->isString())
-        return std::nullopt;
-    return value->toString();
+    return required([&] { return JsonMembers::requiredText(object, key); });
 }
 
 std::optional<double> requiredNumber(const QJsonObject &object, const QString &key)
 {
-    const std::optional<QJsonValue> value = present(object, key);
-    if (!value || !value->isDouble())
-        return std::nullopt;
-    return value->toDouble();
+    return required([&] { return JsonMembers::requiredNumber(object, key); });
 }
 
 std::optional<qint64> requiredInteger(const QJsonObject &object, const QString &key)
 {
-    const std::optional<QJsonValue> value = present(object, key);
-    if (!value || !value->isDouble())
-        return std::nullopt;
-    // A number that is not a whole value within 64 bits gives the default back: two defaults tell.
-    const qint64 low = value->toInteger(0);
-    if (low != value->toInteger(1))
-        return std::nullopt;
-    return low;
+    return required([&] { return JsonMembers::requiredInteger(object, key); });
 }
 
 std::optional<QDateTime> requiredDate(const QJsonObject &object, const QString &key)
@@ -83,47 +89,17 @@ std::optional<QUuid> requiredUuid(const QJsonObject &object, const QString &key)
 
 std::optional<QString> optionalText(const QJsonObject &object, const QString &key, bool &ok)
 {
-    const std::optional<QJsonValue> value = present(object, key);
-    if (!value)
-        return std::nullopt;
-    if (!value->isString()) {
-        ok = false;
-        return std::nullopt;
-    }
-    return value->toString();
+    return optional([&] { return JsonMembers::optionalText(object, key); }, ok);
 }
 
 std::optional<double> optionalNumber(const QJsonObject &object, const QString &key, bool &ok)
 {
-    const std::optional<QJsonValue> value = present(object, key);
-    if (!value)
-        return std::nullopt;
-    if (!value->isDouble()) {
-        ok = false;
-        return std::nullopt;
-    }
-    return value->toDouble();
+    return optional([&] { return JsonMembers::optionalNumber(object, key); }, ok);
 }
 
 std::optional<QMap<QString, QString>> optionalTextMap(const QJsonObject &object, const QString &key, bool &ok)
 {
-    const std::optional<QJsonValue> value = present(object, key);
-    if (!value)
-        return std::nullopt;
-    if (!value->isObject()) {
-        ok = false;
-        return std::nullopt;
-    }
-    QMap<QString, QString> map;
-    const QJsonObject members = value->toObject();
-    for (auto it = members.constBegin(); it != members.constEnd(); ++it) {
-        if (!it->isString()) {
-            ok = false;
-            return std::nullopt;
-        }
-        map.insert(it.key(), it->toString());
-    }
-    return map;
+    return optional([&] { return JsonMembers::optionalTextMap(object, key); }, ok);
 }
 
 void insertIfPresent(QJsonObject &object, const QString &key, const std::optional<QString> &value)

@@ -39,7 +39,7 @@ public:
     std::unique_ptr<KeyEventSubscription> monitorGlobally(KeyEvent::Types types, Observer observer) override;
     std::unique_ptr<KeyEventSubscription> monitorLocally(KeyEvent::Types types, Observer observer) override;
     quint32 liveModifierFlags() const override { return liveFlags; }
-    // The Qt key code as the key code, the event's modifiers as flags; never absent.
+    // The Qt key code as the key code, without modifier flags; never absent.
     std::optional<KeyEvent> keyEventOf(const QKeyEvent &event) const override;
 
     // Hands the event to every listener of `road` that wants its type, in the order they were
