@@ -5,7 +5,9 @@
 #include "platform/AudioDeviceSystem.h"
 #include "platform/GlobalKeyboard.h"
 #include "platform/KeyboardInputSources.h"
+#include "platform/OverlayWindows.h"
 #include "platform/PrimarySelection.h"
+#include "platform/ScreenLayout.h"
 #include "platform/SystemFacts.h"
 #include "platform/WorkspaceWindows.h"
 
@@ -17,9 +19,11 @@
 #include "platform/linux/LinuxPermissionProbe.h"
 #include "platform/linux/LinuxSystemFacts.h"
 #include "platform/linux/PulseAudioDeviceSystem.h"
+#include "platform/linux/QtScreenLayout.h"
 #include "platform/linux/SecretServiceKeychain.h"
 #include "platform/linux/X11GlobalKeyboard.h"
 #include "platform/linux/X11KeyboardInputSources.h"
+#include "platform/linux/X11OverlayWindows.h"
 #include "platform/linux/X11PrimarySelection.h"
 #include "platform/linux/X11WorkspaceWindows.h"
 #include "platform/testing/FakeAccessibility.h"
@@ -27,8 +31,10 @@
 #include "platform/testing/FakeGlobalKeyboard.h"
 #include "platform/testing/FakeKeyboardInputSources.h"
 #include "platform/testing/FakeNetworkPathMonitor.h"
+#include "platform/testing/FakeOverlayWindows.h"
 #include "platform/testing/FakePermissionProbe.h"
 #include "platform/testing/FakePrimarySelection.h"
+#include "platform/testing/FakeScreenLayout.h"
 #include "platform/testing/FakeSystemFacts.h"
 #include "platform/testing/FakeWorkspaceWindows.h"
 #include "platform/testing/InMemoryKeychain.h"
@@ -56,6 +62,8 @@ std::unique_ptr<PlatformServices> makePlatformServices(PlatformBackend backend)
         services->keyboardInputSources = std::make_unique<X11KeyboardInputSources>();
         services->accessibility = std::make_unique<AtSpiAccessibility>();
         services->primarySelection = std::make_unique<X11PrimarySelection>();
+        services->screenLayout = std::make_unique<QtScreenLayout>();
+        services->overlayWindows = std::make_unique<X11OverlayWindows>();
         break;
     case PlatformBackend::Fake:
         services->keychain = std::make_unique<InMemoryKeychain>();
@@ -70,6 +78,8 @@ std::unique_ptr<PlatformServices> makePlatformServices(PlatformBackend backend)
         services->keyboardInputSources = std::make_unique<FakeKeyboardInputSources>();
         services->accessibility = std::make_unique<FakeAccessibility>();
         services->primarySelection = std::make_unique<FakePrimarySelection>();
+        services->screenLayout = std::make_unique<FakeScreenLayout>();
+        services->overlayWindows = std::make_unique<FakeOverlayWindows>();
         break;
     }
     services->audioCapture = makeAudioCaptureBackend(backend);

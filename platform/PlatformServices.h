@@ -11,9 +11,11 @@ class GlobalKeyboard;
 class Keychain;
 class KeyboardInputSources;
 class NetworkPathMonitor;
+class OverlayWindows;
 class Pasteboard;
 class PermissionProbe;
 class PrimarySelection;
+class ScreenLayout;
 class SystemFacts;
 class SystemSettingsOpener;
 class UrlOpener;
@@ -38,6 +40,8 @@ struct PlatformServices
     std::unique_ptr<KeyboardInputSources> keyboardInputSources;
     std::unique_ptr<Accessibility> accessibility;
     std::unique_ptr<PrimarySelection> primarySelection;
+    std::unique_ptr<ScreenLayout> screenLayout;
+    std::unique_ptr<OverlayWindows> overlayWindows;
 
     ~PlatformServices();
 };

@@ -1,5 +1,7 @@
 #include "platform/linux/X11WorkspaceWindows.h"
 
+#include "platform/linux/X11DisplayConnection.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -8,40 +10,6 @@
 #include <X11/Xutil.h>
 
 namespace {
-
-// A window may vanish between two requests; its BadWindow must not end the program, so the
-// connection's requests run under a handler that ignores errors while it lives.
-int ignoreXError(Display *, XErrorEvent *)
-{
-    return 0;
-}
-
-class DisplayConnection
-{
-public:
-    DisplayConnection()
-        : m_display(XOpenDisplay(nullptr))
-        , m_previousHandler(XSetErrorHandler(ignoreXError))
-    {
-    }
-    ~DisplayConnection()
-    {
-        if (m_display) {
-            XSync(m_display, False);
-            XCloseDisplay(m_display);
-        }
-        XSetErrorHandler(m_previousHandler);
-    }
-    DisplayConnection(const DisplayConnection &) = delete;
-    DisplayConnection &operator=(const DisplayConnection &) = delete;
-
-    Display *display() const { return m_display; }
-    Atom atom(const char *name) const { return XInternAtom(m_display, name, False); }
-
-private:
-    Display *m_display;
-    XErrorHandler m_previousHandler;
-};
 
 // The property's items (8, 16 or 32-bit; 32-bit items arrive as longs) and its type.
 struct Property

@@ -9,7 +9,7 @@
 #include "tests/support/DevServiceTest.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/account/AuthGateView.h"
-#include "ui/account/ManualTimerSource.h"
+#include "ui/widgets/ManualTimerSource.h"
 
 #include <memory>
 

@@ -20,11 +20,11 @@
 #include "ui/account/AuthPlainTextField.h"
 #include "ui/account/ConsentRow.h"
 #include "ui/account/FilledButton.h"
-#include "ui/account/ManualTimerSource.h"
 #include "ui/account/PlainTextButton.h"
 #include "ui/account/RoundedBox.h"
 #include "ui/account/UserAgreementsPromptOverlay.h"
 #include "ui/account/ViewStyle.h"
+#include "ui/widgets/ManualTimerSource.h"
 
 #include <QBoxLayout>
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "account/UserAuthState.h"
-#include "ui/account/TimerSource.h"
+#include "ui/widgets/TimerSource.h"
 
 #include <QCoroTask>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/account/TimerSource.h"
+#include "ui/widgets/TimerSource.h"
 
 #include <list>
 

@@ -1,4 +1,4 @@
-#include "ui/account/ManualTimerSource.h"
+#include "ui/widgets/ManualTimerSource.h"
 
 #include <algorithm>
 

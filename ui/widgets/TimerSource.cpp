@@ -1,4 +1,4 @@
-#include "ui/account/TimerSource.h"
+#include "ui/widgets/TimerSource.h"
 
 #include <QTimer>
 
