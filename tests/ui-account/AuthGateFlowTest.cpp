@@ -9,7 +9,7 @@
 #include "ui/account/FilledButton.h"
 #include "ui/account/PlainTextButton.h"
 #include "ui/account/UserAgreementsPromptOverlay.h"
-#include "ui/account/ViewStyle.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include <QLabel>
 #include <QTest>

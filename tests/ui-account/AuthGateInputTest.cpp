@@ -4,7 +4,7 @@
 #include "ui/account/ConsentRow.h"
 #include "ui/account/FilledButton.h"
 #include "ui/account/PlainTextButton.h"
-#include "ui/account/ViewStyle.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include <QLabel>
 #include <QTest>

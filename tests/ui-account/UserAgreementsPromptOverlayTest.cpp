@@ -2,7 +2,7 @@
 
 #include "ui/account/AgreementActionButton.h"
 #include "ui/account/UserAgreementsMaskView.h"
-#include "ui/account/ViewStyle.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include "platform/testing/RecordingUrlOpener.h"
 

@@ -23,8 +23,8 @@
 #include "ui/account/PlainTextButton.h"
 #include "ui/account/RoundedBox.h"
 #include "ui/account/UserAgreementsPromptOverlay.h"
-#include "ui/account/ViewStyle.h"
 #include "ui/widgets/ManualTimerSource.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include <QBoxLayout>
 #include <QDeadlineTimer>

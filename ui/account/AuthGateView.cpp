@@ -7,7 +7,7 @@
 #include "ui/account/RoundedBox.h"
 #include "ui/account/UserAgreementsMaskView.h"
 #include "ui/account/UserAgreementsPromptOverlay.h"
-#include "ui/account/ViewStyle.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include "account/DecimalDigits.h"
 #include "account/UserAuthManager.h"

@@ -1,6 +1,6 @@
 #include "ui/account/AuthPlainTextField.h"
 
-#include "ui/account/ViewStyle.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "ui/account/ConsentRow.h"
 
-#include "ui/account/ViewStyle.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include "core/Localization.h"
 

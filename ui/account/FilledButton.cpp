@@ -1,6 +1,6 @@
 #include "ui/account/FilledButton.h"
 
-#include "ui/account/ViewStyle.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include <QPainter>
 #include <QPainterPath>

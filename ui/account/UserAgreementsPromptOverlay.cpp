@@ -2,7 +2,7 @@
 
 #include "ui/account/AgreementActionButton.h"
 #include "ui/account/CardShadowEffect.h"
-#include "ui/account/ViewStyle.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include "core/Localization.h"
 #include "platform/UrlOpener.h"

@@ -5,7 +5,7 @@
 
 class QWidget;
 
-// The few drawing helpers the account views share. Sizes are in logical pixels: a point of the
+// The few drawing helpers the views share. Sizes are in logical pixels: a point of the
 // designs is one logical pixel, for fonts too.
 namespace viewstyle {
 

@@ -1,4 +1,4 @@
-#include "ui/account/ViewStyle.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include <QApplication>
 #include <QPalette>
