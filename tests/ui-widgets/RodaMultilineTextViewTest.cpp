@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextFrame>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -269,7 +270,10 @@ TEST_F(RodaMultilineTextViewTest, ALineSpacingReachesEveryParagraphAndZeroLeaves
 
 TEST_F(RodaMultilineTextViewTest, UndoTakesBackTypingButNotTheStyleOfTheOwnersText)
 {
-    show(RodaMultilineTextView::Configuration{.lineSpacing = 6}, QStringLiteral("一"));
+    RodaMultilineTextView::Configuration configuration{.lineSpacing = 6};
+    show(configuration, QStringLiteral("一"));
+    configuration.textContainerInset = QSizeF(8, 10);
+    view->setConfiguration(configuration);
     focusEditor();
     textView()->moveCursor(QTextCursor::End);
     QTest::keyClick(textView(), Qt::Key_X);
@@ -277,6 +281,8 @@ TEST_F(RodaMultilineTextViewTest, UndoTakesBackTypingButNotTheStyleOfTheOwnersTe
     textView()->undo();
     EXPECT_EQ(textView()->toPlainText(), QStringLiteral("一"));
     EXPECT_EQ(textView()->document()->firstBlock().blockFormat().lineHeight(), 6);
+    EXPECT_EQ(textView()->document()->rootFrame()->frameFormat().leftMargin(), 8);
+    EXPECT_EQ(textView()->document()->rootFrame()->frameFormat().topMargin(), 10);
     EXPECT_EQ(view->text(), QStringLiteral("一"));
 }
 

@@ -84,7 +84,7 @@ void PlaceholderAwareTextView::applyTextContainerInset()
     format.setRightMargin(horizontal);
     format.setTopMargin(m_textContainerInset.height());
     format.setBottomMargin(m_textContainerInset.height());
-    silently([&] { root->setFrameFormat(format); });
+    restyle([&] { root->setFrameFormat(format); });
 }
 
 void PlaceholderAwareTextView::replaceString(const QString &text)
@@ -106,8 +106,7 @@ void PlaceholderAwareTextView::restyleWholeText(const QTextCharFormat &character
 {
     if (!paragraph && document()->isEmpty())
         return;
-    silently([&] {
-        document()->setUndoRedoEnabled(false);
+    restyle([&] {
         QTextCursor cursor(document());
         cursor.select(QTextCursor::Document);
         cursor.beginEditBlock();
@@ -116,7 +115,6 @@ void PlaceholderAwareTextView::restyleWholeText(const QTextCharFormat &character
         if (cursor.hasSelection())
             cursor.mergeCharFormat(character);
         cursor.endEditBlock();
-        document()->setUndoRedoEnabled(true);
     });
 }
 
@@ -124,6 +122,15 @@ void PlaceholderAwareTextView::silently(const std::function<void()> &change)
 {
     const QScopedValueRollback quiet(m_announcesChanges, false);
     change();
+}
+
+void PlaceholderAwareTextView::restyle(const std::function<void()> &change)
+{
+    silently([&] {
+        document()->setUndoRedoEnabled(false);
+        change();
+        document()->setUndoRedoEnabled(true);
+    });
 }
 
 void PlaceholderAwareTextView::focusInEvent(QFocusEvent *event)

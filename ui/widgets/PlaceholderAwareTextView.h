@@ -48,7 +48,8 @@ public:
     void setTypingFormat(const QTextCharFormat &format);
     // Gives the whole text `character` and, when given, every paragraph `paragraph` (an empty
     // text's one paragraph too). A change of looks, not of text: no textDidChange() and no undo
-    // step; Qt cannot leave a step out of the undo history, so the history starts afresh.
+    // step; Qt cannot leave a step out of the undo history, so the history starts afresh. The
+    // inset and the padding are applied the same way, when they change.
     void restyleWholeText(const QTextCharFormat &character, const std::optional<QTextBlockFormat> &paragraph);
 
 Q_SIGNALS:
@@ -76,6 +77,9 @@ private:
     void applyInteraction();
     // Runs `change` without announcing textDidChange().
     void silently(const std::function<void()> &change);
+    // Runs `change`, which changes only the looks of the document, without announcing
+    // textDidChange() and without an undo step; the undo history starts afresh.
+    void restyle(const std::function<void()> &change);
 
     QPointer<RodaMultilineTextViewContainer> m_placeholderContainer;
     QSizeF m_textContainerInset{0, 0};
