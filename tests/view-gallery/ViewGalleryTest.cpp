@@ -30,6 +30,10 @@ const QStringList expectedPictures = {
     QStringLiteral("hotkey-capture-field-modifier-held.png"),
     QStringLiteral("hotkey-capture-field-combination-held.png"),
     QStringLiteral("hotkey-capture-field-fn-held.png"),
+    QStringLiteral("multiline-text-view-placeholder.png"),
+    QStringLiteral("multiline-text-view-with-text.png"),
+    QStringLiteral("multiline-text-view-composing.png"),
+    QStringLiteral("multiline-text-view-tinted-scrollbar.png"),
 };
 
 bool isOneColour(const QImage &image)
