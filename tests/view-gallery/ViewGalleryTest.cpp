@@ -30,6 +30,7 @@ const QStringList expectedPictures = {
     QStringLiteral("hotkey-capture-field-modifier-held.png"),
     QStringLiteral("hotkey-capture-field-combination-held.png"),
     QStringLiteral("hotkey-capture-field-fn-held.png"),
+    QStringLiteral("symbol-set-all.png"),
 };
 
 bool isOneColour(const QImage &image)

@@ -4,6 +4,7 @@
 #include "tools/view-gallery/GalleryRenderer.h"
 #include "tools/view-gallery/HotkeyScenes.h"
 #include "tools/view-gallery/SceneRegistry.h"
+#include "tools/view-gallery/SymbolScenes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,6 +32,7 @@ int main(int argc, char *argv[])
         SceneRegistry registry;
         addAccountScenes(registry);
         addHotkeyScenes(registry);
+        addSymbolScenes(registry);
         QTextStream out(stdout);
         for (const QString &path : GalleryRenderer(output).render(registry.scenes()))
             out << path << '\n';
