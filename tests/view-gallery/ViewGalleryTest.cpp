@@ -31,6 +31,8 @@ const QStringList expectedPictures = {
     QStringLiteral("hotkey-capture-field-combination-held.png"),
     QStringLiteral("hotkey-capture-field-fn-held.png"),
     QStringLiteral("symbol-set-all.png"),
+    QStringLiteral("persona-toast-one-line.png"),
+    QStringLiteral("persona-toast-two-lines.png"),
 };
 
 bool isOneColour(const QImage &image)
