@@ -26,6 +26,8 @@ protected:
 
     bool shown() const { return toast.panel() && toast.panel()->isVisible(); }
     QRectF frame() const { return toast.panel()->frameOnScreen(); }
+    // A one-line notice's panel: 168 wide, 48 high unless the font's line is taller than 16.
+    static QSizeF oneLinePanel() { return PersonaToastController::panelSize(QStringLiteral("Work")); }
     QString textOnScreen() const { return static_cast<PersonaToastHostView *>(toast.panel()->content())->text(); }
 };
 
@@ -34,7 +36,7 @@ TEST_F(PersonaToastControllerTest, ShowsTheNoticeAboveTheCapsuleAndHidesItWhenIt
     EXPECT_EQ(toast.panel(), nullptr) << "no panel before the first notice";
     toast.show(QStringLiteral("Work"), capsule, 2.2);
     ASSERT_TRUE(shown());
-    EXPECT_EQ(frame(), QRectF(636, 192, 168, 48));
+    EXPECT_EQ(frame(), QRectF(QPointF(636, 192), oneLinePanel()));
     EXPECT_EQ(textOnScreen(), QStringLiteral("Work"));
     EXPECT_EQ(windows.allDesktopWindows.value(0), toast.panel()->windowHandle());
 
@@ -64,7 +66,7 @@ TEST_F(PersonaToastControllerTest, ASecondNoticeReplacesTheFirstAndStartsTheTime
 
     toast.show(QStringLiteral("Again"), capsule, 2.2);
     EXPECT_TRUE(shown()) << "a hidden panel shows again";
-    EXPECT_EQ(frame(), QRectF(636, 192, 168, 48));
+    EXPECT_EQ(frame(), QRectF(QPointF(636, 192), oneLinePanel()));
 }
 
 TEST_F(PersonaToastControllerTest, ANoticeWithoutDurationStays)
