@@ -34,6 +34,9 @@ const QStringList expectedPictures = {
     QStringLiteral("multiline-text-view-with-text.png"),
     QStringLiteral("multiline-text-view-composing.png"),
     QStringLiteral("multiline-text-view-tinted-scrollbar.png"),
+    QStringLiteral("symbol-set-all.png"),
+    QStringLiteral("persona-toast-one-line.png"),
+    QStringLiteral("persona-toast-two-lines.png"),
 };
 
 bool isOneColour(const QImage &image)

@@ -3,7 +3,9 @@
 #include "tools/view-gallery/AccountScenes.h"
 #include "tools/view-gallery/GalleryRenderer.h"
 #include "tools/view-gallery/HotkeyScenes.h"
+#include "tools/view-gallery/NoticeToastScenes.h"
 #include "tools/view-gallery/SceneRegistry.h"
+#include "tools/view-gallery/SymbolScenes.h"
 #include "tools/view-gallery/TextControlScenes.h"
 
 #include <QApplication>
@@ -33,6 +35,8 @@ int main(int argc, char *argv[])
         addAccountScenes(registry);
         addHotkeyScenes(registry);
         addTextControlScenes(registry);
+        addSymbolScenes(registry);
+        addNoticeToastScenes(registry);
         QTextStream out(stdout);
         for (const QString &path : GalleryRenderer(output).render(registry.scenes()))
             out << path << '\n';
