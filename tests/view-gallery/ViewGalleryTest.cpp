@@ -30,6 +30,10 @@ const QStringList expectedPictures = {
     QStringLiteral("hotkey-capture-field-modifier-held.png"),
     QStringLiteral("hotkey-capture-field-combination-held.png"),
     QStringLiteral("hotkey-capture-field-fn-held.png"),
+    QStringLiteral("hands-free-toast-generic.png"),
+    QStringLiteral("hands-free-toast-generic-long.png"),
+    QStringLiteral("hands-free-toast-result.png"),
+    QStringLiteral("hands-free-toast-generic-hover.png"),
 };
 
 bool isOneColour(const QImage &image)
