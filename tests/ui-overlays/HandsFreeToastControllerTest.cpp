@@ -274,6 +274,24 @@ TEST_F(HandsFreeToastControllerTest, ACardAnchoredOnARemovedDisplayMovesToWhereT
     EXPECT_EQ(frame(), QRectF(540, 70, 360, 132));
 }
 
+TEST_F(HandsFreeToastControllerTest, WithoutACompositorThePanelIsCutToTheCard)
+{
+    windows.compositor = false;
+    for (const QString &text : {QStringLiteral("Hello"), longText}) {
+        SCOPED_TRACE(text.size());
+        showCard(result, text);
+        EXPECT_EQ(toast.panel()->mask().boundingRect(), QRect(0, 0, 296, 160));
+
+        // The compact card lies in a margin of 12 and is centred in the panel's height.
+        showCard(generic, text);
+        const QRect cut = toast.panel()->mask().boundingRect();
+        EXPECT_EQ(cut.x(), 12);
+        EXPECT_EQ(cut.width(), 336);
+        EXPECT_GE(cut.y(), 12);
+        EXPECT_NEAR(cut.y(), toast.panel()->height() - cut.bottom() - 1, 1);
+    }
+}
+
 TEST(HandsFreeToastObservationTest, ObservesTheScreensFromTheFirstShowUntilItIsDestroyed)
 {
     FakeScreenLayout layout;

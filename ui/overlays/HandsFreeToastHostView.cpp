@@ -45,6 +45,9 @@ void HandsFreeToastHostView::showCard(HandsFreeToastStyle style, const QString &
         m_genericCard = new HandsFreeToastContent(title, text, std::move(copyAction), std::move(dismissAction), true);
         m_layout->addWidget(m_genericCard, 0, Qt::AlignLeft | Qt::AlignVCenter);
     }
+    // Shown now rather than on the layout's later pass, so that the card is laid out (and the
+    // panel cut to it) before the panel is measured and placed.
+    card()->show();
     updateGeometry();
 }
 
