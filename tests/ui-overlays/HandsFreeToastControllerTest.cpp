@@ -159,6 +159,17 @@ TEST_F(HandsFreeToastControllerTest, ANewCardDropsThePreviousHandlerUnrun)
     EXPECT_EQ(dismissCalls, 1);
 }
 
+TEST_F(HandsFreeToastControllerTest, AHandlerThatShowsTheNextCardKeepsThatCardsHandler)
+{
+    toast.show(
+        generic, QStringLiteral("first"), QStringLiteral("Title"), [this] { showCard(result, QStringLiteral("next")); }, 0);
+    toast.dismiss(true);
+    EXPECT_TRUE(isShown());
+    EXPECT_EQ(toast.hostView()->style(), result);
+    toast.dismiss(true);
+    EXPECT_EQ(dismissCalls, 1);
+}
+
 TEST_F(HandsFreeToastControllerTest, HidesByItselfAfterTheGivenTime)
 {
     showCard(generic, QStringLiteral("Hot words added"), 2.8);
