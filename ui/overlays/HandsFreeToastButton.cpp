@@ -10,7 +10,6 @@ HandsFreeToastButton::HandsFreeToastButton(QSize size, const QString &toolTip, L
     setFixedSize(size);
     setToolTip(toolTip);
     setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_Hover);
 }
 
 void HandsFreeToastButton::setHovering(bool hovering)
@@ -19,7 +18,6 @@ void HandsFreeToastButton::setHovering(bool hovering)
         return;
     m_hovering = hovering;
     update();
-    Q_EMIT hoveringChanged(hovering);
 }
 
 void HandsFreeToastButton::paintEvent(QPaintEvent *)

@@ -8,8 +8,6 @@
 // while the pointer is over it. It never takes the keyboard focus.
 class HandsFreeToastButton : public QAbstractButton
 {
-    Q_OBJECT
-
 public:
     // Draws the label into the button's rectangle; `hovering` tells whether the pointer is over it.
     using Label = std::function<void(QPainter &painter, const QRectF &rect, bool hovering)>;
@@ -21,9 +19,6 @@ public:
     void setHovering(bool hovering);
 
     QSize sizeHint() const override { return m_size; }
-
-Q_SIGNALS:
-    void hoveringChanged(bool hovering);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -13,7 +13,6 @@ public:
     // A `lineLimit` of 0 shows every line.
     HandsFreeToastLabel(const QString &text, const QFont &font, const QColor &color, int lineLimit, QWidget *parent = nullptr);
 
-    const QString &text() const { return m_text; }
     // The lines shown at the current width.
     QStringList shownLines() const { return lines(m_text, m_font, width(), m_lineLimit); }
 
