@@ -37,6 +37,10 @@ const QStringList expectedPictures = {
     QStringLiteral("symbol-set-all.png"),
     QStringLiteral("persona-toast-one-line.png"),
     QStringLiteral("persona-toast-two-lines.png"),
+    QStringLiteral("hands-free-toast-generic.png"),
+    QStringLiteral("hands-free-toast-generic-long.png"),
+    QStringLiteral("hands-free-toast-result.png"),
+    QStringLiteral("hands-free-toast-generic-hover.png"),
 };
 
 bool isOneColour(const QImage &image)

@@ -2,6 +2,7 @@
 // file per state, "<view>-<state>.png", on the offscreen platform unless another is chosen.
 #include "tools/view-gallery/AccountScenes.h"
 #include "tools/view-gallery/GalleryRenderer.h"
+#include "tools/view-gallery/HandsFreeToastScenes.h"
 #include "tools/view-gallery/HotkeyScenes.h"
 #include "tools/view-gallery/NoticeToastScenes.h"
 #include "tools/view-gallery/SceneRegistry.h"
@@ -37,6 +38,7 @@ int main(int argc, char *argv[])
         addTextControlScenes(registry);
         addSymbolScenes(registry);
         addNoticeToastScenes(registry);
+        addHandsFreeToastScenes(registry);
         QTextStream out(stdout);
         for (const QString &path : GalleryRenderer(output).render(registry.scenes()))
             out << path << '\n';

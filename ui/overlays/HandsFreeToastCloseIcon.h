@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QColor>
+
+class QPainter;
+class QRectF;
+
+// The cross of the toasts' close buttons, on a circle while the pointer is over the button.
+struct HandsFreeToastCloseIcon
+{
+    bool showsBackground = false;
+    qreal iconSize = 16;
+    qreal strokeWidth = 0.872431;
+    QColor backgroundColor = QColor::fromRgbF(1, 1, 1, 0.15f);
+
+    // Draws the icon centred in `frame`.
+    void paint(QPainter &painter, const QRectF &frame) const;
+};
