@@ -192,6 +192,16 @@ TEST_F(HandsFreeToastControllerTest, ACardShownWithoutTimeStaysAfterAnEarlierCar
     EXPECT_EQ(dismissCalls, 0);
 }
 
+TEST_F(HandsFreeToastControllerTest, AnEarlierCardsEndArrivingAfterTheNextShowLeavesTheNextCard)
+{
+    showCard(generic, QStringLiteral("Hot words added"), 2.8);
+    timers.advance(2800ms); // its dismissal is on its way through the event loop
+    showCard(result, QStringLiteral("Result"), 0);
+    runQueuedCalls();
+    EXPECT_TRUE(isShown());
+    EXPECT_EQ(dismissCalls, 0);
+}
+
 TEST_F(HandsFreeToastControllerTest, CopyPutsTheWholePlainTextOnThePasteboardAndCloses)
 {
     for (const HandsFreeToastStyle style : {generic, result}) {

@@ -54,6 +54,7 @@ void HandsFreeToastController::show(HandsFreeToastStyle style, const QString &te
                                     std::function<void()> onDismiss, double autoHideAfter)
 {
     m_hideTimer.reset();
+    ++m_cardNumber;
     m_dismissHandler = std::move(onDismiss);
     m_currentStyle = style;
     m_anchoringFrame = m_anchorFrameProvider ? m_anchorFrameProvider() : std::nullopt;
@@ -94,8 +95,15 @@ void HandsFreeToastController::dismiss(bool notifyHandler)
 
 void HandsFreeToastController::dismissLater()
 {
+    // A card shown in between (the next result) is not the one whose time ran out or whose
+    // button was pressed: it stays.
     QMetaObject::invokeMethod(
-        this, [this] { dismiss(true); }, Qt::QueuedConnection);
+        this,
+        [this, card = m_cardNumber] {
+            if (card == m_cardNumber)
+                dismiss(true);
+        },
+        Qt::QueuedConnection);
 }
 
 void HandsFreeToastController::copyText(const QString &text)

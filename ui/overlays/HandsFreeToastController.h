@@ -60,7 +60,8 @@ private:
     void updateVisiblePanelFrame();
     QPointF panelOrigin(qreal width) const;
     void copyText(const QString &text);
-    // Dismisses with notification from the event loop, unless this controller is gone by then.
+    // Dismisses the card on screen now with notification from the event loop, unless this
+    // controller is gone or another card is shown by then.
     void dismissLater();
     void logResultSizes(QSizeF fitting, QSizeF size, const QRectF &target) const;
 
@@ -73,6 +74,7 @@ private:
     std::unique_ptr<TimerSource::Timer> m_hideTimer;
     std::array<std::unique_ptr<TimerSource::Timer>, 3> m_settlingTimers;
     std::function<void()> m_dismissHandler;
+    quint64 m_cardNumber = 0; // counts the shows
     HandsFreeToastStyle m_currentStyle = HandsFreeToastStyle::generic;
     AnchorFrameProvider m_anchorFrameProvider;
     std::optional<QRectF> m_anchoringFrame;
