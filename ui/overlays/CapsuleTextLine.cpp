@@ -38,6 +38,7 @@ void CapsuleTextLine::setText(const QString &text, const CapsuleAnimation &anima
     m_previousText = m_text;
     m_text = text;
     setAccessibleName(text);
+    updateGeometry();
     m_fade = 1;
     if (animation.duration.count() > 0 && isVisible()) {
         m_fade = 0;

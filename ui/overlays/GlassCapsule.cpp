@@ -187,6 +187,15 @@ void GlassCapsule::paintEvent(QPaintEvent *)
 {
     if (!m_shownAccent.isValid())
         return;
-    QPainter painter(this);
-    paint(painter, capsuleRect(), m_shownAccent, m_shownTint);
+    // The layers are blurred, so they are drawn again only when the look changes, not for every
+    // repaint of a child.
+    const qreal pixelRatio = devicePixelRatioF();
+    if (m_picture.size() != size() * pixelRatio || m_pictureAccent != m_shownAccent || m_pictureTint != m_shownTint) {
+        m_picture = layer(QRectF(rect()), pixelRatio);
+        QPainter picture(&m_picture);
+        paint(picture, capsuleRect(), m_shownAccent, m_shownTint);
+        m_pictureAccent = m_shownAccent;
+        m_pictureTint = m_shownTint;
+    }
+    QPainter(this).drawImage(QPointF(0, 0), m_picture);
 }

@@ -3,6 +3,7 @@
 #include "ui/overlays/CapsuleAnimation.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPainterPath>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -56,4 +57,7 @@ private:
     QColor m_shownAccent;
     qreal m_shownTint = 0;
     QVariantAnimation m_animation;
+    QImage m_picture;
+    QColor m_pictureAccent;
+    qreal m_pictureTint = 0;
 };

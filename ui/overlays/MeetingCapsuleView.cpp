@@ -87,12 +87,13 @@ MeetingCapsuleView::MeetingCapsuleView(RecordingViewModel &model, QWidget *paren
 
     auto *statusLayout = new QHBoxLayout(m_statusRow);
     statusLayout->setContentsMargins(horizontalPadding, 0, horizontalPadding, 0);
-    statusLayout->setSpacing(spacing);
+    // The gaps are explicit: the text, a flexible space of at least 4 and the button are 8 apart.
+    statusLayout->setSpacing(0);
     m_text->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     statusLayout->addWidget(m_dot, 0, Qt::AlignVCenter);
+    statusLayout->addSpacing(spacing);
     statusLayout->addWidget(m_text, 0, Qt::AlignVCenter);
-    statusLayout->addStretch(1);
-    statusLayout->addSpacing(4 - spacing); // the flexible space is at least 4 wide
+    statusLayout->addSpacerItem(new QSpacerItem(spacing + 4 + spacing, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     statusLayout->addWidget(m_stopButton, 0, Qt::AlignVCenter);
 
     m_actionLayout->setContentsMargins(0, 0, 0, 0);
