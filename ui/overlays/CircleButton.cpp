@@ -6,6 +6,8 @@
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qreal symbolSize = 10.5;
@@ -34,12 +36,49 @@ CircleButton::CircleButton(QString symbol, std::function<void()> action, std::op
             m_action();
     });
     HelpModifier{std::move(help)}.apply(*this);
+    connect(&m_presenceAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_presence = value.toReal();
+        update();
+    });
+    connect(&m_presenceAnimation, &QVariantAnimation::finished, this, [this] {
+        if (!m_present)
+            hide();
+    });
+}
+
+void CircleButton::setPresent(bool present, const CapsuleAnimation &animation)
+{
+    const bool settled = isHidden() != present;
+    if (present == m_present && (settled || m_presenceAnimation.state() == QAbstractAnimation::Running))
+        return;
+    m_present = present;
+    m_presenceAnimation.stop();
+    if (animation.duration.count() <= 0 || (!present && !isVisible())) {
+        m_presence = 1;
+        setVisible(present);
+        return;
+    }
+    if (present && isHidden()) {
+        m_presence = 0;
+        show();
+    }
+    m_presenceAnimation.setStartValue(m_presence);
+    m_presenceAnimation.setEndValue(present ? 1.0 : 0.0);
+    m_presenceAnimation.setDuration(int(animation.duration.count()));
+    m_presenceAnimation.setEasingCurve(animation.easing);
+    m_presenceAnimation.start();
 }
 
 void CircleButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (m_presence != 1) {
+        painter.setOpacity(std::clamp(m_presence, 0.0, 1.0));
+        painter.translate(QRectF(rect()).center());
+        painter.scale(std::max(m_presence, 0.0), std::max(m_presence, 0.0));
+        painter.translate(-QRectF(rect()).center());
+    }
     const QRectF circle(rect());
     painter.setPen(Qt::NoPen);
     painter.setBrush(white(0.18));

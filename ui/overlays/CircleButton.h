@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ui/overlays/CapsuleAnimation.h"
+
 #include <QAbstractButton>
+#include <QVariantAnimation>
 
 #include <functional>
 #include <optional>
@@ -18,6 +21,10 @@ public:
     // Replaces what a click runs.
     void setAction(std::function<void()> action) { m_action = std::move(action); }
 
+    // Shows or hides the button; with an animation it grows and fades in, or shrinks and fades
+    // out before it hides.
+    void setPresent(bool present, const CapsuleAnimation &animation = CapsuleAnimation::none());
+
     QSize sizeHint() const override { return {24, 24}; }
 
 protected:
@@ -26,4 +33,7 @@ protected:
 private:
     QString m_symbol;
     std::function<void()> m_action;
+    bool m_present = true;
+    qreal m_presence = 1; // scale and opacity while coming or going
+    QVariantAnimation m_presenceAnimation;
 };

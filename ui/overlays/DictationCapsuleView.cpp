@@ -83,7 +83,8 @@ void DictationCapsuleView::refresh(bool animate)
     m_indicator->setSymbol(indicatorSymbol(model));
     m_text->setText(RecordingStatusPresentation::statusText(model), animation);
     const bool handsFree = model.handsFreeActive();
-    m_cancelButton->setVisible(handsFree);
+    // The button comes and goes with the capsule's spring, also when the flag changes alone.
+    m_cancelButton->setPresent(handsFree, animate ? CapsuleAnimation::statusSpring() : CapsuleAnimation::none());
     m_row->setContentsMargins(glowMargin + leadingPadding, glowMargin,
                               glowMargin + (handsFree ? handsFreeTrailingPadding : trailingPadding), glowMargin);
 }

@@ -126,7 +126,7 @@ void MeetingCapsuleView::refresh(bool animate)
     m_stopButton->setAction(stop ? stop->action : nullptr);
     if (stop)
         HelpModifier{stop->title}.apply(*m_stopButton);
-    m_stopButton->setVisible(stop.has_value());
+    m_stopButton->setPresent(stop.has_value(), animation);
     rebuildActions();
 }
 
