@@ -111,6 +111,7 @@ GlassCapsule::GlassCapsule(QSize capsuleSize, QWidget *parent)
     setFixedSize(capsuleSize + QSize(2 * glowMargin, 2 * glowMargin));
     setAttribute(Qt::WA_TranslucentBackground);
     connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) { step(value.toReal()); });
+    connect(&m_animation, &QVariantAnimation::finished, this, [this] { displayAppearance(m_toAccent, m_toTint); });
     m_animation.setStartValue(0.0);
     m_animation.setEndValue(1.0);
 }
