@@ -4,6 +4,8 @@
 #include <QPoint>
 #include <QRect>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 // One display, in the desktop's global coordinates (top-left origin, logical pixels).
@@ -26,4 +28,15 @@ public:
     virtual QList<ScreenInfo> screens() const = 0;
     // Where the pointer is, in global coordinates.
     virtual QPoint pointerLocation() const = 0;
+
+    // A registered handler; destroying it ends the observation.
+    class Observation
+    {
+    public:
+        virtual ~Observation() = default;
+    };
+    // Calls `handler` on the main thread after a display was added or removed or its frames changed.
+    [[nodiscard]] virtual std::unique_ptr<Observation> observeScreenChanges(std::function<void()> handler) = 0;
+    // Calls `handler` on the main thread after the user switched to another virtual desktop.
+    [[nodiscard]] virtual std::unique_ptr<Observation> observeDesktopSwitches(std::function<void()> handler) = 0;
 };

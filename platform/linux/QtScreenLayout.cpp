@@ -1,8 +1,12 @@
 #include "platform/linux/QtScreenLayout.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QObject>
 #include <QScreen>
+
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -14,6 +18,80 @@ ScreenInfo infoOf(const QScreen &screen)
         number = static_cast<qint64>(qHash(screen.name()));
     return {screen.geometry(), screen.availableGeometry(), number};
 }
+
+// Follows the application's screens, the ones added later included, while it lives.
+class ScreenChanges final
+    : public QObject
+    , public ScreenLayout::Observation
+{
+public:
+    explicit ScreenChanges(std::function<void()> handler)
+        : m_handler(std::move(handler))
+    {
+        connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen *screen) {
+            follow(screen);
+            m_handler();
+        });
+        connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this] { m_handler(); });
+        for (QScreen *screen : QGuiApplication::screens())
+            follow(screen);
+    }
+
+private:
+    void follow(QScreen *screen)
+    {
+        connect(screen, &QScreen::geometryChanged, this, [this] { m_handler(); });
+        connect(screen, &QScreen::availableGeometryChanged, this, [this] { m_handler(); });
+    }
+
+    std::function<void()> m_handler;
+};
+
+// Watches the root window's current-desktop property among the events Qt receives (Qt already
+// listens to the root window's property changes for the work area).
+class DesktopSwitches final
+    : public QAbstractNativeEventFilter
+    , public ScreenLayout::Observation
+{
+public:
+    explicit DesktopSwitches(std::function<void()> handler)
+        : m_handler(std::move(handler))
+    {
+        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (!x11)
+            return;
+        xcb_connection_t *connection = x11->connection();
+        const char name[] = "_NET_CURRENT_DESKTOP";
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name),
+                                                               nullptr);
+        if (!reply)
+            return;
+        m_atom = reply->atom;
+        free(reply);
+        qGuiApp->installNativeEventFilter(this);
+    }
+    ~DesktopSwitches() override
+    {
+        if (m_atom != XCB_ATOM_NONE && qGuiApp)
+            qGuiApp->removeNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY)
+            return false;
+        if (static_cast<const xcb_property_notify_event_t *>(message)->atom == m_atom)
+            m_handler();
+        return false;
+    }
+
+private:
+    std::function<void()> m_handler;
+    xcb_atom_t m_atom = XCB_ATOM_NONE;
+};
 
 } // namespace
 
@@ -33,4 +111,14 @@ QList<ScreenInfo> QtScreenLayout::screens() const
 QPoint QtScreenLayout::pointerLocation() const
 {
     return QCursor::pos();
+}
+
+std::unique_ptr<ScreenLayout::Observation> QtScreenLayout::observeScreenChanges(std::function<void()> handler)
+{
+    return std::make_unique<ScreenChanges>(std::move(handler));
+}
+
+std::unique_ptr<ScreenLayout::Observation> QtScreenLayout::observeDesktopSwitches(std::function<void()> handler)
+{
+    return std::make_unique<DesktopSwitches>(std::move(handler));
 }

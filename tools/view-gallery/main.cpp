@@ -4,7 +4,10 @@
 #include "tools/view-gallery/CapsuleScenes.h"
 #include "tools/view-gallery/GalleryRenderer.h"
 #include "tools/view-gallery/HotkeyScenes.h"
+#include "tools/view-gallery/NoticeToastScenes.h"
 #include "tools/view-gallery/SceneRegistry.h"
+#include "tools/view-gallery/SymbolScenes.h"
+#include "tools/view-gallery/TextControlScenes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,6 +35,9 @@ int main(int argc, char *argv[])
         SceneRegistry registry;
         addAccountScenes(registry);
         addHotkeyScenes(registry);
+        addTextControlScenes(registry);
+        addSymbolScenes(registry);
+        addNoticeToastScenes(registry);
         addCapsuleScenes(registry);
         QTextStream out(stdout);
         for (const QString &path : GalleryRenderer(output).render(registry.scenes()))

@@ -12,7 +12,7 @@ std::optional<OverlayScreen> screenContaining(const QList<OverlayScreen> &screen
     return std::nullopt;
 }
 
-OverlayScreens::OverlayScreens(const ScreenLayout &layout)
+OverlayScreens::OverlayScreens(ScreenLayout &layout)
     : m_layout(layout)
 {
 }

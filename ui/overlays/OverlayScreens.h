@@ -30,7 +30,7 @@ std::optional<OverlayScreen> screenContaining(const QList<OverlayScreen> &screen
 class OverlayScreens
 {
 public:
-    explicit OverlayScreens(const ScreenLayout &layout);
+    explicit OverlayScreens(ScreenLayout &layout);
 
     QList<OverlayScreen> screens() const;
     QPointF mouseLocation() const;
@@ -44,9 +44,12 @@ public:
     QRect toDesktop(const QRectF &frame) const;
     QRectF fromDesktop(const QRect &frame) const;
 
+    // The layout itself, to observe screen changes and desktop switches.
+    ScreenLayout &layout() const { return m_layout; }
+
 private:
     // The top-left y at which the overlays' y is 0: the bottom of the primary display.
     qreal baseline() const;
 
-    const ScreenLayout &m_layout;
+    ScreenLayout &m_layout;
 };
