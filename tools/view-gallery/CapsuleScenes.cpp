@@ -75,7 +75,7 @@ void addDictationScenes(SceneRegistry &registry)
     });
     addDictationScene(registry, QStringLiteral("hands-free"), [](RecordingViewModel &model) {
         model.setStatus(RecordingStatus::listening());
-        model.setStreamingText(QStringLiteral("Please send the quarterly report to everyone"));
+        model.setStreamingText(QStringLiteral("请把这份季度报告发给大家"));
         model.setHandsFreeActive(true, nothing());
     });
     addDictationScene(registry, QStringLiteral("persona"), [](RecordingViewModel &model) {
