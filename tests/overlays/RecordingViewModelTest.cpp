@@ -37,7 +37,7 @@ TEST_F(RecordingViewModelTest, StartsIdleWithTheHintOfTheLanguageCurrentAtCreati
     EXPECT_FALSE(model.meetingOverlay());
     EXPECT_FALSE(model.meetingStopHandler);
     EXPECT_FALSE(model.handsFreeCancelHandler());
-    EXPECT_EQ(model.hintText(), QStringLiteral("Hold Right Ctrl to speak, release to insert"));
+    EXPECT_EQ(model.hintText(), QStringLiteral("Hold Right Ctrl to talk"));
 }
 
 TEST_F(RecordingViewModelTest, ErrorsAreEqualWhenTheirMessagesAre)

@@ -41,6 +41,22 @@ const QStringList expectedPictures = {
     QStringLiteral("hands-free-toast-generic-long.png"),
     QStringLiteral("hands-free-toast-result.png"),
     QStringLiteral("hands-free-toast-generic-hover.png"),
+    QStringLiteral("recording-capsule-idle.png"),
+    QStringLiteral("recording-capsule-idle-caution.png"),
+    QStringLiteral("recording-capsule-listening.png"),
+    QStringLiteral("recording-capsule-listening-preview.png"),
+    QStringLiteral("recording-capsule-transcribing.png"),
+    QStringLiteral("recording-capsule-polishing.png"),
+    QStringLiteral("recording-capsule-task-processing.png"),
+    QStringLiteral("recording-capsule-error.png"),
+    QStringLiteral("recording-capsule-hands-free.png"),
+    QStringLiteral("recording-capsule-persona.png"),
+    QStringLiteral("meeting-capsule-connecting.png"),
+    QStringLiteral("meeting-capsule-streaming.png"),
+    QStringLiteral("meeting-capsule-summarizing.png"),
+    QStringLiteral("meeting-capsule-completed.png"),
+    QStringLiteral("meeting-capsule-stopped.png"),
+    QStringLiteral("meeting-capsule-error.png"),
 };
 
 bool isOneColour(const QImage &image)

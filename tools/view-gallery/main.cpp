@@ -1,6 +1,7 @@
 // vendral-view-gallery OUTDIR: draws every view of the program in each of its states to one PNG
 // file per state, "<view>-<state>.png", on the offscreen platform unless another is chosen.
 #include "tools/view-gallery/AccountScenes.h"
+#include "tools/view-gallery/CapsuleScenes.h"
 #include "tools/view-gallery/GalleryRenderer.h"
 #include "tools/view-gallery/HandsFreeToastScenes.h"
 #include "tools/view-gallery/HotkeyScenes.h"
@@ -39,6 +40,7 @@ int main(int argc, char *argv[])
         addSymbolScenes(registry);
         addNoticeToastScenes(registry);
         addHandsFreeToastScenes(registry);
+        addCapsuleScenes(registry);
         QTextStream out(stdout);
         for (const QString &path : GalleryRenderer(output).render(registry.scenes()))
             out << path << '\n';
