@@ -147,6 +147,17 @@ TEST_F(FloatingPanelControllerTest, AModelChangeReplacesThePanelOnThePointersScr
     EXPECT_TRUE(QTest::qWaitFor([&] { return panelGeometry().x() > 1440; }));
 }
 
+TEST_F(FloatingPanelControllerTest, WithoutACompositorThePanelIsCutToTheCapsule)
+{
+    FakeOverlayWindows opaque;
+    opaque.compositor = false;
+    FloatingPanelController withoutCompositor(model, screens, opaque, timers);
+    withoutCompositor.show();
+    const QRegion mask = withoutCompositor.panel()->mask();
+    EXPECT_TRUE(mask.contains(QPoint(120, 95)));
+    EXPECT_FALSE(mask.contains(QPoint(120, 40)));
+}
+
 TEST_F(FloatingPanelControllerTest, WithoutAnyScreenThePanelKeepsItsPlace)
 {
     controller.show();

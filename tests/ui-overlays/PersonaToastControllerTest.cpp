@@ -22,7 +22,7 @@ protected:
     FakeOverlayWindows windows;
     OverlayScreens screens{layout};
     ManualTimerSource timers;
-    PersonaToastController toast{timers, windows, screens};
+    PersonaToastController toast{screens, windows, timers};
 
     bool shown() const { return toast.panel() && toast.panel()->isVisible(); }
     QRectF frame() const { return toast.panel()->frameOnScreen(); }
@@ -86,7 +86,7 @@ TEST_F(PersonaToastControllerTest, ANoticeWithoutDurationStays)
 TEST_F(PersonaToastControllerTest, APendingHideEndsWithTheController)
 {
     {
-        PersonaToastController shortLived(timers, windows, screens);
+        PersonaToastController shortLived(screens, windows, timers);
         shortLived.show(QStringLiteral("Work"), capsule, 2.2);
         EXPECT_EQ(timers.pendingCount(), 1);
     }
@@ -121,7 +121,7 @@ TEST_F(PersonaToastControllerTest, PlacesOnTheCapsulesScreenElseThePointersElseW
 TEST_F(PersonaToastControllerTest, WithoutACompositorThePanelIsCutToTheCard)
 {
     windows.compositor = false;
-    PersonaToastController opaque(timers, windows, screens);
+    PersonaToastController opaque(screens, windows, timers);
     opaque.show(QStringLiteral("Recording stopped because the microphone was changed"), capsule, 2.2);
     const QSize size = opaque.panel()->size();
     ASSERT_GT(size.height(), 48) << "two lines";

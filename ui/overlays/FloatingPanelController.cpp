@@ -5,22 +5,11 @@
 #include "ui/overlays/OverlayPanel.h"
 #include "ui/overlays/RecordingStatusView.h"
 
+#include <QPointer>
+
 namespace {
 
 constexpr std::chrono::milliseconds pointerFollowInterval{200};
-
-// The capsule's pill, drawn at the bottom centre of the panel: what the panel is cut to without a
-// compositor.
-QPainterPath capsuleShape()
-{
-    constexpr qreal capsuleWidth = 138;
-    constexpr qreal capsuleHeight = 30;
-    const QRectF pill((FloatingPanelController::panelWidth - capsuleWidth) / 2,
-                      FloatingPanelController::panelHeight - capsuleHeight, capsuleWidth, capsuleHeight);
-    QPainterPath path;
-    path.addRoundedRect(pill, pill.height() / 2, pill.height() / 2);
-    return path;
-}
 
 std::chrono::milliseconds toMilliseconds(double seconds)
 {
@@ -61,9 +50,12 @@ void FloatingPanelController::bindViewModel()
 OverlayPanel &FloatingPanelController::makePanelIfNeeded()
 {
     if (!m_panel) {
+        auto *view = new RecordingStatusView(m_viewModel);
+        const QPointer<RecordingStatusView> capsule(view);
+        const auto capsuleShape = [capsule] { return capsule ? capsule->capsuleShape() : QPainterPath(); };
         m_panel = std::make_unique<OverlayPanel>(m_windows, m_screens, QSize(panelWidth, panelHeight), capsuleShape);
         m_panel->setFixedSize(panelWidth, panelHeight);
-        m_panel->setContent(new RecordingStatusView(m_viewModel));
+        m_panel->setContent(view);
     }
     return *m_panel;
 }
@@ -74,6 +66,8 @@ void FloatingPanelController::show()
     OverlayPanel &panel = makePanelIfNeeded();
     updatePanelFrame();
     panel.orderFront();
+    // The capsule has its place in the panel once the panel is laid out for showing.
+    panel.refreshCardShape();
     m_lastPointerScreenNumber = pointerScreenNumber();
     startPointerFollowTimer();
 }

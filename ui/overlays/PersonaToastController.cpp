@@ -47,7 +47,7 @@ QSizeF wrappedSize(const QString &text)
 
 } // namespace
 
-PersonaToastController::PersonaToastController(TimerSource &timers, OverlayWindows &windows, const OverlayScreens &screens)
+PersonaToastController::PersonaToastController(const OverlayScreens &screens, OverlayWindows &windows, TimerSource &timers)
     : m_timers(timers)
     , m_windows(windows)
     , m_screens(screens)

@@ -21,7 +21,7 @@ class PersonaToastHostView;
 class PersonaToastController final : public NoticeToastPresenting
 {
 public:
-    PersonaToastController(TimerSource &timers, OverlayWindows &windows, const OverlayScreens &screens);
+    PersonaToastController(const OverlayScreens &screens, OverlayWindows &windows, TimerSource &timers);
     ~PersonaToastController() override;
     PersonaToastController(const PersonaToastController &) = delete;
     PersonaToastController &operator=(const PersonaToastController &) = delete;

@@ -1,7 +1,10 @@
 #include "ui/overlays/FloatingPanelController.h"
+#include "ui/overlays/HandsFreeToastController.h"
 #include "ui/overlays/OverlayPanel.h"
+#include "ui/overlays/PersonaToastController.h"
 
 #include "overlays/RecordingViewModel.h"
+#include "platform/linux/ClipboardPasteboard.h"
 #include "platform/linux/QtScreenLayout.h"
 #include "platform/linux/X11OverlayWindows.h"
 #include "platform/linux/XTestKeySynthesizer.h"
@@ -146,9 +149,15 @@ TEST(OverlayFocusTest, ShowingTheOverlaysLeavesTheFocusWithTheOtherApplication)
     EventLoopTimerSource timers;
     RecordingViewModel model;
     FloatingPanelController capsule(model, screens, windows, timers);
+    ClipboardPasteboard pasteboard;
+    HandsFreeToastController resultToast(screens, windows, pasteboard, timers, [&] { return capsule.visibleFrame(); });
+    PersonaToastController noticeToast(screens, windows, timers);
     model.setStatus(RecordingStatus::listening());
     capsule.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(capsule.panel()->windowHandle()));
+    noticeToast.show(QStringLiteral("Persona: Boss"), capsule.visibleFrame(), 0);
+    resultToast.show(HandsFreeToastStyle::result, QStringLiteral("The result"), QStringLiteral("Result"), nullptr, 0);
+    for (const OverlayPanel *panel : {capsule.panel(), noticeToast.panel(), resultToast.panel()})
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel->windowHandle()));
 
     EXPECT_EQ(QGuiApplication::focusWindow(), nullptr);
     // What is typed now still reaches the other application.
