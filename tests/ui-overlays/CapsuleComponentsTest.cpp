@@ -110,4 +110,27 @@ TEST(ImageBlurTest, SpreadsAShapeEvenlyAndSoftensItsEdges)
     EXPECT_EQ(blurred(square, 0), square.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
+TEST(ImageBlurTest, KeepsTheWeightOfWhatItSpreads)
+{
+    QImage square(41, 41, QImage::Format_ARGB32_Premultiplied);
+    square.fill(Qt::transparent);
+    for (int y = 17; y < 24; ++y) {
+        for (int x = 17; x < 24; ++x)
+            square.setPixel(x, y, qRgba(255, 255, 255, 255));
+    }
+    const QImage soft = blurred(square, 3);
+    auto alpha = [&soft](int x, int y) { return qAlpha(soft.pixel(x, y)); };
+    EXPECT_LT(alpha(20, 20), 255);
+    EXPECT_GT(alpha(20, 12), 0);
+    EXPECT_EQ(alpha(20, 12), alpha(20, 28));
+    EXPECT_EQ(alpha(12, 20), alpha(28, 20));
+    EXPECT_EQ(alpha(0, 0), 0);
+    qint64 total = 0;
+    for (int y = 0; y < soft.height(); ++y) {
+        for (int x = 0; x < soft.width(); ++x)
+            total += alpha(x, y);
+    }
+    EXPECT_NEAR(double(total), 49.0 * 255, 49.0 * 255 * 0.1) << "integer rounding only";
+}
+
 } // namespace

@@ -1,6 +1,6 @@
 #include "ui/overlays/HandsFreeResultToastBackground.h"
 
-#include "ui/overlays/HandsFreeToastBlur.h"
+#include "ui/overlays/ImageBlur.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -70,7 +70,7 @@ QImage HandsFreeResultToastBackground::blurredOutline(QSizeF size, qreal pixelRa
         painter.scale(pixelRatio, pixelRatio);
         painter.strokePath(shape(QRectF(QPointF(margin, margin), size)), QPen(greyAt(1, 0.08f), 1));
     }
-    m_blurredOutline = HandsFreeToastBlur::blurred(outline, glowBlurRadius * pixelRatio);
+    m_blurredOutline = blurred(outline, glowBlurRadius * pixelRatio);
     m_blurredOutline.setDevicePixelRatio(pixelRatio);
     return m_blurredOutline;
 }

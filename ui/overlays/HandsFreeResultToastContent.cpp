@@ -1,9 +1,9 @@
 #include "ui/overlays/HandsFreeResultToastContent.h"
 
-#include "ui/overlays/HandsFreeToastBlur.h"
 #include "ui/overlays/HandsFreeToastButton.h"
 #include "ui/overlays/HandsFreeToastCloseIcon.h"
 #include "ui/overlays/HandsFreeToastLabel.h"
+#include "ui/overlays/ImageBlur.h"
 
 #include "core/Localization.h"
 #include "ui/widgets/ViewStyle.h"
@@ -147,7 +147,7 @@ void HandsFreeResultToastContent::paintCopyShadow(QPainter &painter)
         shadow.scale(ratio, ratio);
         shadow.fillPath(pill(QRectF(QPointF(margin, margin), button.size())), QColor::fromRgbF(0, 0, 0, 0.08f));
         shadow.end();
-        m_copyShadow = HandsFreeToastBlur::blurred(patch, deviation * ratio);
+        m_copyShadow = blurred(patch, deviation * ratio);
         m_copyShadow.setDevicePixelRatio(ratio);
     }
     painter.save();
