@@ -58,12 +58,8 @@ HandsFreeResultToastContent::HandsFreeResultToastContent(const QString &title, c
     titleRow->addWidget(new HandsFreeToastLabel(title, viewstyle::systemFont(13, QFont::Medium), white(0.98f), 1), 0,
                         Qt::AlignVCenter);
     titleRow->addStretch(1);
-    m_closeButton = new HandsFreeToastButton(QSize(28, 28), localizedString(QStringLiteral("roda_dashboard_common_close")),
-                                             [](QPainter &painter, const QRectF &rect, bool hovering) {
-                                                 HandsFreeToastCloseIcon icon;
-                                                 icon.showsBackground = hovering;
-                                                 icon.paint(painter, rect);
-                                             });
+    m_closeButton = HandsFreeToastCloseIcon::makeButton(QSize(28, 28),
+                                                        localizedString(QStringLiteral("roda_dashboard_common_close")));
     connect(m_closeButton, &QAbstractButton::clicked, this, [dismissAction] { dismissAction(); });
     titleRow->addWidget(m_closeButton, 0, Qt::AlignVCenter);
     heading->addLayout(titleRow);

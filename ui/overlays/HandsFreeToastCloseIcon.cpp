@@ -1,5 +1,7 @@
 #include "ui/overlays/HandsFreeToastCloseIcon.h"
 
+#include "ui/overlays/HandsFreeToastButton.h"
+
 #include <QPainter>
 
 void HandsFreeToastCloseIcon::paint(QPainter &painter, const QRectF &frame) const
@@ -23,4 +25,13 @@ void HandsFreeToastCloseIcon::paint(QPainter &painter, const QRectF &frame) cons
     painter.drawLine(QPointF(5.33337, 5.33325), QPointF(10.6667, 10.6666));
     painter.drawLine(QPointF(10.6666, 5.33325), QPointF(5.33329, 10.6666));
     painter.restore();
+}
+
+HandsFreeToastButton *HandsFreeToastCloseIcon::makeButton(QSize size, const QString &toolTip)
+{
+    return new HandsFreeToastButton(size, toolTip, [](QPainter &painter, const QRectF &rect, bool hovering) {
+        HandsFreeToastCloseIcon icon;
+        icon.showsBackground = hovering;
+        icon.paint(painter, rect);
+    });
 }

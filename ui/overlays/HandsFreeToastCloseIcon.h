@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QColor>
+#include <QSize>
+#include <QString>
 
+class HandsFreeToastButton;
 class QPainter;
 class QRectF;
 
@@ -15,4 +18,7 @@ struct HandsFreeToastCloseIcon
 
     // Draws the icon centred in `frame`.
     void paint(QPainter &painter, const QRectF &frame) const;
+
+    // A close button of `size` showing the icon, with `toolTip`.
+    static HandsFreeToastButton *makeButton(QSize size, const QString &toolTip);
 };

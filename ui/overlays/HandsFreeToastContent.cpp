@@ -56,12 +56,8 @@ HandsFreeToastContent::HandsFreeToastContent(const QString &title, const QString
         connect(m_copyButton, &QAbstractButton::clicked, this, [copyAction] { copyAction(); });
         buttons->addWidget(m_copyButton, 0, Qt::AlignVCenter);
     }
-    m_closeButton = new HandsFreeToastButton(QSize(26, 26), localizedString(QStringLiteral("handsfree_toast_dismiss_prompt")),
-                                             [](QPainter &painter, const QRectF &rect, bool hovering) {
-                                                 HandsFreeToastCloseIcon icon;
-                                                 icon.showsBackground = hovering;
-                                                 icon.paint(painter, rect);
-                                             });
+    m_closeButton = HandsFreeToastCloseIcon::makeButton(QSize(26, 26),
+                                                        localizedString(QStringLiteral("handsfree_toast_dismiss_prompt")));
     connect(m_closeButton, &QAbstractButton::clicked, this, [dismissAction] { dismissAction(); });
     buttons->addWidget(m_closeButton, 0, Qt::AlignVCenter);
     column->addLayout(buttons);
