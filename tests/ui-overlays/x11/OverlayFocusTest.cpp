@@ -19,7 +19,19 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
+
 namespace {
+
+bool hasProperty(Display *display, Window window, Atom name)
+{
+    int count = 0;
+    Atom *atoms = XListProperties(display, window, &count);
+    const bool found = atoms && std::find(atoms, atoms + count, name) != atoms + count;
+    if (atoms)
+        XFree(atoms);
+    return found;
+}
 
 // The root window's properties, through a connection of its own.
 class RootProperties
@@ -47,7 +59,7 @@ public:
         }
         return result;
     }
-    bool has(const char *name) const { return names().contains(XInternAtom(m_display, name, False)); }
+    Display *display() const { return m_display; }
     void remove(Atom name) const
     {
         XDeleteProperty(m_display, DefaultRootWindow(m_display), name);
@@ -82,9 +94,19 @@ public:
         }
     }
 
+    // Waits until the window manager manages a window of ours: it announces itself before it
+    // has taken over the windows, and a window shown in between would be left unmanaged.
     bool waitUntilRunning()
     {
-        return QTest::qWaitFor([this] { return m_root.has("_NET_SUPPORTING_WM_CHECK"); }, 20000);
+        Display *display = m_root.display();
+        const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+        XMapWindow(display, probe);
+        XSync(display, False);
+        const Atom state = XInternAtom(display, "WM_STATE", False);
+        const bool managed = QTest::qWaitFor([&] { return hasProperty(display, probe, state); }, 20000);
+        XDestroyWindow(display, probe);
+        XSync(display, False);
+        return managed;
     }
 
 private:
