@@ -23,5 +23,6 @@ void addHotwordRoutes(DevService &service);
 void addPersonaRoutes(DevService &service);
 void addBatchRecognitionRoutes(DevService &service);
 void addHistoryRoutes(DevService &service);
+void addMeetingRoutes(DevService &service);
 
 } // namespace devservice
