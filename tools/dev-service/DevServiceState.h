@@ -2,6 +2,7 @@
 
 #include "tools/dev-service/HistoryBook.h"
 #include "tools/dev-service/HotwordBook.h"
+#include "tools/dev-service/MeetingStreamScript.h"
 #include "tools/dev-service/PersonaBook.h"
 #include "tools/dev-service/RecognitionStreamScript.h"
 #include "tools/dev-service/UserDirectory.h"
@@ -81,6 +82,7 @@ public:
     PersonaBook &personas() { return m_personas; }
     HistoryBook &history() { return m_history; }
     RecognitionStreamScript &recognitionStream() { return m_recognitionStream; }
+    MeetingStreamScript &meetingStream() { return m_meetingStream; }
 
     // A new slot, named by the returned id.
     QString addUploadSlot(UploadSlot slot);
@@ -108,6 +110,7 @@ private:
     PersonaBook m_personas;
     HistoryBook m_history;
     RecognitionStreamScript m_recognitionStream;
+    MeetingStreamScript m_meetingStream;
 };
 
 } // namespace devservice

@@ -18,6 +18,7 @@ void installRoutes(DevService &service)
     addPersonaRoutes(service);
     addBatchRecognitionRoutes(service);
     addHistoryRoutes(service);
+    addMeetingStreamRoutes(service);
 }
 
 } // namespace devservice

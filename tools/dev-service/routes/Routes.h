@@ -23,5 +23,6 @@ void addHotwordRoutes(DevService &service);
 void addPersonaRoutes(DevService &service);
 void addBatchRecognitionRoutes(DevService &service);
 void addHistoryRoutes(DevService &service);
+void addMeetingStreamRoutes(DevService &service);
 
 } // namespace devservice
