@@ -3,6 +3,7 @@
 #include "tools/dev-service/HistoryBook.h"
 #include "tools/dev-service/HotwordBook.h"
 #include "tools/dev-service/MeetingBook.h"
+#include "tools/dev-service/MeetingStreamScript.h"
 #include "tools/dev-service/PersonaBook.h"
 #include "tools/dev-service/RecognitionStreamScript.h"
 #include "tools/dev-service/UserDirectory.h"
@@ -83,6 +84,7 @@ public:
     HistoryBook &history() { return m_history; }
     RecognitionStreamScript &recognitionStream() { return m_recognitionStream; }
     MeetingBook &meetings() { return m_meetings; }
+    MeetingStreamScript &meetingStream() { return m_meetingStream; }
 
     // A new slot, named by the returned id.
     QString addUploadSlot(UploadSlot slot);
@@ -111,6 +113,7 @@ private:
     HistoryBook m_history;
     RecognitionStreamScript m_recognitionStream;
     MeetingBook m_meetings;
+    MeetingStreamScript m_meetingStream;
 };
 
 } // namespace devservice

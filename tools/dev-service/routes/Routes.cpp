@@ -19,6 +19,7 @@ void installRoutes(DevService &service)
     addBatchRecognitionRoutes(service);
     addHistoryRoutes(service);
     addMeetingRoutes(service);
+    addMeetingStreamRoutes(service);
 }
 
 } // namespace devservice

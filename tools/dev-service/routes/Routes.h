@@ -24,5 +24,6 @@ void addPersonaRoutes(DevService &service);
 void addBatchRecognitionRoutes(DevService &service);
 void addHistoryRoutes(DevService &service);
 void addMeetingRoutes(DevService &service);
+void addMeetingStreamRoutes(DevService &service);
 
 } // namespace devservice
