@@ -111,9 +111,13 @@ void MeetingRealtimeController::handleReady(const MeetingWebSocketClient::ReadyI
             m_storage, chunkScope, m_deviceID + QLatin1Char('/') + serverSessionID(), chunkExtension, chunkContentType,
             chunkSampleRate, m_currentSession->accessToken);
     }
-    // Stopped while connecting: no capture any more, only the ids were wanted.
-    if (m_state == State::Stopping)
+    // Stopped while connecting: no capture; the "end" sent then went nowhere, as the socket was
+    // not open yet, so it goes now.
+    if (m_state == State::Stopping) {
+        QPointer<MeetingRealtimeController> self(this);
+        m_stopTask = async::TaskHandle<>([self](async::CancellationToken) { return sendStopAfterChunks(self, std::nullopt); });
         return;
+    }
     if (const std::optional<QString> reason = m_audioStream->start()) {
         failSession(*reason);
         return;

@@ -199,3 +199,37 @@ TEST_F(MeetingRealtimeTest, EndFollowsChunksQueuedWhileStopping)
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->data, late);
 }
+
+// A stop while the socket is still opening sends "end" once the service is ready, so the
+// session ends on the service's final rather than on the time-out.
+TEST_F(MeetingRealtimeTest, StopWhileConnectingEndsOnTheFinal)
+{
+    auto controller = makeController();
+
+    controller->start();
+    ASSERT_EQ(controller->state(), Controller::State::Connecting);
+    controller->stop();
+    ASSERT_TRUE(waitForReport());
+
+    EXPECT_EQ(connection()->types(), (QStringList{QStringLiteral("end"), QStringLiteral("final_ack")}));
+    EXPECT_EQ(microphone.device(QStringLiteral("mic"))->startAttempts, 0);
+    ASSERT_EQ(outcome.completions.size(), 1);
+    EXPECT_EQ(outcome.completions.first().finalText, Script::defaultFinalText);
+    EXPECT_EQ(waits, (std::vector<std::chrono::milliseconds>{Controller::stopTimeoutInterval}));
+}
+
+// A capture that stops delivering ends the meeting with what reached the service.
+TEST_F(MeetingRealtimeTest, LostInputEndsTheMeeting)
+{
+    auto controller = makeController();
+
+    ASSERT_TRUE(startStreaming(*controller));
+    play(0.6);
+    ASSERT_TRUE(waitForFrames(QStringLiteral("audio_frame"), 1));
+    microphone.removeDevice(QStringLiteral("mic"));
+    ASSERT_TRUE(waitForReport());
+
+    EXPECT_TRUE(connection()->types().contains(QStringLiteral("end")));
+    ASSERT_EQ(outcome.completions.size(), 1);
+    EXPECT_EQ(controller->state(), Controller::State::Completed);
+}
