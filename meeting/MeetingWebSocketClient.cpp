@@ -46,9 +46,8 @@ MeetingWebSocketClient::MeetingWebSocketClient(const NetworkSessionFactory &fact
 
 MeetingWebSocketClient::~MeetingWebSocketClient()
 {
+    // Also ends a running open().
     close();
-    if (auto *opening = std::exchange(m_opening, nullptr))
-        opening->openLater();
 }
 
 std::optional<QUrl> MeetingWebSocketClient::streamURL(const std::optional<QString> &baseURL, const QString &sessionID)
@@ -103,13 +102,16 @@ QCoro::Task<void> MeetingWebSocketClient::open(QString sessionID, QString access
     m_opening = &settled;
     QTimer deadline;
     deadline.setSingleShot(true);
-    connect(&deadline, &QTimer::timeout, this, [this] {
+    connect(&deadline, &QTimer::timeout, this, [this, opening = &settled] {
+        // The opening may have settled with its resumption still queued.
+        if (m_opening != opening)
+            return;
         const QString description = QStringLiteral("Meeting socket opening timed out");
         m_logger.error(QStringLiteral("Meeting WS open failed: ") + description);
         reportRouteFailure(QAbstractSocket::SocketTimeoutError, description, QStringLiteral("meeting.ws"));
         fail(description);
     });
-    deadline.start(openingTimeout);
+    deadline.start(m_openingTimeout);
     m_logger.info(QStringLiteral("Meeting WS opening session=") + sessionID);
     m_task->open(request);
     // Settled by "ready", a failure, close() or the destructor; `this` is not touched afterwards.

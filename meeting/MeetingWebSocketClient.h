@@ -74,8 +74,8 @@ public:
         FinalPayload finalPayload;
     };
 
-    // How long an opening may take, from the handshake to the server's "ready".
-    static constexpr std::chrono::seconds openingTimeout{15};
+    // How long an opening may take, from the handshake to the server's "ready", unless set.
+    static constexpr std::chrono::seconds defaultOpeningTimeout{15};
     static constexpr const char *streamPath = "/agent-asr/meeting/stream";
 
     explicit MeetingWebSocketClient(const NetworkSessionFactory &factory, QObject *parent = nullptr);
@@ -86,6 +86,8 @@ public:
     // socket dropped), or without either when close() or the client's end interrupts it. Does
     // nothing while a socket is already open or opening.
     QCoro::Task<void> open(QString sessionID, QString accessToken);
+    // For the openings that follow.
+    void setOpeningTimeout(std::chrono::milliseconds timeout) { m_openingTimeout = timeout; }
     bool isConnected() const { return m_isConnected; }
     bool didReceiveFinal() const { return m_didReceiveFinal; }
 
@@ -129,6 +131,7 @@ private:
     RodaLogger m_logger;
     DeletedLater<QWebSocket> m_task;
     async::detail::ResumeLatch *m_opening = nullptr;
+    std::chrono::milliseconds m_openingTimeout = defaultOpeningTimeout;
     bool m_isConnected = false;
     bool m_didReceiveFinal = false;
 };

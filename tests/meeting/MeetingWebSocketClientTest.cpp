@@ -401,6 +401,21 @@ TEST_F(MeetingWebSocketClientTest, AnUnreachableServiceFailsTheOpening)
     EXPECT_EQ(client->reports[0].source, QStringLiteral("meeting.ws"));
 }
 
+TEST_F(MeetingWebSocketClientTest, AServerThatNeverSaysReadyFailsTheOpeningInTime)
+{
+    script().setGreets(false);
+    client->setOpeningTimeout(std::chrono::milliseconds(50));
+    open(accessToken);
+
+    EXPECT_FALSE(client->isConnected());
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].kind, Kind::failure);
+    EXPECT_EQ(events[0].text, QStringLiteral("Meeting socket opening timed out"));
+    ASSERT_EQ(client->reports.size(), 1);
+    EXPECT_EQ(client->reports[0].error, QAbstractSocket::SocketTimeoutError);
+    ASSERT_TRUE(waitFor([this] { return !connection()->socket; })) << "the client let the socket go";
+}
+
 TEST_F(MeetingWebSocketClientTest, DestroyingTheClientWhileItOpensEndsTheOpening)
 {
     QCoro::Task<void> opening = client->open(sessionID, accessToken);

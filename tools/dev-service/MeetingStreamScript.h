@@ -65,6 +65,11 @@ public:
     void setBackendSessionID(std::optional<QString> sessionID) { m_backendSessionID = std::move(sessionID); }
     const std::optional<QString> &backendSessionID() const { return m_backendSessionID; }
 
+    // Whether an accepted socket is greeted with "ready" (it is unless set): a server that never
+    // greets lets the client's opening time out.
+    void setGreets(bool greets) { m_greets = greets; }
+    bool greets() const { return m_greets; }
+
     // Answers to the next "end" messages, used up in order; without one the answer is a final
     // with defaultFinalText.
     void scriptAnswer(Answer answer) { m_answers.push_back(std::move(answer)); }
@@ -80,6 +85,7 @@ public:
 
 private:
     bool m_chunkEnabled = false;
+    bool m_greets = true;
     std::optional<QString> m_backendSessionID;
     std::deque<Answer> m_answers;
     QStringList m_partials;

@@ -19,7 +19,7 @@
 // The stand-in (MeetingStreamScript) records every frame of an accepted socket, decodes the audio,
 // sends its scripted partials one after each audio delivery, and answers "end" with its scripted
 // answer: a final, an error, nothing at all (so that the client's own time-out is reached), or a
-// dropped connection.
+// dropped connection. It can also leave an accepted socket without its "ready".
 #include "tools/dev-service/DevService.h"
 #include "tools/dev-service/MeetingStreamScript.h"
 #include "tools/dev-service/routes/Routes.h"
@@ -96,6 +96,8 @@ void addMeetingStreamRoutes(DevService &service)
         connection->userID = userID;
         QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
                          [&script, socket, connection](const QString &text) { receive(script, socket, *connection, text); });
+        if (!script.greets())
+            return;
         send(socket, QStringLiteral("ready"),
              {{QStringLiteral("chunk_enabled"), script.chunkEnabled()},
               {QStringLiteral("session_id"), script.backendSessionID().value_or(connection->sessionID)}});
