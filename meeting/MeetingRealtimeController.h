@@ -103,7 +103,8 @@ public:
     // The user ends the meeting: the rest of the audio is delivered, "end" is sent, and the
     // session is finalised on the final event or after the stop time-out.
     void stop();
-    // Aborts without a result; no callback is called for it.
+    // Aborts: capture, socket and deliveries stop at once and no callback is called for it; a
+    // finalisation already under way still ends with its own report.
     void cancel();
 
     // Queues one chunk of captured audio for delivery; an empty one is ignored.
@@ -121,7 +122,7 @@ public:
     QCoro::Task<std::optional<MeetingResultResponse>> fetchMeetingResult(async::CancellationToken token = {});
 
     std::function<void(const QString &)> onPartial;
-    // Both are called from the event loop, at most once per session, never for a cancel().
+    // Both are called from the event loop, at most once per session between them.
     std::function<void(const FinalResult &)> onCompleted;
     std::function<void(const QString &)> onError;
 
