@@ -169,6 +169,12 @@ void MeetingRealtimeController::failSession(const QString &message)
     m_logger.error(QStringLiteral("Meeting realtime session failed: ") + message);
     tearDown();
     m_state = State::Failed;
+    reportErrorLater(message);
+}
+
+void MeetingRealtimeController::reportErrorLater(const QString &message)
+{
+    // From the event loop, so the owner never hears of the end inside one of its own calls.
     QMetaObject::invokeMethod(
         this,
         [this, message] {

@@ -132,6 +132,7 @@ private:
     void handleEvent(const MeetingWebSocketClient::Event &event);
     void handleReady(const MeetingWebSocketClient::ReadyInfo &ready);
     void failSession(const QString &message);
+    void reportErrorLater(const QString &message);
     void tearDown();
 
     static QCoro::Task<void> deliverChunk(QPointer<MeetingRealtimeController> self, QByteArray chunk,

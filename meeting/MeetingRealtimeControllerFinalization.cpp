@@ -220,11 +220,5 @@ void MeetingRealtimeController::report(const FinalResult &result, FinalizationRe
                                           : QStringLiteral("app_meeting_result_not_ready_check_records_later"));
     if (stored && hasText(stored->error))
         message = *stored->error;
-    QMetaObject::invokeMethod(
-        this,
-        [this, message] {
-            if (onError)
-                onError(message);
-        },
-        Qt::QueuedConnection);
+    reportErrorLater(message);
 }

@@ -52,18 +52,12 @@ MeetingWebSocketClient::~MeetingWebSocketClient()
 
 std::optional<QUrl> MeetingWebSocketClient::streamURL(const std::optional<QString> &baseURL, const QString &sessionID)
 {
-    if (!baseURL)
+    std::optional<QUrl> url = webSocketEndpoint(baseURL, QString::fromLatin1(streamPath));
+    if (!url)
         return std::nullopt;
-    const QUrl base(*baseURL, QUrl::StrictMode);
-    if (!base.isValid() || base.scheme().isEmpty() || base.host().isEmpty())
-        return std::nullopt;
-    QUrl url = withWebSocketScheme(base);
-    url.setPath(QString::fromLatin1(streamPath));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("session_id"), sessionID);
-    url.setQuery(query);
-    if (!url.isValid())
-        return std::nullopt;
+    url->setQuery(query);
     return url;
 }
 

@@ -12,16 +12,7 @@ namespace ASRStreamingMessages {
 
 std::optional<QUrl> streamingURL(const std::optional<QString> &baseURL)
 {
-    if (!baseURL)
-        return std::nullopt;
-    const QUrl base(*baseURL, QUrl::StrictMode);
-    if (!base.isValid() || base.scheme().isEmpty() || base.host().isEmpty())
-        return std::nullopt;
-    QUrl url = withWebSocketScheme(base);
-    url.setPath(QStringLiteral("/agent-asr/ws-std"));
-    if (!url.isValid())
-        return std::nullopt;
-    return url;
+    return webSocketEndpoint(baseURL, QStringLiteral("/agent-asr/ws-std"));
 }
 
 qint64 nowMilliseconds()
