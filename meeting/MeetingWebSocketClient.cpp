@@ -4,6 +4,7 @@
 #include "core/ClientHeaders.h"
 #include "orv/OrvDomainManager.h"
 #include "services/AppDomainKey.h"
+#include "services/JsonMembers.h"
 #include "services/NetworkSelector.h"
 #include "services/WebSocketScheme.h"
 
@@ -18,17 +19,8 @@
 
 namespace {
 
-std::optional<QString> optionalText(const QJsonObject &data, const QString &key)
-{
-    const QJsonValue value = data.value(key);
-    return value.isString() ? std::optional(value.toString()) : std::nullopt;
-}
-
-std::optional<double> optionalNumber(const QJsonObject &data, const QString &key)
-{
-    const QJsonValue value = data.value(key);
-    return value.isDouble() ? std::optional(value.toDouble()) : std::nullopt;
-}
+using JsonMembers::lenientNumber;
+using JsonMembers::lenientText;
 
 QString socketFailureDescription(const QWebSocket &socket)
 {
@@ -151,12 +143,12 @@ void MeetingWebSocketClient::handleIncoming(const QString &text)
     if (type == QLatin1String("ready")) {
         handleReady(data);
     } else if (type == QLatin1String("partial")) {
-        if (const auto partial = optionalText(data, QStringLiteral("text")))
+        if (const auto partial = lenientText(data, QStringLiteral("text")))
             deliver(Event{Event::Kind::partial, {}, *partial, {}});
     } else if (type == QLatin1String("final")) {
         handleFinal(data);
     } else if (type == QLatin1String("error")) {
-        const QString message = optionalText(data, QStringLiteral("message")).value_or(QStringLiteral("meeting server error"));
+        const QString message = lenientText(data, QStringLiteral("message")).value_or(QStringLiteral("meeting server error"));
         m_logger.error(QStringLiteral("Meeting WS server error: ") + message);
         // An error instead of "ready" refuses the session.
         if (!m_isConnected)
@@ -172,7 +164,7 @@ void MeetingWebSocketClient::handleReady(const QJsonObject &data)
         return;
     m_isConnected = true;
     const ReadyInfo ready{data.value(QStringLiteral("chunk_enabled")).toBool(false),
-                          optionalText(data, QStringLiteral("session_id"))};
+                          lenientText(data, QStringLiteral("session_id"))};
     settleOpening();
     deliver(Event{Event::Kind::ready, ready, {}, {}});
 }
@@ -183,10 +175,10 @@ void MeetingWebSocketClient::handleFinal(const QJsonObject &data)
     if (m_didReceiveFinal)
         return;
     m_didReceiveFinal = true;
-    FinalPayload payload{optionalText(data, QStringLiteral("final_text")).value_or(QString()),
-                         optionalText(data, QStringLiteral("transcript_text")),
-                         optionalText(data, QStringLiteral("transcript_path")), optionalText(data, QStringLiteral("audio_path")),
-                         optionalNumber(data, QStringLiteral("duration"))};
+    FinalPayload payload{lenientText(data, QStringLiteral("final_text")).value_or(QString()),
+                         lenientText(data, QStringLiteral("transcript_text")),
+                         lenientText(data, QStringLiteral("transcript_path")), lenientText(data, QStringLiteral("audio_path")),
+                         lenientNumber(data, QStringLiteral("duration"))};
     deliver(Event{Event::Kind::final, {}, {}, std::move(payload)});
 }
 

@@ -86,6 +86,12 @@ std::optional<bool> lenientBool(const QJsonObject &object, const QString &key)
     return value.isBool() ? std::optional(value.toBool()) : std::nullopt;
 }
 
+std::optional<double> lenientNumber(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue value = object.value(key);
+    return value.isDouble() ? std::optional(value.toDouble()) : std::nullopt;
+}
+
 QJsonObject object(const QJsonValue &value, const QString &what)
 {
     if (!value.isObject())

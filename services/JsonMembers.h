@@ -28,6 +28,7 @@ std::optional<QMap<QString, QString>> optionalTextMap(const QJsonObject &object,
 
 std::optional<QString> lenientText(const QJsonObject &object, const QString &key);
 std::optional<bool> lenientBool(const QJsonObject &object, const QString &key);
+std::optional<double> lenientNumber(const QJsonObject &object, const QString &key);
 
 // The value as an object; throws TypeMismatch naming `what` otherwise.
 QJsonObject object(const QJsonValue &value, const QString &what);

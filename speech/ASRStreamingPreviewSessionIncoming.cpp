@@ -5,6 +5,8 @@
 #include "speech/GraphemeCount.h"
 #include "speech/LooseNumbers.h"
 
+#include "services/JsonMembers.h"
+
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,11 +18,7 @@
 
 namespace {
 
-std::optional<QString> text(const QJsonObject &object, const QString &key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isString() ? std::optional(value.toString()) : std::nullopt;
-}
+using JsonMembers::lenientText;
 
 std::optional<QJsonObject> object(const QJsonObject &from, const QString &key)
 {
@@ -95,9 +93,9 @@ QString resultSummary(const std::optional<QJsonObject> &result)
     if (!result)
         return QStringLiteral("-");
     return QStringLiteral("status=%1 text_len=%2 persona=%3")
-        .arg(orDash(text(*result, QStringLiteral("status"))))
-        .arg(graphemeCount(text(*result, QStringLiteral("text")).value_or(QString())))
-        .arg(text(*result, QStringLiteral("persona_mask")).value_or(QString()));
+        .arg(orDash(lenientText(*result, QStringLiteral("status"))))
+        .arg(graphemeCount(lenientText(*result, QStringLiteral("text")).value_or(QString())))
+        .arg(lenientText(*result, QStringLiteral("persona_mask")).value_or(QString()));
 }
 
 QString profilingPairs(const QJsonObject &profiling)
@@ -126,7 +124,7 @@ void ASRStreamingPreviewSession::handleIncoming(const QString &messageText)
     const QJsonObject payload = data.isObject() ? data.toObject() : message;
     m_logger.error(QStringLiteral("WS raw_json=") + describe(payload));
 
-    const QString sessionID = text(payload, QStringLiteral("session_id")).value_or(m_sessionID);
+    const QString sessionID = lenientText(payload, QStringLiteral("session_id")).value_or(m_sessionID);
     if (type == QLatin1String("ready")) {
         m_logger.debug(QStringLiteral("上下文信息---- WS ready session=%1 raw=%2").arg(sessionID, describe(payload)));
     } else if (type == QLatin1String("config_ack")) {
@@ -137,7 +135,7 @@ void ASRStreamingPreviewSession::handleIncoming(const QString &messageText)
                            .arg(acknowledged.value_or(m_configSequence))
                            .arg(describe(payload)));
     } else if (type == QLatin1String("partial")) {
-        if (const auto partial = text(payload, QStringLiteral("text")))
+        if (const auto partial = lenientText(payload, QStringLiteral("text")))
             m_onPartial(*partial);
     } else if (type == QLatin1String("error")) {
         handleError(message, payload, messageText);
@@ -148,23 +146,23 @@ void ASRStreamingPreviewSession::handleIncoming(const QString &messageText)
 
 void ASRStreamingPreviewSession::handleError(const QJsonObject &message, const QJsonObject &payload, const QString &raw)
 {
-    const QString sessionID = text(payload, QStringLiteral("session_id")).value_or(m_sessionID);
+    const QString sessionID = lenientText(payload, QStringLiteral("session_id")).value_or(m_sessionID);
     std::optional<QString> errorMessage;
     for (const auto *key : {"msg", "error", "error_message", "message", "detail"}) {
-        if ((errorMessage = text(payload, QLatin1String(key))))
+        if ((errorMessage = lenientText(payload, QLatin1String(key))))
             break;
     }
     std::optional<QString> traceID;
     for (const QJsonObject *source : {&payload, &message}) {
         for (const auto *key : {"trace_id", "trace"}) {
             if (!traceID)
-                traceID = text(*source, QLatin1String(key));
+                traceID = lenientText(*source, QLatin1String(key));
         }
     }
     const std::optional<QString> code = errorCodeText(payload);
     m_logger.error(QStringLiteral("WS server error raw_text=") + describeRaw(raw));
     m_logger.error(QStringLiteral("WS server error session=%1 code=%2 msg=%3 detail=%4 trace_id=%5 raw=%6")
-                       .arg(sessionID, orDash(code), orDash(errorMessage), orDash(text(payload, QStringLiteral("detail"))),
+                       .arg(sessionID, orDash(code), orDash(errorMessage), orDash(lenientText(payload, QStringLiteral("detail"))),
                             orDash(traceID), describe(payload)));
     // An error about another dictation's stream must not end this one.
     if (sessionID != m_sessionID) {
@@ -178,9 +176,9 @@ void ASRStreamingPreviewSession::handleError(const QJsonObject &message, const Q
 
 void ASRStreamingPreviewSession::handleFinal(const QJsonObject &payload, const QString &raw)
 {
-    const QString transcript = text(payload, QStringLiteral("text"))
-                                   .value_or(text(payload, QStringLiteral("final")).value_or(QString()));
-    const QString sessionID = text(payload, QStringLiteral("session_id")).value_or(m_sessionID);
+    const QString transcript = lenientText(payload, QStringLiteral("text"))
+                                   .value_or(lenientText(payload, QStringLiteral("final")).value_or(QString()));
+    const QString sessionID = lenientText(payload, QStringLiteral("session_id")).value_or(m_sessionID);
     const QString trimmed = transcript.trimmed();
     const bool placeholder = trimmed.isEmpty() || trimmed == QLatin1String("#");
     if (placeholder) {
@@ -211,7 +209,7 @@ void ASRStreamingPreviewSession::handleFinal(const QJsonObject &payload, const Q
 bool ASRStreamingPreviewSession::reportFinalError(const QJsonObject &payload, const QString &sessionID)
 {
     const std::optional<qint64> code = finalErrorCode(payload);
-    std::optional<QString> errorMessage = text(payload, QStringLiteral("error_message"));
+    std::optional<QString> errorMessage = lenientText(payload, QStringLiteral("error_message"));
     if (errorMessage)
         errorMessage = errorMessage->trimmed();
     if (!code && (!errorMessage || errorMessage->isEmpty()))
@@ -227,7 +225,7 @@ void ASRStreamingPreviewSession::deliverFinal(const QJsonObject &payload, const 
 {
     ASRStreamingFinalMessage final{sessionID,
                                    transcript,
-                                   text(payload, QStringLiteral("audio_url")),
+                                   lenientText(payload, QStringLiteral("audio_url")),
                                    object(payload, QStringLiteral("polish")),
                                    object(payload, QStringLiteral("task")),
                                    object(payload, QStringLiteral("profiling")),
