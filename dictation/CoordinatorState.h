@@ -1,0 +1,119 @@
+#pragma once
+
+#include "async/TaskHandle.h"
+#include "core/RodaLogger.h"
+#include "dictation/DictationMetrics.h"
+#include "dictation/DictationRequest.h"
+#include "dictation/EndASRAnalyticsContext.h"
+#include "dictation/MeetingArtifactsSnapshot.h"
+#include "dictation/StartASRAnalyticsContext.h"
+#include "dictation/StreamingFinalResult.h"
+#include "input/hotkeys/HotkeyScheduler.h"
+#include "meeting/MeetingContext.h"
+#include "meeting/MeetingRealtimeController.h"
+#include "platform/RunningApplication.h"
+#include "speech/ASRStreamingServerError.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMetaObject>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ASRStreamingPreviewHandle;
+class MeetingSessionController;
+
+// The coordinator's state, shared by its stages. Main thread only. Times are seconds on the
+// coordinator's clock (DictationEnvironment::scheduler->now()). A task field holds a running
+// asynchronous task (cancelled when replaced or cleared); a work item is a pending delayed block
+// (dropped = cancelled).
+struct CoordinatorState
+{
+    // Recording and shortcut.
+    async::TaskHandle<> transcriptionTask;
+    bool isRecording = false;
+    bool isHotkeyPressed = false;
+    bool ignoreNextHotkeyUp = false;
+    std::unique_ptr<ScheduledWork> hotkeyHoldWorkItem;
+    bool handsFreeActive = false;
+
+    // The running dictation. `recordingGeneration` grows at every recording start; an opening, a
+    // callback or a result that carries an older generation or another session id is dropped.
+    quint64 recordingGeneration = 0;
+    std::optional<DictationRequest> activeRequest;
+    std::optional<QString> activeRequestID;
+    std::optional<QString> activeDictationSessionID;
+    std::optional<QString> activeRecordingInputUID;
+    std::optional<QString> activeOnboardingType;
+    std::optional<RunningApplication> previousActiveApplication;
+    std::optional<RunningApplication> dictationTargetApplication;
+    QSet<QString> suppressedResultRequestIDs;
+
+    // Device switch.
+    bool deviceSwitchInProgress = false;
+    bool shouldResumeAfterDeviceSwitch = false;
+    std::optional<QString> deviceSwitchPendingRequestID;
+    async::TaskHandle<> deviceSwitchTranscriptionTask;
+    int deviceSwitchInputRetryRemaining = 0;
+    int deviceSwitchInputGraceRemaining = 0;
+    std::unique_ptr<ScheduledWork> inputBootstrapWorkItem;
+
+    // Snapshot preview (when no streaming session is open).
+    async::TaskHandle<> previewTask;
+    bool previewInFlight = false;
+
+    // Streaming session.
+    std::shared_ptr<ASRStreamingPreviewHandle> streamingPreviewHandle;
+    async::TaskHandle<> streamingPreviewOpenTask;
+    async::TaskHandle<> streamingPreviewFinishTask;
+    bool streamingPreviewConnecting = false;
+    std::optional<StreamingFinalResult> streamingFinalResult;
+    std::optional<double> streamingHeartbeatAt;
+    std::optional<QString> streamingHeartbeatSessionID;
+    std::optional<QString> streamingHeartbeatLostSessionID;
+    std::optional<QString> streamingConnectionFailedSessionID;
+    QHash<QString, ASRStreamingServerError> streamingServerErrorBySessionID;
+    QSet<QString> completedStreamingSessions;
+    std::optional<QString> lastReceivedWSSessionID;
+    QString lastStreamingText;
+    std::optional<QString> lastStreamingSessionID;
+    std::optional<double> lastHeartbeatLogAt;
+
+    // Audio held while the streaming socket connects, oldest first.
+    QList<QByteArray> pendingPCMChunks;
+    int pendingPCMBytes = 0;
+    static constexpr int pendingPCMByteLimit = 256000;
+
+    static constexpr double wsHeartbeatGrace = 10;
+    static constexpr double minimumASRSubmissionDuration = 0.5;
+
+    // Mirrors of the settings.
+    double minimumRecordingDuration = 0;
+    double previewRefreshInterval = 0;
+    bool wsOnlyDiagnostics = false;
+    QList<QMetaObject::Connection> subscriptions;
+
+    // Analytics.
+    QHash<QString, DictationMetrics> dictationMetrics;
+    std::optional<StartASRAnalyticsContext> pendingStartASR;
+    std::unique_ptr<ScheduledWork> pendingStartASRWorkItem;
+    QHash<QString, EndASRAnalyticsContext> pendingEndASR;
+
+    // Meeting (suspended: nothing fills the session fields).
+    std::shared_ptr<MeetingSessionController> meetingSession;
+    RodaLogger meetingLogger{QStringLiteral("meeting.session")};
+    std::shared_ptr<MeetingRealtimeController> meetingRealtimeController;
+    std::optional<MeetingContext> activeMeetingContext;
+    std::optional<QString> pendingMeetingStopReason;
+    QString currentMeetingTranscript;
+    std::unique_ptr<ScheduledWork> meetingOverlayHideWorkItem;
+    std::optional<MeetingArtifactsSnapshot> lastMeetingArtifacts;
+    std::optional<MeetingRealtimeController::FinalResult> lastMeetingFinalResult;
+    std::function<void(bool)> onMeetingStateChanged;
+    std::function<void(const std::optional<MeetingArtifactsSnapshot> &)> onMeetingArtifactsChanged;
+};

@@ -1,0 +1,12 @@
+#include "dictation/ResultDelivery.h"
+
+#include "dictation/RodaCoordinator.h"
+
+ResultDelivery::ResultDelivery(RodaCoordinator &coordinator)
+    : m_coordinator(coordinator)
+{
+}
+
+void ResultDelivery::resetCapsuleAfterDelivery() {}
+
+void ResultDelivery::resetCapsuleAndEndHandsFree() {}

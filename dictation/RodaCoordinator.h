@@ -1,0 +1,128 @@
+#pragma once
+
+#include "dictation/CoordinatorState.h"
+#include "dictation/DictationEnvironment.h"
+
+#include <QJsonValue>
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+class CapsulePresentation;
+class DeviceSwitch;
+class DictationAnalytics;
+class HandsFreeLatch;
+class InputBootstrapCheck;
+class LiveText;
+class MeetingControl;
+class OutcomeRecording;
+class PendingPCMBuffer;
+class RecordingStart;
+class RecordingStop;
+class ReleaseLatency;
+class ResultDelivery;
+class ResultFinalizer;
+class ResultResolution;
+class RetryOperations;
+class SelectionCommand;
+class SnapshotPreview;
+class StreamingContext;
+class StreamingHealth;
+class StreamingPreview;
+class TranscriptionProcessing;
+
+// The one object that drives every dictation, from the press of the push-to-talk shortcut to the
+// delivered text. It holds the shared state and the services, and owns one object per stage
+// (start, streaming, stop, processing, finalising, delivery, outcome, ...); the stages reach each
+// other through it. Main thread only. Tasks started by a stage hold the coordinator through a
+// QPointer and stop once it is gone.
+class RodaCoordinator : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit RodaCoordinator(DictationEnvironment environment, QObject *parent = nullptr);
+    ~RodaCoordinator() override;
+
+    // Installs the capture, shortcut, meeting and settings callbacks and registers the
+    // push-to-talk shortcut. stop() drops what start() added, so they can alternate.
+    void start();
+    void stop();
+    void handleSystemWillSleep();
+    void handleSystemDidWake();
+
+    // "new_user_guide" while the signed-in user has not finished onboarding; absent otherwise.
+    std::optional<QString> currentOnboardingType() const;
+    void markNewUserHomeGuideCompletedIfNeeded();
+
+    // A JSON number, an integer or a numeric string as a double; absent for anything else.
+    static std::optional<double> numericValue(const QJsonValue &value);
+
+    DictationEnvironment &environment() { return m_environment; }
+    CoordinatorState &state() { return m_state; }
+    double now() const; // seconds on the coordinator's clock
+
+    // The stages.
+    CapsulePresentation &presentation() { return *m_presentation; }
+    DeviceSwitch &deviceSwitch() { return *m_deviceSwitch; }
+    DictationAnalytics &analytics() { return *m_analytics; }
+    HandsFreeLatch &handsFree() { return *m_handsFree; }
+    InputBootstrapCheck &inputBootstrapCheck() { return *m_inputBootstrapCheck; }
+    LiveText &liveText() { return *m_liveText; }
+    MeetingControl &meetingControl() { return *m_meetingControl; }
+    OutcomeRecording &outcome() { return *m_outcome; }
+    PendingPCMBuffer &pendingPCM() { return *m_pendingPCM; }
+    RecordingStart &recordingStart() { return *m_recordingStart; }
+    RecordingStop &recordingStop() { return *m_recordingStop; }
+    ReleaseLatency &releaseLatency() { return *m_releaseLatency; }
+    ResultDelivery &delivery() { return *m_delivery; }
+    ResultFinalizer &finalizer() { return *m_finalizer; }
+    ResultResolution &resolution() { return *m_resolution; }
+    RetryOperations &retry() { return *m_retry; }
+    SelectionCommand &selectionCommand() { return *m_selectionCommand; }
+    SnapshotPreview &snapshotPreview() { return *m_snapshotPreview; }
+    StreamingContext &streamingContext() { return *m_streamingContext; }
+    StreamingHealth &streamingHealth() { return *m_streamingHealth; }
+    StreamingPreview &streaming() { return *m_streaming; }
+    TranscriptionProcessing &processing() { return *m_processing; }
+
+Q_SIGNALS:
+    // The streaming state a result waits on changed: a final was stored, a server error or a
+    // heartbeat loss was recorded, a connection failed, or the session was dropped. Waiters
+    // re-check their condition; nothing polls.
+    void streamingStateChanged();
+
+private:
+    void installCaptureCallbacks();
+    void installShortcutCallbacks();
+    void installMeetingCallbacks();
+    void subscribeToSettings();
+    void registerPushToTalkShortcut();
+
+    DictationEnvironment m_environment;
+    CoordinatorState m_state;
+
+    std::unique_ptr<CapsulePresentation> m_presentation;
+    std::unique_ptr<DeviceSwitch> m_deviceSwitch;
+    std::unique_ptr<DictationAnalytics> m_analytics;
+    std::unique_ptr<HandsFreeLatch> m_handsFree;
+    std::unique_ptr<InputBootstrapCheck> m_inputBootstrapCheck;
+    std::unique_ptr<LiveText> m_liveText;
+    std::unique_ptr<MeetingControl> m_meetingControl;
+    std::unique_ptr<OutcomeRecording> m_outcome;
+    std::unique_ptr<PendingPCMBuffer> m_pendingPCM;
+    std::unique_ptr<RecordingStart> m_recordingStart;
+    std::unique_ptr<RecordingStop> m_recordingStop;
+    std::unique_ptr<ReleaseLatency> m_releaseLatency;
+    std::unique_ptr<ResultDelivery> m_delivery;
+    std::unique_ptr<ResultFinalizer> m_finalizer;
+    std::unique_ptr<ResultResolution> m_resolution;
+    std::unique_ptr<RetryOperations> m_retry;
+    std::unique_ptr<SelectionCommand> m_selectionCommand;
+    std::unique_ptr<SnapshotPreview> m_snapshotPreview;
+    std::unique_ptr<StreamingContext> m_streamingContext;
+    std::unique_ptr<StreamingHealth> m_streamingHealth;
+    std::unique_ptr<StreamingPreview> m_streaming;
+    std::unique_ptr<TranscriptionProcessing> m_processing;
+};

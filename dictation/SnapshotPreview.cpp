@@ -1,0 +1,12 @@
+#include "dictation/SnapshotPreview.h"
+
+#include "dictation/RodaCoordinator.h"
+
+SnapshotPreview::SnapshotPreview(RodaCoordinator &coordinator)
+    : m_coordinator(coordinator)
+{
+}
+
+void SnapshotPreview::startPreviewLoopIfNeeded() {}
+
+void SnapshotPreview::schedulePreviewPolling() {}

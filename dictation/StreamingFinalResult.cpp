@@ -1,0 +1,8 @@
+#include "dictation/StreamingFinalResult.h"
+
+#include "speech/ASRStreamingFinalMessage.h"
+
+StreamingFinalResult StreamingFinalResult::fromMessage(const ASRStreamingFinalMessage & /*message*/)
+{
+    return {};
+}
