@@ -26,6 +26,7 @@ class NotificationCenter;
 class OfflineRecordingStore;
 class RecordingViewModel;
 class RemotePolisher;
+class RodaRetryCenter;
 class SettingsStore;
 class SystemAudioMuteController;
 class TextInjector;
@@ -57,6 +58,7 @@ struct DictationEnvironment
     ASRClient &asrClient;
     ASRStreamingPreviewClient &streamingClient;
     OfflineRecordingStore &offlineStore; // the one store; the retry centre shares it
+    RodaRetryCenter &retryCenter;
     TranscribeHistoryService &historyService;
 
     DictationContextCollector &contextCollector;
