@@ -1,174 +1,17 @@
 #include "tests/dictation/CoordinatorFixture.h"
 
-#include "account/UserAuthService.h"
-#include "audio/WAVData.h"
-#include "platform/testing/FakeNetworkPathMonitor.h"
-#include "speech/ASRStreamingClipTranscriber.h"
-#include "speech/UserAuthManagerSignInState.h"
 #include "tests/support/RunTask.h"
-#include "tools/dev-service/UserDirectory.h"
-
-#include <QtEndian>
-
-#include <cmath>
-
-namespace {
-
-// The injector's pauses, taken at once: the fakes need no time to settle.
-TextInjector::Pauses noPauses()
-{
-    return TextInjector::Pauses{[](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; },
-                                [](std::chrono::milliseconds) {}};
-}
-
-} // namespace
 
 void CoordinatorTest::SetUp()
 {
     RequestLayerTest::SetUp();
-    defaults = std::make_unique<UserDefaults>(environment.settingsFilePath());
-    settingsStore = std::make_unique<SettingsStore>(*defaults, keychain,
-                                                    [](const QList<HotwordEntry> &entries) { return entries; });
-    // Made before the sign-in: restoring its (empty) stored session clears the shared credentials.
-    authManager = std::make_unique<UserAuthManager>(keychain, *defaults, UserAuthService::create(configuration()), nullptr,
-                                                    RodaLogger(QStringLiteral("auth")), analytics, deviceID,
-                                                    QStringLiteral("pellin"));
-    signIn();
-
-    microphone.addDevice(microphoneUID, QStringLiteral("Microphone"),
-                         AudioCaptureFormat{16000, 1, AudioCaptureFormat::SampleType::Int16},
-                         FakeAudioCaptureBackend::sine(440, 0.5));
-    microphone.setDefaultDevice(microphoneUID);
-    audioController = std::make_unique<AudioCaptureController>(
-        microphone, vad, RodaLogger(QStringLiteral("audio")),
-        AudioCaptureDeviceLookup{[this](const QString &uid) { return microphone.device(uid) != nullptr; },
-                                 [] { return std::optional(QStringLiteral("Microphone")); }});
-    audioInputDeviceManager = std::make_unique<AudioInputDeviceManager>(audioDevices);
-    systemAudioMute = std::make_unique<SystemAudioMuteController>(audioDevices, *defaults);
-    hotkeyManager = std::make_unique<HotkeyManager>(keyboard, inputSources, RodaLogger(QStringLiteral("hotkey")), clock);
-
-    offlineStore = std::make_shared<OfflineRecordingStore>(environment.root() + QStringLiteral("/offline"));
-    retryCenter = std::make_unique<RodaRetryCenter>(*offlineStore);
-    streamingClient = std::make_unique<ASRStreamingPreviewClient>(NetworkSessionFactory::followingSharedSelector,
-                                                                  RodaLogger(QStringLiteral("asr")));
-    asrClient = std::make_unique<ASRClient>(
-        *settingsStore, std::make_shared<UserAuthManagerSignInState>(*authManager), RodaLogger(QStringLiteral("asr")), deviceID,
-        offlineStore,
-        std::make_shared<ASRStreamingClipTranscriber>(
-            ASRStreamingPreviewClient(NetworkSessionFactory::followingSharedSelector, RodaLogger(QStringLiteral("asr")))));
-    historyService = std::make_unique<TranscribeHistoryService>(RodaLogger(QStringLiteral("usage.history")));
-
-    contextCollector = std::make_unique<DictationContextCollector>(
-        DictationContextCollector::Services{accessibility, pasteboard, primarySelection, keys, windows, permissions, facts},
-        *settingsStore);
-    textInjector = std::make_unique<TextInjector>(pasteboard, windows, keys, noPauses());
-    textPolisher = std::make_unique<TextPolisher>(*settingsStore);
-    remotePolisher = std::make_unique<RemotePolisher>(*settingsStore, NetworkSessionFactory::followingSharedSelector());
-    voiceAgent = std::make_unique<VoiceAgentController>(
-        VoiceAgentController::Services{*remotePolisher, *textInjector, *contextCollector, windows});
-    usageStore = std::make_unique<UsageStore>(*defaults, deviceID);
-    statsRefresh = std::make_unique<UsageStatsRefreshCoordinator>();
-    meetingMonitor = std::make_unique<MeetingMonitor>(*settingsStore, *contextCollector, RodaLogger(QStringLiteral("meeting")));
-    tracer = std::make_unique<DebugTracer>(deviceID, RodaLogger(QStringLiteral("debug.trace")));
-    networkSelector = std::make_unique<NetworkSelector>();
-    connectivity = std::make_unique<ConnectivityMonitor>(std::make_unique<FakeNetworkPathMonitor>());
-
-    DictationEnvironment dictationEnvironment{
-        .settingsStore = *settingsStore,
-        .authManager = *authManager,
-        .defaults = *defaults,
-        .notificationCenter = NotificationCenter::defaultCenter(),
-        .audioController = *audioController,
-        .audioInputDeviceManager = *audioInputDeviceManager,
-        .systemAudioMute = *systemAudioMute,
-        .hotkeyManager = *hotkeyManager,
-        .workspaceWindows = windows,
-        .asrClient = *asrClient,
-        .streamingClient = *streamingClient,
-        .offlineStore = *offlineStore,
-        .retryCenter = *retryCenter,
-        .historyService = *historyService,
-        .contextCollector = *contextCollector,
-        .voiceAgent = *voiceAgent,
-        .textInjector = *textInjector,
-        .textPolisher = *textPolisher,
-        .remotePolisher = *remotePolisher,
-        .usageStore = *usageStore,
-        .statsRefresh = *statsRefresh,
-        .recordingViewModel = recordingViewModel,
-        .capsulePanel = capsulePanel,
-        .handsFreeToast = handsFreeToast,
-        .noticeToast = noticeToast,
-        .meetingMonitor = *meetingMonitor,
-        .tracer = *tracer,
-        .telemetry = telemetry,
-        .analytics = *analytics,
-        .networkSelector = *networkSelector,
-        .connectivity = *connectivity,
-        .logger = RodaLogger(QStringLiteral("dictation")),
-        .deviceID = deviceID,
-        .scheduler = clock,
-        .submitImmediateWSFeedback = [this](const QString &reason, const QString &,
-                                            const QString &) { immediateFeedbackReasons.append(reason); },
-        .refreshReferralStatus = [this] { ++referralRefreshes; },
-    };
-    m_coordinator = std::make_unique<RodaCoordinator>(std::move(dictationEnvironment));
-    retryCenter->setCoordinator(m_coordinator.get());
-    focusEditor();
+    build(analytics, configuration());
+    ASSERT_TRUE(signIn());
 }
 
 void CoordinatorTest::TearDown()
 {
-    if (m_coordinator)
-        m_coordinator->stop();
-    testsupport::flushPostedEvents();
-    m_coordinator.reset();
+    DictationRig::tearDown();
     testsupport::flushPostedEvents();
     RequestLayerTest::TearDown();
-}
-
-void CoordinatorTest::signIn()
-{
-    const QString phone = QString::fromLatin1(devservice::UserDirectory::testPhoneNumber);
-    const QString code = QString::fromLatin1(devservice::UserDirectory::testVerificationCode);
-    ASSERT_TRUE(testsupport::runTask(authManager->requestVerificationCode(phone)));
-    ASSERT_TRUE(testsupport::runTask(authManager->login(phone, code)));
-    ASSERT_TRUE(authManager->currentSession().has_value());
-}
-
-void CoordinatorTest::signOut()
-{
-    authManager->signOut();
-}
-
-RunningApplication CoordinatorTest::editor()
-{
-    RunningApplication application;
-    application.processIdentifier = 4242;
-    application.localizedName = QStringLiteral("gedit");
-    application.bundleIdentifier = QStringLiteral("Gedit");
-    return application;
-}
-
-void CoordinatorTest::focusEditor()
-{
-    windows.frontmost = editor();
-    windows.titles.insert(editor().processIdentifier, QStringLiteral("notes.txt"));
-}
-
-RecordedClip CoordinatorTest::clip(double seconds)
-{
-    const qsizetype samples = qsizetype(seconds * 16000);
-    QByteArray pcm(samples * 2, Qt::Uninitialized);
-    for (qsizetype i = 0; i < samples; ++i)
-        qToLittleEndian<qint16>(qint16(12000 * std::sin(2 * M_PI * 440 * double(i) / 16000)), pcm.data() + i * 2);
-    return RecordedClip{makeWAVData(pcm, 16000, 1), seconds, pcm, 16000, 1};
-}
-
-bool CoordinatorTest::waitFor(const std::function<bool()> &condition)
-{
-    return testsupport::waitFor([this, &condition] {
-        clock->runDue();
-        return condition();
-    });
 }
