@@ -2,6 +2,7 @@
 
 #include "account/UserAuthService.h"
 #include "audio/WAVData.h"
+#include "platform/AudioCaptureStream.h"
 #include "platform/testing/FakeNetworkPathMonitor.h"
 #include "speech/ASRStreamingClipTranscriber.h"
 #include "speech/UserAuthManagerSignInState.h"
@@ -38,10 +39,14 @@ void DictationRig::build(std::shared_ptr<UsageAnalyticsService> analytics, const
                          AudioCaptureFormat{16000, 1, AudioCaptureFormat::SampleType::Int16},
                          FakeAudioCaptureBackend::sine(440, 0.5));
     microphone.setDefaultDevice(microphoneUID);
+    AudioCaptureBackend &backend = captureBackend ? *captureBackend : microphone;
     audioController = std::make_unique<AudioCaptureController>(
-        microphone, vad, RodaLogger(QStringLiteral("audio")),
-        AudioCaptureDeviceLookup{[this](const QString &uid) { return microphone.device(uid) != nullptr; },
-                                 [] { return std::optional(QStringLiteral("Microphone")); }});
+        backend, vad, RodaLogger(QStringLiteral("audio")),
+        AudioCaptureDeviceLookup{[&backend](const QString &uid) { return backend.openStream(uid) != nullptr; },
+                                 [&backend]() -> std::optional<QString> {
+                                     const std::unique_ptr<AudioCaptureStream> stream = backend.openStream(std::nullopt);
+                                     return stream ? std::optional(stream->deviceName()) : std::nullopt;
+                                 }});
     audioInputDeviceManager = std::make_unique<AudioInputDeviceManager>(audioDevices);
     systemAudioMute = std::make_unique<SystemAudioMuteController>(audioDevices, *defaults);
     hotkeyManager = std::make_unique<HotkeyManager>(keyboard, inputSources, RodaLogger(QStringLiteral("hotkey")), clock);
@@ -113,6 +118,10 @@ void DictationRig::build(std::shared_ptr<UsageAnalyticsService> analytics, const
     };
     m_coordinator = std::make_unique<RodaCoordinator>(std::move(dictationEnvironment));
     retryCenter->setCoordinator(m_coordinator.get());
+    keys.onKey = [this](KeySynthesizer::Key key, bool down) {
+        if (key == KeySynthesizer::Key::V && down)
+            pastedTexts.append(pasteboard.text().value_or(QString()));
+    };
     focusEditor();
 }
 
@@ -150,6 +159,21 @@ void DictationRig::focusEditor()
 {
     windows.frontmost = editor();
     windows.titles.insert(editor().processIdentifier, QStringLiteral("notes.txt"));
+}
+
+void DictationRig::focusTextField(const QString &value, const std::optional<QString> &selected)
+{
+    FakeAccessibility::Node field;
+    field.processIdentifier = editor().processIdentifier;
+    field.attributes.insert(Accessibility::Attribute::Role, QStringLiteral("AXTextField"));
+    field.attributes.insert(Accessibility::Attribute::Value, value);
+    if (selected)
+        field.attributes.insert(Accessibility::Attribute::SelectedText, *selected);
+    field.editable = true;
+    field.valueSettable = true;
+    const Accessibility::Element element = accessibility.add(field);
+    accessibility.desktopFocus = element;
+    accessibility.applicationFocus.insert(editor().processIdentifier, element);
 }
 
 RecordedClip DictationRig::clip(double seconds)

@@ -74,6 +74,8 @@ struct DictationRig
     // The application that has focus: "gedit", process 4242, with a focused window titled "notes.txt".
     static RunningApplication editor();
     void focusEditor();
+    // Gives the editor a focused, editable text field holding `value` (with `selected` selected).
+    void focusTextField(const QString &value = QString(), const std::optional<QString> &selected = std::nullopt);
 
     // A clip of `seconds` of a 440 Hz sine at 16 kHz mono.
     static RecordedClip clip(double seconds = 1.0);
@@ -91,8 +93,9 @@ struct DictationRig
     std::unique_ptr<SettingsStore> settingsStore;
     std::unique_ptr<UserAuthManager> authManager;
 
-    // Platform fakes.
+    // Platform fakes. The capture reads `microphone` unless `captureBackend` is set before build().
     FakeAudioCaptureBackend microphone;
+    AudioCaptureBackend *captureBackend = nullptr;
     FakeAudioDeviceSystem audioDevices;
     FakeGlobalKeyboard keyboard;
     FakeKeyboardInputSources inputSources;
@@ -132,6 +135,11 @@ struct DictationRig
     FeedbackTelemetryStore telemetry;
     std::unique_ptr<NetworkSelector> networkSelector;
     std::unique_ptr<ConnectivityMonitor> connectivity;
+
+    // Every text pasted into the focused application (the pasteboard's text when Ctrl+V went
+    // down), and every text typed.
+    QStringList pastedTexts;
+    QStringList deliveredTexts() const { return pastedTexts + keys.typed; }
 
     // What the shell hooks were asked.
     QStringList immediateFeedbackReasons;
