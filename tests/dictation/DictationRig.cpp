@@ -24,6 +24,15 @@ TextInjector::Pauses noPauses()
                                 [](std::chrono::milliseconds) {}};
 }
 
+NetworkPath onlinePath(bool online)
+{
+    NetworkPath path;
+    path.status = online ? NetworkPath::Status::satisfied : NetworkPath::Status::unsatisfied;
+    if (online)
+        path.availableInterfaces = {NetworkPath::Interface{QStringLiteral("eth0"), NetworkPath::InterfaceType::wiredEthernet}};
+    return path;
+}
+
 } // namespace
 
 void DictationRig::build(std::shared_ptr<UsageAnalyticsService> analytics, const AppConfiguration &configuration)
@@ -75,7 +84,9 @@ void DictationRig::build(std::shared_ptr<UsageAnalyticsService> analytics, const
     meetingMonitor = std::make_unique<MeetingMonitor>(*settingsStore, *contextCollector, RodaLogger(QStringLiteral("meeting")));
     tracer = std::make_unique<DebugTracer>(deviceID, RodaLogger(QStringLiteral("debug.trace")));
     networkSelector = std::make_unique<NetworkSelector>();
-    connectivity = std::make_unique<ConnectivityMonitor>(std::make_unique<FakeNetworkPathMonitor>());
+    auto path = std::make_unique<FakeNetworkPathMonitor>(onlinePath(true));
+    networkPath = path.get();
+    connectivity = std::make_unique<ConnectivityMonitor>(std::move(path));
 
     DictationEnvironment dictationEnvironment{
         .settingsStore = *settingsStore,
@@ -183,6 +194,11 @@ RecordedClip DictationRig::clip(double seconds)
     for (qsizetype i = 0; i < samples; ++i)
         qToLittleEndian<qint16>(qint16(12000 * std::sin(2 * M_PI * 440 * double(i) / 16000)), pcm.data() + i * 2);
     return RecordedClip{makeWAVData(pcm, 16000, 1), seconds, pcm, 16000, 1};
+}
+
+void DictationRig::setOnline(bool online)
+{
+    networkPath->setPath(onlinePath(online));
 }
 
 bool DictationRig::waitFor(const std::function<bool()> &condition)

@@ -32,6 +32,7 @@
 #include "platform/testing/FakeAudioDeviceSystem.h"
 #include "platform/testing/FakeGlobalKeyboard.h"
 #include "platform/testing/FakeKeyboardInputSources.h"
+#include "platform/testing/FakeNetworkPathMonitor.h"
 #include "platform/testing/FakePermissionProbe.h"
 #include "platform/testing/FakePrimarySelection.h"
 #include "platform/testing/FakeSystemFacts.h"
@@ -135,6 +136,10 @@ struct DictationRig
     FeedbackTelemetryStore telemetry;
     std::unique_ptr<NetworkSelector> networkSelector;
     std::unique_ptr<ConnectivityMonitor> connectivity;
+    // The network path the connectivity monitor follows (owned by it): online over "eth0" until a
+    // test sets another path.
+    FakeNetworkPathMonitor *networkPath = nullptr;
+    void setOnline(bool online);
 
     // Every text pasted into the focused application (the pasteboard's text when Ctrl+V went
     // down), and every text typed.
