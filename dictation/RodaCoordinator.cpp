@@ -4,6 +4,7 @@
 #include "dictation/DeviceSwitch.h"
 #include "dictation/DictationAnalytics.h"
 #include "dictation/HandsFreeLatch.h"
+#include "dictation/HttpBatchFallback.h"
 #include "dictation/InputBootstrapCheck.h"
 #include "dictation/LiveText.h"
 #include "dictation/MeetingControl.h"
@@ -31,6 +32,7 @@ RodaCoordinator::RodaCoordinator(DictationEnvironment environment, QObject *pare
     , m_deviceSwitch(std::make_unique<DeviceSwitch>(*this))
     , m_analytics(std::make_unique<DictationAnalytics>(*this))
     , m_handsFree(std::make_unique<HandsFreeLatch>(*this))
+    , m_httpFallback(std::make_unique<HttpBatchFallback>(*this))
     , m_inputBootstrapCheck(std::make_unique<InputBootstrapCheck>(*this))
     , m_liveText(std::make_unique<LiveText>(*this))
     , m_meetingControl(std::make_unique<MeetingControl>(*this))

@@ -13,6 +13,7 @@ class CapsulePresentation;
 class DeviceSwitch;
 class DictationAnalytics;
 class HandsFreeLatch;
+class HttpBatchFallback;
 class InputBootstrapCheck;
 class LiveText;
 class MeetingControl;
@@ -68,6 +69,7 @@ public:
     DeviceSwitch &deviceSwitch() { return *m_deviceSwitch; }
     DictationAnalytics &analytics() { return *m_analytics; }
     HandsFreeLatch &handsFree() { return *m_handsFree; }
+    HttpBatchFallback &httpFallback() { return *m_httpFallback; }
     InputBootstrapCheck &inputBootstrapCheck() { return *m_inputBootstrapCheck; }
     LiveText &liveText() { return *m_liveText; }
     MeetingControl &meetingControl() { return *m_meetingControl; }
@@ -107,6 +109,7 @@ private:
     std::unique_ptr<DeviceSwitch> m_deviceSwitch;
     std::unique_ptr<DictationAnalytics> m_analytics;
     std::unique_ptr<HandsFreeLatch> m_handsFree;
+    std::unique_ptr<HttpBatchFallback> m_httpFallback;
     std::unique_ptr<InputBootstrapCheck> m_inputBootstrapCheck;
     std::unique_ptr<LiveText> m_liveText;
     std::unique_ptr<MeetingControl> m_meetingControl;
