@@ -1,15 +1,495 @@
 #include "dictation/TranscriptionProcessing.h"
 
+#include "core/DebugTracer.h"
+#include "core/Localization.h"
+#include "core/SettingsStore.h"
+#include "dictation/DictationAnalytics.h"
+#include "dictation/DictationNetworkFields.h"
+#include "dictation/HttpBatchFallback.h"
+#include "dictation/InstructionBuilder.h"
+#include "dictation/ProcessingRun.h"
+#include "dictation/ReleaseLatency.h"
+#include "dictation/ResultFinalizer.h"
+#include "dictation/ResultResolution.h"
 #include "dictation/RodaCoordinator.h"
+#include "dictation/RodaTimeoutError.h"
+#include "input/output/VoiceAgentController.h"
+#include "platform/WorkspaceWindows.h"
+#include "services/ConnectivityMonitor.h"
+#include "speech/ASRError.h"
+#include "speech/GraphemeCount.h"
+
+#include <QPointer>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace {
+
+using Level = DebugTracer::Level;
+using Extra = QMap<QString, QString>;
+
+const QString traceKind = QStringLiteral("dictation");
+
+QString L(const char *key)
+{
+    return localizedString(QLatin1String(key));
+}
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// A failure of the batch recognition that the network explains: the offline copy then tells the
+// user so, rather than the failure's own message.
+bool isNetworkFailure(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const RodaTimeoutError &) {
+        return true;
+    } catch (const ASRError &asrError) {
+        return asrError.kind() == ASRError::Kind::Transport;
+    } catch (...) {
+    }
+    return false;
+}
+
+bool isTimeout(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const RodaTimeoutError &) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
+QString describe(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const async::Error &typed) {
+        return typed.localizedDescription();
+    } catch (const std::exception &plain) {
+        return QString::fromUtf8(plain.what());
+    } catch (...) {
+    }
+    return QStringLiteral("unknown error");
+}
+
+ResultFinalizer::Input finalizerInput(const ProcessingRun &run, QString rawText)
+{
+    ResultFinalizer::Input input;
+    input.rawText = std::move(rawText);
+    input.clip = run.clip;
+    input.request = run.request;
+    input.canRequestInlinePolish = run.canRequestInlinePolish;
+    input.toastContext = DictationToastContext::handsFree;
+    return input;
+}
+
+} // namespace
 
 TranscriptionProcessing::TranscriptionProcessing(RodaCoordinator &coordinator)
     : m_coordinator(coordinator)
+    , m_offlineCopies(coordinator)
+    , m_failures(coordinator)
 {
 }
 
-QCoro::Task<void> TranscriptionProcessing::processTranscription(RecordedClip /*clip*/, DictationRequest /*request*/,
-                                                                std::optional<double> /*releaseTimestamp*/,
-                                                                bool /*skipStreamingResult*/)
+QCoro::Task<void> TranscriptionProcessing::processTranscription(RecordedClip clip, DictationRequest request,
+                                                                std::optional<double> releaseTimestamp, bool skipStreamingResult,
+                                                                async::CancellationToken token)
 {
-    co_return;
+    RodaCoordinator &coordinator = m_coordinator;
+    const QPointer<RodaCoordinator> guard(&coordinator);
+    ProcessingRun run;
+    run.clip = std::move(clip);
+    run.releaseTimestamp = releaseTimestamp;
+    settleIdentity(request);
+    run.request = std::move(request);
+    // Read before the first suspension, while the streaming state still belongs to this dictation:
+    // with no session opened for it (streaming off) no final can come, so none is awaited.
+    const bool awaitsStream = !skipStreamingResult && hasStreamingSession(run.sessionID());
+
+    bool interrupted = false;
+    try {
+        VoiceAgentController &voiceAgent = coordinator.environment().voiceAgent;
+        const std::optional<QString> selection = co_await voiceAgent.peekSelection(run.request.targetApp, token);
+        if (!guard)
+            co_return;
+        token.throwIfCancelled();
+        settleInstruction(run, selection);
+        co_await decide(run, skipStreamingResult, awaitsStream, token);
+    } catch (const async::CancelledError &) {
+        interrupted = true;
+    } catch (const async::TimeoutError &) {
+        interrupted = true;
+    } catch (const std::exception &error) {
+        // Every failure of recognition became an outcome above; this is a fault of a later stage.
+        if (guard)
+            coordinator.environment().logger.error(QStringLiteral("[Dictation] processing failed: ")
+                                                   + QString::fromUtf8(error.what()));
+    }
+    if (!guard)
+        co_return;
+    if (interrupted)
+        keepOffline(run, OfflineSituation::interrupted);
+    clearActiveDictationSession(run.sessionID());
+}
+
+void TranscriptionProcessing::clearActiveDictationSession(const QString &sessionID)
+{
+    CoordinatorState &state = m_coordinator.state();
+    if (state.activeDictationSessionID != sessionID)
+        return;
+    state.activeDictationSessionID.reset();
+    state.activeOnboardingType.reset();
+}
+
+std::optional<QString> TranscriptionProcessing::inlinePolishText(const ASRResult &result)
+{
+    const auto &polish = result.polish;
+    if (!polish || polish->status != ASRResult::PolishResult::Status::Completed || polish->errorCode == inlinePolishDisabledCode)
+        return std::nullopt;
+    QString text = polish->text.value_or(QString()).trimmed();
+    // A blank polish would replace the transcript with nothing.
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+// The request id, session id and target application of the run.
+void TranscriptionProcessing::settleIdentity(DictationRequest &request)
+{
+    DictationEnvironment &environment = m_coordinator.environment();
+    if (!request.targetApp)
+        request.targetApp = environment.workspaceWindows.frontmostApplication();
+    if (request.requestID.isEmpty()) {
+        request.requestID = QUuid::createUuid().toString(QUuid::Id128).toLower();
+        const QString target = request.targetApp ? request.targetApp->bundleIdentifier.value_or(QStringLiteral("unknown"))
+                                                 : QStringLiteral("unknown");
+        environment.tracer.log(request.requestID, traceKind, QStringLiteral("start"), Level::Info, QStringLiteral("开始语音转写"),
+                               Extra{{QStringLiteral("targetApp"), target}});
+    }
+    if (request.sessionID.isEmpty())
+        request.sessionID = m_coordinator.state().activeDictationSessionID.value_or(
+            QUuid::createUuid().toString(QUuid::WithoutBraces).toLower());
+}
+
+void TranscriptionProcessing::settleInstruction(ProcessingRun &run, const std::optional<QString> &selection)
+{
+    const SettingsStore &settingsStore = m_coordinator.environment().settingsStore;
+    run.instruction = InstructionBuilder::makeInstructionAction(settingsStore, selection);
+    run.keptInstruction = run.instruction->selectionText ? InstructionBuilder::makeInstructionAction(settingsStore, std::nullopt)
+                                                         : run.instruction;
+    const auto settings = settingsStore.settings();
+    run.canRequestInlinePolish = settings.enableRemotePolisher && !settings.privacyModeEnabled;
+    run.minimumDuration = std::max(m_coordinator.state().minimumRecordingDuration,
+                                   CoordinatorState::minimumASRSubmissionDuration);
+}
+
+// Whether a streaming session was opened (or is being opened) for the session: only then can a
+// final come for it.
+bool TranscriptionProcessing::hasStreamingSession(const QString &sessionID) const
+{
+    const CoordinatorState &state = m_coordinator.state();
+    return state.streamingPreviewConnecting || state.streamingHeartbeatSessionID == sessionID
+        || (state.streamingFinalResult && state.streamingFinalResult->sessionID == sessionID)
+        || state.lastReceivedWSSessionID == sessionID || state.streamingHeartbeatLostSessionID == sessionID
+        || state.streamingConnectionFailedSessionID == sessionID || state.streamingServerErrorBySessionID.contains(sessionID)
+        || state.completedStreamingSessions.contains(sessionID);
+}
+
+void TranscriptionProcessing::markHeartbeatLostIfStale(const QString &sessionID)
+{
+    CoordinatorState &state = m_coordinator.state();
+    if (state.streamingServerErrorBySessionID.contains(sessionID) || state.streamingHeartbeatSessionID != sessionID)
+        return;
+    if (!state.streamingHeartbeatAt || m_coordinator.now() - *state.streamingHeartbeatAt >= CoordinatorState::wsHeartbeatGrace)
+        state.streamingHeartbeatLostSessionID = sessionID;
+}
+
+bool TranscriptionProcessing::streamLost(const QString &sessionID) const
+{
+    const CoordinatorState &state = m_coordinator.state();
+    return state.streamingHeartbeatLostSessionID == sessionID || state.streamingConnectionFailedSessionID == sessionID;
+}
+
+void TranscriptionProcessing::clearStreamLostMarkers()
+{
+    m_coordinator.state().streamingHeartbeatLostSessionID.reset();
+    m_coordinator.state().streamingConnectionFailedSessionID.reset();
+}
+
+QString TranscriptionProcessing::flagsText(const QString &sessionID) const
+{
+    const CoordinatorState &state = m_coordinator.state();
+    const QString lastHeartbeat = state.streamingHeartbeatAt ? QString::number(*state.streamingHeartbeatAt, 'f', 3)
+                                                             : QStringLiteral("nil");
+    return QStringLiteral(" flags heartbeatLost=%1 connFailed=%2 lastHeartbeat=%3")
+        .arg(boolText(state.streamingHeartbeatLostSessionID == sessionID),
+             boolText(state.streamingConnectionFailedSessionID == sessionID), lastHeartbeat);
+}
+
+QString TranscriptionProcessing::releaseDurationText(const std::optional<double> &releaseTimestamp) const
+{
+    if (!releaseTimestamp)
+        return QStringLiteral("0");
+    return QString::asprintf("%.2f", m_coordinator.now() - *releaseTimestamp);
+}
+
+std::optional<DictationFailure> TranscriptionProcessing::takeServerError(const ProcessingRun &run, bool beforeWait)
+{
+    CoordinatorState &state = m_coordinator.state();
+    if (!state.streamingServerErrorBySessionID.contains(run.sessionID()))
+        return std::nullopt;
+    const ASRStreamingServerError error = state.streamingServerErrorBySessionID.take(run.sessionID());
+    DictationFailure failure;
+    failure.kind = beforeWait ? DictationFailure::Kind::serverErrorBeforeWait : DictationFailure::Kind::serverErrorAfterWait;
+    failure.requestID = run.requestID();
+    failure.sessionID = run.sessionID();
+    failure.code = error.code;
+    failure.message = error.message;
+    failure.networkMode = DictationNetworkFields::networkMode(m_coordinator);
+    failure.networkStatus = DictationNetworkFields::networkStatus(m_coordinator);
+    return failure;
+}
+
+std::optional<DictationFailure> TranscriptionProcessing::tooShortFailure(const ProcessingRun &run) const
+{
+    if (run.clip.duration >= run.minimumDuration)
+        return std::nullopt;
+    DictationFailure failure;
+    failure.kind = DictationFailure::Kind::tooShort;
+    failure.requestID = run.requestID();
+    failure.sessionID = run.sessionID();
+    failure.duration = run.clip.duration;
+    failure.minimumDuration = run.minimumDuration;
+    return failure;
+}
+
+// The checks before any result is awaited, then the stream or the history.
+QCoro::Task<void> TranscriptionProcessing::decide(ProcessingRun run, bool skipStreamingResult, bool awaitsStream,
+                                                  async::CancellationToken token)
+{
+    RodaCoordinator &coordinator = m_coordinator;
+    const QPointer<RodaCoordinator> guard(&coordinator);
+    DictationEnvironment &environment = coordinator.environment();
+    const QString sessionID = run.sessionID();
+    const QString requestID = run.requestID();
+    if (!skipStreamingResult)
+        markHeartbeatLostIfStale(sessionID);
+    environment.logger.debug(QStringLiteral("[Dictation] processTranscription session=") + sessionID + flagsText(sessionID));
+
+    if (!skipStreamingResult) {
+        if (std::optional<DictationFailure> serverError = takeServerError(run, true)) {
+            co_await m_failures.handleFailure(run, *serverError);
+            co_return;
+        }
+    }
+    if (!environment.connectivity.isOnline()) {
+        const QString status = DictationNetworkFields::networkStatus(coordinator);
+        environment.logger.error(
+            QStringLiteral("[Dictation] Network unavailable before WS (status=%1); saving offline copy request=%2")
+                .arg(status, requestID));
+        coordinator.analytics().trackDictationAPM(QStringLiteral("dictation_ws_isNetworkReachable"), requestID, sessionID,
+                                                  QStringLiteral("ws isNetworkReachable"),
+                                                  {{QStringLiteral("networkStatus"), status}});
+        keepOffline(run, OfflineSituation::networkDownBeforeStream);
+        co_return;
+    }
+
+    std::optional<OfflineSituation> streamLoss;
+    if (!skipStreamingResult && streamLost(sessionID)) {
+        // No final follows a lost stream: straight to the batch recognition, without waiting.
+        environment.logger.error(
+            QStringLiteral("[Dictation] WS lost before resolve, batch fallback session=%1 request=%2").arg(sessionID, requestID));
+        clearStreamLostMarkers();
+        coordinator.analytics().trackDictationAPM(QStringLiteral("dictation_ws_heartbeat_lost"), requestID, sessionID,
+                                                  QStringLiteral("ws heartbeat lost before resolve"),
+                                                  {{QStringLiteral("stage"), QStringLiteral("precheck")}});
+        streamLoss = OfflineSituation::streamLostBeforeWait;
+    }
+    if (std::optional<DictationFailure> tooShort = tooShortFailure(run)) {
+        co_await m_failures.handleFailure(run, *tooShort);
+        co_return;
+    }
+    if (skipStreamingResult) {
+        environment.logger.info(QStringLiteral("[Dictation] skip WS result for device switch; fallback to HTTP"));
+    } else if (!streamLoss && !awaitsStream) {
+        environment.logger.info(QStringLiteral("[Dictation] no streaming session; fallback to HTTP session=") + sessionID);
+    } else if (!streamLoss) {
+        ResultResolution &resolution = coordinator.resolution();
+        const std::optional<ASRResult> result = co_await resolution.resolveWSOrHistoryResult(sessionID, requestID, wsTimeout,
+                                                                                             token);
+        if (!guard)
+            co_return;
+        token.throwIfCancelled();
+        if (result) {
+            co_await finalizeStreamResult(run, *result);
+            co_return;
+        }
+        environment.logger.debug(QStringLiteral("[Dictation] WS result missing;") + flagsText(sessionID));
+    }
+    co_await fallBack(run, skipStreamingResult, streamLoss, token);
+}
+
+QCoro::Task<void> TranscriptionProcessing::fallBack(ProcessingRun run, bool skipStreamingResult,
+                                                    std::optional<OfflineSituation> streamLoss, async::CancellationToken token)
+{
+    RodaCoordinator &coordinator = m_coordinator;
+    const QPointer<RodaCoordinator> guard(&coordinator);
+    DictationEnvironment &environment = coordinator.environment();
+    const QString sessionID = run.sessionID();
+    const QString requestID = run.requestID();
+    coordinator.analytics().trackDictationAPM(QStringLiteral("dictation_other"), requestID, sessionID,
+                                              QStringLiteral("asr.other.missing"));
+    if (!skipStreamingResult) {
+        if (std::optional<DictationFailure> serverError = takeServerError(run, false)) {
+            co_await m_failures.handleFailure(run, *serverError);
+            co_return;
+        }
+        if (streamLost(sessionID)) {
+            clearStreamLostMarkers();
+            environment.tracer.log(requestID, traceKind, QStringLiteral("asr.ws.heartbeat.lost"), Level::Warning,
+                                   QStringLiteral("WS 心跳丢失或连接失败，切换 HTTP 整段识别"));
+            environment.logger.error(
+                QStringLiteral("[Dictation] WS lost -> batch fallback session=%1 request=%2").arg(sessionID, requestID));
+            coordinator.analytics().trackDictationAPM(QStringLiteral("dictation_ws_heartbeat_lost1"), requestID, sessionID,
+                                                      QStringLiteral("实时转写心跳丢失"));
+            streamLoss = streamLoss.value_or(OfflineSituation::streamLostAfterWait);
+        }
+    }
+    environment.tracer.log(requestID, traceKind, QStringLiteral("asr.ws.fallback"), Level::Info,
+                           QStringLiteral("未收到实时结果，切换 HTTP 兜底链路"));
+    if (!environment.connectivity.isOnline()) {
+        environment.logger.error(
+            QStringLiteral("[Dictation] Network unavailable before HTTP fallback (status=%1); saving offline copy request=%2")
+                .arg(DictationNetworkFields::networkStatus(coordinator), requestID));
+        coordinator.analytics().trackDictationAPM(QStringLiteral("dictation_http_offline"), requestID, sessionID,
+                                                  QStringLiteral("asr.fallback.offline"));
+        keepOffline(run, OfflineSituation::networkDownBeforeFallback);
+        co_return;
+    }
+
+    std::optional<HTTPFallbackResult> result;
+    std::exception_ptr failure;
+    try {
+        HttpBatchFallback &fallback = coordinator.httpFallback();
+        result = co_await fallback.transcribeViaHTTPFallback(run.clip, sessionID, requestID, run.instruction,
+                                                             run.canRequestInlinePolish, token);
+    } catch (...) {
+        if (token.isCancelled())
+            throw;
+        failure = std::current_exception();
+    }
+    if (!guard)
+        co_return;
+    if (result)
+        co_await finalizeBatchResult(run, std::move(*result));
+    else
+        co_await handleFallbackError(run, failure, streamLoss);
+}
+
+QCoro::Task<void> TranscriptionProcessing::finalizeStreamResult(ProcessingRun run, ASRResult result)
+{
+    RodaCoordinator &coordinator = m_coordinator;
+    const QPointer<RodaCoordinator> guard(&coordinator);
+    const QString requestID = run.requestID();
+    coordinator.analytics().markASRFinished(requestID, coordinator.now());
+    const auto &polish = result.polish;
+    coordinator.analytics().trackDictationAPM(
+        QStringLiteral("dictation_resolveWSOrHistoryResult"), requestID, run.sessionID(),
+        QStringLiteral("resolveWSOrHistoryResult"),
+        {{QStringLiteral("polishStatus"), polish ? ASRResult::PolishResult::rawValue(polish->status) : QStringLiteral("nil")},
+         {QStringLiteral("polishErrorCode"), QString::number(polish ? polish->errorCode.value_or(0) : 0)},
+         {QStringLiteral("asr_dur"), releaseDurationText(run.releaseTimestamp)}});
+
+    ResultFinalizer::Input input = finalizerInput(run, result.transcript);
+    input.inlineCombinedPolish = inlinePolishText(result);
+    input.latestPolishResult = result.polish;
+    input.latestTaskResult = result.task;
+    ResultFinalizer &finalizer = coordinator.finalizer();
+    co_await finalizer.finalizeDictationResult(std::move(input));
+    if (!guard)
+        co_return;
+    coordinator.environment().tracer.log(requestID, traceKind, QStringLiteral("asr.success"), Level::Info,
+                                         QStringLiteral("WS 实时结果，字符数 ")
+                                             + QString::number(graphemeCount(result.transcript)));
+    coordinator.releaseLatency().logReleaseLatency(requestID, run.releaseTimestamp, true, QStringLiteral("获取WS结果"));
+}
+
+QCoro::Task<void> TranscriptionProcessing::finalizeBatchResult(ProcessingRun run, HTTPFallbackResult result)
+{
+    RodaCoordinator &coordinator = m_coordinator;
+    const QString requestID = run.requestID();
+    coordinator.releaseLatency().logReleaseLatency(requestID, run.releaseTimestamp, true, QStringLiteral("获取HTTP结果"));
+    coordinator.environment().tracer.log(requestID, traceKind, QStringLiteral("asr.channel"), Level::Debug,
+                                         QStringLiteral("本次链路: HTTP"));
+    coordinator.analytics().trackDictationAPM(QStringLiteral("dictation_http_fallback"), requestID, run.sessionID(),
+                                              QStringLiteral("本次链路: HTTP"),
+                                              {{QStringLiteral("asr_dur"), releaseDurationText(run.releaseTimestamp)}});
+
+    ResultFinalizer::Input input = finalizerInput(run, result.rawText);
+    input.inlineCombinedPolish = result.inlineCombinedPolish;
+    input.latestPolishResult = result.latestPolishResult;
+    input.latestTaskResult = result.latestTaskResult;
+    ResultFinalizer &finalizer = coordinator.finalizer();
+    co_await finalizer.finalizeDictationResult(std::move(input));
+}
+
+QCoro::Task<void> TranscriptionProcessing::handleFallbackError(ProcessingRun run, std::exception_ptr error,
+                                                               std::optional<OfflineSituation> streamLoss)
+{
+    if (streamLoss && isNetworkFailure(error)) {
+        m_coordinator.environment().logger.error(QStringLiteral("[Dictation] HTTP fallback after WS loss failed: %1 request=%2")
+                                                     .arg(describe(error), run.requestID()));
+        keepOffline(run, *streamLoss);
+        co_return;
+    }
+    DictationFailure failure;
+    failure.kind = isTimeout(error) ? DictationFailure::Kind::fallbackTimeout : DictationFailure::Kind::fallbackError;
+    failure.requestID = run.requestID();
+    failure.sessionID = run.sessionID();
+    failure.error = error;
+    co_await m_failures.handleFailure(run, failure);
+}
+
+void TranscriptionProcessing::keepOffline(const ProcessingRun &run, OfflineSituation situation)
+{
+    const QString networkReason = QStringLiteral("网络已断开，请重新连接");
+    const QString streamReason = QStringLiteral("实时转写心跳丢失");
+    const QString streamStep = QStringLiteral("asr.ws.heartbeat.lost");
+    QString panel = L("app_network_disconnected_reconnect");
+    QString history = L("app_network_unavailable_click_retry");
+    switch (situation) {
+    case OfflineSituation::networkDownBeforeStream:
+        m_offlineCopies.persistOfflineRecording(run, networkReason, QStringLiteral("asr.offline.immediate"),
+                                                {{QStringLiteral("trigger"), QStringLiteral("network_unavailable_before_ws")}},
+                                                panel, history);
+        return;
+    case OfflineSituation::streamLostBeforeWait:
+        m_offlineCopies.persistOfflineRecording(run, streamReason, streamStep,
+                                                {{QStringLiteral("heartbeatStage"), QStringLiteral("precheck")}}, panel, history);
+        return;
+    case OfflineSituation::streamLostAfterWait:
+        m_offlineCopies.persistOfflineRecording(
+            run, streamReason, streamStep, {{QStringLiteral("heartbeatStage"), QStringLiteral("post_wait")}}, panel, history);
+        return;
+    case OfflineSituation::networkDownBeforeFallback:
+        m_offlineCopies.persistOfflineRecording(
+            run, networkReason, QStringLiteral("asr.fallback.offline"),
+            {{QStringLiteral("trigger"), QStringLiteral("network_unavailable_before_http_fallback")}}, panel, history);
+        return;
+    case OfflineSituation::interrupted:
+        m_offlineCopies.persistOfflineRecording(run, QStringLiteral("转写处理被中断"),
+                                                QStringLiteral("asr.processing.interrupted"),
+                                                {{QStringLiteral("trigger"), QStringLiteral("processing_cancelled")}},
+                                                L("app_dictation_interrupted_saved"), L("app_dictation_interrupted_click_retry"));
+        return;
+    }
 }
