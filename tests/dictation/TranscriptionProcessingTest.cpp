@@ -1,0 +1,403 @@
+#include "dictation/TranscriptionProcessing.h"
+
+#include "core/Localization.h"
+#include "speech/ASRError.h"
+#include "tests/dictation/CoordinatorFixture.h"
+#include "tests/dictation/StartedTask.h"
+#include "tests/support/LogCapture.h"
+#include "tools/dev-service/BatchRecognitionScript.h"
+
+#include <QUuid>
+
+namespace {
+
+using devservice::BatchRecognitionAnswer;
+using devservice::BatchRecognitionScript;
+using Telemetry = FeedbackTelemetryStore::Event;
+
+QString L(const char *key)
+{
+    return localizedString(QLatin1String(key));
+}
+
+QString newSessionID()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+}
+
+class TranscriptionProcessingTest : public CoordinatorTest
+{
+protected:
+    void SetUp() override
+    {
+        CoordinatorTest::SetUp();
+        ASSERT_TRUE(waitFor([&] { return connectivity->isOnline(); }));
+    }
+
+    DictationRequest request(const QString &sessionID)
+    {
+        DictationRequest request;
+        request.requestID = QUuid::createUuid().toString(QUuid::Id128);
+        request.sessionID = sessionID;
+        request.targetApp = editor();
+        return request;
+    }
+
+    StartedTask<void> process(const DictationRequest &request, double seconds = 1.0, bool skipStreamingResult = false,
+                              async::CancellationToken token = {})
+    {
+        return StartedTask<void>(
+            coordinator().processing().processTranscription(clip(seconds), request, clock->now(), skipStreamingResult, token));
+    }
+
+    // A streaming session of `sessionID` is open and its heartbeat fresh.
+    void openStream(const QString &sessionID)
+    {
+        state().streamingHeartbeatSessionID = sessionID;
+        state().streamingHeartbeatAt = clock->now();
+    }
+
+    StreamingFinalResult final(const QString &sessionID, const QString &text)
+    {
+        StreamingFinalResult result;
+        result.sessionID = sessionID;
+        result.transcript = text;
+        return result;
+    }
+
+    // Batch recognitions the service has run (each adds a history record of its own).
+    qsizetype batchRecognitions()
+    {
+        qsizetype count = 0;
+        for (const devservice::DevHistoryRecord &record :
+             service().state().history().records(authManager->currentSession()->userID))
+            count += record.isInline ? 0 : 1;
+        return count;
+    }
+
+    std::optional<Telemetry> telemetryEvent(const QString &name, qsizetype skip = 0) const
+    {
+        const QList<Telemetry> events = telemetry.events();
+        for (qsizetype i = skip; i < events.size(); ++i) {
+            if (events[i].name == name)
+                return events[i];
+        }
+        return std::nullopt;
+    }
+
+    QList<UsageHistoryEntry> failureRows(const QString &requestID) const
+    {
+        QList<UsageHistoryEntry> rows;
+        for (const UsageHistoryEntry &entry : usageStore->history()) {
+            if (entry.kind == UsageHistoryEntry::Kind::dictationFailure && entry.context.requestID == requestID)
+                rows.append(entry);
+        }
+        return rows;
+    }
+
+    // Runs the event loop until `text` has been logged (a trace step, a log line).
+    [[nodiscard]] bool reached(const LogCapture &log, const QString &text)
+    {
+        return waitFor([&] { return log.allText().contains(text); });
+    }
+
+    void scriptBatch(BatchRecognitionAnswer answer) { BatchRecognitionScript::of(service()).scriptNext(std::move(answer)); }
+};
+
+// Where a released recording's text comes from, decided from what the streaming session left
+// behind. None of these waits: each run ends without the clock moving.
+TEST_F(TranscriptionProcessingTest, ChoosesTheSourceOfTheText)
+{
+    const QString serverError = ASRError::backend(QStringLiteral("40021"), QStringLiteral("quota exceeded"),
+                                                  ASRFailureSource::Websocket)
+                                    .errorDescription();
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &session)> setUp;
+        double seconds;
+        bool skipStreamingResult;
+        bool batch;
+        std::optional<QString> capsuleError;
+        QString trace;
+    };
+    const QString tooShort = L("roda_dashboard_recording_below_threshold");
+    const QString disconnected = L("app_network_disconnected_reconnect");
+    const auto addServerError = [this](const QString &session) {
+        state().streamingServerErrorBySessionID.insert(
+            session, ASRStreamingServerError{session, QStringLiteral("40021"), QStringLiteral("quota exceeded")});
+    };
+    for (const Case &c : {
+             Case{"streamed final already there",
+                  [this](const QString &s) {
+                      openStream(s);
+                      state().streamingFinalResult = final(s, QStringLiteral("streamed"));
+                  },
+                  1.0, false, false, std::nullopt, QStringLiteral("WS 实时结果，字符数 8")},
+             Case{"server error before the wait, even offline",
+                  [this, addServerError](const QString &s) {
+                      addServerError(s);
+                      setOnline(false);
+                  },
+                  1.0, false, false, serverError, QStringLiteral("[asr.ws.server.error]")},
+             Case{"offline", [this](const QString &) { setOnline(false); }, 1.0, false, false, disconnected,
+                  QStringLiteral("[asr.offline.immediate]")},
+             Case{"connection failed: batch without waiting",
+                  [this](const QString &s) { state().streamingConnectionFailedSessionID = s; }, 1.0, false, true, std::nullopt,
+                  QStringLiteral("本次链路: HTTP")},
+             Case{"heartbeat exactly ten seconds old: batch without waiting",
+                  [this](const QString &s) {
+                      openStream(s);
+                      state().streamingHeartbeatAt = clock->now() - 10;
+                  },
+                  1.0, false, true, std::nullopt, QStringLiteral("本次链路: HTTP")},
+             Case{"no streaming session (streaming off): batch without waiting", [](const QString &) {}, 1.0, false, true,
+                  std::nullopt, QStringLiteral("本次链路: HTTP")},
+             Case{"shorter than the floor of half a second", [this](const QString &) { state().minimumRecordingDuration = 0.3; },
+                  0.4, false, false, tooShort, QStringLiteral("[asr.tooShort]")},
+             Case{"exactly the minimum", [](const QString &) {}, 0.5, false, true, std::nullopt,
+                  QStringLiteral("本次链路: HTTP")},
+             Case{"device switch: the stream and its error are not consulted", addServerError, 1.0, true, true, std::nullopt,
+                  QStringLiteral("本次链路: HTTP")},
+             Case{"device switch, too short", [](const QString &) {}, 0.3, true, false, tooShort,
+                  QStringLiteral("[asr.tooShort]")},
+         }) {
+        SCOPED_TRACE(c.name);
+        const QString session = newSessionID();
+        recordingViewModel.setStatus(RecordingStatus::idle());
+        state().activeDictationSessionID = session;
+        c.setUp(session);
+        const qsizetype batchesBefore = batchRecognitions();
+        LogCapture traces;
+
+        StartedTask<void> task = process(request(session), c.seconds, c.skipStreamingResult);
+        ASSERT_TRUE(waitFor([&] { return task.done(); }));
+        EXPECT_EQ(batchRecognitions() - batchesBefore, c.batch ? 1 : 0);
+        EXPECT_EQ(recordingViewModel.status(),
+                  c.capsuleError ? RecordingStatus::error(*c.capsuleError) : RecordingStatus::idle());
+        EXPECT_TRUE(traces.allText().contains(c.trace));
+        EXPECT_FALSE(state().activeDictationSessionID.has_value());
+        EXPECT_FALSE(state().streamingConnectionFailedSessionID.has_value());
+
+        setOnline(true);
+        ASSERT_TRUE(waitFor([&] { return connectivity->isOnline(); }));
+        state() = CoordinatorState();
+    }
+}
+
+// The final is awaited by signal; a final of another session does not end the wait, and a
+// dictation still waiting is not disturbed by a later one that resolves first.
+TEST_F(TranscriptionProcessingTest, EachRunTakesOnlyItsOwnFinal)
+{
+    const QString first = newSessionID();
+    const QString second = newSessionID();
+    LogCapture log;
+    openStream(first);
+    StartedTask<void> firstRun = process(request(first));
+    ASSERT_TRUE(reached(log, QStringLiteral("resolveWS entry session=") + first));
+    openStream(second);
+    StartedTask<void> secondRun = process(request(second));
+    ASSERT_TRUE(reached(log, QStringLiteral("resolveWS entry session=") + second));
+
+    state().streamingFinalResult = final(second, QStringLiteral("second"));
+    Q_EMIT coordinator().streamingStateChanged();
+    EXPECT_TRUE(secondRun.done());
+    EXPECT_FALSE(firstRun.done());
+
+    state().streamingFinalResult = final(first, QStringLiteral("first one"));
+    Q_EMIT coordinator().streamingStateChanged();
+    EXPECT_TRUE(firstRun.done());
+    EXPECT_EQ(log.allText().count(QStringLiteral("WS 实时结果")), 2);
+    EXPECT_EQ(batchRecognitions(), 0);
+}
+
+// A stream lost while its final is awaited goes to the batch recognition, not to an offline copy.
+TEST_F(TranscriptionProcessingTest, AStreamLostDuringTheWaitGoesToTheBatch)
+{
+    const QString session = newSessionID();
+    LogCapture log;
+    openStream(session);
+    StartedTask<void> task = process(request(session));
+    ASSERT_TRUE(reached(log, QStringLiteral("resolveWS entry session=") + session));
+    const qsizetype telemetryBefore = telemetry.events().size();
+
+    state().streamingHeartbeatLostSessionID = session;
+    Q_EMIT coordinator().streamingStateChanged();
+    ASSERT_TRUE(waitFor([&] { return task.done(); }));
+    EXPECT_EQ(batchRecognitions(), 1);
+    EXPECT_FALSE(telemetryEvent(QStringLiteral("asr.ws.heartbeat.lost"), telemetryBefore).has_value());
+    EXPECT_FALSE(state().streamingHeartbeatLostSessionID.has_value());
+    EXPECT_FALSE(recordingViewModel.status().isError());
+}
+
+// After a lost stream the offline copy is the last resort, when the batch fails over the network
+// too; a batch failure of another kind is reported as what it is.
+TEST_F(TranscriptionProcessingTest, ALostStreamIsKeptOfflineOnlyWhenTheBatchFailsOverTheNetwork)
+{
+    struct Case
+    {
+        const char *name;
+        BatchRecognitionAnswer answer;
+        bool advancePastTheLimit;
+        QString capsuleError;
+        bool offlineCopy;
+    };
+    for (const Case &c :
+         {Case{"batch refused: no recognition time left",
+               BatchRecognitionAnswer::businessError(650001, QStringLiteral("no time left")), false,
+               L("app_insufficient_available_duration"), false},
+          // Last: the delayed answer stays scripted when the time-out comes before the request.
+          Case{"batch times out", BatchRecognitionAnswer::transcript(QStringLiteral("late")).withDelay(std::chrono::minutes(1)),
+               true, L("app_network_disconnected_reconnect"), true}}) {
+        SCOPED_TRACE(c.name);
+        const QString session = newSessionID();
+        const DictationRequest dictation = request(session);
+        state().streamingConnectionFailedSessionID = session;
+        scriptBatch(c.answer);
+        const qsizetype telemetryBefore = telemetry.events().size();
+
+        LogCapture log;
+        StartedTask<void> task = process(dictation);
+        if (c.advancePastTheLimit) {
+            ASSERT_TRUE(reached(log, QStringLiteral("[asr.batch.start]")));
+            clock->advance(15);
+        }
+        ASSERT_TRUE(waitFor([&] { return task.done(); }));
+        EXPECT_EQ(recordingViewModel.status(), RecordingStatus::error(c.capsuleError));
+        const std::optional<Telemetry> copy = telemetryEvent(QStringLiteral("asr.ws.heartbeat.lost"), telemetryBefore);
+        ASSERT_EQ(copy.has_value(), c.offlineCopy);
+        if (copy) {
+            EXPECT_EQ(copy->extra->value(QStringLiteral("heartbeatStage")), QStringLiteral("precheck"));
+            EXPECT_EQ(copy->extra->value(QStringLiteral("requestID")), dictation.requestID);
+        }
+        EXPECT_EQ(failureRows(dictation.requestID).size(), 1);
+    }
+}
+
+// What each failure of the batch recognition leaves: the capsule's message, the trace, one failure
+// row that points at the kept recording.
+TEST_F(TranscriptionProcessingTest, BatchFailuresAreMappedAndKeptForARetry)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> setUp;
+        bool advancePastTheLimit;
+        QString capsuleError;
+        QString trace;
+    };
+    const QString backend = ASRError::backend(QStringLiteral("500123"), QStringLiteral("engine down"), ASRFailureSource::Http)
+                                .errorDescription();
+    for (const Case &c : {
+             Case{"no recognition time left",
+                  [this] { scriptBatch(BatchRecognitionAnswer::businessError(650001, QStringLiteral("no time left"))); }, false,
+                  L("app_insufficient_available_duration"), QStringLiteral("[asr.error]")},
+             Case{"service failure",
+                  [this] { scriptBatch(BatchRecognitionAnswer::businessError(500123, QStringLiteral("engine down"))); }, false,
+                  backend, QStringLiteral("[asr.error]")},
+             Case{"signed out", [this] { signOut(); }, false, L("app_sign_in_first_and_retry"), QStringLiteral("[asr.error]")},
+             // Last: the delayed answer stays scripted when the time-out comes before the request.
+             Case{"time-out",
+                  [this] {
+                      scriptBatch(BatchRecognitionAnswer::transcript(QStringLiteral("late")).withDelay(std::chrono::minutes(1)));
+                  },
+                  true, L("app_network_unavailable"), QStringLiteral("[asr.error.timeout]")},
+         }) {
+        SCOPED_TRACE(c.name);
+        const DictationRequest dictation = request(newSessionID());
+        c.setUp();
+        LogCapture log;
+        StartedTask<void> task = process(dictation);
+        if (c.advancePastTheLimit) {
+            ASSERT_TRUE(reached(log, QStringLiteral("[asr.batch.start]")));
+            clock->advance(15);
+        }
+        ASSERT_TRUE(waitFor([&] { return task.done(); }));
+        EXPECT_EQ(recordingViewModel.status(), RecordingStatus::error(c.capsuleError));
+        EXPECT_TRUE(log.allText().contains(c.trace));
+        const QList<UsageHistoryEntry> rows = failureRows(dictation.requestID);
+        EXPECT_EQ(rows.size(), 1);
+        if (!rows.isEmpty()) {
+            EXPECT_TRUE(offlineStore->item(QUuid(rows.first().extraValue(QStringLiteral("retry_id")))).has_value());
+        }
+        if (!authManager->currentSession()) {
+            ASSERT_TRUE(signIn());
+        }
+    }
+}
+
+// A later dictation owns the capsule: an earlier one's failure is recorded in full but leaves the
+// capsule and the dictation's fields alone.
+TEST_F(TranscriptionProcessingTest, ASuppressedFailureLeavesTheCapsuleAlone)
+{
+    const DictationRequest dictation = request(newSessionID());
+    state().suppressedResultRequestIDs.insert(dictation.requestID);
+    state().previousActiveApplication = editor();
+    recordingViewModel.setStatus(RecordingStatus::listening());
+    StartedTask<void> task = process(dictation, 0.2);
+    ASSERT_TRUE(waitFor([&] { return task.done(); }));
+    EXPECT_EQ(recordingViewModel.status(), RecordingStatus::listening());
+    EXPECT_TRUE(state().previousActiveApplication.has_value());
+    EXPECT_EQ(failureRows(dictation.requestID).size(), 1);
+}
+
+// Cancelling a run that waits for its final never leaves nothing: the recording is kept.
+TEST_F(TranscriptionProcessingTest, ACancelledRunKeepsTheRecording)
+{
+    const QString session = newSessionID();
+    const DictationRequest dictation = request(session);
+    openStream(session);
+    async::CancellationSource cancel;
+    LogCapture log;
+    StartedTask<void> task = process(dictation, 1.0, false, cancel.token());
+    ASSERT_TRUE(reached(log, QStringLiteral("resolveWS entry session=") + session));
+
+    cancel.cancel();
+    ASSERT_TRUE(waitFor([&] { return task.done(); }));
+    const std::optional<Telemetry> copy = telemetryEvent(QStringLiteral("asr.processing.interrupted"));
+    ASSERT_TRUE(copy.has_value());
+    EXPECT_EQ(copy->extra->value(QStringLiteral("sessionID")), session);
+    EXPECT_EQ(recordingViewModel.status(), RecordingStatus::error(L("app_dictation_interrupted_saved")));
+    EXPECT_EQ(failureRows(dictation.requestID).size(), 1);
+    EXPECT_EQ(batchRecognitions(), 0);
+}
+
+TEST_F(TranscriptionProcessingTest, EndsOnlyItsOwnActiveSession)
+{
+    const QString session = newSessionID();
+    const QString newer = newSessionID();
+    state().activeDictationSessionID = newer;
+    state().activeOnboardingType = QStringLiteral("new_user_guide");
+    StartedTask<void> task = process(request(session), 0.2);
+    ASSERT_TRUE(waitFor([&] { return task.done(); }));
+    EXPECT_EQ(state().activeDictationSessionID, newer);
+    EXPECT_TRUE(state().activeOnboardingType.has_value());
+}
+
+TEST_F(TranscriptionProcessingTest, InlinePolishOfAStreamedResult)
+{
+    using Status = ASRResult::PolishResult::Status;
+    struct Case
+    {
+        const char *name;
+        Status status;
+        std::optional<QString> text;
+        std::optional<qint64> code;
+        std::optional<QString> expected;
+    };
+    for (const Case &c :
+         {Case{"completed", Status::Completed, QStringLiteral(" Polished. "), std::nullopt, QStringLiteral("Polished.")},
+          Case{"completed with the disabling code", Status::Completed, QStringLiteral("Polished."), 660150, std::nullopt},
+          Case{"completed with another code", Status::Completed, QStringLiteral("Polished."), 1, QStringLiteral("Polished.")},
+          Case{"completed but blank", Status::Completed, QStringLiteral("  "), std::nullopt, std::nullopt},
+          Case{"failed", Status::Failed, QStringLiteral("Polished."), std::nullopt, std::nullopt},
+          Case{"skipped", Status::Skipped, QStringLiteral("Polished."), std::nullopt, std::nullopt}}) {
+        SCOPED_TRACE(c.name);
+        ASRResult result;
+        result.transcript = QStringLiteral("raw");
+        result.polish = ASRResult::PolishResult{c.status, c.text, c.code, std::nullopt, std::nullopt};
+        EXPECT_EQ(TranscriptionProcessing::inlinePolishText(result), c.expected);
+    }
+}
+
+} // namespace
