@@ -152,7 +152,7 @@ QCoro::Task<std::optional<StreamingFinalResult>> ResultResolution::awaitStreamin
         // The limit is checked first: a final that arrives with the limit reached is too late.
         if (waited >= timeout) {
             recordWaitTimeout(sessionID, requestID, waited, baseExtra);
-            cancelStreamingPreviewForAwaitTimeout();
+            releaseStreamingSession(sessionID, true);
             co_return std::nullopt;
         }
         if (state.streamingServerErrorBySessionID.contains(sessionID)) {
@@ -160,8 +160,7 @@ QCoro::Task<std::optional<StreamingFinalResult>> ResultResolution::awaitStreamin
             co_return std::nullopt;
         }
         if (state.streamingFinalResult && state.streamingFinalResult->sessionID == sessionID) {
-            state.streamingPreviewHandle.reset();
-            state.streamingPreviewConnecting = false;
+            releaseStreamingSession(sessionID, false);
             co_return std::optional<StreamingFinalResult>(*state.streamingFinalResult);
         }
         if (state.streamingHeartbeatLostSessionID == sessionID || state.streamingConnectionFailedSessionID == sessionID) {
@@ -334,11 +333,18 @@ void ResultResolution::recordMissingResult(const QString &sessionID, const QStri
                                  QStringLiteral("missing ws/history result"), extra);
 }
 
-void ResultResolution::cancelStreamingPreviewForAwaitTimeout()
+// Lets go of the session's streaming handle, cancelling it when asked. A newer dictation's
+// session, open or still connecting, is left alone: it is not this wait's to end.
+void ResultResolution::releaseStreamingSession(const QString &sessionID, bool cancel)
 {
     CoordinatorState &state = m_coordinator.state();
-    // Cancelled from the event loop, not inside the wait: closing the socket may call back.
-    if (std::shared_ptr<ASRStreamingPreviewHandle> handle = std::exchange(state.streamingPreviewHandle, nullptr))
-        m_coordinator.environment().scheduler->post([handle] { handle->cancel(QStringLiteral("await_final_timeout")); });
-    state.streamingPreviewConnecting = false;
+    const std::shared_ptr<ASRStreamingPreviewHandle> &handle = state.streamingPreviewHandle;
+    if (handle && handle->session().sessionID() == sessionID) {
+        std::shared_ptr<ASRStreamingPreviewHandle> released = std::exchange(state.streamingPreviewHandle, nullptr);
+        // Cancelled from the event loop, not inside the wait: closing the socket may call back.
+        if (cancel)
+            m_coordinator.environment().scheduler->post([released] { released->cancel(QStringLiteral("await_final_timeout")); });
+    }
+    if (!state.activeRequest || state.activeRequest->sessionID == sessionID)
+        state.streamingPreviewConnecting = false;
 }

@@ -55,7 +55,7 @@ private:
                            const QMap<QString, QString> &baseExtra);
     void recordHistoryTimeout(const QString &sessionID, const QString &requestID, double timeout);
     void recordMissingResult(const QString &sessionID, const QString &requestID);
-    void cancelStreamingPreviewForAwaitTimeout();
+    void releaseStreamingSession(const QString &sessionID, bool cancel);
 
     RodaCoordinator &m_coordinator;
 };

@@ -123,6 +123,21 @@ TEST_F(ResultResolutionTest, AFinalThatArrivesIsUsedWithinItsSignal)
     EXPECT_FALSE(telemetryEvent(QStringLiteral("asr.ws.wait.timeout")).has_value());
 }
 
+// The final of an earlier dictation does not end the streaming of a newer one.
+TEST_F(ResultResolutionTest, AFinalLeavesANewerDictationsSessionAlone)
+{
+    StartedTask<std::optional<ASRResult>> task = resolve();
+    DictationRequest newer;
+    newer.sessionID = otherSessionID;
+    state().activeRequest = newer;
+    state().streamingPreviewConnecting = true;
+
+    state().streamingFinalResult = final(sessionID, QStringLiteral("streamed text"));
+    Q_EMIT coordinator().streamingStateChanged();
+    ASSERT_TRUE(task.done());
+    EXPECT_TRUE(state().streamingPreviewConnecting);
+}
+
 // No final can follow a server error, a lost heartbeat or a failed connection of the session: the
 // wait ends at once and the history is asked.
 TEST_F(ResultResolutionTest, WaitEndsWhenNoFinalCanCome)
