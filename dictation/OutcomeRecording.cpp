@@ -77,22 +77,32 @@ QCoro::Task<void> OutcomeRecording::completeToastDelivery(QString text, QString 
 void OutcomeRecording::presentToastResult(DictationToastContext context, const QString &text)
 {
     DictationEnvironment &environment = m_coordinator.environment();
+    // A result arrives after its own recording ended; a recording that runs now is a newer
+    // dictation's, whose capsule, capsule toast and hands-free state stay as they are: the result
+    // card is only shown.
+    const bool newerRecordingRuns = m_coordinator.state().isRecording;
     RecordingViewModel &capsule = environment.recordingViewModel;
-    capsule.setStatus(RecordingStatus::idle());
-    capsule.setPreviewText(QString());
-    capsule.setStreamingText(QString());
-    capsule.setPreviewSegments({});
-    capsule.setPolishingProgress(0);
+    if (!newerRecordingRuns) {
+        capsule.setStatus(RecordingStatus::idle());
+        capsule.setPreviewText(QString());
+        capsule.setStreamingText(QString());
+        capsule.setPreviewSegments({});
+        capsule.setPolishingProgress(0);
+    }
 
     if (context != DictationToastContext::retryTranscription) {
         const bool handsFree = context == DictationToastContext::handsFree;
-        environment.handsFreeToast.dismiss(true);
-        m_coordinator.handsFree().clearCapsuleToast();
+        if (!newerRecordingRuns) {
+            environment.handsFreeToast.dismiss(true);
+            m_coordinator.handsFree().clearCapsuleToast();
+        }
         const QString title = handsFree ? localizedString(QStringLiteral("handsfree_toast_speech_transcription_result"))
                                         : noCursorToastTitle(context);
         environment.handsFreeToast.show(handsFree ? HandsFreeToastStyle::result : HandsFreeToastStyle::generic, text, title, {},
                                         0);
     }
+    if (newerRecordingRuns)
+        return;
 
     m_coordinator.state().handsFreeActive = false;
     capsule.setHandsFreeActive(false, {});

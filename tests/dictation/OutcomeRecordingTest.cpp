@@ -172,7 +172,8 @@ TEST_F(OutcomeRecordingTest, ToastDeliveryShowsRecordsAndTracesWithoutTheText)
 }
 
 // A suppressed request (a later dictation has taken over) and a request that a newer recording has
-// replaced as the active one are recorded in full, but leave the toast and the active fields alone.
+// replaced as the active one are recorded in full, but leave the running recording's capsule and
+// fields alone; only the replaced one shows its result card.
 TEST_F(OutcomeRecordingTest, ToastDeliveryOfAnOlderDictationLeavesTheActiveOneAlone)
 {
     const struct
@@ -192,7 +193,11 @@ TEST_F(OutcomeRecordingTest, ToastDeliveryOfAnOlderDictationLeavesTheActiveOneAl
             state().suppressedResultRequestIDs.insert(QStringLiteral("old"));
         state().activeRequestID = QStringLiteral("new");
         state().previousActiveApplication = DictationRig::editor();
+        state().isRecording = true;
+        state().handsFreeActive = true;
         recordingViewModel.setActiveRequestID(QStringLiteral("new"));
+        recordingViewModel.setStatus(RecordingStatus::listening());
+        capsulePanel.visible = true;
         const qsizetype rows = usageStore->history().size();
 
         QCoro::waitFor(outcome().completeToastDelivery(dictated, QStringLiteral("old"), QString(), false, std::nullopt,
@@ -204,6 +209,10 @@ TEST_F(OutcomeRecordingTest, ToastDeliveryOfAnOlderDictationLeavesTheActiveOneAl
         EXPECT_EQ(state().activeRequestID, QStringLiteral("new"));
         EXPECT_TRUE(state().previousActiveApplication.has_value());
         EXPECT_EQ(recordingViewModel.activeRequestID(), QStringLiteral("new"));
+        EXPECT_EQ(recordingViewModel.status(), RecordingStatus::listening());
+        EXPECT_TRUE(capsulePanel.visible);
+        EXPECT_TRUE(state().handsFreeActive);
+        state().isRecording = false;
     }
 }
 
