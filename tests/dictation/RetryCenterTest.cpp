@@ -11,6 +11,7 @@
 #include "speech/ASRError.h"
 #include "speech/OfflineRecordingStore.h"
 #include "tools/dev-service/BatchRecognitionScript.h"
+#include "usage/UsageDashboardViewModel.h"
 #include "usage/UsageStore.h"
 
 #include <QFile>
@@ -159,22 +160,27 @@ TEST(RetryCenterStoreTest, NoPayloadWithoutARetryIDOrWithoutTheKeptRecording)
     EXPECT_FALSE(stores.center->payload(QUuid::createUuid()).has_value());
 }
 
-// The history page removes the row first and then asks the centre for the recording it named;
-// after a restart no payload was registered in this run.
-TEST(RetryCenterStoreTest, DeletingARowAfterARestartLeadsToItsKeptRecording)
+// After a restart no payload was registered in this run; the history page's delete and clear
+// still delete the recordings their rows named.
+TEST(RetryCenterStoreTest, DeletingRowsAfterARestartDeletesTheirKeptRecordings)
 {
     Stores stores;
-    const OfflineTranscriptionItem item = stores.keep('a');
-    const QUuid row = stores.writeFailureRow(item.id);
+    const OfflineTranscriptionItem deleted = stores.keep('a');
+    const OfflineTranscriptionItem cleared = stores.keep('b');
+    const QUuid deletedRow = stores.writeFailureRow(deleted.id);
+    stores.writeFailureRow(cleared.id);
     stores.reopen();
+    UsageDashboardOptions options;
+    options.retryPayloads = std::shared_ptr<RetryPayloadRegistry>(stores.center.get(), [](RetryPayloadRegistry *) {});
+    UsageDashboardViewModel dashboard(*stores.usage, nullptr, nullptr, RodaLogger(QStringLiteral("usage.dashboard")), options);
 
-    stores.usage->removeHistoryEntry(row);
-    const std::optional<QUuid> kept = stores.center->removePayload(row);
-    ASSERT_EQ(kept, item.id);
-    stores.offline->remove(*kept);
+    ASSERT_TRUE(QCoro::waitFor(dashboard.deleteHistoryEntry(deletedRow)));
+    EXPECT_FALSE(stores.audioExists(deleted));
+    EXPECT_TRUE(stores.audioExists(cleared));
 
-    EXPECT_FALSE(stores.audioExists(item));
-    EXPECT_FALSE(stores.center->removePayload(row).has_value());
+    ASSERT_TRUE(QCoro::waitFor(dashboard.clearHistory()));
+    EXPECT_FALSE(stores.audioExists(cleared));
+    EXPECT_TRUE(stores.offline->items().isEmpty());
 }
 
 TEST(RetryCenterStoreTest, SignOutRemovesEveryKeptRecording)
