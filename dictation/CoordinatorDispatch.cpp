@@ -82,10 +82,13 @@ void RodaCoordinator::installCaptureCallbacks()
         post(self, [](RodaCoordinator &coordinator) { coordinator.m_deviceSwitch->handleDeviceSwitchCompleted(); });
     };
     // The capture clears its switching flag right after it reports the interruption, so the flag is
-    // read here, with the event, not when the handler runs.
+    // read here, with the event, not when the handler runs; so is the recording it belongs to.
     capture.onRecordingInterrupted = [self, &capture](const std::optional<RecordedClip> &clip) {
         const bool switching = capture.isDeviceSwitching();
-        post(self, [clip, switching](RodaCoordinator &coordinator) { coordinator.handleRecordingInterrupted(clip, switching); });
+        const quint64 generation = self ? self->m_state.recordingGeneration : 0;
+        post(self, [clip, switching, generation](RodaCoordinator &coordinator) {
+            coordinator.handleRecordingInterrupted(clip, switching, generation);
+        });
     };
 }
 
@@ -146,9 +149,12 @@ void RodaCoordinator::handleDeviceChanged(const std::optional<QString> &deviceNa
                                  DebugTracer::Level::Debug, QStringLiteral("音频设备变化：") + name);
 }
 
-void RodaCoordinator::handleRecordingInterrupted(const std::optional<RecordedClip> &clip, bool captureWasSwitching)
+void RodaCoordinator::handleRecordingInterrupted(const std::optional<RecordedClip> &clip, bool captureWasSwitching,
+                                                 quint64 generation)
 {
-    if (captureWasSwitching && m_state.isRecording && !m_state.deviceSwitchInProgress) {
+    // A recording started since the event is not the one that was cut.
+    const bool recording = m_state.isRecording && generation == m_state.recordingGeneration;
+    if (captureWasSwitching && recording && !m_state.deviceSwitchInProgress) {
         m_deviceSwitch->handleDeviceSwitchBegin(m_environment.audioInputDeviceManager.currentInputDeviceName(), clip);
         return;
     }
@@ -165,7 +171,7 @@ void RodaCoordinator::handleRecordingInterrupted(const std::optional<RecordedCli
                                      + QStringLiteral(" 秒音频"));
     // A capture that resumed keeps collecting into the same recording, and a switch already being
     // handled owns its audio; otherwise these words exist nowhere else.
-    if (m_state.isRecording && !m_state.deviceSwitchInProgress && !m_environment.audioController.isRecording())
+    if (recording && !m_state.deviceSwitchInProgress && !m_environment.audioController.isRecording())
         keepInterruptedClip(*clip);
 }
 

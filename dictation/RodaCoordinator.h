@@ -115,7 +115,7 @@ private:
     void handleSpeechEnded();
     void handleFirstSample();
     void handleDeviceChanged(const std::optional<QString> &deviceName);
-    void handleRecordingInterrupted(const std::optional<RecordedClip> &clip, bool captureWasSwitching);
+    void handleRecordingInterrupted(const std::optional<RecordedClip> &clip, bool captureWasSwitching, quint64 generation);
     void keepInterruptedClip(const RecordedClip &clip);
 
     DictationEnvironment m_environment;

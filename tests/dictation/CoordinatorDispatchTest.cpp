@@ -91,18 +91,22 @@ TEST_F(CoordinatorDispatchTest, InterruptionsOutsideAFreshSwitchAreOnlyLogged)
         bool recording;
         bool switchInProgress;
         bool withClip;
+        bool newerRecording;
         const char *logged;
     };
     for (const Case &c : {
-             Case{"not recording", false, false, true, "Recording interrupted, preserved 1.5s of audio"},
-             Case{"a switch already handled", true, true, true, "Recording interrupted, preserved 1.5s of audio"},
-             Case{"no audio preserved", true, false, false, "Recording interrupted with no preserved audio"},
+             Case{"not recording", false, false, true, false, "Recording interrupted, preserved 1.5s of audio"},
+             Case{"a switch already handled", true, true, true, false, "Recording interrupted, preserved 1.5s of audio"},
+             Case{"no audio preserved", true, false, false, false, "Recording interrupted with no preserved audio"},
+             Case{"a newer recording started since", true, false, true, true, "Recording interrupted, preserved 1.5s of audio"},
          }) {
         SCOPED_TRACE(c.name);
         LogCapture log;
         state().isRecording = c.recording;
         state().deviceSwitchInProgress = c.switchInProgress;
         audioController->onRecordingInterrupted(c.withClip ? std::optional(clip(1.5)) : std::nullopt);
+        if (c.newerRecording)
+            ++state().recordingGeneration;
         ASSERT_TRUE(waitFor([&] { return log.allText().contains(QString::fromUtf8(c.logged)); }));
         EXPECT_EQ(state().isRecording, c.recording);
         EXPECT_FALSE(recordingViewModel.status().isError());
