@@ -134,6 +134,8 @@ void RodaCoordinator::stop()
     hotkeys.onKeyDown = nullptr;
     hotkeys.onKeyUp = nullptr;
     hotkeys.onHandsFreeShortcut = nullptr;
+    // With the key-up detached, the release of a held key can no longer reach the coordinator.
+    m_state.isHotkeyPressed = false;
     // The next start() subscribes again; keeping this one would deliver every change twice.
     dropSettingsSubscriptions();
     leaveRecording(QStringLiteral("coordinator_stop"));

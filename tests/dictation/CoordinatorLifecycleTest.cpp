@@ -145,13 +145,14 @@ TEST_F(CoordinatorLifecycleTest, StopDuringARecordingDropsItAndRestoresSystemAud
     coordinator().start();
     beginRecording();
     muteSpeakers();
-    focusEditor();
+    state().isHotkeyPressed = true;
     capsulePanel.show();
 
     coordinator().stop();
     clock->runDue();
 
     EXPECT_FALSE(state().isRecording);
+    EXPECT_FALSE(state().isHotkeyPressed);
     EXPECT_FALSE(audioController->isRecording());
     EXPECT_FALSE(state().activeRequestID);
     EXPECT_FALSE(systemAudioMute->isMuted());
