@@ -211,3 +211,26 @@ TEST_F(StreamingPreviewTest, AnOpeningOfAnAbortedRecordingIsClosed)
     EXPECT_EQ(state().streamingPreviewHandle, nullptr);
     EXPECT_FALSE(state().streamingPreviewConnecting);
 }
+
+// Released while connecting and followed at once by the next recording: the earlier session still
+// sends its own held audio and its end, and the next one's audio stays with the next session.
+TEST_F(StreamingPreviewTest, TheNextRecordingDoesNotTakeTheAudioOfAReleasedConnectingSession)
+{
+    const QString first = beginRecording();
+    start(first);
+    streaming().forwardPCMChunk(chunk('a'));
+    streaming().forwardPCMChunk(chunk('b'));
+    streaming().stopStreamingPreview(true, QStringLiteral("recording_stop_send_end"));
+
+    streaming().abortStreamingPreview(QStringLiteral("prepare_new_recording_session"));
+    const QString second = beginRecording();
+    start(second);
+    streaming().forwardPCMChunk(chunk('x'));
+
+    ASSERT_TRUE(waitForFinal(first));
+    ASSERT_TRUE(waitFor([&] { return connectionOf(second) && connectionOf(second)->audio == chunk('x'); }));
+    EXPECT_EQ(connectionOf(first)->audio, chunk('a') + chunk('b'));
+    const QStringList types = connectionOf(first)->types();
+    EXPECT_EQ(types.lastIndexOf(QStringLiteral("audio_frame")), types.indexOf(QStringLiteral("end")) - 1);
+    EXPECT_FALSE(connectionOf(second)->types().contains(QStringLiteral("end")));
+}
