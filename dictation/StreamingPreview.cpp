@@ -48,7 +48,7 @@ QString boolText(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-void cancelLater(std::shared_ptr<ASRStreamingPreviewHandle> handle, const QString &reason)
+void cancelIfAny(std::shared_ptr<ASRStreamingPreviewHandle> handle, const QString &reason)
 {
     if (handle)
         handle->cancel(reason);
@@ -198,7 +198,7 @@ QCoro::Task<void> StreamingPreview::runOpening(QPointer<RodaCoordinator> coordin
         failure = std::current_exception();
     }
     if (!coordinator) {
-        cancelLater(handle, QStringLiteral("coordinator_gone"));
+        cancelIfAny(handle, QStringLiteral("coordinator_gone"));
         co_return;
     }
     if (failure)
@@ -353,7 +353,7 @@ void StreamingPreview::leaveCurrent(const QString &reason)
     if (current && current->finish && current->finish->sendEnd) {
         detach(*current);
     } else if (const std::shared_ptr<ASRStreamingPreviewHandle> handle = state.streamingPreviewHandle) {
-        cancelLater(handle, reason);
+        cancelIfAny(handle, reason);
     }
     state.streamingPreviewHandle.reset();
 }
@@ -383,7 +383,7 @@ void StreamingPreview::forgetDetached(const QString &sessionID, const QString &r
         return;
     const std::shared_ptr<ASRStreamingPreviewHandle> handle = detached->second.handle;
     m_detached.erase(detached);
-    cancelLater(handle, reason);
+    cancelIfAny(handle, reason);
     Q_EMIT m_coordinator.streamingStateChanged();
 }
 
@@ -407,14 +407,8 @@ void StreamingPreview::finalReceived(const QString &sessionID)
     if (!m_detached.contains(sessionID))
         return;
     // Released after the session has acknowledged the final, which it sends from the event loop.
-    QPointer<RodaCoordinator> coordinator(&m_coordinator);
     QMetaObject::invokeMethod(
-        &m_coordinator,
-        [coordinator, sessionID] {
-            if (coordinator)
-                coordinator->streaming().forgetDetached(sessionID, QStringLiteral("final_received"));
-        },
-        Qt::QueuedConnection);
+        &m_coordinator, [this, sessionID] { forgetDetached(sessionID, QStringLiteral("final_received")); }, Qt::QueuedConnection);
 }
 
 bool StreamingPreview::ownsSession(const QString &sessionID) const
@@ -431,7 +425,7 @@ void StreamingPreview::dropSession(const QString &sessionID, const QString &reas
 {
     CoordinatorState &state = m_coordinator.state();
     if (isCurrent(sessionID)) {
-        cancelLater(state.streamingPreviewHandle, reason);
+        cancelIfAny(state.streamingPreviewHandle, reason);
         state.streamingPreviewHandle.reset();
         state.streamingPreviewConnecting = false;
         m_current->connecting = false;
