@@ -60,6 +60,17 @@ QCoro::Task<void> DictationFailureHandling::handleFailure(ProcessingRun run, Dic
     finishFailedDictation(run, presentation);
 }
 
+void DictationFailureHandling::recordServerError(const ProcessingRun &run, const DictationFailure &failure)
+{
+    const DictationFailurePresentation presentation = presentDictationFailure(failure);
+    if (presentation.errorLog)
+        m_coordinator.environment().logger.error(*presentation.errorLog);
+    recordTraceAndTelemetry(run, presentation);
+    recordAnalytics(run, presentation);
+    m_coordinator.state().streamingHeartbeatLostSessionID.reset();
+    m_coordinator.state().streamingConnectionFailedSessionID.reset();
+}
+
 void DictationFailureHandling::showDictationError(const QString &message)
 {
     RecordingViewModel &capsule = m_coordinator.environment().recordingViewModel;

@@ -21,6 +21,9 @@ public:
 
     // Suspends only for the session refresh that rejected credentials ask for.
     QCoro::Task<void> handleFailure(ProcessingRun run, DictationFailure failure);
+    // A server error of the stream: its log, trace, telemetry and analytics, and the stream's
+    // lost markers cleared. It ends nothing: the recording is still recognised as a whole.
+    void recordServerError(const ProcessingRun &run, const DictationFailure &failure);
 
     // The capsule shows the message and no longer belongs to a request.
     void showDictationError(const QString &message);

@@ -242,11 +242,12 @@ QString TranscriptionProcessing::releaseDurationText(const std::optional<double>
     return QString::asprintf("%.2f", m_coordinator.now() - *releaseTimestamp);
 }
 
-std::optional<DictationFailure> TranscriptionProcessing::takeServerError(const ProcessingRun &run, bool beforeWait)
+// Takes the server error recorded for the run's session, if any, and records its diagnostics.
+bool TranscriptionProcessing::recordServerError(const ProcessingRun &run, bool beforeWait)
 {
     CoordinatorState &state = m_coordinator.state();
     if (!state.streamingServerErrorBySessionID.contains(run.sessionID()))
-        return std::nullopt;
+        return false;
     const ASRStreamingServerError error = state.streamingServerErrorBySessionID.take(run.sessionID());
     DictationFailure failure;
     failure.kind = beforeWait ? DictationFailure::Kind::serverErrorBeforeWait : DictationFailure::Kind::serverErrorAfterWait;
@@ -256,7 +257,8 @@ std::optional<DictationFailure> TranscriptionProcessing::takeServerError(const P
     failure.message = error.message;
     failure.networkMode = DictationNetworkFields::networkMode(m_coordinator);
     failure.networkStatus = DictationNetworkFields::networkStatus(m_coordinator);
-    return failure;
+    m_failures.recordServerError(run, failure);
+    return true;
 }
 
 std::optional<DictationFailure> TranscriptionProcessing::tooShortFailure(const ProcessingRun &run) const
@@ -285,12 +287,9 @@ QCoro::Task<void> TranscriptionProcessing::decide(ProcessingRun run, bool skipSt
         markHeartbeatLostIfStale(sessionID);
     environment.logger.debug(QStringLiteral("[Dictation] processTranscription session=") + sessionID + flagsText(sessionID));
 
-    if (!skipStreamingResult) {
-        if (std::optional<DictationFailure> serverError = takeServerError(run, true)) {
-            co_await m_failures.handleFailure(run, *serverError);
-            co_return;
-        }
-    }
+    // No final follows a server error: it is recorded, and the whole recording is recognised by
+    // the batch instead, so that the user's words are not lost to it.
+    const bool serverFailed = !skipStreamingResult && recordServerError(run, true);
     if (!environment.connectivity.isOnline()) {
         const QString status = DictationNetworkFields::networkStatus(coordinator);
         environment.logger.error(
@@ -320,9 +319,11 @@ QCoro::Task<void> TranscriptionProcessing::decide(ProcessingRun run, bool skipSt
     }
     if (skipStreamingResult) {
         environment.logger.info(QStringLiteral("[Dictation] skip WS result for device switch; fallback to HTTP"));
-    } else if (!streamLoss && !awaitsStream) {
+    } else if (serverFailed || streamLoss) {
+        // Nothing to wait for.
+    } else if (!awaitsStream) {
         environment.logger.info(QStringLiteral("[Dictation] no streaming session; fallback to HTTP session=") + sessionID);
-    } else if (!streamLoss) {
+    } else {
         ResultResolution &resolution = coordinator.resolution();
         const std::optional<ASRResult> result = co_await resolution.resolveWSOrHistoryResult(sessionID, requestID, wsTimeout,
                                                                                              token);
@@ -349,10 +350,7 @@ QCoro::Task<void> TranscriptionProcessing::fallBack(ProcessingRun run, bool skip
     coordinator.analytics().trackDictationAPM(QStringLiteral("dictation_other"), requestID, sessionID,
                                               QStringLiteral("asr.other.missing"));
     if (!skipStreamingResult) {
-        if (std::optional<DictationFailure> serverError = takeServerError(run, false)) {
-            co_await m_failures.handleFailure(run, *serverError);
-            co_return;
-        }
+        recordServerError(run, false);
         if (streamLost(sessionID)) {
             clearStreamLostMarkers();
             environment.tracer.log(requestID, traceKind, QStringLiteral("asr.ws.heartbeat.lost"), Level::Warning,

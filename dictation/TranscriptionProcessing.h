@@ -19,8 +19,9 @@ struct ProcessingRun;
 
 // A released recording turned into a result: the streamed final (or the server's history of the
 // session), else the batch recognition of the whole recording, else a mapped failure or an
-// offline copy that can be retried. A lost stream (failed connection, lost heartbeat) goes to the
-// batch recognition; the offline copy is the last resort when that fails over the network too.
+// offline copy that can be retried. A failed stream (failed connection, lost heartbeat, server
+// error) goes to the batch recognition; after a lost stream the offline copy is the last resort
+// when that fails over the network too.
 class TranscriptionProcessing
 {
 public:
@@ -62,7 +63,7 @@ private:
     void clearStreamLostMarkers();
     QString flagsText(const QString &sessionID) const;
     QString releaseDurationText(const std::optional<double> &releaseTimestamp) const;
-    std::optional<DictationFailure> takeServerError(const ProcessingRun &run, bool beforeWait);
+    bool recordServerError(const ProcessingRun &run, bool beforeWait);
     std::optional<DictationFailure> tooShortFailure(const ProcessingRun &run) const;
 
     QCoro::Task<void> decide(ProcessingRun run, bool skipStreamingResult, bool awaitsStream, async::CancellationToken token);

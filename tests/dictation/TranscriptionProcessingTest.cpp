@@ -1,6 +1,7 @@
 #include "dictation/TranscriptionProcessing.h"
 
 #include "core/Localization.h"
+#include "dictation/StreamingPreview.h"
 #include "speech/ASRError.h"
 #include "tests/dictation/CoordinatorFixture.h"
 #include "tests/dictation/StartedTask.h"
@@ -65,13 +66,14 @@ protected:
         return result;
     }
 
-    // Batch recognitions the service has run (each adds a history record of its own).
-    qsizetype batchRecognitions()
+    // Batch recognitions the service has run (each adds a history record of its own), of one
+    // session or of all.
+    qsizetype batchRecognitions(const std::optional<QString> &sessionID = std::nullopt)
     {
         qsizetype count = 0;
         for (const devservice::DevHistoryRecord &record :
              service().state().history().records(authManager->currentSession()->userID))
-            count += record.isInline ? 0 : 1;
+            count += !record.isInline && (!sessionID || record.sessionID == *sessionID) ? 1 : 0;
         return count;
     }
 
@@ -108,9 +110,6 @@ protected:
 // behind. None of these waits: each run ends without the clock moving.
 TEST_F(TranscriptionProcessingTest, ChoosesTheSourceOfTheText)
 {
-    const QString serverError = ASRError::backend(QStringLiteral("40021"), QStringLiteral("quota exceeded"),
-                                                  ASRFailureSource::Websocket)
-                                    .errorDescription();
     struct Case
     {
         const char *name;
@@ -134,12 +133,14 @@ TEST_F(TranscriptionProcessingTest, ChoosesTheSourceOfTheText)
                       state().streamingFinalResult = final(s, QStringLiteral("streamed"));
                   },
                   1.0, false, false, std::nullopt, QStringLiteral("WS 实时结果，字符数 8")},
-             Case{"server error before the wait, even offline",
+             Case{"server error: recorded, then batch without waiting", addServerError, 1.0, false, true, std::nullopt,
+                  QStringLiteral("[asr.ws.server.error]")},
+             Case{"server error while offline: recorded, then kept offline",
                   [this, addServerError](const QString &s) {
                       addServerError(s);
                       setOnline(false);
                   },
-                  1.0, false, false, serverError, QStringLiteral("[asr.ws.server.error]")},
+                  1.0, false, false, disconnected, QStringLiteral("[asr.ws.server.error]")},
              Case{"offline", [this](const QString &) { setOnline(false); }, 1.0, false, false, disconnected,
                   QStringLiteral("[asr.offline.immediate]")},
              Case{"connection failed: batch without waiting",
@@ -182,6 +183,62 @@ TEST_F(TranscriptionProcessingTest, ChoosesTheSourceOfTheText)
         setOnline(true);
         ASSERT_TRUE(waitFor([&] { return connectivity->isOnline(); }));
         state() = CoordinatorState();
+    }
+}
+
+// Whole runs over the real streaming session of the dev service: the processing starts at the
+// release, before the socket has answered, and follows what the stream does.
+TEST_F(TranscriptionProcessingTest, FollowsTheStreamOrFallsBackToTheBatch)
+{
+    struct Case
+    {
+        const char *name;
+        Script::Answer answer;
+        bool refuseConnection;
+        bool finalNeverComes;
+        bool batch;
+    };
+    const Script::Answer errorFrame = Script::Answer::error(
+        {{QStringLiteral("code"), QStringLiteral("429")}, {QStringLiteral("message"), QStringLiteral("busy")}});
+    for (const Case &c :
+         {Case{"streamed final", Script::Answer::final(QStringLiteral("streamed words")), false, false, false},
+          Case{"error frame", errorFrame, false, false, true}, Case{"dropped socket", Script::Answer::drop(), false, false, true},
+          Case{"refused connection", Script::Answer::final(QStringLiteral("never")), true, false, true},
+          Case{"no final within the limit", Script::Answer::silence(), false, true, true}}) {
+        SCOPED_TRACE(c.name);
+        coordinator().streaming().abortStreamingPreview(QStringLiteral("prepare_new_recording_session"));
+        const QString session = newSessionID();
+        const DictationRequest dictation = request(session);
+        state().activeRequest = dictation;
+        state().activeRequestID = dictation.requestID;
+        state().activeDictationSessionID = session;
+        state().dictationTargetApplication = editor();
+        if (c.refuseConnection)
+            signOut();
+        else
+            recognitionScript().scriptAnswer(c.answer);
+        LogCapture log;
+
+        coordinator().streaming().startStreamingPreview(session, dictation.requestID);
+        if (c.refuseConnection) {
+            ASSERT_TRUE(waitFor([&] { return state().streamingConnectionFailedSessionID == session; }));
+            ASSERT_TRUE(signIn());
+        } else {
+            ASSERT_TRUE(waitFor([&] { return state().streamingPreviewHandle != nullptr; }));
+        }
+        coordinator().streaming().forwardPCMChunk(clip(0.2).pcmData);
+        coordinator().streaming().stopStreamingPreview(true, QStringLiteral("recording_stop_send_end"));
+        StartedTask<void> task = process(dictation);
+        if (c.finalNeverComes) {
+            ASSERT_TRUE(reached(log, QStringLiteral("resolveWS entry session=") + session));
+            clock->advance(TranscriptionProcessing::wsTimeout);
+        }
+        ASSERT_TRUE(waitFor([&] { return task.done(); }));
+        // The snapshot preview that takes over after a refused connection recognises under
+        // session ids of its own.
+        EXPECT_EQ(batchRecognitions(session), c.batch ? 1 : 0);
+        EXPECT_EQ(log.allText().contains(QStringLiteral("WS 实时结果")), !c.batch);
+        EXPECT_FALSE(recordingViewModel.status().isError()) << recordingViewModel.status().message.toStdString();
     }
 }
 
