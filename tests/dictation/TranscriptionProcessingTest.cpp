@@ -256,14 +256,19 @@ TEST_F(TranscriptionProcessingTest, EachRunTakesOnlyItsOwnFinal)
     StartedTask<void> secondRun = process(request(second));
     ASSERT_TRUE(reached(log, QStringLiteral("resolveWS entry session=") + second));
 
+    // Each final is taken inside the emission that announces it, by its own run only.
+    const QString taken = QStringLiteral("await WS final session=");
     state().streamingFinalResult = final(second, QStringLiteral("second"));
     Q_EMIT coordinator().streamingStateChanged();
-    EXPECT_TRUE(secondRun.done());
-    EXPECT_FALSE(firstRun.done());
+    EXPECT_FALSE(state().streamingFinalResult.has_value());
+    EXPECT_TRUE(log.allText().contains(taken + second));
+    EXPECT_FALSE(log.allText().contains(taken + first));
 
     state().streamingFinalResult = final(first, QStringLiteral("first one"));
     Q_EMIT coordinator().streamingStateChanged();
-    EXPECT_TRUE(firstRun.done());
+    EXPECT_FALSE(state().streamingFinalResult.has_value());
+    EXPECT_TRUE(log.allText().contains(taken + first));
+    ASSERT_TRUE(waitFor([&] { return firstRun.done() && secondRun.done(); }));
     EXPECT_EQ(log.allText().count(QStringLiteral("WS 实时结果")), 2);
     EXPECT_EQ(batchRecognitions(), 0);
 }
