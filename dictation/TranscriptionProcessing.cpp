@@ -19,10 +19,12 @@
 #include "speech/ASRError.h"
 #include "speech/GraphemeCount.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QUuid>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -102,10 +104,15 @@ TranscriptionProcessing::TranscriptionProcessing(RodaCoordinator &coordinator)
 
 QCoro::Task<void> TranscriptionProcessing::processTranscription(RecordedClip clip, DictationRequest request,
                                                                 std::optional<double> releaseTimestamp, bool skipStreamingResult,
-                                                                async::CancellationToken token)
+                                                                async::CancellationToken caller)
 {
     RodaCoordinator &coordinator = m_coordinator;
     const QPointer<RodaCoordinator> guard(&coordinator);
+    // The run also ends when its coordinator goes away: nothing it waits for could come then.
+    async::CancellationSource cancellation(caller);
+    const async::CancellationToken token = cancellation.token();
+    const std::unique_ptr<QObject> watch = std::make_unique<QObject>();
+    QObject::connect(&coordinator, &QObject::destroyed, watch.get(), [cancellation]() mutable { cancellation.cancel(); });
     ProcessingRun run;
     run.clip = std::move(clip);
     run.releaseTimestamp = releaseTimestamp;
