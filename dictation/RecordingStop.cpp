@@ -1,15 +1,239 @@
 #include "dictation/RecordingStop.h"
 
+#include "account/UserAuthManager.h"
+#include "audio/AudioCaptureController.h"
+#include "audio/SystemAudioMuteController.h"
+#include "core/DebugTracer.h"
+#include "core/Localization.h"
+#include "dictation/CapsulePresentation.h"
+#include "dictation/DeviceSwitch.h"
+#include "dictation/DictationAnalytics.h"
+#include "dictation/OutcomeRecording.h"
 #include "dictation/RodaCoordinator.h"
+#include "dictation/StreamingPreview.h"
+#include "dictation/TranscriptionProcessing.h"
+#include "input/context/DictationContextCollector.h"
+#include "overlays/CapsulePanelPresenting.h"
+#include "overlays/RecordingViewModel.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+const QString traceKind = QStringLiteral("dictation");
+
+QCoro::Task<void> runProcessing(QPointer<RodaCoordinator> coordinator, RecordedClip clip, DictationRequest request,
+                                double releaseTimestamp, bool skipStreamingResult, std::function<void(RodaCoordinator &)> then)
+{
+    if (!coordinator)
+        co_return;
+    co_await coordinator->processing().processTranscription(std::move(clip), request, releaseTimestamp, skipStreamingResult);
+    if (coordinator && then)
+        then(*coordinator);
+}
+
+QString secondsText(double seconds)
+{
+    return QString::asprintf("%.2f", seconds);
+}
+
+} // namespace
 
 RecordingStop::RecordingStop(RodaCoordinator &coordinator)
     : m_coordinator(coordinator)
 {
 }
 
-void RecordingStop::handleHotkeyUp() {}
-
-void RecordingStop::stopRecording(RecordingCompletionBehavior /*behavior*/, std::optional<QString> /*message*/,
-                                  std::optional<QString> /*terminationType*/, bool /*skipTapRemoval*/)
+void RecordingStop::handleHotkeyUp()
 {
+    auto &state = m_coordinator.state();
+    if (!m_coordinator.environment().authManager.state().isAuthenticated() && !state.isRecording) {
+        state.isHotkeyPressed = false;
+        return;
+    }
+    if (state.ignoreNextHotkeyUp) {
+        state.ignoreNextHotkeyUp = false;
+        return;
+    }
+    state.isHotkeyPressed = false;
+    if (state.deviceSwitchInProgress) {
+        state.shouldResumeAfterDeviceSwitch = state.handsFreeActive;
+        m_coordinator.deviceSwitch().settleDeviceSwitchPendingRequest();
+        return;
+    }
+    if (state.handsFreeActive)
+        return;
+    stopRecording(RecordingCompletionBehavior::inject, localizedString(QStringLiteral("app_recording_released_before_start")));
+}
+
+void RecordingStop::stopRecording(RecordingCompletionBehavior behavior, std::optional<QString> message,
+                                  std::optional<QString> terminationType, bool skipTapRemoval)
+{
+    auto &env = m_coordinator.environment();
+    auto &state = m_coordinator.state();
+    auto &model = env.recordingViewModel;
+
+    state.isHotkeyPressed = false;
+    state.activeRecordingInputUID.reset();
+    state.previewTask = {};
+    state.previewInFlight = false;
+    const std::optional<QString> requestID = state.activeRequestID;
+    const std::optional<QString> sessionID = state.activeDictationSessionID;
+    DictationRequest request = state.activeRequest.value_or(DictationRequest{});
+    request.requestID = requestID.value_or(QString());
+    request.sessionID = sessionID.value_or(QString());
+    request.behavior = behavior;
+    if (!state.activeRequest) {
+        request.generation = state.recordingGeneration;
+        request.targetApp = state.dictationTargetApplication;
+    }
+
+    const QString termination = terminationType.value_or(DictationAnalytics::analyticsTerminationType(message));
+    const bool skipStreamingResult = termination == terminationDeviceSwitch;
+    if (skipStreamingResult && sessionID) {
+        state.streamingServerErrorBySessionID.remove(*sessionID);
+        if (state.streamingHeartbeatLostSessionID == sessionID)
+            state.streamingHeartbeatLostSessionID.reset();
+        if (state.streamingConnectionFailedSessionID == sessionID)
+            state.streamingConnectionFailedSessionID.reset();
+    }
+    // The audio held for a socket that is still connecting stays: the stop below sends it before
+    // "end", so a release before the socket is ready loses nothing.
+    state.activeRequestID.reset();
+    state.activeRequest.reset();
+    state.inputBootstrapWorkItem.reset();
+
+    if (!state.isRecording) {
+        env.audioController.cancelRecording();
+        m_coordinator.streaming().abortStreamingPreview(QStringLiteral("stop_recording_not_recording"));
+        dropPendingAudio();
+        dropDictationIdentity();
+        // A recording that ended without this stop (no audio from the input) may have muted the
+        // sound; restoring is harmless when nothing is muted.
+        env.systemAudioMute.unmuteSystemAudio();
+        if (model.status() == RecordingStatus::idle())
+            env.capsulePanel.hide(0);
+        if (requestID && message) {
+            env.tracer.log(*requestID, traceKind, QStringLiteral("recording.cancelled"), DebugTracer::Level::Warning, *message);
+            // A request whose outcome is already recorded (its failure took the metrics, e.g. the
+            // input delivered no audio) gets no second failure row.
+            if (state.dictationMetrics.contains(*requestID))
+                m_coordinator.outcome().recordFailureHistory(*message, requestID, std::nullopt);
+            state.dictationMetrics.remove(*requestID);
+        }
+        return;
+    }
+
+    state.isRecording = false;
+    env.systemAudioMute.unmuteSystemAudio();
+    state.handsFreeActive = false;
+    model.setHandsFreeActive(false, {});
+    if (requestID)
+        state.pendingEndASR.insert(*requestID, makeEndASRContext(*requestID, sessionID, termination));
+
+    std::optional<RecordedClip> clip = env.audioController.stopRecording(skipTapRemoval);
+    if (!clip) {
+        model.setStatus(RecordingStatus::idle());
+        dropDictationIdentity();
+        env.capsulePanel.hide(0);
+        m_coordinator.streaming().abortStreamingPreview(QStringLiteral("stop_recording_no_clip"));
+        dropPendingAudio();
+        if (requestID) {
+            const QString failure = localizedString(QStringLiteral("app_recording_stop_failed_no_audio_clip"));
+            env.tracer.log(*requestID, traceKind, QStringLiteral("recording.stop"), DebugTracer::Level::Error, failure);
+            m_coordinator.outcome().recordFailureHistory(failure, requestID, std::nullopt);
+            state.dictationMetrics.remove(*requestID);
+        }
+        return;
+    }
+
+    const double duration = clip->duration;
+    if (requestID) {
+        env.tracer.log(*requestID, traceKind, QStringLiteral("recording.stop"), DebugTracer::Level::Debug,
+                       QStringLiteral("录音结束，时长 ") + secondsText(duration) + QStringLiteral(" 秒"));
+        if (auto metrics = state.dictationMetrics.find(*requestID); metrics != state.dictationMetrics.end())
+            metrics->recordingDuration = duration;
+        m_coordinator.analytics().updateEndASRRecordingDuration(*requestID, qint64(duration * 1000));
+    }
+
+    if (duration < state.minimumRecordingDuration) {
+        model.setStatus(RecordingStatus::idle());
+        dropDictationIdentity();
+        env.capsulePanel.hide(0);
+        m_coordinator.streaming().abortStreamingPreview(QStringLiteral("stop_recording_too_short"));
+        dropPendingAudio();
+        state.streamingFinalResult.reset();
+        if (requestID) {
+            const QString failure = localizedString(QStringLiteral("roda_dashboard_recording_below_threshold"));
+            env.tracer.log(*requestID, traceKind, QStringLiteral("recording.tooShort"), DebugTracer::Level::Warning, failure,
+                           QMap<QString, QString>{{QStringLiteral("duration"), secondsText(duration)}});
+            m_coordinator.outcome().recordFailureHistory(failure, requestID, std::nullopt);
+            state.dictationMetrics.remove(*requestID);
+        }
+        return;
+    }
+
+    if (requestID) {
+        if (auto metrics = state.dictationMetrics.find(*requestID); metrics != state.dictationMetrics.end())
+            metrics->asrStartAt = m_coordinator.now();
+    }
+    m_coordinator.streaming().stopStreamingPreview(true, QStringLiteral("recording_stop_send_end"));
+    model.setStatus(RecordingStatus::transcribing());
+    m_coordinator.presentation().appendStreamingTextSegment(RecordingPreviewSegmentStyle::committed);
+    model.setPreviewText(QString());
+    model.setPolishingProgress(0);
+    startProcessing(state.transcriptionTask, std::move(*clip), request, m_coordinator.now(), skipStreamingResult);
+}
+
+EndASRAnalyticsContext RecordingStop::makeEndASRContext(const QString &requestID, const std::optional<QString> &sessionID,
+                                                        const QString &terminationType)
+{
+    auto &state = m_coordinator.state();
+    const double now = m_coordinator.now();
+    EndASRAnalyticsContext context;
+    context.requestID = requestID;
+    context.terminationType = terminationType;
+    context.endTimeMs = qint64(now * 1000);
+    if (const auto metrics = state.dictationMetrics.constFind(requestID); metrics != state.dictationMetrics.constEnd()) {
+        context.startTimeMs = qint64(metrics->startAt * 1000);
+        context.durationMs = qint64(std::max(0.0, now - metrics->startAt) * 1000);
+    }
+    context.sessionID = sessionID;
+    context.isFocused = m_coordinator.environment().contextCollector.hasTextInputFocus(state.previousActiveApplication);
+    context.isOnboarding = state.activeOnboardingType.has_value();
+    return context;
+}
+
+void RecordingStop::startProcessing(async::TaskHandle<> &slot, RecordedClip clip, DictationRequest request,
+                                    double releaseTimestamp, bool skipStreamingResult,
+                                    std::function<void(RodaCoordinator &)> then)
+{
+    auto &earlier = m_coordinator.state().earlierTranscriptionTasks;
+    std::erase_if(earlier, [](const async::TaskHandle<> &task) { return !task.isActive(); });
+    if (slot.isActive())
+        earlier.push_back(std::move(slot));
+    QPointer<RodaCoordinator> coordinator(&m_coordinator);
+    slot = async::TaskHandle<>([coordinator, clip = std::move(clip), request = std::move(request), releaseTimestamp,
+                                skipStreamingResult, then = std::move(then)](async::CancellationToken) {
+        return runProcessing(coordinator, clip, request, releaseTimestamp, skipStreamingResult, then);
+    });
+}
+
+void RecordingStop::dropDictationIdentity()
+{
+    auto &state = m_coordinator.state();
+    state.previousActiveApplication.reset();
+    state.activeDictationSessionID.reset();
+    state.lastStreamingSessionID.reset();
+    state.activeOnboardingType.reset();
+}
+
+void RecordingStop::dropPendingAudio()
+{
+    auto &state = m_coordinator.state();
+    state.streamingPreviewConnecting = false;
+    state.pendingPCMChunks.clear();
+    state.pendingPCMBytes = 0;
 }

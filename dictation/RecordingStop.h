@@ -1,8 +1,14 @@
 #pragma once
 
+#include "async/TaskHandle.h"
+#include "audio/RecordedClip.h"
+#include "dictation/DictationRequest.h"
+#include "dictation/EndASRAnalyticsContext.h"
 #include "dictation/RecordingCompletionBehavior.h"
 
 #include <QString>
+
+#include <functional>
 #include <optional>
 
 class RodaCoordinator;
@@ -11,12 +17,27 @@ class RodaCoordinator;
 class RecordingStop
 {
 public:
+    static inline const QString terminationDeviceSwitch = QStringLiteral("device-switch");
+
     explicit RecordingStop(RodaCoordinator &coordinator);
 
     void handleHotkeyUp();
     void stopRecording(RecordingCompletionBehavior behavior, std::optional<QString> message = std::nullopt,
                        std::optional<QString> terminationType = std::nullopt, bool skipTapRemoval = false);
 
+    // The end-of-recognition context of a request whose recording ends now.
+    EndASRAnalyticsContext makeEndASRContext(const QString &requestID, const std::optional<QString> &sessionID,
+                                             const QString &terminationType);
+    // Starts the processing of a clip in `slot`. A processing still running there is not
+    // cancelled: it moves to the earlier processings and runs to its end. `then` runs after the
+    // processing returned, while the coordinator exists.
+    void startProcessing(async::TaskHandle<> &slot, RecordedClip clip, DictationRequest request, double releaseTimestamp,
+                         bool skipStreamingResult, std::function<void(RodaCoordinator &)> then = {});
+
 private:
+    // Clears what the stop leaves of a recording that goes to no processing.
+    void dropDictationIdentity();
+    void dropPendingAudio();
+
     RodaCoordinator &m_coordinator;
 };
