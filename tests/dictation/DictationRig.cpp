@@ -39,6 +39,9 @@ void DictationRig::build(std::shared_ptr<UsageAnalyticsService> analytics, const
                          AudioCaptureFormat{16000, 1, AudioCaptureFormat::SampleType::Int16},
                          FakeAudioCaptureBackend::sine(440, 0.5));
     microphone.setDefaultDevice(microphoneUID);
+    // The same microphone as the sound server lists it: the recording start looks for an input.
+    audioDevices.plug(FakeAudioDeviceSystem::input(microphoneDeviceID, QStringLiteral("Microphone"), microphoneUID));
+    audioDevices.setDefaultInput(microphoneDeviceID);
     AudioCaptureBackend &backend = captureBackend ? *captureBackend : microphone;
     audioController = std::make_unique<AudioCaptureController>(
         backend, vad, RodaLogger(QStringLiteral("audio")),
@@ -84,6 +87,7 @@ void DictationRig::build(std::shared_ptr<UsageAnalyticsService> analytics, const
         .notificationCenter = NotificationCenter::defaultCenter(),
         .audioController = *audioController,
         .audioInputDeviceManager = *audioInputDeviceManager,
+        .audioDeviceSystem = audioDevices,
         .systemAudioMute = *systemAudioMute,
         .hotkeyManager = *hotkeyManager,
         .workspaceWindows = windows,

@@ -86,6 +86,7 @@ struct DictationRig
 
     static inline const QString deviceID = QStringLiteral("device-7");
     static inline const QString microphoneUID = QStringLiteral("mic");
+    static constexpr AudioDeviceSystem::DeviceID microphoneDeviceID = 1;
 
     TestEnvironment environment;
     KeychainService keychain{environment.keychain(), QStringLiteral("com.kesto.agent")};
