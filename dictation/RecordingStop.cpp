@@ -109,7 +109,6 @@ void RecordingStop::stopRecording(RecordingCompletionBehavior behavior, std::opt
         env.audioController.cancelRecording();
         m_coordinator.streaming().abortStreamingPreview(QStringLiteral("stop_recording_not_recording"));
         dropPendingAudio();
-        dropDictationIdentity();
         // A recording that ended without this stop (no audio from the input) may have muted the
         // sound; restoring is harmless when nothing is muted.
         env.systemAudioMute.unmuteSystemAudio();
@@ -123,6 +122,7 @@ void RecordingStop::stopRecording(RecordingCompletionBehavior behavior, std::opt
                 m_coordinator.outcome().recordFailureHistory(*message, requestID, std::nullopt);
             state.dictationMetrics.remove(*requestID);
         }
+        dropDictationIdentity();
         return;
     }
 
@@ -136,7 +136,6 @@ void RecordingStop::stopRecording(RecordingCompletionBehavior behavior, std::opt
     std::optional<RecordedClip> clip = env.audioController.stopRecording(skipTapRemoval);
     if (!clip) {
         model.setStatus(RecordingStatus::idle());
-        dropDictationIdentity();
         env.capsulePanel.hide(0);
         m_coordinator.streaming().abortStreamingPreview(QStringLiteral("stop_recording_no_clip"));
         dropPendingAudio();
@@ -146,6 +145,7 @@ void RecordingStop::stopRecording(RecordingCompletionBehavior behavior, std::opt
             m_coordinator.outcome().recordFailureHistory(failure, requestID, std::nullopt);
             state.dictationMetrics.remove(*requestID);
         }
+        dropDictationIdentity();
         return;
     }
 
@@ -160,7 +160,6 @@ void RecordingStop::stopRecording(RecordingCompletionBehavior behavior, std::opt
 
     if (duration < state.minimumRecordingDuration) {
         model.setStatus(RecordingStatus::idle());
-        dropDictationIdentity();
         env.capsulePanel.hide(0);
         m_coordinator.streaming().abortStreamingPreview(QStringLiteral("stop_recording_too_short"));
         dropPendingAudio();
@@ -172,6 +171,7 @@ void RecordingStop::stopRecording(RecordingCompletionBehavior behavior, std::opt
             m_coordinator.outcome().recordFailureHistory(failure, requestID, std::nullopt);
             state.dictationMetrics.remove(*requestID);
         }
+        dropDictationIdentity();
         return;
     }
 

@@ -35,7 +35,8 @@ public:
                          bool skipStreamingResult, std::function<void(RodaCoordinator &)> then = {});
 
 private:
-    // Clears what the stop leaves of a recording that goes to no processing.
+    // Clears what the stop leaves of a recording that goes to no processing. Called after its
+    // failure row, which names the dictation's application.
     void dropDictationIdentity();
     void dropPendingAudio();
 
