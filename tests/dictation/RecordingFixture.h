@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/dictation/CoordinatorFixture.h"
+#include "tests/support/RunTask.h"
 
 #include "core/Localization.h"
 #include "dictation/DeviceSwitch.h"
@@ -26,14 +27,26 @@ protected:
             FakeAudioDeviceSystem::output(speakerID, QStringLiteral("Speakers"), QStringLiteral("speakers"), speakerVolume));
         audioDevices.setDefaultOutput(speakerID);
         state().minimumRecordingDuration = 0.5;
+        finishOnboarding(true);
+        coordinator().start();
+        clock->runDue();
+        testsupport::flushPostedEvents();
+    }
+
+    // Whether the signed-in user has been through onboarding (else dictations count as its guide).
+    void finishOnboarding(bool finished)
+    {
+        defaults->setBoolean(QStringLiteral("OnboardingCompleted_") + authManager->state().session->userID, finished);
     }
 
     RecordingStart &start() { return coordinator().recordingStart(); }
     RecordingStop &stop() { return coordinator().recordingStop(); }
     DeviceSwitch &deviceSwitch() { return coordinator().deviceSwitch(); }
 
-    void press() { start().handleHotkeyDown(true); }
-    void release() { stop().handleHotkeyUp(); }
+    // The shortcuts as the hotkey manager reports them.
+    void press() { deliver(hotkeyManager->onKeyDown); }
+    void release() { deliver(hotkeyManager->onKeyUp); }
+    void pressHandsFree() { deliver(hotkeyManager->onHandsFreeShortcut); }
     // The microphone hears `seconds` of its tone.
     void speak(double seconds) { microphone.play(int(seconds * 16000)); }
 
@@ -64,6 +77,13 @@ protected:
     }
 
     bool speakerIsSilenced() { return systemAudioMute->isMuted(); }
+
+    static void deliver(const std::function<void()> &callback)
+    {
+        ASSERT_TRUE(callback);
+        callback();
+        testsupport::flushPostedEvents();
+    }
 
     void muteWhileRecording()
     {

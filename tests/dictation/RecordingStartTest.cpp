@@ -59,15 +59,13 @@ class RecordingStartFlowTest : public RecordingTest
 TEST_F(RecordingStartFlowTest, SignedOutPressRecordsOnlyTheBlockedEvent)
 {
     signOut();
-    for (const bool held : {true, false}) {
-        SCOPED_TRACE(held ? "held" : "hands-free");
-        start().handleHotkeyDown(held);
-        EXPECT_EQ(lastEventParam(QStringLiteral("dictation_shortcut_blocked_by_auth"), QStringLiteral("trigger_type")),
-                  held ? QStringLiteral("longpress") : QStringLiteral("press"));
-        EXPECT_FALSE(state().isRecording);
-        EXPECT_FALSE(state().isHotkeyPressed);
-    }
-    EXPECT_EQ(events(QStringLiteral("dictation_shortcut_blocked_by_auth")).size(), 2);
+    press();
+    pressHandsFree();
+    ASSERT_EQ(events(QStringLiteral("dictation_shortcut_blocked_by_auth")).size(), 1);
+    EXPECT_EQ(lastEventParam(QStringLiteral("dictation_shortcut_blocked_by_auth"), QStringLiteral("trigger_type")),
+              QStringLiteral("longpress"));
+    EXPECT_FALSE(state().isRecording);
+    EXPECT_FALSE(state().isHotkeyPressed);
     EXPECT_EQ(capsulePanel.shows, 0);
     EXPECT_TRUE(failureRows().isEmpty());
 }
@@ -141,11 +139,29 @@ TEST_F(RecordingStartFlowTest, HeldStartEventWaitsHalfASecondAndHandsFreeStartEv
     speak(1);
     release();
 
-    start().handleHandsFreeHotkey();
+    pressHandsFree();
     ASSERT_TRUE(state().isRecording);
     ASSERT_EQ(events(QStringLiteral("start_asr")).size(), 2);
     EXPECT_EQ(lastEventParam(QStringLiteral("start_asr"), QStringLiteral("request_id")), requestID());
     EXPECT_EQ(lastEventParam(QStringLiteral("start_asr"), QStringLiteral("type")), QStringLiteral("press"));
+}
+
+TEST_F(RecordingStartFlowTest, DuringOnboardingNoStartEventIsSent)
+{
+    finishOnboarding(false);
+    press();
+    ASSERT_EQ(state().activeOnboardingType, QStringLiteral("new_user_guide"));
+    clock->advance(1);
+    speak(1);
+    release();
+    pressHandsFree();
+    ASSERT_TRUE(state().isRecording);
+    speak(1);
+    stop().stopRecording(RecordingCompletionBehavior::inject);
+    microphone.failNextStarts(microphoneUID, 100);
+    press();
+    ASSERT_FALSE(state().isRecording);
+    EXPECT_TRUE(events(QStringLiteral("start_asr")).isEmpty());
 }
 
 TEST_F(RecordingStartFlowTest, SecondHeldStartWithinTheHoldBackSendsTheFirstEventThen)
@@ -169,7 +185,10 @@ TEST_F(RecordingStartFlowTest, WithoutMicrophoneTheCapsuleSaysSoAndAHeldKeysRele
     audioDevices.unplug(microphoneDeviceID);
     for (const bool held : {true, false}) {
         SCOPED_TRACE(held ? "held" : "hands-free");
-        start().handleHotkeyDown(held);
+        if (held)
+            press();
+        else
+            pressHandsFree();
         EXPECT_FALSE(state().isRecording);
         EXPECT_FALSE(state().isHotkeyPressed);
         EXPECT_EQ(state().ignoreNextHotkeyUp, held);

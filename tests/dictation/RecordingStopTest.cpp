@@ -17,14 +17,11 @@ using namespace std::chrono_literals;
 class RecordingStopTest : public RecordingTest
 {
 protected:
-    // What the input check does when the input delivered no audio: a failure row, capture
-    // cancelled, not recording; the request stays the active one.
+    // Nothing reaches the microphone until the input check gives up on it.
     void failForWantOfAudio()
     {
-        coordinator().outcome().recordFailureHistory(localizedString(QStringLiteral("app_input_device_no_audio")), requestID(),
-                                                     std::nullopt);
-        audioController->cancelRecording();
-        state().isRecording = false;
+        clock->advance(3);
+        ASSERT_FALSE(state().isRecording);
     }
 };
 
@@ -117,7 +114,6 @@ TEST_F(RecordingStopTest, EachWayOfStoppingNamesItsTermination)
 TEST_F(RecordingStopTest, ReleaseAfterTheInputGaveNoAudioWritesNoSecondFailureRow)
 {
     press();
-    speak(1);
     failForWantOfAudio();
     release();
     EXPECT_EQ(failureMessages(), QStringList{localizedString(QStringLiteral("app_input_device_no_audio"))});
