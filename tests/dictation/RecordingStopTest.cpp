@@ -23,7 +23,44 @@ protected:
         clock->advance(3);
         ASSERT_FALSE(state().isRecording);
     }
+
+    std::shared_ptr<Script::Connection> connectionOf(const QString &sessionID)
+    {
+        for (const auto &connection : recognitionScript().connections())
+            if (connection->sessionID == sessionID)
+                return connection;
+        return nullptr;
+    }
 };
+
+// What the microphone heard goes to the streaming session before its "end", also when the key is
+// released before the socket is open.
+TEST_F(RecordingStopTest, EveryCapturedSampleReachesTheStreamBeforeItsEnd)
+{
+    for (const bool releasedWhileConnecting : {true, false}) {
+        SCOPED_TRACE(releasedWhileConnecting ? "released while connecting" : "released once open");
+        press();
+        const QString request = requestID();
+        const QString session = state().activeDictationSessionID.value_or(QString());
+        if (releasedWhileConnecting)
+            ASSERT_TRUE(state().streamingPreviewConnecting);
+        else
+            ASSERT_TRUE(waitFor([this] { return state().streamingPreviewHandle != nullptr; }));
+        speak(1);
+        release();
+        const double recorded = state().dictationMetrics.value(request).recordingDuration;
+        ASSERT_GT(recorded, 0.9);
+
+        ASSERT_TRUE(waitFor([&] {
+            const auto connection = connectionOf(session);
+            return connection && connection->types().contains(QStringLiteral("end"));
+        }));
+        const auto connection = connectionOf(session);
+        EXPECT_EQ(connection->audio.size(), qsizetype(std::lround(recorded * 16000)) * 2);
+        const QStringList types = connection->types();
+        EXPECT_EQ(types.lastIndexOf(QStringLiteral("audio_frame")), types.indexOf(QStringLiteral("end")) - 1);
+    }
+}
 
 TEST_F(RecordingStopTest, ReleaseLeavesAHandsFreeRecordingRunning)
 {
