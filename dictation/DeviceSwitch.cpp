@@ -102,23 +102,15 @@ void DeviceSwitch::finishDeviceSwitchSegment(std::optional<RecordedClip> preserv
 {
     auto &env = m_coordinator.environment();
     auto &state = m_coordinator.state();
-    auto &model = env.recordingViewModel;
 
     state.previewTask = {};
     state.previewInFlight = false;
-    const std::optional<QString> requestID = state.activeRequestID;
-    DictationRequest request = state.activeRequest.value_or(DictationRequest{});
-    request.requestID = requestID.value_or(QString());
-    request.sessionID = state.activeDictationSessionID.value_or(QUuid::createUuid().toString(QUuid::WithoutBraces).toLower());
-    request.behavior = RecordingCompletionBehavior::inject;
-    if (!state.activeRequest) {
-        request.generation = state.recordingGeneration;
-        request.targetApp = state.dictationTargetApplication;
-    }
+    DictationRequest request = m_coordinator.recordingStop().takeActiveRequest(RecordingCompletionBehavior::inject);
+    if (request.sessionID.isEmpty())
+        request.sessionID = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+    const std::optional<QString> requestID = request.requestID.isEmpty() ? std::nullopt : std::optional(request.requestID);
     // The audio held for a connecting socket stays for the stop below, which sends it before "end".
-    state.activeRequestID.reset();
-    state.activeRequest.reset();
-    model.setActiveRequestID(std::nullopt);
+    env.recordingViewModel.setActiveRequestID(std::nullopt);
     state.inputBootstrapWorkItem.reset();
     m_coordinator.streaming().stopStreamingPreview(true, QStringLiteral("device_switch_segment_send_end"));
 
@@ -127,47 +119,60 @@ void DeviceSwitch::finishDeviceSwitchSegment(std::optional<RecordedClip> preserv
     if (!state.shouldResumeAfterDeviceSwitch)
         endHandsFreeAndMute();
     if (!clip) {
-        if (requestID) {
-            m_coordinator.outcome().recordFailureHistory(
-                localizedString(QStringLiteral("app_recording_stop_failed_no_audio_clip")), requestID, std::nullopt);
-            state.dictationMetrics.remove(*requestID);
-        }
-        completeDeviceSwitchSegment(requestID);
+        failSegment(requestID, QStringLiteral("app_recording_stop_failed_no_audio_clip"));
         return;
     }
-
     const double duration = clip->duration;
-    const bool tooShort = duration < state.minimumRecordingDuration;
-    if (!requestID && tooShort)
+    if (requestID)
+        noteSegment(*requestID, request.sessionID, duration);
+    if (duration < state.minimumRecordingDuration) {
+        if (requestID)
+            failSegment(requestID, QStringLiteral("roda_dashboard_recording_below_threshold"));
         return;
-    if (requestID) {
-        state.pendingEndASR.insert(*requestID,
-                                   m_coordinator.recordingStop().makeEndASRContext(*requestID, request.sessionID,
-                                                                                   RecordingStop::terminationDeviceSwitch));
-        env.tracer.log(*requestID, traceKind, QStringLiteral("recording.stop"), DebugTracer::Level::Debug,
-                       QStringLiteral("设备切换分段结束，时长 ") + QString::asprintf("%.2f", duration) + QStringLiteral(" 秒"));
-        if (auto metrics = state.dictationMetrics.find(*requestID); metrics != state.dictationMetrics.end())
-            metrics->recordingDuration = duration;
-        m_coordinator.analytics().updateEndASRRecordingDuration(*requestID, qint64(duration * 1000));
-        if (tooShort) {
-            m_coordinator.outcome().recordFailureHistory(
-                localizedString(QStringLiteral("roda_dashboard_recording_below_threshold")), requestID, std::nullopt);
-            state.dictationMetrics.remove(*requestID);
-            completeDeviceSwitchSegment(requestID);
-            return;
-        }
-        if (auto metrics = state.dictationMetrics.find(*requestID); metrics != state.dictationMetrics.end())
-            metrics->asrStartAt = m_coordinator.now();
-        if (!state.suppressedResultRequestIDs.contains(*requestID)) {
-            model.setStatus(RecordingStatus::transcribing());
-            m_coordinator.presentation().appendStreamingTextSegment(RecordingPreviewSegmentStyle::committed);
-            model.setPreviewText(QString());
-            model.setPolishingProgress(0);
-        }
     }
+    if (requestID)
+        showSegmentTranscribing(*requestID);
     m_coordinator.recordingStop().startProcessing(
         state.deviceSwitchTranscriptionTask, std::move(*clip), request, m_coordinator.now(), true,
         [requestID](RodaCoordinator &coordinator) { coordinator.deviceSwitch().completeDeviceSwitchSegment(requestID); });
+}
+
+void DeviceSwitch::noteSegment(const QString &requestID, const QString &sessionID, double duration)
+{
+    auto &state = m_coordinator.state();
+    state.pendingEndASR.insert(
+        requestID, m_coordinator.recordingStop().makeEndASRContext(requestID, sessionID, RecordingStop::terminationDeviceSwitch));
+    m_coordinator.environment().tracer.log(requestID, traceKind, QStringLiteral("recording.stop"), DebugTracer::Level::Debug,
+                                           QStringLiteral("设备切换分段结束，时长 ") + QString::asprintf("%.2f", duration)
+                                               + QStringLiteral(" 秒"));
+    if (auto metrics = state.dictationMetrics.find(requestID); metrics != state.dictationMetrics.end())
+        metrics->recordingDuration = duration;
+    m_coordinator.analytics().updateEndASRRecordingDuration(requestID, qint64(duration * 1000));
+}
+
+void DeviceSwitch::failSegment(const std::optional<QString> &requestID, const QString &failureKey)
+{
+    if (requestID) {
+        m_coordinator.outcome().recordFailureHistory(localizedString(failureKey), requestID, std::nullopt);
+        m_coordinator.state().dictationMetrics.remove(*requestID);
+    }
+    // Nothing will be processed, so the segment is complete now.
+    completeDeviceSwitchSegment(requestID);
+}
+
+void DeviceSwitch::showSegmentTranscribing(const QString &requestID)
+{
+    auto &state = m_coordinator.state();
+    auto &model = m_coordinator.environment().recordingViewModel;
+    if (auto metrics = state.dictationMetrics.find(requestID); metrics != state.dictationMetrics.end())
+        metrics->asrStartAt = m_coordinator.now();
+    // A recording that goes on keeps the capsule.
+    if (state.suppressedResultRequestIDs.contains(requestID))
+        return;
+    model.setStatus(RecordingStatus::transcribing());
+    m_coordinator.presentation().appendStreamingTextSegment(RecordingPreviewSegmentStyle::committed);
+    model.setPreviewText(QString());
+    model.setPolishingProgress(0);
 }
 
 void DeviceSwitch::completeDeviceSwitchSegment(const std::optional<QString> &requestID)

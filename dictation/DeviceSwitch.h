@@ -30,6 +30,11 @@ public:
 
 private:
     void finishDeviceSwitchSegment(std::optional<RecordedClip> preservedClip);
+    // The segment's end-of-recognition context, trace and length.
+    void noteSegment(const QString &requestID, const QString &sessionID, double duration);
+    // A segment that goes to no processing: its failure row (with a request id).
+    void failSegment(const std::optional<QString> &requestID, const QString &failureKey);
+    void showSegmentTranscribing(const QString &requestID);
     void completeDeviceSwitchSegment(const std::optional<QString> &requestID);
     void endHandsFreeAndMute();
     void installHandsFreeCancelHandler();

@@ -104,10 +104,27 @@ void RecordingStart::handleHotkeyDown(bool scheduleHandsFree)
 
 void RecordingStart::beginRecordingSession(const RecordingSessionStart &start)
 {
+    resetForNewSession(start);
+    StartASRAnalyticsContext context = mintDictation(start);
+    const double startAt = m_coordinator.now();
+    context.startTimeMs = qint64(startAt * 1000);
+    try {
+        m_coordinator.environment().audioController.startRecordingInternal(false);
+    } catch (const async::Error &error) {
+        handleStartFailure(error.localizedDescription(), context);
+        return;
+    } catch (const std::exception &error) {
+        handleStartFailure(QString::fromUtf8(error.what()), context);
+        return;
+    }
+    beginRecording(start, context, startAt);
+}
+
+void RecordingStart::resetForNewSession(const RecordingSessionStart &start)
+{
     auto &env = m_coordinator.environment();
     auto &state = m_coordinator.state();
     auto &model = env.recordingViewModel;
-
     state.previewTask = {};
     state.previewInFlight = false;
     m_coordinator.streaming().abortStreamingPreview(start.abortReason);
@@ -127,7 +144,12 @@ void RecordingStart::beginRecordingSession(const RecordingSessionStart &start)
     model.setMeterLevel(0);
     m_coordinator.presentation().refreshAudioSourcePills();
     env.capsulePanel.show();
+}
 
+StartASRAnalyticsContext RecordingStart::mintDictation(const RecordingSessionStart &start)
+{
+    auto &env = m_coordinator.environment();
+    auto &state = m_coordinator.state();
     const std::optional<RunningApplication> &target = state.dictationTargetApplication;
     const QString targetBundleID = target ? target->bundleIdentifier.value_or(QStringLiteral("unknown"))
                                           : QStringLiteral("unknown");
@@ -138,7 +160,7 @@ void RecordingStart::beginRecordingSession(const RecordingSessionStart &start)
         env.tracer.log(requestID, traceKind, QStringLiteral("recording.device"), DebugTracer::Level::Debug,
                        QStringLiteral("当前输入设备：") + *deviceName);
     state.activeRequestID = requestID;
-    model.setActiveRequestID(requestID);
+    env.recordingViewModel.setActiveRequestID(requestID);
     const QString sessionID = mintSessionID();
     state.activeDictationSessionID = sessionID;
     state.activeOnboardingType = m_coordinator.currentOnboardingType();
@@ -161,18 +183,13 @@ void RecordingStart::beginRecordingSession(const RecordingSessionStart &start)
     context.shortcut = shortcutLabel(start.trigger);
     context.sessionID = sessionID;
     context.isOnboarding = state.activeOnboardingType.has_value();
-    const double startAt = m_coordinator.now();
-    context.startTimeMs = qint64(startAt * 1000);
+    return context;
+}
 
-    try {
-        env.audioController.startRecordingInternal(false);
-    } catch (const async::Error &error) {
-        handleStartFailure(error.localizedDescription(), context);
-        return;
-    } catch (const std::exception &error) {
-        handleStartFailure(QString::fromUtf8(error.what()), context);
-        return;
-    }
+void RecordingStart::beginRecording(const RecordingSessionStart &start, const StartASRAnalyticsContext &context, double startAt)
+{
+    auto &env = m_coordinator.environment();
+    auto &state = m_coordinator.state();
     state.isRecording = true;
     if (const std::optional<QString> manual = env.audioInputDeviceManager.manualSelectionUID()) {
         state.activeRecordingInputUID = manual;
@@ -185,12 +202,13 @@ void RecordingStart::beginRecordingSession(const RecordingSessionStart &start)
         start.afterCaptureStarted();
     if (env.settingsStore.settings().muteOtherAudioDuringRecording)
         env.systemAudioMute.muteSystemAudio();
-    m_coordinator.streaming().startStreamingPreview(sessionID, requestID);
-    m_coordinator.inputBootstrapCheck().scheduleInputBootstrapCheck(requestID, start.inputCheckMode, start.inputCheckDelay);
+    m_coordinator.streaming().startStreamingPreview(*context.sessionID, context.requestID);
+    m_coordinator.inputBootstrapCheck().scheduleInputBootstrapCheck(context.requestID, start.inputCheckMode,
+                                                                    start.inputCheckDelay);
 
     DictationMetrics metrics;
     metrics.startAt = startAt;
-    state.dictationMetrics.insert(requestID, metrics);
+    state.dictationMetrics.insert(context.requestID, metrics);
 
     if (context.isOnboarding)
         return;

@@ -53,6 +53,13 @@ public:
     static std::optional<QString> shortcutLabel(const QString &trigger, const VozoZovurido &settings);
 
 private:
+    // Drops what an earlier recording left and shows the listening capsule.
+    void resetForNewSession(const RecordingSessionStart &start);
+    // The request and session ids, the dictation's record and its start-of-recognition context
+    // (without its start time).
+    StartASRAnalyticsContext mintDictation(const RecordingSessionStart &start);
+    // Capture runs: the input in use, the mute, the stream, the input check, metrics, analytics.
+    void beginRecording(const RecordingSessionStart &start, const StartASRAnalyticsContext &context, double startAt);
     void handleStartFailure(const QString &description, const StartASRAnalyticsContext &context);
     void holdStartASR(StartASRAnalyticsContext context);
     void trackStartASR(const StartASRAnalyticsContext &context);

@@ -73,7 +73,6 @@ void RecordingStop::stopRecording(RecordingCompletionBehavior behavior, std::opt
 {
     auto &env = m_coordinator.environment();
     auto &state = m_coordinator.state();
-    auto &model = env.recordingViewModel;
 
     state.isHotkeyPressed = false;
     state.activeRecordingInputUID.reset();
@@ -81,110 +80,138 @@ void RecordingStop::stopRecording(RecordingCompletionBehavior behavior, std::opt
     state.previewInFlight = false;
     const std::optional<QString> requestID = state.activeRequestID;
     const std::optional<QString> sessionID = state.activeDictationSessionID;
-    DictationRequest request = state.activeRequest.value_or(DictationRequest{});
-    request.requestID = requestID.value_or(QString());
-    request.sessionID = sessionID.value_or(QString());
-    request.behavior = behavior;
-    if (!state.activeRequest) {
-        request.generation = state.recordingGeneration;
-        request.targetApp = state.dictationTargetApplication;
-    }
+    DictationRequest request = takeActiveRequest(behavior);
 
     const QString termination = terminationType.value_or(DictationAnalytics::analyticsTerminationType(message));
     const bool skipStreamingResult = termination == terminationDeviceSwitch;
-    if (skipStreamingResult && sessionID) {
-        state.streamingServerErrorBySessionID.remove(*sessionID);
-        if (state.streamingHeartbeatLostSessionID == sessionID)
-            state.streamingHeartbeatLostSessionID.reset();
-        if (state.streamingConnectionFailedSessionID == sessionID)
-            state.streamingConnectionFailedSessionID.reset();
-    }
+    if (skipStreamingResult && sessionID)
+        forgetStreamingMarks(*sessionID);
     // The audio held for a socket that is still connecting stays: the stop below sends it before
     // "end", so a release before the socket is ready loses nothing.
-    state.activeRequestID.reset();
-    state.activeRequest.reset();
     state.inputBootstrapWorkItem.reset();
 
     if (!state.isRecording) {
-        env.audioController.cancelRecording();
-        m_coordinator.streaming().abortStreamingPreview(QStringLiteral("stop_recording_not_recording"));
-        dropPendingAudio();
-        // A recording that ended without this stop (no audio from the input) may have muted the
-        // sound; restoring is harmless when nothing is muted.
-        env.systemAudioMute.unmuteSystemAudio();
-        if (model.status() == RecordingStatus::idle())
-            env.capsulePanel.hide(0);
-        if (requestID && message) {
-            env.tracer.log(*requestID, traceKind, QStringLiteral("recording.cancelled"), DebugTracer::Level::Warning, *message);
-            // A request whose outcome is already recorded (its failure took the metrics, e.g. the
-            // input delivered no audio) gets no second failure row.
-            if (state.dictationMetrics.contains(*requestID))
-                m_coordinator.outcome().recordFailureHistory(*message, requestID, std::nullopt);
-            state.dictationMetrics.remove(*requestID);
-        }
-        dropDictationIdentity();
+        endWithoutRecording(requestID, message);
         return;
     }
 
     state.isRecording = false;
     env.systemAudioMute.unmuteSystemAudio();
     state.handsFreeActive = false;
-    model.setHandsFreeActive(false, {});
+    env.recordingViewModel.setHandsFreeActive(false, {});
     if (requestID)
         state.pendingEndASR.insert(*requestID, makeEndASRContext(*requestID, sessionID, termination));
 
     std::optional<RecordedClip> clip = env.audioController.stopRecording(skipTapRemoval);
     if (!clip) {
-        model.setStatus(RecordingStatus::idle());
-        env.capsulePanel.hide(0);
-        m_coordinator.streaming().abortStreamingPreview(QStringLiteral("stop_recording_no_clip"));
-        dropPendingAudio();
-        if (requestID) {
-            const QString failure = localizedString(QStringLiteral("app_recording_stop_failed_no_audio_clip"));
-            env.tracer.log(*requestID, traceKind, QStringLiteral("recording.stop"), DebugTracer::Level::Error, failure);
-            m_coordinator.outcome().recordFailureHistory(failure, requestID, std::nullopt);
-            state.dictationMetrics.remove(*requestID);
-        }
-        dropDictationIdentity();
+        dropRecording(requestID, QStringLiteral("stop_recording_no_clip"),
+                      QStringLiteral("app_recording_stop_failed_no_audio_clip"), QStringLiteral("recording.stop"),
+                      DebugTracer::Level::Error, {});
         return;
     }
-
     const double duration = clip->duration;
-    if (requestID) {
-        env.tracer.log(*requestID, traceKind, QStringLiteral("recording.stop"), DebugTracer::Level::Debug,
-                       QStringLiteral("录音结束，时长 ") + secondsText(duration) + QStringLiteral(" 秒"));
-        if (auto metrics = state.dictationMetrics.find(*requestID); metrics != state.dictationMetrics.end())
-            metrics->recordingDuration = duration;
-        m_coordinator.analytics().updateEndASRRecordingDuration(*requestID, qint64(duration * 1000));
-    }
-
+    if (requestID)
+        noteRecordingDuration(*requestID, duration);
     if (duration < state.minimumRecordingDuration) {
-        model.setStatus(RecordingStatus::idle());
-        env.capsulePanel.hide(0);
-        m_coordinator.streaming().abortStreamingPreview(QStringLiteral("stop_recording_too_short"));
-        dropPendingAudio();
-        state.streamingFinalResult.reset();
-        if (requestID) {
-            const QString failure = localizedString(QStringLiteral("roda_dashboard_recording_below_threshold"));
-            env.tracer.log(*requestID, traceKind, QStringLiteral("recording.tooShort"), DebugTracer::Level::Warning, failure,
-                           QMap<QString, QString>{{QStringLiteral("duration"), secondsText(duration)}});
-            m_coordinator.outcome().recordFailureHistory(failure, requestID, std::nullopt);
-            state.dictationMetrics.remove(*requestID);
-        }
-        dropDictationIdentity();
+        dropRecording(requestID, QStringLiteral("stop_recording_too_short"),
+                      QStringLiteral("roda_dashboard_recording_below_threshold"), QStringLiteral("recording.tooShort"),
+                      DebugTracer::Level::Warning, {{QStringLiteral("duration"), secondsText(duration)}});
         return;
     }
+    handOff(std::move(*clip), request, skipStreamingResult);
+}
 
-    if (requestID) {
-        if (auto metrics = state.dictationMetrics.find(*requestID); metrics != state.dictationMetrics.end())
-            metrics->asrStartAt = m_coordinator.now();
+DictationRequest RecordingStop::takeActiveRequest(RecordingCompletionBehavior behavior)
+{
+    auto &state = m_coordinator.state();
+    DictationRequest request = state.activeRequest.value_or(DictationRequest{});
+    if (!state.activeRequest) {
+        request.generation = state.recordingGeneration;
+        request.targetApp = state.dictationTargetApplication;
     }
+    request.requestID = state.activeRequestID.value_or(QString());
+    request.sessionID = state.activeDictationSessionID.value_or(QString());
+    request.behavior = behavior;
+    state.activeRequestID.reset();
+    state.activeRequest.reset();
+    return request;
+}
+
+void RecordingStop::forgetStreamingMarks(const QString &sessionID)
+{
+    auto &state = m_coordinator.state();
+    state.streamingServerErrorBySessionID.remove(sessionID);
+    if (state.streamingHeartbeatLostSessionID == sessionID)
+        state.streamingHeartbeatLostSessionID.reset();
+    if (state.streamingConnectionFailedSessionID == sessionID)
+        state.streamingConnectionFailedSessionID.reset();
+}
+
+void RecordingStop::endWithoutRecording(const std::optional<QString> &requestID, const std::optional<QString> &message)
+{
+    auto &env = m_coordinator.environment();
+    auto &state = m_coordinator.state();
+    env.audioController.cancelRecording();
+    m_coordinator.streaming().abortStreamingPreview(QStringLiteral("stop_recording_not_recording"));
+    dropPendingAudio();
+    // A recording that ended without this stop (no audio from the input) may have muted the
+    // sound; restoring is harmless when nothing is muted.
+    env.systemAudioMute.unmuteSystemAudio();
+    if (env.recordingViewModel.status() == RecordingStatus::idle())
+        env.capsulePanel.hide(0);
+    if (requestID && message) {
+        env.tracer.log(*requestID, traceKind, QStringLiteral("recording.cancelled"), DebugTracer::Level::Warning, *message);
+        // A request whose outcome is already recorded (its failure took the metrics, e.g. the
+        // input delivered no audio) gets no second failure row.
+        if (state.dictationMetrics.contains(*requestID))
+            m_coordinator.outcome().recordFailureHistory(*message, requestID, std::nullopt);
+        state.dictationMetrics.remove(*requestID);
+    }
+    dropDictationIdentity();
+}
+
+void RecordingStop::dropRecording(const std::optional<QString> &requestID, const QString &abortReason, const QString &failureKey,
+                                  const QString &traceStep, DebugTracer::Level level, const QMap<QString, QString> &traceExtra)
+{
+    auto &env = m_coordinator.environment();
+    auto &state = m_coordinator.state();
+    env.recordingViewModel.setStatus(RecordingStatus::idle());
+    env.capsulePanel.hide(0);
+    m_coordinator.streaming().abortStreamingPreview(abortReason);
+    dropPendingAudio();
+    state.streamingFinalResult.reset();
+    if (requestID) {
+        const QString failure = localizedString(failureKey);
+        env.tracer.log(*requestID, traceKind, traceStep, level, failure,
+                       traceExtra.isEmpty() ? std::nullopt : std::optional(traceExtra));
+        m_coordinator.outcome().recordFailureHistory(failure, requestID, std::nullopt);
+        state.dictationMetrics.remove(*requestID);
+    }
+    dropDictationIdentity();
+}
+
+void RecordingStop::noteRecordingDuration(const QString &requestID, double duration)
+{
+    auto &state = m_coordinator.state();
+    m_coordinator.environment().tracer.log(requestID, traceKind, QStringLiteral("recording.stop"), DebugTracer::Level::Debug,
+                                           QStringLiteral("录音结束，时长 ") + secondsText(duration) + QStringLiteral(" 秒"));
+    if (auto metrics = state.dictationMetrics.find(requestID); metrics != state.dictationMetrics.end())
+        metrics->recordingDuration = duration;
+    m_coordinator.analytics().updateEndASRRecordingDuration(requestID, qint64(duration * 1000));
+}
+
+void RecordingStop::handOff(RecordedClip clip, const DictationRequest &request, bool skipStreamingResult)
+{
+    auto &state = m_coordinator.state();
+    auto &model = m_coordinator.environment().recordingViewModel;
+    if (auto metrics = state.dictationMetrics.find(request.requestID); metrics != state.dictationMetrics.end())
+        metrics->asrStartAt = m_coordinator.now();
     m_coordinator.streaming().stopStreamingPreview(true, QStringLiteral("recording_stop_send_end"));
     model.setStatus(RecordingStatus::transcribing());
     m_coordinator.presentation().appendStreamingTextSegment(RecordingPreviewSegmentStyle::committed);
     model.setPreviewText(QString());
     model.setPolishingProgress(0);
-    startProcessing(state.transcriptionTask, std::move(*clip), request, m_coordinator.now(), skipStreamingResult);
+    startProcessing(state.transcriptionTask, std::move(clip), request, m_coordinator.now(), skipStreamingResult);
 }
 
 EndASRAnalyticsContext RecordingStop::makeEndASRContext(const QString &requestID, const std::optional<QString> &sessionID,
