@@ -196,8 +196,11 @@ void DeviceSwitch::handleDeviceSwitchCompleted()
         startRecordingSessionAfterDeviceSwitch();
         return;
     }
-    m_coordinator.environment().audioController.stopEngineInternal(false);
     settleDeviceSwitchPendingRequest();
+    // A recording started by a new press during the switch keeps its capture and its mute.
+    if (state.isRecording)
+        return;
+    m_coordinator.environment().audioController.stopEngineInternal(false);
     // The resume was called off after the segment kept the mute for it; nothing records now.
     endHandsFreeAndMute();
 }

@@ -80,6 +80,23 @@ TEST_F(DeviceSwitchTest, ReleaseDuringTheSwitchCallsTheResumeOff)
     EXPECT_EQ(state().recordingGeneration, 1u);
 }
 
+TEST_F(DeviceSwitchTest, PressDuringASwitchThatWillNotResumeKeepsItsOwnRecording)
+{
+    muteWhileRecording();
+    press();
+    speak(1);
+    interrupt();
+    release();
+    press();
+    const QString pressedAgain = requestID();
+    ASSERT_TRUE(state().isRecording);
+    complete();
+    EXPECT_TRUE(state().isRecording);
+    EXPECT_TRUE(audioController->isRecording());
+    EXPECT_TRUE(speakerIsSilenced());
+    EXPECT_EQ(requestID(), pressedAgain);
+}
+
 TEST_F(DeviceSwitchTest, HandsFreeRecordingResumesHandsFreeAndItsStopControlStillStops)
 {
     press();

@@ -27,6 +27,9 @@ protected:
             FakeAudioDeviceSystem::output(speakerID, QStringLiteral("Speakers"), QStringLiteral("speakers"), speakerVolume));
         audioDevices.setDefaultOutput(speakerID);
         state().minimumRecordingDuration = 0.5;
+        // No streaming session unless a test asks for one: an opening still under way when the
+        // test ends would never finish.
+        recordingViewModel.setStreamingEnabled(false);
         finishOnboarding(true);
         coordinator().start();
         clock->runDue();

@@ -83,7 +83,6 @@ TEST_F(RecordingStartFlowTest, PressMintsTheDictationAndTakesItsTargetAtKeyDown)
                     .match(session)
                     .hasMatch())
         << session.toStdString();
-    EXPECT_EQ(state().lastStreamingSessionID, session);
     ASSERT_TRUE(state().activeRequest.has_value());
     const DictationRequest &dictation = *state().activeRequest;
     EXPECT_EQ(dictation.requestID, request);

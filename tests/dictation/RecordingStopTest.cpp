@@ -37,6 +37,7 @@ protected:
 // released before the socket is open.
 TEST_F(RecordingStopTest, EveryCapturedSampleReachesTheStreamBeforeItsEnd)
 {
+    recordingViewModel.setStreamingEnabled(true);
     for (const bool releasedWhileConnecting : {true, false}) {
         SCOPED_TRACE(releasedWhileConnecting ? "released while connecting" : "released once open");
         press();
