@@ -124,6 +124,40 @@ TEST_F(DeviceSwitchTest, HandsFreeRecordingResumesHandsFreeAndItsStopControlStil
     EXPECT_EQ(lastEventParam(QStringLiteral("end_asr"), QStringLiteral("type")), QStringLiteral("click-stop"));
 }
 
+// The new device may be slow to deliver: with the key held the resumed recording is restarted at
+// 6 s and 12 s and waited on twice more; without, restarted once. Then the no-audio failure.
+TEST_F(DeviceSwitchTest, SilentNewDeviceFailsLaterThanAnOrdinaryStart)
+{
+    struct Case
+    {
+        const char *name;
+        bool held;
+        double failsAfter;
+    };
+    for (const Case &c : {Case{"key held", true, 22}, Case{"hands-free, key released", false, 12}}) {
+        SCOPED_TRACE(c.name);
+        const qsizetype rowsBefore = failureRows().size();
+        press();
+        if (!c.held) {
+            state().handsFreeActive = true;
+            release();
+        }
+        speak(1);
+        interrupt();
+        complete();
+        ASSERT_TRUE(state().isRecording);
+        clock->advance(c.failsAfter - 0.1);
+        EXPECT_TRUE(state().isRecording);
+        EXPECT_EQ(failureRows().size(), rowsBefore);
+        clock->advance(0.1);
+        EXPECT_FALSE(state().isRecording);
+        ASSERT_EQ(failureRows().size(), rowsBefore + 1);
+        EXPECT_EQ(failureRows().first().fullText, localizedString(QStringLiteral("app_input_device_no_audio")));
+        state().handsFreeActive = false;
+        release();
+    }
+}
+
 TEST_F(DeviceSwitchTest, SecondInterruptionDuringASwitchChangesNothing)
 {
     press();
