@@ -1,0 +1,199 @@
+#include "tests/dictation/DictationRig.h"
+
+#include "account/UserAuthService.h"
+#include "audio/WAVData.h"
+#include "platform/AudioCaptureStream.h"
+#include "platform/testing/FakeNetworkPathMonitor.h"
+#include "speech/ASRStreamingClipTranscriber.h"
+#include "speech/UserAuthManagerSignInState.h"
+#include "tools/dev-service/UserDirectory.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QDeadlineTimer>
+#include <QtEndian>
+
+#include <cmath>
+
+namespace {
+
+// The injector's pauses, taken at once: the fakes need no time to settle.
+TextInjector::Pauses noPauses()
+{
+    return TextInjector::Pauses{[](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; },
+                                [](std::chrono::milliseconds) {}};
+}
+
+} // namespace
+
+void DictationRig::build(std::shared_ptr<UsageAnalyticsService> analytics, const AppConfiguration &configuration)
+{
+    defaults = std::make_unique<UserDefaults>(environment.settingsFilePath());
+    settingsStore = std::make_unique<SettingsStore>(*defaults, keychain,
+                                                    [](const QList<HotwordEntry> &entries) { return entries; });
+    // Made before the sign-in: restoring its (empty) stored session clears the shared credentials.
+    authManager = std::make_unique<UserAuthManager>(keychain, *defaults, UserAuthService::create(configuration), nullptr,
+                                                    RodaLogger(QStringLiteral("auth")), analytics, deviceID,
+                                                    QStringLiteral("pellin"));
+    microphone.addDevice(microphoneUID, QStringLiteral("Microphone"),
+                         AudioCaptureFormat{16000, 1, AudioCaptureFormat::SampleType::Int16},
+                         FakeAudioCaptureBackend::sine(440, 0.5));
+    microphone.setDefaultDevice(microphoneUID);
+    AudioCaptureBackend &backend = captureBackend ? *captureBackend : microphone;
+    audioController = std::make_unique<AudioCaptureController>(
+        backend, vad, RodaLogger(QStringLiteral("audio")),
+        AudioCaptureDeviceLookup{[&backend](const QString &uid) { return backend.openStream(uid) != nullptr; },
+                                 [&backend]() -> std::optional<QString> {
+                                     const std::unique_ptr<AudioCaptureStream> stream = backend.openStream(std::nullopt);
+                                     return stream ? std::optional(stream->deviceName()) : std::nullopt;
+                                 }});
+    audioInputDeviceManager = std::make_unique<AudioInputDeviceManager>(audioDevices);
+    systemAudioMute = std::make_unique<SystemAudioMuteController>(audioDevices, *defaults);
+    hotkeyManager = std::make_unique<HotkeyManager>(keyboard, inputSources, RodaLogger(QStringLiteral("hotkey")), clock);
+
+    offlineStore = std::make_shared<OfflineRecordingStore>(environment.root() + QStringLiteral("/offline"));
+    retryCenter = std::make_unique<RodaRetryCenter>(*offlineStore);
+    streamingClient = std::make_unique<ASRStreamingPreviewClient>(NetworkSessionFactory::followingSharedSelector,
+                                                                  RodaLogger(QStringLiteral("asr")));
+    asrClient = std::make_unique<ASRClient>(
+        *settingsStore, std::make_shared<UserAuthManagerSignInState>(*authManager), RodaLogger(QStringLiteral("asr")), deviceID,
+        offlineStore,
+        std::make_shared<ASRStreamingClipTranscriber>(
+            ASRStreamingPreviewClient(NetworkSessionFactory::followingSharedSelector, RodaLogger(QStringLiteral("asr")))));
+    historyService = std::make_unique<TranscribeHistoryService>(RodaLogger(QStringLiteral("usage.history")));
+
+    contextCollector = std::make_unique<DictationContextCollector>(
+        DictationContextCollector::Services{accessibility, pasteboard, primarySelection, keys, windows, permissions, facts},
+        *settingsStore);
+    textInjector = std::make_unique<TextInjector>(pasteboard, windows, keys, noPauses());
+    textPolisher = std::make_unique<TextPolisher>(*settingsStore);
+    remotePolisher = std::make_unique<RemotePolisher>(*settingsStore, NetworkSessionFactory::followingSharedSelector());
+    voiceAgent = std::make_unique<VoiceAgentController>(
+        VoiceAgentController::Services{*remotePolisher, *textInjector, *contextCollector, windows});
+    usageStore = std::make_unique<UsageStore>(*defaults, deviceID);
+    statsRefresh = std::make_unique<UsageStatsRefreshCoordinator>();
+    meetingMonitor = std::make_unique<MeetingMonitor>(*settingsStore, *contextCollector, RodaLogger(QStringLiteral("meeting")));
+    tracer = std::make_unique<DebugTracer>(deviceID, RodaLogger(QStringLiteral("debug.trace")));
+    networkSelector = std::make_unique<NetworkSelector>();
+    connectivity = std::make_unique<ConnectivityMonitor>(std::make_unique<FakeNetworkPathMonitor>());
+
+    DictationEnvironment dictationEnvironment{
+        .settingsStore = *settingsStore,
+        .authManager = *authManager,
+        .defaults = *defaults,
+        .notificationCenter = NotificationCenter::defaultCenter(),
+        .audioController = *audioController,
+        .audioInputDeviceManager = *audioInputDeviceManager,
+        .systemAudioMute = *systemAudioMute,
+        .hotkeyManager = *hotkeyManager,
+        .workspaceWindows = windows,
+        .asrClient = *asrClient,
+        .streamingClient = *streamingClient,
+        .offlineStore = *offlineStore,
+        .retryCenter = *retryCenter,
+        .historyService = *historyService,
+        .contextCollector = *contextCollector,
+        .voiceAgent = *voiceAgent,
+        .textInjector = *textInjector,
+        .textPolisher = *textPolisher,
+        .remotePolisher = *remotePolisher,
+        .usageStore = *usageStore,
+        .statsRefresh = *statsRefresh,
+        .recordingViewModel = recordingViewModel,
+        .capsulePanel = capsulePanel,
+        .handsFreeToast = handsFreeToast,
+        .noticeToast = noticeToast,
+        .meetingMonitor = *meetingMonitor,
+        .tracer = *tracer,
+        .telemetry = telemetry,
+        .analytics = *analytics,
+        .networkSelector = *networkSelector,
+        .connectivity = *connectivity,
+        .logger = RodaLogger(QStringLiteral("dictation")),
+        .deviceID = deviceID,
+        .scheduler = clock,
+        .submitImmediateWSFeedback = [this](const QString &reason, const QString &,
+                                            const QString &) { immediateFeedbackReasons.append(reason); },
+        .refreshReferralStatus = [this] { ++referralRefreshes; },
+    };
+    m_coordinator = std::make_unique<RodaCoordinator>(std::move(dictationEnvironment));
+    retryCenter->setCoordinator(m_coordinator.get());
+    keys.onKey = [this](KeySynthesizer::Key key, bool down) {
+        if (key == KeySynthesizer::Key::V && down)
+            pastedTexts.append(pasteboard.text().value_or(QString()));
+    };
+    focusEditor();
+}
+
+void DictationRig::tearDown()
+{
+    if (m_coordinator)
+        m_coordinator->stop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_coordinator.reset();
+}
+
+bool DictationRig::signIn()
+{
+    const QString phone = QString::fromLatin1(devservice::UserDirectory::testPhoneNumber);
+    const QString code = QString::fromLatin1(devservice::UserDirectory::testVerificationCode);
+    return QCoro::waitFor(authManager->requestVerificationCode(phone)) && QCoro::waitFor(authManager->login(phone, code))
+        && authManager->currentSession().has_value();
+}
+
+void DictationRig::signOut()
+{
+    authManager->signOut();
+}
+
+RunningApplication DictationRig::editor()
+{
+    RunningApplication application;
+    application.processIdentifier = 4242;
+    application.localizedName = QStringLiteral("gedit");
+    application.bundleIdentifier = QStringLiteral("Gedit");
+    return application;
+}
+
+void DictationRig::focusEditor()
+{
+    windows.frontmost = editor();
+    windows.titles.insert(editor().processIdentifier, QStringLiteral("notes.txt"));
+}
+
+void DictationRig::focusTextField(const QString &value, const std::optional<QString> &selected)
+{
+    FakeAccessibility::Node field;
+    field.processIdentifier = editor().processIdentifier;
+    field.attributes.insert(Accessibility::Attribute::Role, QStringLiteral("AXTextField"));
+    field.attributes.insert(Accessibility::Attribute::Value, value);
+    if (selected)
+        field.attributes.insert(Accessibility::Attribute::SelectedText, *selected);
+    field.editable = true;
+    field.valueSettable = true;
+    const Accessibility::Element element = accessibility.add(field);
+    accessibility.desktopFocus = element;
+    accessibility.applicationFocus.insert(editor().processIdentifier, element);
+}
+
+RecordedClip DictationRig::clip(double seconds)
+{
+    const qsizetype samples = qsizetype(seconds * 16000);
+    QByteArray pcm(samples * 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < samples; ++i)
+        qToLittleEndian<qint16>(qint16(12000 * std::sin(2 * M_PI * 440 * double(i) / 16000)), pcm.data() + i * 2);
+    return RecordedClip{makeWAVData(pcm, 16000, 1), seconds, pcm, 16000, 1};
+}
+
+bool DictationRig::waitFor(const std::function<bool()> &condition)
+{
+    QDeadlineTimer limit(std::chrono::seconds(10));
+    while (!limit.hasExpired()) {
+        clock->runDue();
+        if (condition())
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    clock->runDue();
+    return condition();
+}
