@@ -95,6 +95,8 @@ public:
     bool isRecording() const { return m_isRecording; }
     AudioCaptureState captureState() const { return m_captureState; }
     std::optional<QString> preferredInputDeviceUID() const { return m_preferredInputDeviceUID; }
+    // Whether the running recording has delivered any audio yet.
+    bool emittedFirstSample() const { return m_emittedFirstSample; }
     bool isDeviceSwitching() const { return m_isDeviceSwitching; }
     void setDeviceSwitching(bool switching) { m_isDeviceSwitching = switching; }
     bool shouldAutoRestoreAfterDeviceChange() const { return m_shouldAutoRestoreAfterDeviceChange; }

@@ -95,6 +95,8 @@ public:
     // switch guard, tracked, and answered with feedback).
     ManualSelectionResult applyManualSelection(std::optional<QString> uid, bool userInitiated);
 
+    // The sound server's devices the manager reads.
+    AudioDeviceSystem &deviceSystem() const { return m_system; }
     std::optional<QString> manualSelectionUID() const { return m_manualSelectionUID; }
     bool isAutoSelectEnabled() const { return m_isAutoSelectEnabled; }
 

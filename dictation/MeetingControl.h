@@ -22,5 +22,8 @@ public:
     void cleanUpOnStop();
 
 private:
+    // Writes the end line with the reason into the open transcript file, closes and drops it.
+    void finishTranscript(const QString &reason);
+
     RodaCoordinator &m_coordinator;
 };

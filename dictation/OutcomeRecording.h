@@ -16,6 +16,8 @@ class OutcomeRecording
 public:
     explicit OutcomeRecording(RodaCoordinator &coordinator);
 
+    // A text typed into the target application: closes the request's analytics as delivered (when
+    // the injection step has not), adds to the totals and writes the success row.
     void recordUsageInsertion(const QString &text, const std::optional<QString> &appName, bool polished, const QString &requestID,
                               const QString &sessionID, double duration);
     QCoro::Task<void> completeToastDelivery(QString text, QString requestID, QString sessionID, bool polished,
@@ -28,5 +30,13 @@ public:
     void startReferralRefresh();
 
 private:
+    void recordSuccess(const QString &text, const std::optional<QString> &appName, bool polished, const QString &requestID,
+                       const QString &sessionID, double duration);
+    // The name of the application the failed dictation was aimed at, else of the one in front.
+    std::optional<QString> failureApplicationName() const;
+    // Whether the request may clear the coordinator's per-dictation fields: it is not suppressed,
+    // and no later dictation has made itself the active one.
+    bool ownsActiveFields(const QString &requestID) const;
+
     RodaCoordinator &m_coordinator;
 };

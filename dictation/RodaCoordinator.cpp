@@ -1,5 +1,13 @@
 #include "dictation/RodaCoordinator.h"
 
+#include "account/UserAuthManager.h"
+#include "audio/AudioCaptureController.h"
+#include "audio/SystemAudioMuteController.h"
+#include "core/HotkeyDescriptor.h"
+#include "core/Localization.h"
+#include "core/NotificationCenter.h"
+#include "core/SettingsStore.h"
+#include "core/UserDefaults.h"
 #include "dictation/CapsulePresentation.h"
 #include "dictation/DeviceSwitch.h"
 #include "dictation/DictationAnalytics.h"
@@ -22,7 +30,48 @@
 #include "dictation/StreamingHealth.h"
 #include "dictation/StreamingPreview.h"
 #include "dictation/TranscriptionProcessing.h"
+#include "input/hotkeys/HotkeyError.h"
+#include "input/hotkeys/HotkeyManager.h"
 #include "input/hotkeys/HotkeyScheduler.h"
+#include "overlays/CapsulePanelPresenting.h"
+#include "overlays/RecordingViewModel.h"
+#include "services/NetworkSelector.h"
+#include "speech/ASRStreamingPreviewHandle.h"
+
+#include <QPointer>
+
+#include <cmath>
+
+namespace {
+
+// The onboarding flags of a user, as the onboarding screens keep them: a per-user Boolean, and a
+// legacy global one that a user without a per-user value inherits (and keeps from then on).
+bool perUserFlag(UserDefaults &defaults, const QString &prefix, const QString &userID)
+{
+    const QString key = prefix + QLatin1Char('_') + userID;
+    if (defaults.contains(key))
+        return defaults.boolean(key).value_or(false);
+    if (!defaults.boolean(prefix).value_or(false))
+        return false;
+    defaults.setBoolean(key, true);
+    return true;
+}
+
+const QString onboardingCompletedKey = QStringLiteral("OnboardingCompleted");
+const QString homeGuideCompletedKey = QStringLiteral("NewUserHomeGuideCompleted");
+
+std::optional<QString> signedInUserID(const UserAuthManager &authManager)
+{
+    const UserAuthState &state = authManager.state();
+    if (!state.isAuthenticated() || !state.session)
+        return std::nullopt;
+    return state.session->userID;
+}
+
+// Control + Space: the push-to-talk shortcut when it is the Fn key but Fn long press is off.
+constexpr HotkeyDescriptor controlSpace{49, HotkeyDescriptor::controlFlag};
+
+} // namespace
 
 RodaCoordinator::RodaCoordinator(DictationEnvironment environment, QObject *parent)
     : QObject(parent)
@@ -50,6 +99,10 @@ RodaCoordinator::RodaCoordinator(DictationEnvironment environment, QObject *pare
     , m_streaming(std::make_unique<StreamingPreview>(*this))
     , m_processing(std::make_unique<TranscriptionProcessing>(*this))
 {
+    const VozoZovurido settings = m_environment.settingsStore.settings();
+    m_state.minimumRecordingDuration = settings.minimumRecordingDuration;
+    m_state.previewRefreshInterval = settings.previewRefreshInterval;
+    m_state.wsOnlyDiagnostics = settings.preferWebsocketDictation;
 }
 
 RodaCoordinator::~RodaCoordinator() = default;
@@ -59,22 +112,207 @@ double RodaCoordinator::now() const
     return m_environment.scheduler->now();
 }
 
-void RodaCoordinator::start() {}
+void RodaCoordinator::start()
+{
+    // After a device change the coordinator, not the capture, decides whether recording resumes.
+    m_environment.audioController.setShouldAutoRestoreAfterDeviceChange(false);
+    installCaptureCallbacks();
+    installShortcutCallbacks();
+    armFnDoubleTap();
+    scheduleHandsFreeHotkeyUpdate();
+    subscribeToSettings();
+    installMeetingCallbacks();
+    registerPushToTalkShortcut();
+}
 
-void RodaCoordinator::stop() {}
+void RodaCoordinator::stop()
+{
+    m_state.transcriptionTask.cancel();
+    m_state.previewTask = {};
+    m_state.previewInFlight = false;
+    HotkeyManager &hotkeys = m_environment.hotkeyManager;
+    hotkeys.onKeyDown = nullptr;
+    hotkeys.onKeyUp = nullptr;
+    hotkeys.onHandsFreeShortcut = nullptr;
+    // With the key-up detached, the release of a held key can no longer reach the coordinator.
+    m_state.isHotkeyPressed = false;
+    // The next start() subscribes again; keeping this one would deliver every change twice.
+    dropSettingsSubscriptions();
+    leaveRecording(QStringLiteral("coordinator_stop"));
+    m_meetingControl->cleanUpOnStop();
+    m_environment.scheduler->post([self = QPointer<RodaCoordinator>(this)] {
+        if (self)
+            self->m_environment.capsulePanel.hide(0);
+    });
+}
 
-void RodaCoordinator::handleSystemWillSleep() {}
+void RodaCoordinator::handleSystemWillSleep()
+{
+    m_environment.logger.error(QStringLiteral("[System] sleep detected, cancelling active dictation and streaming"));
+    m_state.streamingFinalResult.reset();
+    m_state.streamingHeartbeatAt.reset();
+    m_state.streamingHeartbeatLostSessionID.reset();
+    m_state.streamingConnectionFailedSessionID.reset();
+    m_state.completedStreamingSessions.clear();
+    m_state.lastReceivedWSSessionID.reset();
+    m_state.lastStreamingSessionID.reset();
+    m_state.activeOnboardingType.reset();
+    leaveRecording(QStringLiteral("system_will_sleep"));
 
-void RodaCoordinator::handleSystemDidWake() {}
+    RecordingViewModel &capsule = m_environment.recordingViewModel;
+    capsule.setStatus(RecordingStatus::idle());
+    capsule.setPreviewText(QString());
+    capsule.setStreamingText(QString());
+    capsule.setPreviewSegments({});
+    m_environment.capsulePanel.hide(0);
+}
+
+void RodaCoordinator::handleSystemDidWake()
+{
+    m_environment.logger.info(QStringLiteral("[System] wake detected, clearing stale streaming state"));
+    m_state.streamingHeartbeatAt.reset();
+    m_state.streamingHeartbeatLostSessionID.reset();
+    m_state.streamingConnectionFailedSessionID.reset();
+    m_state.streamingFinalResult.reset();
+    m_state.completedStreamingSessions.clear();
+    m_state.lastReceivedWSSessionID.reset();
+    m_state.lastStreamingSessionID.reset();
+    m_state.pendingPCMChunks.clear();
+    m_state.pendingPCMBytes = 0;
+    m_wakeRouteSelection = async::TaskHandle<>([&selector = m_environment.networkSelector](async::CancellationToken token) {
+        return selector.runSelectionIfNeeded(NetworkSelector::Trigger::appFocus, QStringLiteral("system_wake"), true, token);
+    });
+}
 
 std::optional<QString> RodaCoordinator::currentOnboardingType() const
 {
-    return std::nullopt;
+    const std::optional<QString> userID = signedInUserID(m_environment.authManager);
+    if (!userID || perUserFlag(m_environment.defaults, onboardingCompletedKey, *userID))
+        return std::nullopt;
+    return QStringLiteral("new_user_guide");
 }
 
-void RodaCoordinator::markNewUserHomeGuideCompletedIfNeeded() {}
-
-std::optional<double> RodaCoordinator::numericValue(const QJsonValue & /*value*/)
+void RodaCoordinator::markNewUserHomeGuideCompletedIfNeeded()
 {
-    return std::nullopt;
+    const std::optional<QString> userID = signedInUserID(m_environment.authManager);
+    if (!userID || !perUserFlag(m_environment.defaults, onboardingCompletedKey, *userID)
+        || perUserFlag(m_environment.defaults, homeGuideCompletedKey, *userID))
+        return;
+    m_environment.defaults.setBoolean(homeGuideCompletedKey + QLatin1Char('_') + *userID, true);
+    m_environment.notificationCenter.post(NotificationName::flowNewUserHomeGuideCompleted,
+                                          QVariantMap{{QStringLiteral("userID"), *userID}});
+}
+
+std::optional<double> RodaCoordinator::numericValue(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return value.toDouble();
+    if (!value.isString())
+        return std::nullopt;
+    bool ok = false;
+    const double parsed = value.toString().toDouble(&ok);
+    // A timing that is not a finite number is no timing.
+    if (!ok || !std::isfinite(parsed))
+        return std::nullopt;
+    return parsed;
+}
+
+void RodaCoordinator::leaveRecording(const QString &reason)
+{
+    m_state.hotkeyHoldWorkItem.reset();
+    m_state.inputBootstrapWorkItem.reset();
+    m_state.previewTask = {};
+    m_state.previewInFlight = false;
+    m_state.streamingPreviewFinishTask = {};
+    m_state.streamingPreviewOpenTask = {};
+    m_state.streamingPreviewConnecting = false;
+    // The session is closed without "end" and forgotten at once; its closing needs no waiting.
+    if (const std::shared_ptr<ASRStreamingPreviewHandle> handle = std::exchange(m_state.streamingPreviewHandle, nullptr))
+        handle->cancel(reason);
+    m_state.pendingPCMChunks.clear();
+    m_state.pendingPCMBytes = 0;
+    m_state.activeRequest.reset();
+    m_state.activeRequestID.reset();
+    m_state.activeDictationSessionID.reset();
+    m_state.activeRecordingInputUID.reset();
+
+    m_environment.audioController.cancelRecording();
+    m_state.isRecording = false;
+    m_state.handsFreeActive = false;
+    m_environment.recordingViewModel.setHandsFreeActive(false, {});
+    // Muted for the recording, so restored on every way out of it.
+    m_environment.systemAudioMute.unmuteSystemAudio();
+    // A result waiter re-checks: the session it may wait on is gone.
+    Q_EMIT streamingStateChanged();
+}
+
+void RodaCoordinator::armFnDoubleTap()
+{
+    m_environment.scheduler->post([hotkeys = QPointer<HotkeyManager>(&m_environment.hotkeyManager)] {
+        if (hotkeys)
+            hotkeys->updateFnDoubleTap(true, 0.4);
+    });
+}
+
+void RodaCoordinator::scheduleHandsFreeHotkeyUpdate()
+{
+    const HotkeyDescriptor descriptor = m_environment.settingsStore.settings().handsFreeHotkey;
+    m_environment.scheduler->post([self = QPointer<RodaCoordinator>(this), descriptor] {
+        if (self)
+            self->m_environment.hotkeyManager.updateHandsFreeHotkey(descriptor);
+    });
+}
+
+void RodaCoordinator::subscribeToSettings()
+{
+    // A start() after a start() keeps one subscription, not two.
+    dropSettingsSubscriptions();
+    m_state.subscriptions.append(connect(&m_environment.settingsStore, &SettingsStore::settingsChanged, this,
+                                         [this](const VozoZovurido &settings) { applySettings(settings); }));
+    applySettings(m_environment.settingsStore.settings());
+}
+
+void RodaCoordinator::dropSettingsSubscriptions()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_state.subscriptions))
+        disconnect(connection);
+    m_state.subscriptions.clear();
+}
+
+void RodaCoordinator::applySettings(const VozoZovurido &settings)
+{
+    m_state.minimumRecordingDuration = settings.minimumRecordingDuration;
+    m_state.previewRefreshInterval = settings.previewRefreshInterval;
+    m_state.wsOnlyDiagnostics = settings.preferWebsocketDictation;
+    if (m_state.isRecording)
+        m_presentation->refreshAudioSourcePills();
+}
+
+void RodaCoordinator::registerPushToTalkShortcut()
+{
+    m_environment.scheduler->post([self = QPointer<RodaCoordinator>(this)] {
+        if (!self)
+            return;
+        DictationEnvironment &environment = self->m_environment;
+        const VozoZovurido settings = environment.settingsStore.settings();
+        HotkeyDescriptor descriptor = settings.hotkey;
+        if (descriptor == HotkeyDescriptor::fnKey()) {
+            if (settings.useFnLongPress) {
+                // The Fn monitors watch the key; no shortcut is registered for it.
+                environment.hotkeyManager.unregisterHotkey();
+                return;
+            }
+            descriptor = controlSpace;
+        } else if (descriptor.isDisabled()) {
+            environment.hotkeyManager.unregisterHotkey();
+            return;
+        }
+        try {
+            environment.hotkeyManager.registerHotkey(descriptor);
+        } catch (const HotkeyError &error) {
+            environment.recordingViewModel.setStatus(
+                RecordingStatus::error(localizedString(QStringLiteral("app_hotkey_registration_failed"))));
+            environment.logger.error(QStringLiteral("Failed to register hotkey: ") + error.localizedDescription());
+        }
+    });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "async/TaskHandle.h"
+#include "audio/RecordedClip.h"
 #include "dictation/CoordinatorState.h"
 #include "dictation/DictationEnvironment.h"
 
@@ -31,6 +33,7 @@ class StreamingContext;
 class StreamingHealth;
 class StreamingPreview;
 class TranscriptionProcessing;
+struct VozoZovurido;
 
 // The one object that drives every dictation, from the press of the push-to-talk shortcut to the
 // delivered text. It holds the shared state and the services, and owns one object per stage
@@ -97,11 +100,27 @@ private:
     void installCaptureCallbacks();
     void installShortcutCallbacks();
     void installMeetingCallbacks();
+    void armFnDoubleTap();
+    void scheduleHandsFreeHotkeyUpdate();
     void subscribeToSettings();
+    void dropSettingsSubscriptions();
+    void applySettings(const VozoZovurido &settings);
     void registerPushToTalkShortcut();
+    // Ends whatever recording runs, without a clip: capture, streaming session, hands-free latch,
+    // muted system audio and the dictation's identity. Shared by sleep, stop and an interruption.
+    void leaveRecording(const QString &reason);
+
+    // The small handlers of the capture events.
+    void handleSpeechBegan();
+    void handleSpeechEnded();
+    void handleFirstSample();
+    void handleDeviceChanged(const std::optional<QString> &deviceName);
+    void handleRecordingInterrupted(const std::optional<RecordedClip> &clip, bool captureWasSwitching, quint64 generation);
+    void keepInterruptedClip(const RecordedClip &clip);
 
     DictationEnvironment m_environment;
     CoordinatorState m_state;
+    async::TaskHandle<> m_wakeRouteSelection;
 
     std::unique_ptr<CapsulePresentation> m_presentation;
     std::unique_ptr<DeviceSwitch> m_deviceSwitch;

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "audio/RecordedClip.h"
+#include "core/RodaLogger.h"
 #include "dictation/RodaRetryPayload.h"
 #include "usage/RetryPayloadRegistry.h"
 
+#include <QHash>
+#include <QMetaObject>
 #include <QPointer>
 #include <QUuid>
 
@@ -11,27 +14,60 @@
 
 class OfflineRecordingStore;
 class RodaCoordinator;
+class UsageStore;
 
 // The retry registry: per failed dictation's history row, what a retry needs and where its audio
 // is kept. Created once by the composition root and shared by the coordinator and the history page.
+//
+// A row names its kept recording by the extra "retry_id". The centre learns these names from the
+// usage history as it loads and changes, so a row deleted after a restart (when no payload was
+// registered in this run) still leads to its recording. Main thread only.
 class RodaRetryCenter : public RetryPayloadRegistry
 {
 public:
-    explicit RodaRetryCenter(OfflineRecordingStore &offlineStore);
+    // Both stores must outlive the centre.
+    RodaRetryCenter(OfflineRecordingStore &offlineStore, UsageStore &usageStore);
+    ~RodaRetryCenter() override;
+    RodaRetryCenter(const RodaRetryCenter &) = delete;
+    RodaRetryCenter &operator=(const RodaRetryCenter &) = delete;
 
+    // Stores the payload under the row; a payload it replaces that named another recording has
+    // that recording deleted.
     void store(const RodaRetryPayload &payload, const QUuid &historyID);
-    std::optional<RodaRetryPayload> payload(const QUuid &historyID) const;
+    // The stored payload, else one rebuilt from the row's "retry_id" and the kept recording (and
+    // then stored); absent when either is missing.
+    std::optional<RodaRetryPayload> payload(const QUuid &historyID);
+    // Forgets the row's payload and deletes its kept recording.
     void remove(const QUuid &historyID);
+    // The kept recording's WAV data with its duration and format; absent when the item or its file
+    // is gone or unreadable.
     std::optional<RecordedClip> audio(const RodaRetryPayload &payload) const;
 
     // The coordinator that runs retries; absent until the application delegate sets it.
     void setCoordinator(RodaCoordinator *coordinator);
+    // The history page's retry: handed to the coordinator, which reports the outcome through the
+    // notifications "RodaRetrySuccessToast" and "RodaRetryFailedToast".
     void retryFailedDictation(const QUuid &historyID);
+
+    // On sign-out: forgets every payload and deletes every kept recording, so that the next user
+    // can neither see nor retry the previous user's audio.
+    void removeAllKeptRecordings();
 
     std::optional<QUuid> removePayload(const QUuid &historyEntryID) override;
     OfflineRecordingStore *offlineStore() const override;
 
 private:
+    void learnRetryIDs();
+    // The recording the row names, from its payload or from what the history said.
+    std::optional<QUuid> keptItemID(const QUuid &historyID) const;
+
     OfflineRecordingStore &m_offlineStore;
+    UsageStore &m_usageStore;
+    QHash<QUuid, RodaRetryPayload> m_payloads;
+    // Row id -> kept recording id, as the rows' "retry_id" said; kept after the row is gone until
+    // the payload is removed.
+    QHash<QUuid, QUuid> m_knownItems;
     QPointer<RodaCoordinator> m_coordinator;
+    QMetaObject::Connection m_historyConnection;
+    RodaLogger m_logger{QStringLiteral("dictation.retry")};
 };

@@ -52,7 +52,6 @@ void DictationRig::build(std::shared_ptr<UsageAnalyticsService> analytics, const
     hotkeyManager = std::make_unique<HotkeyManager>(keyboard, inputSources, RodaLogger(QStringLiteral("hotkey")), clock);
 
     offlineStore = std::make_shared<OfflineRecordingStore>(environment.root() + QStringLiteral("/offline"));
-    retryCenter = std::make_unique<RodaRetryCenter>(*offlineStore);
     streamingClient = std::make_unique<ASRStreamingPreviewClient>(NetworkSessionFactory::followingSharedSelector,
                                                                   RodaLogger(QStringLiteral("asr")));
     asrClient = std::make_unique<ASRClient>(
@@ -71,6 +70,7 @@ void DictationRig::build(std::shared_ptr<UsageAnalyticsService> analytics, const
     voiceAgent = std::make_unique<VoiceAgentController>(
         VoiceAgentController::Services{*remotePolisher, *textInjector, *contextCollector, windows});
     usageStore = std::make_unique<UsageStore>(*defaults, deviceID);
+    retryCenter = std::make_unique<RodaRetryCenter>(*offlineStore, *usageStore);
     statsRefresh = std::make_unique<UsageStatsRefreshCoordinator>();
     meetingMonitor = std::make_unique<MeetingMonitor>(*settingsStore, *contextCollector, RodaLogger(QStringLiteral("meeting")));
     tracer = std::make_unique<DebugTracer>(deviceID, RodaLogger(QStringLiteral("debug.trace")));

@@ -1,0 +1,175 @@
+// The dictation coordinator's own share of a dictation's latency, against the dev service
+// in-process answering the final at once, with the injector's platform parts faked:
+//  - release to delivered: from the push-to-talk release to the text pasted into the focused
+//    field (stop, "end", the streamed final, finalising, delivery, the history row);
+//  - key-down to first sample: from the push-to-talk press to the first captured chunk handed to
+//    the coordinator for recognition, on the fake microphone and, when the process runs under
+//    bench/with-virtual-microphone.sh, on the system default input as well.
+// Medians over the iterations, in milliseconds.
+#include "tests/dictation/DictationRig.h"
+
+#include "core/UsageAnalyticsService.h"
+#include "platform/AudioCaptureBackend.h"
+#include "platform/testing/RecordingAnalyticsReporter.h"
+#include "services/AppConfiguration.h"
+#include "services/AppDomainKey.h"
+#include "services/AppNetworkConfig.h"
+#include "tools/dev-service/DevService.h"
+#include "tools/dev-service/routes/Routes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Records each iteration's time and reports their median, in milliseconds, as "median_ms".
+class MedianCounter
+{
+public:
+    explicit MedianCounter(benchmark::State &state)
+        : m_state(state)
+    {
+    }
+    ~MedianCounter()
+    {
+        if (m_times.empty())
+            return;
+        std::sort(m_times.begin(), m_times.end());
+        m_state.counters["median_ms"] = m_times[m_times.size() / 2] * 1000;
+    }
+
+    void add(Clock::duration time)
+    {
+        const double seconds = std::chrono::duration<double>(time).count();
+        m_times.push_back(seconds);
+        m_state.SetIterationTime(seconds);
+    }
+
+private:
+    benchmark::State &m_state;
+    std::vector<double> m_times;
+};
+
+// The dev service, the request layer pointed at it, and a signed-in rig with a focused text field,
+// its coordinator started.
+struct Bench
+{
+    explicit Bench(AudioCaptureBackend *backend = nullptr)
+    {
+        devservice::installRoutes(service);
+        service.listen();
+        AppConfiguration configuration = AppConfiguration::defaults();
+        const QString base = service.baseUrl().toString(QUrl::StripTrailingSlash);
+        for (const OrvDomainKey &key : AppDomainKey::all)
+            configuration.domains[configuration.environment].insert(key, base);
+        analytics = std::make_shared<UsageAnalyticsService>(UsageAnalyticsService::Configuration{QStringLiteral("bench")},
+                                                            reporter, RodaLogger(QStringLiteral("analytics")));
+        AppNetworkConfig::setupNetwork(analytics, configuration);
+        rig.captureBackend = backend;
+        rig.build(analytics, configuration);
+        ready = rig.signIn();
+        rig.focusTextField();
+        rig.coordinator().start();
+        rig.clock->runDue();
+    }
+    ~Bench() { rig.tearDown(); }
+
+    bool pressAndWaitForAudio()
+    {
+        rig.hotkeyManager->onKeyDown();
+        return rig.waitFor([this] {
+            const auto connection = service.state().recognitionStream().lastConnection();
+            return rig.state().isRecording && connection && !connection->audio.isEmpty();
+        });
+    }
+
+    devservice::DevService service;
+    RecordingAnalyticsReporter reporter;
+    std::shared_ptr<UsageAnalyticsService> analytics;
+    DictationRig rig;
+    bool ready = false;
+};
+
+void BM_ReleaseToDelivered(benchmark::State &state)
+{
+    Bench bench;
+    if (!bench.ready) {
+        state.SkipWithError("could not sign in at the dev service");
+        return;
+    }
+    MedianCounter median(state);
+    for (auto _ : state) {
+        if (!bench.pressAndWaitForAudio()) {
+            state.SkipWithError("the recording did not start");
+            return;
+        }
+        const qsizetype before = bench.rig.pastedTexts.size();
+        const Clock::time_point released = Clock::now();
+        bench.rig.hotkeyManager->onKeyUp();
+        if (!bench.rig.waitFor([&bench, before] { return bench.rig.pastedTexts.size() > before; })) {
+            state.SkipWithError("the text was not delivered");
+            return;
+        }
+        median.add(Clock::now() - released);
+        // The next press must not find the previous dictation still finishing.
+        (void)bench.rig.waitFor([&bench] { return !bench.rig.state().activeRequestID; });
+    }
+}
+
+void BM_KeyDownToFirstSample(benchmark::State &state, bool liveMicrophone)
+{
+    std::unique_ptr<AudioCaptureBackend> live;
+    if (liveMicrophone) {
+        if (qEnvironmentVariableIsEmpty("PULSE_SERVER") && qEnvironmentVariableIsEmpty("PULSE_RUNTIME_PATH")) {
+            state.SkipWithError("no virtual microphone: run under bench/with-virtual-microphone.sh");
+            return;
+        }
+        live = makeAudioCaptureBackend(PlatformBackend::Linux);
+    }
+    Bench bench(live.get());
+    if (!bench.ready) {
+        state.SkipWithError("could not sign in at the dev service");
+        return;
+    }
+    AudioCaptureController &capture = *bench.rig.audioController;
+    const std::function<void(const QByteArray &)> forward = capture.onPCMChunk;
+    std::optional<Clock::time_point> firstChunk;
+    capture.onPCMChunk = [&firstChunk, forward](const QByteArray &chunk) {
+        if (!firstChunk)
+            firstChunk = Clock::now();
+        forward(chunk);
+    };
+    MedianCounter median(state);
+    for (auto _ : state) {
+        firstChunk.reset();
+        const Clock::time_point pressed = Clock::now();
+        bench.rig.hotkeyManager->onKeyDown();
+        if (!bench.rig.waitFor([&firstChunk] { return firstChunk.has_value(); })) {
+            state.SkipWithError("no audio reached the coordinator");
+            return;
+        }
+        median.add(*firstChunk - pressed);
+        bench.rig.hotkeyManager->onKeyUp();
+        (void)bench.rig.waitFor([&bench] { return !bench.rig.state().activeRequestID; });
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ReleaseToDelivered)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK_CAPTURE(BM_KeyDownToFirstSample, fake_microphone, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+BENCHMARK_CAPTURE(BM_KeyDownToFirstSample, virtual_microphone, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
