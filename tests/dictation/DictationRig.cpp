@@ -1,6 +1,7 @@
 #include "tests/dictation/DictationRig.h"
 
 #include "account/UserAuthService.h"
+#include "async/Sleep.h"
 #include "audio/WAVData.h"
 #include "platform/AudioCaptureStream.h"
 #include "platform/testing/FakeNetworkPathMonitor.h"
@@ -17,10 +18,15 @@
 
 namespace {
 
-// The injector's pauses, taken at once: the fakes need no time to settle.
+// The injector's pauses, taken at once: the fakes need no time to settle. Only the clipboard
+// restore (a second or more) waits for the event loop's next pass, so that the paste chord, posted
+// without returning to the loop, still finds the dictated text on the clipboard.
 TextInjector::Pauses noPauses()
 {
-    return TextInjector::Pauses{[](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; },
+    return TextInjector::Pauses{[](std::chrono::milliseconds duration) -> QCoro::Task<void> {
+                                    if (duration >= std::chrono::seconds(1))
+                                        co_await async::sleepFor(std::chrono::milliseconds(0));
+                                },
                                 [](std::chrono::milliseconds) {}};
 }
 
