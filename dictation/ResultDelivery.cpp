@@ -1,6 +1,7 @@
 #include "dictation/ResultDelivery.h"
 
 #include "core/DebugTracer.h"
+#include "core/GraphemeText.h"
 #include "core/Localization.h"
 #include "core/UsageAnalyticsEvent.h"
 #include "core/UsageAnalyticsService.h"
@@ -25,9 +26,10 @@ const QString injectEvent = QStringLiteral("asr_inject");
 const QString handsFreeEvent = QStringLiteral("asr_inject_handsFree");
 const QString savedToToast = QStringLiteral("注入失败，语音结果已保存至 Toast");
 
+// Characters as people count them.
 QString count(const QString &text)
 {
-    return QString::number(text.size());
+    return QString::number(GraphemeText::count(text));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "dictation/ResultFinalizer.h"
 
 #include "account/UserAuthManager.h"
+#include "core/GraphemeText.h"
 #include "core/Localization.h"
 #include "dictation/CapsulePresentation.h"
 #include "dictation/DictationAnalytics.h"
@@ -29,9 +30,10 @@ bool isBlank(const std::optional<QString> &text)
     return !text || text->trimmed().isEmpty();
 }
 
+// Characters as people count them.
 QString count(const QString &text)
 {
-    return QString::number(text.size());
+    return QString::number(GraphemeText::count(text));
 }
 
 QString errorDescription(std::exception_ptr error)
@@ -145,8 +147,24 @@ QCoro::Task<void> ResultFinalizer::finalizeDictationResult(Input input)
     trace(requestID, QStringLiteral("polish.local.finish"), DebugTracer::Level::Debug, finished);
     track(input, QStringLiteral("polish_start"), {{QStringLiteral("asr"), finished}});
 
-    const auto choice = co_await choose(input, localText);
-    if (!guard || !choice)
+    auto choice = co_await choose(input, localText);
+    if (!guard)
+        co_return;
+    co_await deliverChoice(std::move(input), std::move(choice));
+}
+
+QCoro::Task<void> ResultFinalizer::continueAfterPolishingFailure(Input input, QString localText, std::exception_ptr error)
+{
+    QPointer<RodaCoordinator> guard(&m_coordinator);
+    auto choice = co_await polishingFailed(input, localText, error);
+    if (!guard)
+        co_return;
+    co_await deliverChoice(std::move(input), std::move(choice));
+}
+
+QCoro::Task<void> ResultFinalizer::deliverChoice(Input input, std::optional<Choice> choice)
+{
+    if (!choice)
         co_return;
     ResultDelivery::Delivery delivery{choice->text, choice->polished, input.request, input.toastContext, input.clip.duration};
     co_await m_coordinator.delivery().deliver(std::move(delivery));

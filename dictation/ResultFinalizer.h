@@ -47,6 +47,11 @@ public:
     // trimmed non-blank text.
     static std::optional<QString> serverText(const Input &input);
 
+    // The rest of a finalisation whose cloud polishing failed with `error`: privacy mode and
+    // account refusals and unexpected errors all deliver `localText` unpolished, the failures with
+    // a polishing failure entry in the history.
+    QCoro::Task<void> continueAfterPolishingFailure(Input input, QString localText, std::exception_ptr error);
+
 private:
     // Runs a spoken command on the selection; true when the dictation ends there.
     QCoro::Task<bool> tryCommand(Input input, std::optional<QString> selection);
@@ -57,6 +62,7 @@ private:
         bool polished = false;
     };
     static std::optional<Choice> chosen(const QString &text, bool polished);
+    QCoro::Task<void> deliverChoice(Input input, std::optional<Choice> choice);
     QCoro::Task<std::optional<Choice>> choose(Input input, QString localText);
     QCoro::Task<std::optional<Choice>> remotePolish(Input input, QString localText);
     QCoro::Task<std::optional<Choice>> polishingFailed(Input input, QString localText, std::exception_ptr error);

@@ -4,6 +4,7 @@
 #include "async/Error.h"
 #include "async/Sleep.h"
 #include "core/DebugTracer.h"
+#include "core/GraphemeText.h"
 #include "core/Localization.h"
 #include "core/SettingsStore.h"
 #include "dictation/DictationAnalytics.h"
@@ -119,8 +120,8 @@ QCoro::Task<bool> SelectionCommand::handleServerSelectionCommand(QString output,
         m_coordinator.environment().tracer.log(
             requestID, traceKind, QStringLiteral("agent.selection.server"), DebugTracer::Level::Info,
             QStringLiteral("服务端选中文本指令完成"),
-            QMap<QString, QString>{{QStringLiteral("instructionLength"), QString::number(instruction.size())},
-                                   {QStringLiteral("length"), QString::number(output.size())}});
+            QMap<QString, QString>{{QStringLiteral("instructionLength"), QString::number(GraphemeText::count(instruction))},
+                                   {QStringLiteral("length"), QString::number(GraphemeText::count(output))}});
         finishCommand(requestID);
         co_return true;
     }
@@ -138,8 +139,8 @@ void SelectionCommand::placeOutputInToast(const QString &output, const QString &
 {
     auto &environment = m_coordinator.environment();
     auto &state = m_coordinator.state();
-    QMap<QString, QString> extra{{QStringLiteral("instructionLength"), QString::number(instruction.size())},
-                                 {QStringLiteral("length"), QString::number(output.size())},
+    QMap<QString, QString> extra{{QStringLiteral("instructionLength"), QString::number(GraphemeText::count(instruction))},
+                                 {QStringLiteral("length"), QString::number(GraphemeText::count(output))},
                                  {QStringLiteral("persona"), environment.settingsStore.activePersona().name}};
     std::optional<QString> appName = target.application ? target.application->localizedName : std::nullopt;
     if (!appName && state.previousActiveApplication)
@@ -148,7 +149,8 @@ void SelectionCommand::placeOutputInToast(const QString &output, const QString &
         appName = target.appName;
     const bool suppressed = state.suppressedResultRequestIDs.contains(requestID);
     environment.tracer.log(requestID, traceKind, QStringLiteral("command.cursor.toast"), DebugTracer::Level::Info,
-                           QStringLiteral("未检测到光标，指令结果已通过 Toast 返回，字符数 ") + QString::number(output.size()));
+                           QStringLiteral("未检测到光标，指令结果已通过 Toast 返回，字符数 ")
+                               + QString::number(GraphemeText::count(output)));
     auto &analytics = m_coordinator.analytics();
     analytics.trackEndASR(requestID, true, analytics.takeDictationMetrics(requestID), std::nullopt);
     if (!suppressed)
