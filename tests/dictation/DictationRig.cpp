@@ -1,7 +1,6 @@
 #include "tests/dictation/DictationRig.h"
 
 #include "account/UserAuthService.h"
-#include "async/Sleep.h"
 #include "audio/WAVData.h"
 #include "platform/AudioCaptureStream.h"
 #include "platform/testing/FakeNetworkPathMonitor.h"
@@ -15,8 +14,22 @@
 #include <QtEndian>
 
 #include <cmath>
+#include <coroutine>
 
 namespace {
+
+// Resumes the awaiting coroutine on the event loop's next pass, through a posted event, so that a
+// test's clean-up (which delivers posted events) still runs it.
+struct NextPass
+{
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) const
+    {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+};
 
 // The injector's pauses, taken at once: the fakes need no time to settle. Only the clipboard
 // restore (a second or more) waits for the event loop's next pass, so that the paste chord, posted
@@ -24,8 +37,10 @@ namespace {
 TextInjector::Pauses noPauses()
 {
     return TextInjector::Pauses{[](std::chrono::milliseconds duration) -> QCoro::Task<void> {
-                                    if (duration >= std::chrono::seconds(1))
-                                        co_await async::sleepFor(std::chrono::milliseconds(0));
+                                    if (duration >= std::chrono::seconds(1)) {
+                                        const NextPass nextPass;
+                                        co_await nextPass;
+                                    }
                                 },
                                 [](std::chrono::milliseconds) {}};
 }
