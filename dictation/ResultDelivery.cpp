@@ -203,11 +203,12 @@ QCoro::Task<void> ResultDelivery::toast(Delivery delivery, std::optional<QString
 
 std::optional<RunningApplication> ResultDelivery::receivingApplication(const DictationRequest &request)
 {
-    if (request.targetApp)
+    if (!isSuppressed(request.requestID))
+        return m_coordinator.presentation().resolveTargetApplication(request.targetApp);
+    // The remembered application belongs to the newer dictation: neither read nor written here.
+    if (request.targetApp && CapsulePresentation::isRunning(*request.targetApp))
         return request.targetApp;
-    if (isSuppressed(request.requestID))
-        return m_coordinator.environment().workspaceWindows.frontmostApplication();
-    return m_coordinator.presentation().resolveTargetApplication(std::nullopt);
+    return m_coordinator.environment().workspaceWindows.frontmostApplication();
 }
 
 std::optional<QString> ResultDelivery::appName(const DictationRequest &request)

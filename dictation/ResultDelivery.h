@@ -55,7 +55,7 @@ private:
     QCoro::Task<void> toast(Delivery delivery, std::optional<QString> appName, DictationToastContext context, QString step,
                             QString message, QMap<QString, QString> extra = {});
 
-    // The key-down target; without one the remembered or frontmost application.
+    // The key-down target while it runs; else the remembered or frontmost application.
     std::optional<RunningApplication> receivingApplication(const DictationRequest &request);
     std::optional<QString> appName(const DictationRequest &request);
     QMap<QString, QString> traceExtra(const Injection &injection, bool withFocus, bool withPolish) const;

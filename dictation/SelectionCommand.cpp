@@ -7,6 +7,7 @@
 #include "core/GraphemeText.h"
 #include "core/Localization.h"
 #include "core/SettingsStore.h"
+#include "dictation/CapsulePresentation.h"
 #include "dictation/DictationAnalytics.h"
 #include "dictation/OutcomeRecording.h"
 #include "dictation/RodaCoordinator.h"
@@ -204,7 +205,8 @@ QCoro::Task<void> SelectionCommand::restorePreviousActiveApplication()
 
 QCoro::Task<bool> SelectionCommand::bringToFront(std::optional<RunningApplication> application)
 {
-    if (!application || application->processIdentifier == QCoreApplication::applicationPid())
+    if (!application || application->processIdentifier == QCoreApplication::applicationPid()
+        || !CapsulePresentation::isRunning(*application))
         co_return false;
     if (!m_coordinator.environment().workspaceWindows.activate(*application))
         co_return false;

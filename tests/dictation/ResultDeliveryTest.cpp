@@ -55,6 +55,32 @@ TEST_F(FinalizationTest, InjectionEndsTheDictationUnlessSuppressed)
     }
 }
 
+// A delivered dictation is recorded as a success: its metrics close with the pipeline-complete
+// event, its usage entry is written, and no failure row appears.
+TEST_F(FinalizationTest, DeliveredDictationIsRecordedAsASuccess)
+{
+    focusTextField();
+    DictationMetrics metrics;
+    metrics.startAt = coordinator().now() - 3;
+    metrics.recordingDuration = 2;
+    metrics.asrDuration = 0.5;
+    metrics.asrRequestCount = 1;
+    state().dictationMetrics.insert(QStringLiteral("req-1"), metrics);
+
+    runTask(coordinator().delivery().deliver(delivery(QStringLiteral("all went well"), request())));
+
+    const auto completed = events(QStringLiteral("dictation_pipeline_complete"));
+    ASSERT_EQ(completed.size(), 1);
+    EXPECT_EQ(textParam(completed.first().params, QStringLiteral("request_id")), QStringLiteral("req-1"));
+    EXPECT_EQ(textParam(completed.first().params, QStringLiteral("target_app")), QStringLiteral("gedit"));
+    EXPECT_FALSE(state().dictationMetrics.contains(QStringLiteral("req-1")));
+    EXPECT_EQ(historyOf(QStringLiteral("req-1"), UsageHistoryEntry::Kind::dictation).size(), 1);
+    EXPECT_TRUE(historyOf(QStringLiteral("req-1"), UsageHistoryEntry::Kind::dictationFailure).isEmpty());
+    const auto apm = events(QStringLiteral("apm"));
+    ASSERT_FALSE(apm.isEmpty());
+    EXPECT_EQ(textParam(apm.last().params, QStringLiteral("error")), QStringLiteral("inject_finish"));
+}
+
 // With no text field focused the text is still pasted, but the outcome says it may have landed
 // nowhere rather than that it was delivered.
 TEST_F(FinalizationTest, PasteWithoutTextFieldIsReportedAsSuch)
@@ -68,6 +94,9 @@ TEST_F(FinalizationTest, PasteWithoutTextFieldIsReportedAsSuch)
     EXPECT_TRUE(complete.first().contains(QStringLiteral("未检测到可编辑文本控件")));
     EXPECT_FALSE(complete.first().contains(QStringLiteral("文本注入成功")));
     EXPECT_TRUE(complete.first().contains(QStringLiteral("\"focus\": \"missing\"")));
+    const auto apm = events(QStringLiteral("apm"));
+    ASSERT_FALSE(apm.isEmpty());
+    EXPECT_EQ(textParam(apm.last().params, QStringLiteral("error")), QStringLiteral("inject_no_focus"));
 }
 
 // A text that cannot be typed leaves an injection failure in the history and is kept in the result
