@@ -242,3 +242,17 @@ TEST_F(FinalizationTest, LocalCommandRunsOnlyForInjectedDictations)
     EXPECT_EQ(traces(QStringLiteral("req-2"), QStringLiteral("polish.local.start")).size(), 1);
     EXPECT_TRUE(historyOf(QStringLiteral("req-2"), UsageHistoryEntry::Kind::voiceAgentFailure).isEmpty());
 }
+
+// Every text that finalising, delivery and the commands on the selection show or record exists in
+// both languages.
+TEST(ResultFinalizerStringsTest, MessagesExistInBothLanguages)
+{
+    for (const char *key :
+         {"app_selection_processing", "app_selection_processing_failed", "app_selection_processing_failed_with_detail_format",
+          "app_sign_in_and_retry", "app_account_permission_insufficient_contact_admin",
+          "app_polishing_credentials_refreshed_retry", "usage_dashboard_cloud_polishing_failed_with_detail_format",
+          "usage_dashboard_text_injection_failed", "app_toast_command_result_saved"}) {
+        EXPECT_TRUE(localizedStringIfPresent(QLatin1String(key), AppLanguage::en)) << key;
+        EXPECT_TRUE(localizedStringIfPresent(QLatin1String(key), AppLanguage::zhHans)) << key;
+    }
+}
