@@ -2,11 +2,17 @@
 
 #include "dictation/StreamingFinalResult.h"
 
+#include <QJsonObject>
 #include <QString>
+
+#include <optional>
 
 class RodaCoordinator;
 
-// The streaming session's partial texts as the capsule's live preview, and its final result.
+// The streaming session's partial texts as the capsule's live preview (the part shared with the
+// previous text committed, the changed tail interim), and its final result: stored for the
+// resolution of its own session, applied to the capsule, traces and metrics only when it belongs
+// to the running dictation.
 class LiveText
 {
 public:
@@ -17,6 +23,15 @@ public:
     // Stores the final (unless its session lost its heartbeat or connection) and announces it.
     void handleStreamingFinalResult(const StreamingFinalResult &result);
 
+    // The payload as a trace shows it: sorted keys, every text but identifiers and status words
+    // replaced by its length, cut to 2000 characters.
+    static QString payloadTraceText(const QJsonObject &payload);
+
 private:
+    void applyToRunningDictation(const StreamingFinalResult &result);
+    // The running request, else the one whose end-of-recognition context names the session.
+    std::optional<QString> requestOf(const QString &sessionID) const;
+    void updateMetrics(const QString &requestID, const StreamingFinalResult &result);
+
     RodaCoordinator &m_coordinator;
 };

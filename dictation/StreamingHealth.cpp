@@ -1,17 +1,105 @@
 #include "dictation/StreamingHealth.h"
 
+#include "core/DebugTracer.h"
+#include "core/FeedbackTelemetryStore.h"
+#include "core/Localization.h"
+#include "dictation/DictationAnalytics.h"
+#include "dictation/NetworkTraceFields.h"
 #include "dictation/RodaCoordinator.h"
+#include "dictation/StreamingPreview.h"
+
+#include <QDateTime>
+
+namespace {
+
+const QString dictationKind = QStringLiteral("dictation");
+constexpr double heartbeatLogInterval = 1.0;
+
+} // namespace
 
 StreamingHealth::StreamingHealth(RodaCoordinator &coordinator)
     : m_coordinator(coordinator)
 {
 }
 
-void StreamingHealth::handleStreamingHeartbeat(double /*at*/, const QString & /*sessionID*/) {}
-
-void StreamingHealth::handleStreamingServerError(const ASRStreamingServerError & /*error*/, const QString & /*sessionID*/,
-                                                 const QString & /*requestID*/)
+void StreamingHealth::handleStreamingHeartbeat(double at, const QString &sessionID)
 {
+    CoordinatorState &state = m_coordinator.state();
+    state.streamingHeartbeatAt = at;
+    state.streamingHeartbeatSessionID = sessionID;
+    const double now = m_coordinator.now();
+    if (state.lastHeartbeatLogAt && now - *state.lastHeartbeatLogAt < heartbeatLogInterval)
+        return;
+    state.lastHeartbeatLogAt = now;
+    QString line = QStringLiteral("[Dictation] WS heartbeat session=") + sessionID + QStringLiteral(" ts=")
+        + QDateTime::fromMSecsSinceEpoch(qint64(at * 1000)).toUTC().toString(Qt::ISODateWithMs);
+    if (state.activeRequestID)
+        line += QStringLiteral(" request=") + *state.activeRequestID;
+    m_coordinator.environment().logger.debug(line);
 }
 
-void StreamingHealth::handleStreamingHeartbeatFailure(const QString & /*sessionID*/, const QString & /*requestID*/) {}
+void StreamingHealth::handleStreamingServerError(const ASRStreamingServerError &error, const QString &sessionID,
+                                                 const QString &requestID)
+{
+    DictationEnvironment &environment = m_coordinator.environment();
+    CoordinatorState &state = m_coordinator.state();
+    const QString message = displayMessage(error);
+    const QString code = error.code.value_or(QString());
+    environment.logger.error(QStringLiteral("[Dictation] WS server error session=") + sessionID + QStringLiteral(" code=")
+                             + error.code.value_or(QStringLiteral("-")) + QStringLiteral(" msg=") + message);
+    state.streamingServerErrorBySessionID.insert(sessionID, error);
+    if (state.activeRequestID)
+        environment.tracer.log(
+            *state.activeRequestID, dictationKind, QStringLiteral("asr.ws.server.error"), DebugTracer::Level::Error, message,
+            withNetworkTraceFields(environment, {{QStringLiteral("sessionID"), sessionID}, {QStringLiteral("code"), code}}));
+    environment.telemetry.record(QStringLiteral("ws"), QStringLiteral("server.error"), message,
+                                 withNetworkTraceFields(environment,
+                                                        {{QStringLiteral("sessionID"), sessionID},
+                                                         {QStringLiteral("requestID"), state.activeRequestID.value_or(QString())},
+                                                         {QStringLiteral("code"), code}}));
+    m_coordinator.analytics().trackDictationAPM(
+        QStringLiteral("dictation_ws_server_error"), requestID, sessionID, message,
+        {{QStringLiteral("error_code"), code}, {QStringLiteral("stage"), QStringLiteral("streaming_preview")}});
+    if (state.streamingHeartbeatLostSessionID == sessionID)
+        state.streamingHeartbeatLostSessionID.reset();
+    clearHeartbeatOf(sessionID);
+    m_coordinator.streaming().dropSession(sessionID, QStringLiteral("roda_on_server_error"));
+}
+
+void StreamingHealth::handleStreamingHeartbeatFailure(const QString &sessionID, const QString &requestID)
+{
+    DictationEnvironment &environment = m_coordinator.environment();
+    CoordinatorState &state = m_coordinator.state();
+    environment.logger.error(QStringLiteral("[Dictation] WS heartbeat failed, aborting streaming session=") + sessionID);
+    if (state.activeRequestID)
+        environment.tracer.log(*state.activeRequestID, dictationKind, QStringLiteral("asr.ws.heartbeat.failed"),
+                               DebugTracer::Level::Error, QStringLiteral("WS 心跳失败，终止流式连接"),
+                               withNetworkTraceFields(environment, {{QStringLiteral("sessionID"), sessionID}}));
+    environment.telemetry.record(
+        QStringLiteral("ws"), QStringLiteral("heartbeat.failed"), QStringLiteral("heartbeat failed"),
+        withNetworkTraceFields(environment,
+                               {{QStringLiteral("sessionID"), sessionID},
+                                {QStringLiteral("requestID"), state.activeRequestID.value_or(QString())}}));
+    m_coordinator.analytics().trackDictationAPM(QStringLiteral("dictation_ws_heartbeat_failed"), requestID, sessionID,
+                                                QStringLiteral("heartbeat failed"),
+                                                {{QStringLiteral("stage"), QStringLiteral("streaming_preview")}});
+    state.streamingHeartbeatLostSessionID = sessionID;
+    clearHeartbeatOf(sessionID);
+    m_coordinator.streaming().dropSession(sessionID, QStringLiteral("roda_on_heartbeat_failed"));
+}
+
+QString StreamingHealth::displayMessage(const ASRStreamingServerError &error)
+{
+    const QString trimmed = error.message.value_or(QString()).trimmed();
+    return trimmed.isEmpty() ? localizedString(QStringLiteral("asr_voice_service_error_try_later")) : trimmed;
+}
+
+void StreamingHealth::clearHeartbeatOf(const QString &sessionID)
+{
+    // Another session's heartbeat (the running dictation's) is left alone.
+    CoordinatorState &state = m_coordinator.state();
+    if (state.streamingHeartbeatSessionID && *state.streamingHeartbeatSessionID != sessionID)
+        return;
+    state.streamingHeartbeatAt.reset();
+    state.streamingHeartbeatSessionID.reset();
+}

@@ -74,7 +74,7 @@ void DictationRig::build(std::shared_ptr<UsageAnalyticsService> analytics, const
 
     offlineStore = std::make_shared<OfflineRecordingStore>(environment.root() + QStringLiteral("/offline"));
     streamingClient = std::make_unique<ASRStreamingPreviewClient>(NetworkSessionFactory::followingSharedSelector,
-                                                                  RodaLogger(QStringLiteral("asr")));
+                                                                  RodaLogger(QStringLiteral("asr")), streamingTiming);
     asrClient = std::make_unique<ASRClient>(
         *settingsStore, std::make_shared<UserAuthManagerSignInState>(*authManager), RodaLogger(QStringLiteral("asr")), deviceID,
         offlineStore,

@@ -117,6 +117,8 @@ struct DictationRig
     std::shared_ptr<OfflineRecordingStore> offlineStore;
     std::unique_ptr<RodaRetryCenter> retryCenter;
     std::unique_ptr<ASRClient> asrClient;
+    // The streaming sessions' ping interval and retry pause; set before build().
+    ASRStreamingPreviewClient::Timing streamingTiming;
     std::unique_ptr<ASRStreamingPreviewClient> streamingClient;
     std::unique_ptr<TranscribeHistoryService> historyService;
     std::unique_ptr<DictationContextCollector> contextCollector;

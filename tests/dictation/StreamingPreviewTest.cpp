@@ -1,0 +1,236 @@
+#include "tests/dictation/CoordinatorFixture.h"
+
+#include "dictation/PendingPCMBuffer.h"
+#include "dictation/StreamingPreview.h"
+#include "speech/ASRStreamingPreviewHandle.h"
+
+#include <QSignalSpy>
+#include <QUuid>
+
+namespace {
+
+QByteArray chunk(char fill)
+{
+    return QByteArray(3200, fill);
+}
+
+} // namespace
+
+// The streaming session of a dictation against the dev service's recognition socket.
+class StreamingPreviewTest : public CoordinatorTest
+{
+protected:
+    StreamingPreview &streaming() { return coordinator().streaming(); }
+
+    // A recording as its start leaves the state: ids minted, the editor as the target.
+    QString beginRecording()
+    {
+        const QString sessionID = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        state().activeRequestID = QUuid::createUuid().toString(QUuid::Id128);
+        state().activeDictationSessionID = sessionID;
+        state().lastStreamingSessionID = sessionID;
+        state().dictationTargetApplication = editor();
+        return sessionID;
+    }
+
+    void start(const QString &sessionID) { streaming().startStreamingPreview(sessionID, *state().activeRequestID); }
+
+    std::shared_ptr<Script::Connection> connectionOf(const QString &sessionID)
+    {
+        for (const auto &connection : recognitionScript().connections())
+            if (connection->sessionID == sessionID)
+                return connection;
+        return nullptr;
+    }
+
+    [[nodiscard]] bool waitForOpen()
+    {
+        return waitFor([this] { return state().streamingPreviewHandle != nullptr; });
+    }
+    [[nodiscard]] bool waitForFinal(const QString &sessionID)
+    {
+        return waitFor([&] { return state().streamingFinalResult && state().streamingFinalResult->sessionID == sessionID; });
+    }
+};
+
+// One send queue per session: the audio held while connecting first, oldest first, then the live
+// chunks, then "end"; a release before the socket is ready loses nothing.
+TEST_F(StreamingPreviewTest, EveryChunkReachesTheServiceInCaptureOrderBeforeEnd)
+{
+    for (const bool releaseBeforeReady : {true, false}) {
+        SCOPED_TRACE(releaseBeforeReady ? "released while connecting" : "released once open");
+        streaming().abortStreamingPreview(QStringLiteral("prepare_new_recording_session"));
+        const QString sessionID = beginRecording();
+        QSignalSpy announcements(&coordinator(), &RodaCoordinator::streamingStateChanged);
+
+        start(sessionID);
+        EXPECT_TRUE(state().streamingPreviewConnecting);
+        streaming().forwardPCMChunk(chunk('a'));
+        streaming().forwardPCMChunk(chunk('b'));
+        if (!releaseBeforeReady) {
+            ASSERT_TRUE(waitForOpen());
+        }
+        streaming().forwardPCMChunk(chunk('c'));
+        streaming().stopStreamingPreview(true, QStringLiteral("recording_stop_send_end"));
+        // Still connecting: held and sent before "end"; once "end" is out: sent nowhere.
+        streaming().forwardPCMChunk(chunk('d'));
+        ASSERT_TRUE(waitForFinal(sessionID));
+
+        const auto connection = connectionOf(sessionID);
+        ASSERT_NE(connection, nullptr);
+        const QByteArray expected = chunk('a') + chunk('b') + chunk('c') + (releaseBeforeReady ? chunk('d') : QByteArray());
+        EXPECT_EQ(connection->audio, expected);
+        const QStringList types = connection->types();
+        EXPECT_EQ(types.lastIndexOf(QStringLiteral("audio_frame")), types.indexOf(QStringLiteral("end")) - 1);
+        EXPECT_TRUE(state().completedStreamingSessions.contains(sessionID));
+        EXPECT_TRUE(state().pendingPCMChunks.isEmpty());
+        EXPECT_GE(announcements.count(), 1) << "a stored final is announced";
+    }
+}
+
+// Off: no socket, nothing held, and no streaming session recorded, so the processing goes
+// straight to the batch recognition instead of waiting for a final.
+TEST_F(StreamingPreviewTest, WithStreamingOffNoSessionIsOpenedOrRecorded)
+{
+    recordingViewModel.setStreamingEnabled(false);
+    const QString sessionID = beginRecording();
+
+    start(sessionID);
+    streaming().forwardPCMChunk(chunk('a'));
+    testsupport::flushPostedEvents();
+
+    EXPECT_FALSE(state().streamingPreviewOpenTask.isActive());
+    EXPECT_FALSE(state().streamingPreviewConnecting);
+    EXPECT_TRUE(state().pendingPCMChunks.isEmpty());
+    EXPECT_FALSE(state().lastStreamingSessionID.has_value());
+    EXPECT_TRUE(recognitionScript().connections().empty());
+}
+
+// A failed opening leaves the marks the processing reads to fall back to batch, drops the held
+// audio, reports the failure and hands the preview to snapshots.
+TEST_F(StreamingPreviewTest, AFailedOpeningMarksTheSessionAndAnnouncesIt)
+{
+    const QString sessionID = beginRecording();
+    signOut();
+    QSignalSpy announcements(&coordinator(), &RodaCoordinator::streamingStateChanged);
+
+    start(sessionID);
+    streaming().forwardPCMChunk(chunk('a'));
+    ASSERT_TRUE(waitFor([&] { return state().streamingConnectionFailedSessionID == sessionID; }));
+
+    EXPECT_FALSE(state().streamingPreviewConnecting);
+    EXPECT_TRUE(state().pendingPCMChunks.isEmpty());
+    EXPECT_EQ(state().pendingPCMBytes, 0);
+    EXPECT_EQ(immediateFeedbackReasons.size(), 1);
+    const auto failures = events(QStringLiteral("apm"));
+    ASSERT_FALSE(failures.isEmpty());
+    EXPECT_EQ(textParam(failures.last().params, QStringLiteral("sub_event")), QStringLiteral("dictation_ws_connect_failed"));
+    EXPECT_EQ(textParam(failures.last().params, QStringLiteral("stage")), QStringLiteral("streaming_preview"));
+    EXPECT_TRUE(state().previewTask.isActive()) << "the snapshot preview takes over";
+    EXPECT_GE(announcements.count(), 1);
+    EXPECT_TRUE(recognitionScript().connections().empty());
+}
+
+// A server error or a dropped socket after "end" closes the session and leaves the mark of that
+// session for the processing; both are announced.
+TEST_F(StreamingPreviewTest, AServerErrorOrADroppedSocketIsRecordedForItsSession)
+{
+    struct Case
+    {
+        const char *name;
+        Script::Answer answer;
+        bool serverError;
+    };
+    const Case cases[] = {
+        {"error frame",
+         Script::Answer::error(
+             {{QStringLiteral("code"), QStringLiteral("429")}, {QStringLiteral("message"), QStringLiteral("  busy\n")}}),
+         true},
+        {"dropped socket", Script::Answer::drop(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        streaming().abortStreamingPreview(QStringLiteral("prepare_new_recording_session"));
+        const QString sessionID = beginRecording();
+        recognitionScript().scriptAnswer(c.answer);
+        start(sessionID);
+        ASSERT_TRUE(waitForOpen());
+        streaming().forwardPCMChunk(chunk('a'));
+        QSignalSpy announcements(&coordinator(), &RodaCoordinator::streamingStateChanged);
+        streaming().stopStreamingPreview(true, QStringLiteral("recording_stop_send_end"));
+
+        if (c.serverError) {
+            ASSERT_TRUE(waitFor([&] { return state().streamingServerErrorBySessionID.contains(sessionID); }));
+            EXPECT_EQ(state().streamingServerErrorBySessionID.value(sessionID).code, QStringLiteral("429"));
+        } else {
+            ASSERT_TRUE(waitFor([&] { return state().streamingHeartbeatLostSessionID == sessionID; }));
+        }
+        EXPECT_EQ(state().streamingPreviewHandle, nullptr);
+        EXPECT_FALSE(state().streamingFinalResult.has_value());
+        EXPECT_GE(announcements.count(), 1);
+    }
+}
+
+// The next recording starts while the previous one's final is on its way: the earlier session is
+// left to finish, its final is kept for its own resolution and never shown as the new one's.
+TEST_F(StreamingPreviewTest, ALateFinalOfThePreviousDictationIsKeptForItsOwnSession)
+{
+    const QString first = beginRecording();
+    Script::Answer late = Script::Answer::final(QStringLiteral("first dictation"));
+    late.delay = std::chrono::milliseconds(200);
+    recognitionScript().scriptAnswer(late);
+    start(first);
+    ASSERT_TRUE(waitForOpen());
+    streaming().forwardPCMChunk(chunk('a'));
+    streaming().stopStreamingPreview(true, QStringLiteral("recording_stop_send_end"));
+
+    streaming().abortStreamingPreview(QStringLiteral("prepare_new_recording_session"));
+    const QString second = beginRecording();
+    start(second);
+    ASSERT_TRUE(waitForOpen());
+    const auto secondHandle = state().streamingPreviewHandle;
+    recordingViewModel.setStreamingText(QStringLiteral("second"));
+
+    ASSERT_TRUE(waitForFinal(first));
+    EXPECT_EQ(state().streamingFinalResult->transcript, QStringLiteral("first dictation"));
+    EXPECT_EQ(state().streamingPreviewHandle, secondHandle) << "the running session is untouched";
+    EXPECT_EQ(recordingViewModel.streamingText(), QStringLiteral("second"));
+}
+
+// An opening that completes after its recording was dropped is closed, never stored.
+TEST_F(StreamingPreviewTest, AnOpeningOfAnAbortedRecordingIsClosed)
+{
+    const QString sessionID = beginRecording();
+    start(sessionID);
+    streaming().abortStreamingPreview(QStringLiteral("stop_recording_too_short"));
+
+    ASSERT_TRUE(waitFor([&] {
+        const auto connection = connectionOf(sessionID);
+        return connection && (!connection->socket || connection->socket->state() != QAbstractSocket::ConnectedState);
+    }));
+    EXPECT_EQ(state().streamingPreviewHandle, nullptr);
+    EXPECT_FALSE(state().streamingPreviewConnecting);
+}
+
+// Released while connecting and followed at once by the next recording: the earlier session still
+// sends its own held audio and its end, and the next one's audio stays with the next session.
+TEST_F(StreamingPreviewTest, TheNextRecordingDoesNotTakeTheAudioOfAReleasedConnectingSession)
+{
+    const QString first = beginRecording();
+    start(first);
+    streaming().forwardPCMChunk(chunk('a'));
+    streaming().forwardPCMChunk(chunk('b'));
+    streaming().stopStreamingPreview(true, QStringLiteral("recording_stop_send_end"));
+
+    streaming().abortStreamingPreview(QStringLiteral("prepare_new_recording_session"));
+    const QString second = beginRecording();
+    start(second);
+    streaming().forwardPCMChunk(chunk('x'));
+
+    ASSERT_TRUE(waitForFinal(first));
+    ASSERT_TRUE(waitFor([&] { return connectionOf(second) && connectionOf(second)->audio == chunk('x'); }));
+    EXPECT_EQ(connectionOf(first)->audio, chunk('a') + chunk('b'));
+    const QStringList types = connectionOf(first)->types();
+    EXPECT_EQ(types.lastIndexOf(QStringLiteral("audio_frame")), types.indexOf(QStringLiteral("end")) - 1);
+    EXPECT_FALSE(connectionOf(second)->types().contains(QStringLiteral("end")));
+}
