@@ -25,6 +25,8 @@ void HandsFreeLatch::activateHandsFreeLatch()
     state.handsFreeActive = true;
     QPointer<RodaCoordinator> coordinator(&m_coordinator);
     auto cancel = [coordinator] {
+        if (!coordinator)
+            return;
         // The press only schedules the work, so the capsule's handler returns before the
         // recording it belongs to is stopped.
         QMetaObject::invokeMethod(

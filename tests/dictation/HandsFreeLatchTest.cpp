@@ -1,4 +1,5 @@
 #include "tests/dictation/FinalizationTest.h"
+#include "tests/support/RunTask.h"
 
 #include "dictation/HandsFreeLatch.h"
 #include "overlays/RecordingViewModel.h"
@@ -120,4 +121,22 @@ TEST_F(FinalizationTest, ResultToastReplacesTheShownCard)
     EXPECT_FALSE(handsFreeToast.card->onDismiss);
     EXPECT_FALSE(recordingViewModel.toastText().has_value());
     EXPECT_FALSE(capsulePanel.visible);
+}
+
+// The capsule outlives the coordinator; its cancel control then does nothing.
+TEST_F(FinalizationTest, CancelAfterTheCoordinatorIsGoneDoesNothing)
+{
+    state().isRecording = true;
+    coordinator().handsFree().activateHandsFreeLatch();
+    const auto cancel = recordingViewModel.handsFreeCancelHandler();
+    ASSERT_TRUE(cancel);
+
+    tearDown();
+    recordingViewModel.setToastText(QStringLiteral("notice"));
+    recordingViewModel.setHandsFreeActive(true, cancel);
+    cancel();
+    testsupport::flushPostedEvents();
+
+    EXPECT_EQ(recordingViewModel.toastText(), QStringLiteral("notice"));
+    EXPECT_TRUE(recordingViewModel.handsFreeActive());
 }
