@@ -14,13 +14,34 @@
 #include <QtEndian>
 
 #include <cmath>
+#include <coroutine>
 
 namespace {
 
-// The injector's pauses, taken at once: the fakes need no time to settle.
+// Resumes the awaiting coroutine on the event loop's next pass, through a posted event, so that a
+// test's clean-up (which delivers posted events) still runs it.
+struct NextPass
+{
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) const
+    {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+};
+
+// The injector's pauses, taken at once: the fakes need no time to settle. Only the clipboard
+// restore (a second or more) waits for the event loop's next pass, so that the paste chord, posted
+// without returning to the loop, still finds the dictated text on the clipboard.
 TextInjector::Pauses noPauses()
 {
-    return TextInjector::Pauses{[](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; },
+    return TextInjector::Pauses{[](std::chrono::milliseconds duration) -> QCoro::Task<void> {
+                                    if (duration >= std::chrono::seconds(1)) {
+                                        const NextPass nextPass;
+                                        co_await nextPass;
+                                    }
+                                },
                                 [](std::chrono::milliseconds) {}};
 }
 
