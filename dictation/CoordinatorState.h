@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class ASRStreamingPreviewHandle;
 class MeetingSessionController;
@@ -116,4 +117,10 @@ struct CoordinatorState
     std::optional<MeetingRealtimeController::FinalResult> lastMeetingFinalResult;
     std::function<void(bool)> onMeetingStateChanged;
     std::function<void(const std::optional<MeetingArtifactsSnapshot> &)> onMeetingArtifactsChanged;
+
+    // Recording stop: processings of earlier dictations that were still running when a newer one
+    // took `transcriptionTask` or `deviceSwitchTranscriptionTask`. A new stop never cancels an
+    // earlier dictation's processing; these run to their end (finished ones are dropped at the
+    // next stop).
+    std::vector<async::TaskHandle<>> earlierTranscriptionTasks;
 };

@@ -2,13 +2,17 @@
 
 #include "audio/AudioInputDeviceManager.h"
 #include "audio/RecordedClip.h"
+#include "platform/RunningApplication.h"
 
 #include <QString>
 #include <optional>
 
 class RodaCoordinator;
 
-// A recording carried across a change of the input device.
+// A recording carried across a change of the input device. When capture is rebuilt under a
+// running recording, the audio so far is closed as a dictation of its own and, in hands-free
+// mode or while the key is held, recording goes on as a new dictation on the new device. When
+// the application's input source changes, the recording simply stops.
 class DeviceSwitch
 {
 public:
@@ -17,9 +21,23 @@ public:
     void handleAppInputSourceChanged(const AudioInputDeviceManager::AppInputSourceChangedPayload &payload);
     void handleDeviceSwitchBegin(std::optional<QString> deviceName, std::optional<RecordedClip> preservedClip);
     void handleDeviceSwitchCompleted();
+    // Suppresses the interrupted request's presentation while a resume is due, lifts it otherwise.
     void settleDeviceSwitchPendingRequest();
     void startRecordingSessionAfterDeviceSwitch();
+    // The interrupted target while it still runs; else the frontmost other application.
+    std::optional<RunningApplication> resumeTargetApplication();
+    void stopRecordingForInputDeviceChange();
 
 private:
+    void finishDeviceSwitchSegment(std::optional<RecordedClip> preservedClip);
+    // The segment's end-of-recognition context, trace and length.
+    void noteSegment(const QString &requestID, const QString &sessionID, double duration);
+    // A segment that goes to no processing: its failure row (with a request id).
+    void failSegment(const std::optional<QString> &requestID, const QString &failureKey);
+    void showSegmentTranscribing(const QString &requestID);
+    void completeDeviceSwitchSegment(const std::optional<QString> &requestID);
+    void endHandsFreeAndMute();
+    void installHandsFreeCancelHandler();
+
     RodaCoordinator &m_coordinator;
 };

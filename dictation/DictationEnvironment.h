@@ -10,6 +10,7 @@
 class ASRClient;
 class ASRStreamingPreviewClient;
 class AudioCaptureController;
+class AudioDeviceSystem;
 class AudioInputDeviceManager;
 class CapsulePanelPresenting;
 class ConnectivityMonitor;
@@ -51,6 +52,7 @@ struct DictationEnvironment
 
     AudioCaptureController &audioController;
     AudioInputDeviceManager &audioInputDeviceManager;
+    AudioDeviceSystem &audioDeviceSystem; // the input devices present and the default input
     SystemAudioMuteController &systemAudioMute;
     HotkeyManager &hotkeyManager;
     WorkspaceWindows &workspaceWindows;

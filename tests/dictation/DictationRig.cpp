@@ -14,13 +14,34 @@
 #include <QtEndian>
 
 #include <cmath>
+#include <coroutine>
 
 namespace {
 
-// The injector's pauses, taken at once: the fakes need no time to settle.
+// Resumes the awaiting coroutine on the event loop's next pass, through a posted event, so that a
+// test's clean-up (which delivers posted events) still runs it.
+struct NextPass
+{
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) const
+    {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+};
+
+// The injector's pauses, taken at once: the fakes need no time to settle. Only the clipboard
+// restore (a second or more) waits for the event loop's next pass, so that the paste chord, posted
+// without returning to the loop, still finds the dictated text on the clipboard.
 TextInjector::Pauses noPauses()
 {
-    return TextInjector::Pauses{[](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; },
+    return TextInjector::Pauses{[](std::chrono::milliseconds duration) -> QCoro::Task<void> {
+                                    if (duration >= std::chrono::seconds(1)) {
+                                        const NextPass nextPass;
+                                        co_await nextPass;
+                                    }
+                                },
                                 [](std::chrono::milliseconds) {}};
 }
 
@@ -48,6 +69,9 @@ void DictationRig::build(std::shared_ptr<UsageAnalyticsService> analytics, const
                          AudioCaptureFormat{16000, 1, AudioCaptureFormat::SampleType::Int16},
                          FakeAudioCaptureBackend::sine(440, 0.5));
     microphone.setDefaultDevice(microphoneUID);
+    // The same microphone as the sound server lists it: the recording start looks for an input.
+    audioDevices.plug(FakeAudioDeviceSystem::input(microphoneDeviceID, QStringLiteral("Microphone"), microphoneUID));
+    audioDevices.setDefaultInput(microphoneDeviceID);
     AudioCaptureBackend &backend = captureBackend ? *captureBackend : microphone;
     audioController = std::make_unique<AudioCaptureController>(
         backend, vad, RodaLogger(QStringLiteral("audio")),
@@ -62,7 +86,7 @@ void DictationRig::build(std::shared_ptr<UsageAnalyticsService> analytics, const
 
     offlineStore = std::make_shared<OfflineRecordingStore>(environment.root() + QStringLiteral("/offline"));
     streamingClient = std::make_unique<ASRStreamingPreviewClient>(NetworkSessionFactory::followingSharedSelector,
-                                                                  RodaLogger(QStringLiteral("asr")));
+                                                                  RodaLogger(QStringLiteral("asr")), streamingTiming);
     asrClient = std::make_unique<ASRClient>(
         *settingsStore, std::make_shared<UserAuthManagerSignInState>(*authManager), RodaLogger(QStringLiteral("asr")), deviceID,
         offlineStore,
@@ -95,6 +119,7 @@ void DictationRig::build(std::shared_ptr<UsageAnalyticsService> analytics, const
         .notificationCenter = NotificationCenter::defaultCenter(),
         .audioController = *audioController,
         .audioInputDeviceManager = *audioInputDeviceManager,
+        .audioDeviceSystem = audioDevices,
         .systemAudioMute = *systemAudioMute,
         .hotkeyManager = *hotkeyManager,
         .workspaceWindows = windows,

@@ -87,6 +87,7 @@ struct DictationRig
 
     static inline const QString deviceID = QStringLiteral("device-7");
     static inline const QString microphoneUID = QStringLiteral("mic");
+    static constexpr AudioDeviceSystem::DeviceID microphoneDeviceID = 1;
 
     TestEnvironment environment;
     KeychainService keychain{environment.keychain(), QStringLiteral("com.kesto.agent")};
@@ -118,6 +119,8 @@ struct DictationRig
     std::shared_ptr<OfflineRecordingStore> offlineStore;
     std::unique_ptr<RodaRetryCenter> retryCenter;
     std::unique_ptr<ASRClient> asrClient;
+    // The streaming sessions' ping interval and retry pause; set before build().
+    ASRStreamingPreviewClient::Timing streamingTiming;
     std::unique_ptr<ASRStreamingPreviewClient> streamingClient;
     std::unique_ptr<TranscribeHistoryService> historyService;
     std::unique_ptr<DictationContextCollector> contextCollector;

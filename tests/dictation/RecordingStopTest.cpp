@@ -1,0 +1,243 @@
+#include "dictation/RecordingStop.h"
+
+#include "tests/dictation/RecordingFixture.h"
+
+#include "async/Sleep.h"
+#include "dictation/OutcomeRecording.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class RecordingStopTest : public RecordingTest
+{
+protected:
+    // Nothing reaches the microphone until the input check gives up on it.
+    void failForWantOfAudio()
+    {
+        clock->advance(3);
+        ASSERT_FALSE(state().isRecording);
+    }
+
+    std::shared_ptr<Script::Connection> connectionOf(const QString &sessionID)
+    {
+        for (const auto &connection : recognitionScript().connections())
+            if (connection->sessionID == sessionID)
+                return connection;
+        return nullptr;
+    }
+};
+
+// What the microphone heard goes to the streaming session before its "end", also when the key is
+// released before the socket is open.
+TEST_F(RecordingStopTest, EveryCapturedSampleReachesTheStreamBeforeItsEnd)
+{
+    recordingViewModel.setStreamingEnabled(true);
+    for (const bool releasedWhileConnecting : {true, false}) {
+        SCOPED_TRACE(releasedWhileConnecting ? "released while connecting" : "released once open");
+        press();
+        const QString request = requestID();
+        const QString session = state().activeDictationSessionID.value_or(QString());
+        if (releasedWhileConnecting)
+            ASSERT_TRUE(state().streamingPreviewConnecting);
+        else
+            ASSERT_TRUE(waitFor([this] { return state().streamingPreviewHandle != nullptr; }));
+        speak(1);
+        release();
+        const double recorded = state().dictationMetrics.value(request).recordingDuration;
+        ASSERT_GT(recorded, 0.9);
+
+        ASSERT_TRUE(waitFor([&] {
+            const auto connection = connectionOf(session);
+            return connection && connection->types().contains(QStringLiteral("end"));
+        }));
+        const auto connection = connectionOf(session);
+        EXPECT_EQ(connection->audio.size(), qsizetype(std::lround(recorded * 16000)) * 2);
+        const QStringList types = connection->types();
+        EXPECT_EQ(types.lastIndexOf(QStringLiteral("audio_frame")), types.indexOf(QStringLiteral("end")) - 1);
+    }
+}
+
+TEST_F(RecordingStopTest, ReleaseLeavesAHandsFreeRecordingRunning)
+{
+    press();
+    state().handsFreeActive = true;
+    release();
+    EXPECT_TRUE(state().isRecording);
+    EXPECT_FALSE(state().isHotkeyPressed);
+    EXPECT_TRUE(state().activeRequestID.has_value());
+}
+
+TEST_F(RecordingStopTest, ClipOfTheMinimumLengthIsProcessedAndAShorterOneLeavesOneFailureRow)
+{
+    // Half a second of speech, as long as the capture makes it.
+    state().minimumRecordingDuration = 0;
+    press();
+    const QString probe = requestID();
+    speak(0.5);
+    release();
+    const double length = state().dictationMetrics.value(probe).recordingDuration;
+    ASSERT_GT(length, 0.4);
+
+    for (const double minimum : {length, std::nextafter(length, 1.0)}) {
+        const bool tooShort = minimum > length;
+        SCOPED_TRACE(tooShort ? "a hair shorter than the minimum" : "exactly the minimum");
+        state().minimumRecordingDuration = minimum;
+        const qsizetype rowsBefore = failureRows().size();
+        press();
+        const QString request = requestID();
+        speak(0.5);
+        release();
+        EXPECT_FALSE(state().isRecording);
+        EXPECT_FALSE(state().activeRequestID.has_value());
+        if (!tooShort) {
+            EXPECT_EQ(failureRows().size(), rowsBefore);
+            EXPECT_EQ(recordingViewModel.status(), RecordingStatus::transcribing());
+            continue;
+        }
+        ASSERT_EQ(failureRows().size(), rowsBefore + 1);
+        EXPECT_EQ(failureRows().first().fullText, localizedString(QStringLiteral("roda_dashboard_recording_below_threshold")));
+        EXPECT_EQ(failureRows().first().context.requestID, request);
+        EXPECT_EQ(failureRows().first().context.appName, QStringLiteral("gedit"));
+        EXPECT_EQ(recordingViewModel.status(), RecordingStatus::idle());
+        EXPECT_FALSE(capsulePanel.visible);
+        EXPECT_FALSE(state().dictationMetrics.contains(request));
+        EXPECT_FALSE(state().activeDictationSessionID.has_value());
+    }
+}
+
+// A too-short recording closes its end-of-recognition event at once, so each stop's termination
+// type shows there.
+TEST_F(RecordingStopTest, EachWayOfStoppingNamesItsTermination)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> stop;
+        QString termination;
+    };
+    const Case cases[] = {
+        {"key release", [this] { release(); }, QStringLiteral("user")},
+        {"hands-free stop control",
+         [this] {
+             stop().stopRecording(RecordingCompletionBehavior::toast, QStringLiteral("免按模式手动结束"),
+                                  QStringLiteral("click-stop"));
+         },
+         QStringLiteral("click-stop")},
+        {"time-out", [this] { stop().stopRecording(RecordingCompletionBehavior::inject, QStringLiteral("录音超时")); },
+         QStringLiteral("auto-timeout")},
+        {"input device change",
+         [this] {
+             deviceSwitch().handleAppInputSourceChanged(
+                 {microphoneUID, QStringLiteral("Microphone"), QStringLiteral("usb"), QStringLiteral("USB"), {}});
+         },
+         QStringLiteral("device-switch")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        press();
+        speak(0.2);
+        c.stop();
+        EXPECT_FALSE(state().isRecording);
+        EXPECT_EQ(lastEventParam(QStringLiteral("end_asr"), QStringLiteral("type")), c.termination);
+        EXPECT_EQ(events(QStringLiteral("end_asr")).last().params.value(QStringLiteral("is_success")), AnalyticsValue(false));
+    }
+}
+
+TEST_F(RecordingStopTest, ReleaseAfterTheInputGaveNoAudioWritesNoSecondFailureRow)
+{
+    press();
+    failForWantOfAudio();
+    release();
+    EXPECT_EQ(failureMessages(), QStringList{localizedString(QStringLiteral("app_input_device_no_audio"))});
+    EXPECT_FALSE(state().activeRequestID.has_value());
+    EXPECT_FALSE(state().isHotkeyPressed);
+}
+
+TEST_F(RecordingStopTest, NewStopLeavesTheEarlierDictationsProcessingRunning)
+{
+    // An earlier dictation's processing that is still waiting for its result.
+    state().transcriptionTask = async::TaskHandle<>([](async::CancellationToken token) { return async::sleepFor(1h, token); });
+    press();
+    speak(1);
+    release();
+
+    ASSERT_EQ(state().earlierTranscriptionTasks.size(), 1u);
+    EXPECT_TRUE(state().earlierTranscriptionTasks.front().isActive());
+    EXPECT_FALSE(state().earlierTranscriptionTasks.front().isCancelled());
+}
+
+TEST_F(RecordingStopTest, SoundMutedForARecordingComesBackOnEveryWayOut)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        {"release",
+         [this] {
+             speak(1);
+             release();
+         }},
+        {"too short",
+         [this] {
+             speak(0.1);
+             release();
+         }},
+        {"input device change",
+         [this] {
+             deviceSwitch().handleAppInputSourceChanged(
+                 {microphoneUID, QStringLiteral("Microphone"), QStringLiteral("usb"), QStringLiteral("USB"), {}});
+         }},
+        {"no audio, then release",
+         [this] {
+             failForWantOfAudio();
+             release();
+         }},
+        {"device switch called off by the release",
+         [this] {
+             speak(1);
+             deviceSwitch().handleDeviceSwitchBegin(QStringLiteral("USB"), audioController->stopRecording());
+             release();
+             deviceSwitch().handleDeviceSwitchCompleted();
+         }},
+        {"device switch whose resume cannot start capture",
+         [this] {
+             speak(1);
+             deviceSwitch().handleDeviceSwitchBegin(QStringLiteral("USB"), audioController->stopRecording());
+             microphone.failNextStarts(microphoneUID, 100);
+             deviceSwitch().handleDeviceSwitchCompleted();
+         }},
+    };
+    muteWhileRecording();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        microphone.failNextStarts(microphoneUID, 0);
+        press();
+        ASSERT_TRUE(state().isRecording);
+        EXPECT_TRUE(speakerIsSilenced());
+        c.end();
+        EXPECT_FALSE(state().isRecording);
+        EXPECT_FALSE(speakerIsSilenced());
+        EXPECT_FLOAT_EQ(audioDevices.device(speakerID)->volumes.value(AudioDeviceSystem::mainElement), speakerVolume);
+        state().ignoreNextHotkeyUp = false;
+        state().isHotkeyPressed = false;
+    }
+}
+
+TEST_F(RecordingStopTest, SoundIsLeftAloneWhenMutingIsOff)
+{
+    press();
+    speak(1);
+    release();
+    EXPECT_FALSE(speakerIsSilenced());
+    EXPECT_TRUE(audioDevices.volumeWrites.isEmpty());
+}
+
+} // namespace
