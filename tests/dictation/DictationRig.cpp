@@ -13,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <coroutine>
 
@@ -163,10 +164,30 @@ void DictationRig::build(std::shared_ptr<UsageAnalyticsService> analytics, const
 
 void DictationRig::tearDown()
 {
-    if (m_coordinator)
+    if (m_coordinator) {
         m_coordinator->stop();
+        finishProcessing();
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_coordinator.reset();
+}
+
+// Dictations still being processed when a test ends are let finish: the clock is moved on so
+// that their waits run out, and the event loop runs their requests and the finalisation's pauses.
+// Nothing of them then stays suspended when the services go.
+void DictationRig::finishProcessing()
+{
+    const auto busy = [this] {
+        const CoordinatorState &s = state();
+        return s.transcriptionTask.isActive() || s.deviceSwitchTranscriptionTask.isActive()
+            || std::any_of(s.earlierTranscriptionTasks.begin(), s.earlierTranscriptionTasks.end(),
+                           [](const async::TaskHandle<> &task) { return task.isActive(); });
+    };
+    QDeadlineTimer limit(std::chrono::seconds(10));
+    while (busy() && !limit.hasExpired()) {
+        clock->advance(1);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
 }
 
 bool DictationRig::signIn()

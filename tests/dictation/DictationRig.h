@@ -61,8 +61,10 @@
 struct DictationRig
 {
     void build(std::shared_ptr<UsageAnalyticsService> analytics, const AppConfiguration &configuration);
-    // Stops and destroys the coordinator; the services stay until the rig goes.
+    // Stops the coordinator, lets the dictations it is still processing finish, and destroys it;
+    // the services stay until the rig goes.
     void tearDown();
+    void finishProcessing();
 
     RodaCoordinator &coordinator() { return *m_coordinator; }
     CoordinatorState &state() { return m_coordinator->state(); }
