@@ -25,11 +25,13 @@ namespace {
 const QString traceKind = QStringLiteral("dictation");
 
 QCoro::Task<void> runProcessing(QPointer<RodaCoordinator> coordinator, RecordedClip clip, DictationRequest request,
-                                double releaseTimestamp, bool skipStreamingResult, std::function<void(RodaCoordinator &)> then)
+                                double releaseTimestamp, bool skipStreamingResult, std::function<void(RodaCoordinator &)> then,
+                                async::CancellationToken token)
 {
     if (!coordinator)
         co_return;
-    co_await coordinator->processing().processTranscription(std::move(clip), request, releaseTimestamp, skipStreamingResult);
+    co_await coordinator->processing().processTranscription(std::move(clip), request, releaseTimestamp, skipStreamingResult,
+                                                            token);
     if (coordinator && then)
         then(*coordinator);
 }
@@ -243,8 +245,8 @@ void RecordingStop::startProcessing(async::TaskHandle<> &slot, RecordedClip clip
         earlier.push_back(std::move(slot));
     QPointer<RodaCoordinator> coordinator(&m_coordinator);
     slot = async::TaskHandle<>([coordinator, clip = std::move(clip), request = std::move(request), releaseTimestamp,
-                                skipStreamingResult, then = std::move(then)](async::CancellationToken) {
-        return runProcessing(coordinator, clip, request, releaseTimestamp, skipStreamingResult, then);
+                                skipStreamingResult, then = std::move(then)](async::CancellationToken token) {
+        return runProcessing(coordinator, clip, request, releaseTimestamp, skipStreamingResult, then, token);
     });
 }
 

@@ -129,7 +129,11 @@ void RodaCoordinator::start()
 
 void RodaCoordinator::stop()
 {
+    // Every dictation still being processed belongs to the user who is leaving; a cancelled one
+    // keeps its recording as an offline copy.
     m_state.transcriptionTask.cancel();
+    for (async::TaskHandle<> &task : m_state.earlierTranscriptionTasks)
+        task.cancel();
     m_state.previewTask = {};
     m_state.previewInFlight = false;
     HotkeyManager &hotkeys = m_environment.hotkeyManager;

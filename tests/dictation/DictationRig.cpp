@@ -1,6 +1,7 @@
 #include "tests/dictation/DictationRig.h"
 
 #include "account/UserAuthService.h"
+#include "account/UserAuthSessionAuthority.h"
 #include "audio/WAVData.h"
 #include "platform/AudioCaptureStream.h"
 #include "platform/testing/FakeNetworkPathMonitor.h"
@@ -66,6 +67,8 @@ void DictationRig::build(std::shared_ptr<UsageAnalyticsService> analytics, const
     authManager = std::make_unique<UserAuthManager>(keychain, *defaults, UserAuthService::create(configuration), nullptr,
                                                     RodaLogger(QStringLiteral("auth")), analytics, deviceID,
                                                     QStringLiteral("pellin"));
+    sessionAuthority = std::make_shared<UserAuthSessionAuthority>(*authManager);
+    SessionAuthority::setCurrent(sessionAuthority);
     microphone.addDevice(microphoneUID, QStringLiteral("Microphone"),
                          AudioCaptureFormat{16000, 1, AudioCaptureFormat::SampleType::Int16},
                          FakeAudioCaptureBackend::sine(440, 0.5));

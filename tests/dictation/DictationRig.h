@@ -43,6 +43,7 @@
 #include "services/ConnectivityMonitor.h"
 #include "services/NetworkSelector.h"
 #include "services/NetworkSessionFactory.h"
+#include "services/SessionAuthority.h"
 #include "services/TranscribeHistoryService.h"
 #include "speech/ASRClient.h"
 #include "speech/ASRStreamingPreviewClient.h"
@@ -96,6 +97,8 @@ struct DictationRig
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<SettingsStore> settingsStore;
     std::unique_ptr<UserAuthManager> authManager;
+    // The request layer refreshes expired tokens through the manager, as in the program.
+    std::shared_ptr<SessionAuthority> sessionAuthority;
 
     // Platform fakes. The capture reads `microphone` unless `captureBackend` is set before build().
     FakeAudioCaptureBackend microphone;

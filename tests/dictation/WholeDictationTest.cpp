@@ -1,0 +1,233 @@
+// Whole dictations through the started coordinator: the push-to-talk callbacks as the hotkey
+// layer delivers them, the fake microphone, the dev service's recognition socket, batch route and
+// history, the injector into the focused editor, and the usage history as the outcome.
+#include "tests/dictation/RecordingFixture.h"
+
+#include "tools/dev-service/BatchRecognitionScript.h"
+
+#include "usage/UsageHistoryEntry.h"
+
+namespace {
+
+using Kind = UsageHistoryEntry::Kind;
+using Answer = devservice::RecognitionStreamScript::Answer;
+
+} // namespace
+
+class WholeDictationTest : public RecordingTest
+{
+protected:
+    void SetUp() override
+    {
+        // Pings often enough that a server which stops answering is noticed within the test.
+        streamingTiming = {std::chrono::milliseconds(300), std::chrono::milliseconds(10)};
+        RecordingTest::SetUp();
+        recordingViewModel.setStreamingEnabled(true);
+        focusTextField();
+    }
+
+    // Presses push-to-talk, speaks a second and waits until the streaming socket has that audio.
+    void pressAndSpeak()
+    {
+        press();
+        ASSERT_TRUE(state().isRecording);
+        speak(1.0);
+        ASSERT_TRUE(waitFor([this] {
+            const auto connection = recognitionScript().lastConnection();
+            return connection && connection->audio.size() >= 16000;
+        }));
+    }
+
+    QList<UsageHistoryEntry> rows(Kind kind) const
+    {
+        QList<UsageHistoryEntry> matching;
+        for (const UsageHistoryEntry &entry : usageStore->history()) {
+            if (entry.kind == kind)
+                matching.append(entry);
+        }
+        return matching;
+    }
+
+    [[nodiscard]] bool waitForRow(Kind kind, qsizetype count = 1)
+    {
+        return waitFor([this, kind, count] { return rows(kind).size() >= count; });
+    }
+
+    [[nodiscard]] bool delivered(const QString &fragment) const
+    {
+        for (const QString &text : deliveredTexts()) {
+            if (text.contains(fragment, Qt::CaseInsensitive))
+                return true;
+        }
+        return false;
+    }
+
+    devservice::BatchRecognitionScript &batchScript() { return devservice::BatchRecognitionScript::of(service()); }
+};
+
+TEST_F(WholeDictationTest, StreamedFinalIsTypedIntoTheEditorAndRecorded)
+{
+    recognitionScript().scriptAnswer(Answer::final(QStringLiteral("hello from the stream")));
+    pressAndSpeak();
+    release();
+
+    ASSERT_TRUE(waitForRow(Kind::dictation));
+    EXPECT_TRUE(delivered(QStringLiteral("hello from the stream"))) << deliveredTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(rows(Kind::dictationFailure).isEmpty());
+    EXPECT_EQ(rows(Kind::dictation).constFirst().context.appName, QStringLiteral("gedit"));
+    EXPECT_FALSE(state().isRecording);
+}
+
+TEST_F(WholeDictationTest, SocketFailuresFallBackToTheBatchRecognitionOfTheWholeRecording)
+{
+    struct Case
+    {
+        const char *name;
+        Answer answer;
+    };
+    const QList<Case> cases{
+        {"dropped socket", Answer::drop()},
+        {"error frame",
+         Answer::error(QJsonObject{{QStringLiteral("code"), 500}, {QStringLiteral("message"), QStringLiteral("boom")}})},
+    };
+    qsizetype delivered = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        recognitionScript().scriptAnswer(c.answer);
+        batchScript().scriptNext(devservice::BatchRecognitionAnswer::transcript(QStringLiteral("batch words")));
+        pressAndSpeak();
+        release();
+        ASSERT_TRUE(waitForRow(Kind::dictation, ++delivered));
+        EXPECT_TRUE(this->delivered(QStringLiteral("batch words")));
+    }
+    EXPECT_TRUE(rows(Kind::dictationFailure).isEmpty());
+}
+
+TEST_F(WholeDictationTest, ReleaseBeforeTheSocketIsReadyLosesNoAudio)
+{
+    press();
+    speak(1.0);
+    release();
+
+    ASSERT_TRUE(waitForRow(Kind::dictation));
+    const auto connection = recognitionScript().lastConnection();
+    ASSERT_TRUE(connection);
+    const QStringList types = connection->types();
+    EXPECT_EQ(types.lastIndexOf(QStringLiteral("audio_frame")) < types.indexOf(QStringLiteral("end")), true);
+}
+
+TEST_F(WholeDictationTest, TwoQuickDictationsLandInTheirOwnTargets)
+{
+    recognitionScript().scriptAnswer(
+        Answer{{QJsonObject{{QStringLiteral("type"), QStringLiteral("final")},
+                            {QStringLiteral("data"), QJsonObject{{QStringLiteral("text"), QStringLiteral("first words")}}}}},
+               std::chrono::milliseconds(300),
+               false});
+    recognitionScript().scriptAnswer(Answer::final(QStringLiteral("second words")));
+    pressAndSpeak();
+    release();
+
+    RunningApplication terminal;
+    terminal.processIdentifier = 5151;
+    terminal.localizedName = QStringLiteral("xterm");
+    terminal.bundleIdentifier = QStringLiteral("XTerm");
+    windows.frontmost = terminal;
+    pressAndSpeak();
+    release();
+
+    ASSERT_TRUE(waitForRow(Kind::dictation, 2));
+    QStringList apps;
+    for (const UsageHistoryEntry &entry : rows(Kind::dictation))
+        apps.append(entry.context.appName.value_or(QString()) + QLatin1Char('=') + entry.fullText.value_or(entry.summary));
+    EXPECT_TRUE(apps.filter(QStringLiteral("gedit=")).join(QString()).contains(QStringLiteral("first"), Qt::CaseInsensitive))
+        << apps.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(apps.filter(QStringLiteral("xterm=")).join(QString()).contains(QStringLiteral("second"), Qt::CaseInsensitive))
+        << apps.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(WholeDictationTest, ServerThatStopsAnsweringPingsFallsBackToTheBatch)
+{
+    batchScript().scriptNext(devservice::BatchRecognitionAnswer::transcript(QStringLiteral("words after silence")));
+    pressAndSpeak();
+    recognitionScript().setAnswersPings(false);
+    release();
+    // No pong and no final: once the heartbeat has been silent past its grace, the wait gives up.
+    ASSERT_TRUE(waitFor([this] { return state().transcriptionTask.isActive(); }));
+    clock->advance(CoordinatorState::wsHeartbeatGrace + 1);
+
+    ASSERT_TRUE(waitForRow(Kind::dictation));
+    EXPECT_TRUE(delivered(QStringLiteral("words after silence")));
+    EXPECT_TRUE(rows(Kind::dictationFailure).isEmpty());
+}
+
+// An access token that expires during the dictation is refreshed by the request layer, and the
+// batch recognition goes through with the new one.
+TEST_F(WholeDictationTest, AccessTokenExpiringDuringTheDictationIsRefreshed)
+{
+    recognitionScript().scriptAnswer(Answer::drop());
+    batchScript().scriptNext(devservice::BatchRecognitionAnswer::transcript(QStringLiteral("words after refresh")));
+    pressAndSpeak();
+    service().state().expireAccessToken(authManager->currentSession()->accessToken);
+    release();
+
+    ASSERT_TRUE(waitForRow(Kind::dictation));
+    EXPECT_TRUE(delivered(QStringLiteral("words after refresh")));
+    EXPECT_TRUE(authManager->currentSession().has_value());
+}
+
+TEST_F(WholeDictationTest, HandsFreeDictationRunsUntilTheShortcutAgainAndIsTyped)
+{
+    recognitionScript().scriptAnswer(Answer::final(QStringLiteral("hands free words")));
+    pressHandsFree();
+    ASSERT_TRUE(waitFor([this] { return state().handsFreeActive; }));
+    speak(1.0);
+    ASSERT_TRUE(waitFor([this] {
+        const auto connection = recognitionScript().lastConnection();
+        return connection && connection->audio.size() >= 16000;
+    }));
+    EXPECT_TRUE(state().isRecording);
+    pressHandsFree();
+
+    ASSERT_TRUE(waitForRow(Kind::dictation));
+    EXPECT_TRUE(delivered(QStringLiteral("hands free words")));
+    EXPECT_FALSE(state().handsFreeActive);
+}
+
+// Offline at release: the recording is kept with a failure row that carries its retry id; once
+// back online, the retry recognises it and records the text.
+TEST_F(WholeDictationTest, RecordingKeptOfflineIsRecognisedByItsRetry)
+{
+    pressAndSpeak();
+    setOnline(false);
+    recognitionScript().scriptAnswer(Answer::drop());
+    release();
+    ASSERT_TRUE(waitForRow(Kind::dictationFailure));
+    const UsageHistoryEntry failure = rows(Kind::dictationFailure).constFirst();
+    ASSERT_TRUE(failure.hasExtra(QStringLiteral("retry_id")));
+    EXPECT_EQ(offlineStore->items().size(), 1);
+
+    setOnline(true);
+    batchScript().scriptNext(devservice::BatchRecognitionAnswer::transcript(QStringLiteral("recovered words")));
+    retryCenter->retryFailedDictation(failure.id);
+    ASSERT_TRUE(waitForRow(Kind::dictation));
+    EXPECT_TRUE(rows(Kind::dictation)
+                    .constFirst()
+                    .fullText.value_or(QString())
+                    .contains(QStringLiteral("recovered words"), Qt::CaseInsensitive));
+}
+
+// Signing out stops the coordinator while a released dictation waits for its final: the wait is
+// cancelled and the recording kept, never lost.
+TEST_F(WholeDictationTest, SignOutDuringProcessingKeepsTheRecording)
+{
+    recognitionScript().scriptAnswer(Answer::silence());
+    pressAndSpeak();
+    release();
+    ASSERT_TRUE(waitFor([this] { return state().transcriptionTask.isActive(); }));
+    coordinator().stop();
+
+    ASSERT_TRUE(waitForRow(Kind::dictationFailure));
+    EXPECT_TRUE(rows(Kind::dictationFailure).constFirst().hasExtra(QStringLiteral("retry_id")));
+    EXPECT_EQ(offlineStore->items().size(), 1);
+    EXPECT_TRUE(rows(Kind::dictation).isEmpty());
+}
