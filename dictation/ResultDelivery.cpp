@@ -3,8 +3,6 @@
 #include "core/DebugTracer.h"
 #include "core/GraphemeText.h"
 #include "core/Localization.h"
-#include "core/UsageAnalyticsEvent.h"
-#include "core/UsageAnalyticsService.h"
 #include "dictation/CapsulePresentation.h"
 #include "dictation/DictationAnalytics.h"
 #include "dictation/OutcomeRecording.h"
@@ -155,21 +153,7 @@ void ResultDelivery::completeInjection(const Injection &injection)
     const QString requestID = delivery.request.requestID;
     const bool handsFree = injection.route == Route::handsFree;
 
-    const auto metrics = m_coordinator.analytics().takeDictationMetrics(requestID);
-    if (metrics) {
-        UsageAnalyticsEvent::DictationPipelineComplete values;
-        values.requestID = requestID;
-        values.totalDurationMs = (m_coordinator.now() - metrics->startAt) * 1000;
-        values.recordingDurationMs = metrics->recordingDuration * 1000;
-        values.asrDurationMs = metrics->asrDuration * 1000;
-        values.asrRequestCount = metrics->asrRequestCount;
-        values.remotePolishDurationMs = metrics->remotePolishDuration * 1000;
-        values.remotePolishApplied = metrics->remotePolishApplied;
-        values.injectDurationMs = metrics->injectDuration * 1000;
-        values.targetApp = injection.appName;
-        environment.analytics.track(UsageAnalyticsEvent::dictationPipelineComplete(values));
-    }
-    m_coordinator.analytics().trackEndASR(requestID, true, metrics, std::nullopt);
+    m_coordinator.analytics().trackDeliveredDictation(requestID, injection.appName);
     m_coordinator.outcome().recordUsageInsertion(delivery.text, injection.appName, delivery.polished, requestID,
                                                  delivery.request.sessionID, delivery.clipDuration);
     if (!isSuppressed(requestID)) {

@@ -5,6 +5,7 @@
 #include "core/Localization.h"
 #include "dictation/CapsulePresentation.h"
 #include "dictation/DictationAnalytics.h"
+#include "dictation/ErrorDescription.h"
 #include "dictation/OutcomeRecording.h"
 #include "dictation/ResultDelivery.h"
 #include "dictation/RodaCoordinator.h"
@@ -34,19 +35,6 @@ bool isBlank(const std::optional<QString> &text)
 QString count(const QString &text)
 {
     return QString::number(GraphemeText::count(text));
-}
-
-QString errorDescription(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const async::Error &typed) {
-        return typed.localizedDescription();
-    } catch (const std::exception &other) {
-        return QString::fromUtf8(other.what());
-    } catch (...) {
-        return {};
-    }
 }
 
 std::optional<PolisherError::Kind> polisherErrorKind(std::exception_ptr error)
@@ -298,7 +286,7 @@ QCoro::Task<std::optional<ResultFinalizer::Choice>> ResultFinalizer::polishingFa
         track(input, refusal->analyticsError);
         recordPolishingFailure(input, localizedString(refusal->messageKey));
     } else {
-        const QString description = errorDescription(error);
+        const QString description = describeError(error);
         m_coordinator.environment().logger.error(QStringLiteral("Remote polishing failed: ") + description);
         trace(requestID, QStringLiteral("polish.remote.error"), DebugTracer::Level::Error,
               QStringLiteral("云端润色失败：") + description);

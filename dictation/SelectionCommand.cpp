@@ -9,6 +9,7 @@
 #include "core/SettingsStore.h"
 #include "dictation/CapsulePresentation.h"
 #include "dictation/DictationAnalytics.h"
+#include "dictation/ErrorDescription.h"
 #include "dictation/OutcomeRecording.h"
 #include "dictation/RodaCoordinator.h"
 #include "input/output/VoiceAgentController.h"
@@ -26,19 +27,6 @@
 namespace {
 
 const QString traceKind = QStringLiteral("dictation");
-
-QString errorDescription(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const async::Error &typed) {
-        return typed.localizedDescription();
-    } catch (const std::exception &other) {
-        return QString::fromUtf8(other.what());
-    } catch (...) {
-        return {};
-    }
-}
 
 std::optional<VoiceAgentError::Kind> voiceAgentErrorKind(std::exception_ptr error)
 {
@@ -176,7 +164,7 @@ QCoro::Task<void> SelectionCommand::reportFailure(std::exception_ptr error, std:
     auto &environment = m_coordinator.environment();
     const auto kind = voiceAgentErrorKind(error);
     if (!kind) {
-        const QString description = errorDescription(error);
+        const QString description = describeError(error);
         environment.usageStore.recordVoiceAgentFailure(
             localizedFormat(QStringLiteral("app_selection_processing_failed_with_detail_format"), {description}), appName,
             requestID);

@@ -6,6 +6,7 @@
 #include "core/DebugTracer.h"
 #include "core/GraphemeText.h"
 #include "core/SettingsStore.h"
+#include "dictation/ErrorDescription.h"
 #include "dictation/LiveText.h"
 #include "dictation/RodaCoordinator.h"
 #include "input/hotkeys/HotkeyScheduler.h"
@@ -23,19 +24,6 @@ const QString dictationKind = QStringLiteral("dictation");
 QString seconds(double value)
 {
     return QString::asprintf("%.2f", value);
-}
-
-QString describe(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ASRError &asrError) {
-        return asrError.errorDescription();
-    } catch (const async::Error &asyncError) {
-        return asyncError.localizedDescription();
-    } catch (const std::exception &other) {
-        return QString::fromUtf8(other.what());
-    }
 }
 
 // A pause on the coordinator's clock, so that tests move it by hand; a cancelled token ends it
@@ -147,7 +135,7 @@ void SnapshotPreview::finishPass(const std::optional<QString> &requestID, const 
     if (state.activeRequestID != requestID)
         return;
     if (failure) {
-        const QString description = describe(failure);
+        const QString description = describeError(failure);
         environment.logger.debug(QStringLiteral("Streaming preview failed: ") + description);
         if (requestID)
             environment.tracer.log(*requestID, dictationKind, QStringLiteral("preview.error"), DebugTracer::Level::Debug,

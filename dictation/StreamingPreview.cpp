@@ -4,6 +4,7 @@
 #include "core/FeedbackTelemetryStore.h"
 #include "core/SettingsStore.h"
 #include "dictation/DictationAnalytics.h"
+#include "dictation/ErrorDescription.h"
 #include "dictation/InstructionBuilder.h"
 #include "dictation/LiveText.h"
 #include "dictation/NetworkTraceFields.h"
@@ -27,21 +28,6 @@
 namespace {
 
 const QString dictationKind = QStringLiteral("dictation");
-
-QString describe(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ASRError &asrError) {
-        return asrError.errorDescription();
-    } catch (const async::Error &asyncError) {
-        return asyncError.localizedDescription();
-    } catch (const std::exception &other) {
-        return QString::fromUtf8(other.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 QString boolText(bool value)
 {
@@ -202,7 +188,7 @@ QCoro::Task<void> StreamingPreview::runOpening(QPointer<RodaCoordinator> coordin
         co_return;
     }
     if (failure)
-        coordinator->streaming().openingFailed(opening, describe(failure));
+        coordinator->streaming().openingFailed(opening, describeError(failure));
     else
         coordinator->streaming().openingSucceeded(opening, handle, selection);
 }

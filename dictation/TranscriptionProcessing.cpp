@@ -5,6 +5,7 @@
 #include "core/SettingsStore.h"
 #include "dictation/DictationAnalytics.h"
 #include "dictation/DictationNetworkFields.h"
+#include "dictation/ErrorDescription.h"
 #include "dictation/HttpBatchFallback.h"
 #include "dictation/InstructionBuilder.h"
 #include "dictation/ProcessingRun.h"
@@ -67,19 +68,6 @@ bool isTimeout(const std::exception_ptr &error)
     } catch (...) {
     }
     return false;
-}
-
-QString describe(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const async::Error &typed) {
-        return typed.localizedDescription();
-    } catch (const std::exception &plain) {
-        return QString::fromUtf8(plain.what());
-    } catch (...) {
-    }
-    return QStringLiteral("unknown error");
 }
 
 ResultFinalizer::Input finalizerInput(const ProcessingRun &run, QString rawText)
@@ -452,7 +440,7 @@ QCoro::Task<void> TranscriptionProcessing::handleFallbackError(ProcessingRun run
 {
     if (streamLoss && isNetworkFailure(error)) {
         m_coordinator.environment().logger.error(QStringLiteral("[Dictation] HTTP fallback after WS loss failed: %1 request=%2")
-                                                     .arg(describe(error), run.requestID()));
+                                                     .arg(describeError(error), run.requestID()));
         keepOffline(run, *streamLoss);
         co_return;
     }

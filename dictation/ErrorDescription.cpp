@@ -1,0 +1,20 @@
+#include "dictation/ErrorDescription.h"
+
+#include "async/Error.h"
+#include "speech/ASRError.h"
+
+QString describeError(const std::exception_ptr &error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const ASRError &asrError) {
+        return asrError.errorDescription();
+    } catch (const async::Error &typed) {
+        return typed.localizedDescription();
+    } catch (const std::exception &plain) {
+        return QString::fromUtf8(plain.what());
+    } catch (...) {
+    }
+    return QStringLiteral("unknown error");
+}
