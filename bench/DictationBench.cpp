@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -76,19 +77,34 @@ struct Bench
         rig.captureBackend = backend;
         rig.build(analytics, configuration);
         ready = rig.signIn();
+        if (ready)
+            rig.defaults->setBoolean(QStringLiteral("OnboardingCompleted_") + rig.authManager->state().session->userID, true);
+        rig.recordingViewModel.setStreamingEnabled(true);
         rig.focusTextField();
         rig.coordinator().start();
         rig.clock->runDue();
+        live = backend != nullptr;
     }
     ~Bench() { rig.tearDown(); }
 
+    // Presses push-to-talk and lets a second of speech reach this dictation's streaming session.
     bool pressAndWaitForAudio()
     {
+        const auto &script = service.state().recognitionStream();
+        const std::size_t earlier = script.connections().size();
         rig.hotkeyManager->onKeyDown();
-        return rig.waitFor([this] {
-            const auto connection = service.state().recognitionStream().lastConnection();
-            return rig.state().isRecording && connection && !connection->audio.isEmpty();
-        });
+        if (!rig.waitFor([this] { return rig.state().isRecording; }))
+            return false;
+        speak();
+        return rig.waitFor(
+            [&script, earlier] { return script.connections().size() > earlier && !script.lastConnection()->audio.isEmpty(); });
+    }
+
+    // The fake microphone hears a second of its tone; a live one hears what it hears.
+    void speak()
+    {
+        if (!live)
+            rig.microphone.play(16000);
     }
 
     devservice::DevService service;
@@ -96,6 +112,7 @@ struct Bench
     std::shared_ptr<UsageAnalyticsService> analytics;
     DictationRig rig;
     bool ready = false;
+    bool live = false;
 };
 
 void BM_ReleaseToDelivered(benchmark::State &state)
@@ -128,7 +145,7 @@ void BM_KeyDownToFirstSample(benchmark::State &state, bool liveMicrophone)
 {
     std::unique_ptr<AudioCaptureBackend> live;
     if (liveMicrophone) {
-        if (qEnvironmentVariableIsEmpty("PULSE_SERVER") && qEnvironmentVariableIsEmpty("PULSE_RUNTIME_PATH")) {
+        if (qEnvironmentVariableIsEmpty("VENDRAL_VIRTUAL_MICROPHONE")) {
             state.SkipWithError("no virtual microphone: run under bench/with-virtual-microphone.sh");
             return;
         }
@@ -141,22 +158,28 @@ void BM_KeyDownToFirstSample(benchmark::State &state, bool liveMicrophone)
     }
     AudioCaptureController &capture = *bench.rig.audioController;
     const std::function<void(const QByteArray &)> forward = capture.onPCMChunk;
-    std::optional<Clock::time_point> firstChunk;
+    // The capture may call from its own thread: the first chunk's time is kept atomically.
+    std::atomic<Clock::rep> firstChunk{0};
     capture.onPCMChunk = [&firstChunk, forward](const QByteArray &chunk) {
-        if (!firstChunk)
-            firstChunk = Clock::now();
+        Clock::rep none = 0;
+        firstChunk.compare_exchange_strong(none, Clock::now().time_since_epoch().count());
         forward(chunk);
     };
     MedianCounter median(state);
     for (auto _ : state) {
-        firstChunk.reset();
+        firstChunk = 0;
         const Clock::time_point pressed = Clock::now();
         bench.rig.hotkeyManager->onKeyDown();
-        if (!bench.rig.waitFor([&firstChunk] { return firstChunk.has_value(); })) {
+        if (!bench.rig.waitFor([&bench] { return bench.rig.state().isRecording; })) {
+            state.SkipWithError("the recording did not start");
+            return;
+        }
+        bench.speak();
+        if (!bench.rig.waitFor([&firstChunk] { return firstChunk.load() != 0; })) {
             state.SkipWithError("no audio reached the coordinator");
             return;
         }
-        median.add(*firstChunk - pressed);
+        median.add(Clock::time_point(Clock::duration(firstChunk.load())) - pressed);
         bench.rig.hotkeyManager->onKeyUp();
         (void)bench.rig.waitFor([&bench] { return !bench.rig.state().activeRequestID; });
     }

@@ -49,4 +49,7 @@ for _ in $(seq 50); do
 done
 [[ -n $(pactl list short sink-inputs) ]] || { echo "$0: the tone did not start playing" >&2; exit 1; }
 
+# Tells a program that its default input is the virtual microphone.
+export VENDRAL_VIRTUAL_MICROPHONE=virtmic
+
 "$@"
