@@ -1,0 +1,80 @@
+#include "platform/linux/XdgAutostartLoginItem.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// Quotes an argument of a desktop entry's Exec key: inside double quotes, the characters ", `, $
+// and \ take a backslash.
+QString quotedExecArgument(const QString &argument)
+{
+    QString escaped;
+    for (const QChar c : argument) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            escaped.append(u'\\');
+        escaped.append(c);
+    }
+    return u'"' + escaped + u'"';
+}
+
+} // namespace
+
+XdgAutostartLoginItem::XdgAutostartLoginItem(QString programPath)
+    : m_programPath(programPath.isEmpty() ? QCoreApplication::applicationFilePath() : std::move(programPath))
+{
+}
+
+QString XdgAutostartLoginItem::entryFilePath()
+{
+    QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    // The base directory specification ignores a relative path.
+    if (configHome.isEmpty() || QDir::isRelativePath(configHome))
+        configHome = QDir::homePath() + QStringLiteral("/.config");
+    return configHome + QStringLiteral("/autostart/vendral.desktop");
+}
+
+QByteArray XdgAutostartLoginItem::entryContents(const QString &programPath)
+{
+    const QString exec = quotedExecArgument(programPath) + QStringLiteral(" --auto-launch");
+    // Exec also gives "%" a meaning of its own; a literal one is written twice.
+    const QString execLine = QString(exec).replace(u'%', QStringLiteral("%%"));
+    return QStringLiteral("[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Name=Vendral\n"
+                          "Exec=%1\n"
+                          "Terminal=false\n"
+                          "X-GNOME-Autostart-enabled=true\n")
+        .arg(execLine)
+        .toUtf8();
+}
+
+bool XdgAutostartLoginItem::isEnabled()
+{
+    return QFileInfo::exists(entryFilePath());
+}
+
+std::optional<QString> XdgAutostartLoginItem::enable()
+{
+    const QString path = entryFilePath();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return QStringLiteral("cannot create the folder of %1").arg(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    file.write(entryContents(m_programPath));
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+std::optional<QString> XdgAutostartLoginItem::disable()
+{
+    QFile file(entryFilePath());
+    if (!file.exists() || file.remove())
+        return std::nullopt;
+    return file.errorString();
+}
