@@ -7,6 +7,7 @@ void installRoutes(DevService &service)
     addHealthRoutes(service);
     addAnalyticsRoutes(service);
     addAppVersionRoutes(service);
+    addClientConfigRoutes(service);
     addRecognitionStreamRoutes(service);
     addEchoRoutes(service);
     addAuthRoutes(service);

@@ -12,6 +12,7 @@ void installRoutes(DevService &service);
 void addHealthRoutes(DevService &service);
 void addAnalyticsRoutes(DevService &service);
 void addAppVersionRoutes(DevService &service);
+void addClientConfigRoutes(DevService &service);
 void addRecognitionStreamRoutes(DevService &service);
 void addEchoRoutes(DevService &service);
 void addAuthRoutes(DevService &service);

@@ -1,0 +1,47 @@
+#include "app/RemoteStartupCampaignChecker.h"
+
+#include "app/AppClientConfigService.h"
+
+#include "async/Error.h"
+
+#include <exception>
+
+namespace {
+
+QString describe(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const async::Error &failure) {
+        return failure.localizedDescription();
+    } catch (const std::exception &failure) {
+        return QString::fromLocal8Bit(failure.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+} // namespace
+
+RemoteStartupCampaignChecker::RemoteStartupCampaignChecker(std::shared_ptr<AppClientConfigService> service)
+    : m_service(std::move(service))
+{
+}
+
+QCoro::Task<bool> RemoteStartupCampaignChecker::shouldInterruptSilentLaunch()
+{
+    // The checker may go while the request runs; the service is kept by this copy.
+    const std::shared_ptr<AppClientConfigService> service = m_service;
+    std::exception_ptr failure;
+    try {
+        const StartupCampaignClientConfigPayload payload = co_await AppClientConfigService::fetchStartupCampaignConfig();
+        const bool force = payload.forcesHome();
+        service->logger().info(QStringLiteral("client-config marketing_campaign force_show_home=")
+                               + (force ? QStringLiteral("true") : QStringLiteral("false")));
+        co_return force;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    service->logger().info(QStringLiteral("client-config fetch failed: ") + describe(failure));
+    co_return false;
+}

@@ -1,0 +1,99 @@
+#include "app/StartupUpdateCheck.h"
+
+#include "async/Error.h"
+#include "async/Sleep.h"
+#include "async/TaskHandle.h"
+
+#include <QCoroSignal>
+
+namespace {
+
+using Requirement = StartupUpdateCheck::Requirement;
+
+// The first of the two contenders to finish sets the result; the later one is ignored.
+class Race : public QObject
+{
+    Q_OBJECT
+
+public:
+    std::optional<Requirement> result;
+
+    void finish(Requirement requirement)
+    {
+        if (result)
+            return;
+        result = requirement;
+        Q_EMIT finished();
+    }
+
+Q_SIGNALS:
+    void finished();
+};
+
+QString describe(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const async::Error &failure) {
+        return failure.localizedDescription();
+    } catch (const std::exception &failure) {
+        return QString::fromLocal8Bit(failure.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+QCoro::Task<void> runReleaseCheck(QPointer<Race> race, StartupUpdateCheck::ReleaseCheck check, RodaLogger logger,
+                                  async::CancellationToken token)
+{
+    Requirement requirement = Requirement::None;
+    std::exception_ptr failure;
+    try {
+        requirement = co_await check(token);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Cancelled: the timer won and nobody waits for this answer any more.
+    if (!race || token.isCancelled())
+        co_return;
+    if (failure)
+        logger.info(QStringLiteral("startup update check skipped: ") + describe(failure));
+    race->finish(requirement);
+}
+
+QCoro::Task<void> runTimer(QPointer<Race> race, StartupUpdateCheck::Timer timer, std::chrono::milliseconds timeout,
+                           async::CancellationToken token)
+{
+    co_await timer(timeout, token);
+    if (race)
+        race->finish(Requirement::None);
+}
+
+} // namespace
+
+StartupUpdateCheck::StartupUpdateCheck(ReleaseCheck releaseCheck, Timer timer)
+    : m_releaseCheck(std::move(releaseCheck))
+    , m_timer(timer ? std::move(timer) : Timer(&async::sleepFor))
+    , m_logger(QStringLiteral("update"))
+{
+}
+
+QCoro::Task<StartupUpdateCheck::Requirement> StartupUpdateCheck::startupUpdateRequirement(std::chrono::milliseconds timeout) const
+{
+    auto race = std::make_unique<Race>();
+    const QPointer<Race> target = race.get();
+    const ReleaseCheck check = m_releaseCheck;
+    const Timer timer = m_timer;
+    const RodaLogger logger = m_logger;
+    // Both handles cancel their task when they go, so the contender that lost stops with them.
+    async::TaskHandle<void> checking([target, check, logger](async::CancellationToken token) {
+        return runReleaseCheck(target, check, logger, std::move(token));
+    });
+    async::TaskHandle<void> timing(
+        [target, timer, timeout](async::CancellationToken token) { return runTimer(target, timer, timeout, std::move(token)); });
+    if (!race->result)
+        co_await qCoro(race.get(), &Race::finished);
+    co_return *race->result;
+}
+
+#include "StartupUpdateCheck.moc"
