@@ -5,8 +5,10 @@
 #include "platform/AudioDeviceSystem.h"
 #include "platform/GlobalKeyboard.h"
 #include "platform/KeyboardInputSources.h"
+#include "platform/LoginItem.h"
 #include "platform/OverlayWindows.h"
 #include "platform/PrimarySelection.h"
+#include "platform/ProcessSessionFacts.h"
 #include "platform/ScreenLayout.h"
 #include "platform/SystemFacts.h"
 #include "platform/WorkspaceWindows.h"
@@ -18,6 +20,7 @@
 #include "platform/linux/LinuxNetworkPathMonitor.h"
 #include "platform/linux/LinuxPermissionProbe.h"
 #include "platform/linux/LinuxSystemFacts.h"
+#include "platform/linux/ProcProcessSessionFacts.h"
 #include "platform/linux/PulseAudioDeviceSystem.h"
 #include "platform/linux/QtScreenLayout.h"
 #include "platform/linux/SecretServiceKeychain.h"
@@ -26,14 +29,17 @@
 #include "platform/linux/X11OverlayWindows.h"
 #include "platform/linux/X11PrimarySelection.h"
 #include "platform/linux/X11WorkspaceWindows.h"
+#include "platform/linux/XdgAutostartLoginItem.h"
 #include "platform/testing/FakeAccessibility.h"
 #include "platform/testing/FakeAudioDeviceSystem.h"
 #include "platform/testing/FakeGlobalKeyboard.h"
 #include "platform/testing/FakeKeyboardInputSources.h"
+#include "platform/testing/FakeLoginItem.h"
 #include "platform/testing/FakeNetworkPathMonitor.h"
 #include "platform/testing/FakeOverlayWindows.h"
 #include "platform/testing/FakePermissionProbe.h"
 #include "platform/testing/FakePrimarySelection.h"
+#include "platform/testing/FakeProcessSessionFacts.h"
 #include "platform/testing/FakeScreenLayout.h"
 #include "platform/testing/FakeSystemFacts.h"
 #include "platform/testing/FakeWorkspaceWindows.h"
@@ -64,6 +70,8 @@ std::unique_ptr<PlatformServices> makePlatformServices(PlatformBackend backend)
         services->primarySelection = std::make_unique<X11PrimarySelection>();
         services->screenLayout = std::make_unique<QtScreenLayout>();
         services->overlayWindows = std::make_unique<X11OverlayWindows>();
+        services->processSessionFacts = std::make_unique<ProcProcessSessionFacts>();
+        services->loginItem = std::make_unique<XdgAutostartLoginItem>();
         break;
     case PlatformBackend::Fake:
         services->keychain = std::make_unique<InMemoryKeychain>();
@@ -80,6 +88,8 @@ std::unique_ptr<PlatformServices> makePlatformServices(PlatformBackend backend)
         services->primarySelection = std::make_unique<FakePrimarySelection>();
         services->screenLayout = std::make_unique<FakeScreenLayout>();
         services->overlayWindows = std::make_unique<FakeOverlayWindows>();
+        services->processSessionFacts = std::make_unique<FakeProcessSessionFacts>();
+        services->loginItem = std::make_unique<FakeLoginItem>();
         break;
     }
     services->audioCapture = makeAudioCaptureBackend(backend);

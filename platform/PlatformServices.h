@@ -10,11 +10,13 @@ class AudioDeviceSystem;
 class GlobalKeyboard;
 class Keychain;
 class KeyboardInputSources;
+class LoginItem;
 class NetworkPathMonitor;
 class OverlayWindows;
 class Pasteboard;
 class PermissionProbe;
 class PrimarySelection;
+class ProcessSessionFacts;
 class ScreenLayout;
 class SystemFacts;
 class SystemSettingsOpener;
@@ -42,6 +44,8 @@ struct PlatformServices
     std::unique_ptr<PrimarySelection> primarySelection;
     std::unique_ptr<ScreenLayout> screenLayout;
     std::unique_ptr<OverlayWindows> overlayWindows;
+    std::unique_ptr<ProcessSessionFacts> processSessionFacts;
+    std::unique_ptr<LoginItem> loginItem;
 
     ~PlatformServices();
 };

@@ -1,4 +1,5 @@
 #include "platform/Keychain.h"
+#include "platform/LoginItem.h"
 #include "platform/NetworkPathMonitor.h"
 #include "platform/Pasteboard.h"
 #include "platform/PermissionProbe.h"
@@ -36,6 +37,9 @@ TEST(PlatformBackendTest, FakeServicesAreComplete)
     ASSERT_NE(services->audioDevices, nullptr);
     ASSERT_NE(services->workspaceWindows, nullptr);
     ASSERT_NE(services->systemFacts, nullptr);
+    ASSERT_NE(services->processSessionFacts, nullptr);
+    ASSERT_NE(services->loginItem, nullptr);
+    EXPECT_FALSE(services->loginItem->isEnabled()) << "a fake login item leaves the test machine's autostart alone";
     EXPECT_EQ(services->keychain->add(QStringLiteral("s"), QStringLiteral("a"), "v"), KeychainStatus::Success);
     EXPECT_EQ(services->pasteboard->itemCount(), 0);
     EXPECT_TRUE(services->permissionProbe->accessibilityTrusted()) << "a headless run may type";
