@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace {
@@ -118,7 +120,8 @@ std::optional<quint32> ProcProcessSessionFacts::sessionNumber(const QByteArray &
         return std::nullopt;
     bool ok = false;
     const quint32 number = text.toUInt(&ok);
+    // A named session whose number would be 0 takes 1, since 0 means "no session".
     if (!ok)
-        return stableHash(text);
+        return std::max(stableHash(text), 1u);
     return number == 0 ? std::nullopt : std::optional<quint32>(number);
 }

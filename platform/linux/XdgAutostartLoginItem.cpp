@@ -31,7 +31,7 @@ XdgAutostartLoginItem::XdgAutostartLoginItem(QString programPath)
 QString XdgAutostartLoginItem::entryFilePath()
 {
     QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    // The base directory specification ignores a relative path.
+    // XDG folders must be absolute; a relative XDG_CONFIG_HOME is ignored.
     if (configHome.isEmpty() || QDir::isRelativePath(configHome))
         configHome = QDir::homePath() + QStringLiteral("/.config");
     return configHome + QStringLiteral("/autostart/vendral.desktop");
