@@ -6,23 +6,6 @@
 
 #include <exception>
 
-namespace {
-
-QString describe(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const async::Error &failure) {
-        return failure.localizedDescription();
-    } catch (const std::exception &failure) {
-        return QString::fromLocal8Bit(failure.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
-} // namespace
-
 RemoteStartupCampaignChecker::RemoteStartupCampaignChecker(std::shared_ptr<AppClientConfigService> service)
     : m_service(std::move(service))
 {
@@ -42,6 +25,6 @@ QCoro::Task<bool> RemoteStartupCampaignChecker::shouldInterruptSilentLaunch()
     } catch (...) {
         failure = std::current_exception();
     }
-    service->logger().info(QStringLiteral("client-config fetch failed: ") + describe(failure));
+    service->logger().info(QStringLiteral("client-config fetch failed: ") + async::describeError(failure));
     co_return false;
 }

@@ -30,19 +30,6 @@ Q_SIGNALS:
     void finished();
 };
 
-QString describe(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const async::Error &failure) {
-        return failure.localizedDescription();
-    } catch (const std::exception &failure) {
-        return QString::fromLocal8Bit(failure.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 QCoro::Task<void> runReleaseCheck(QPointer<Race> race, StartupUpdateCheck::ReleaseCheck check, RodaLogger logger,
                                   async::CancellationToken token)
 {
@@ -57,7 +44,7 @@ QCoro::Task<void> runReleaseCheck(QPointer<Race> race, StartupUpdateCheck::Relea
     if (!race || token.isCancelled())
         co_return;
     if (failure)
-        logger.info(QStringLiteral("startup update check skipped: ") + describe(failure));
+        logger.info(QStringLiteral("startup update check skipped: ") + async::describeError(failure));
     race->finish(requirement);
 }
 

@@ -26,4 +26,18 @@ TimeoutError::TimeoutError()
 
 TimeoutError::~TimeoutError() = default;
 
+QString describeError(const std::exception_ptr &error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const Error &typed) {
+        return typed.localizedDescription();
+    } catch (const std::exception &plain) {
+        return QString::fromUtf8(plain.what());
+    } catch (...) {
+    }
+    return QStringLiteral("unknown error");
+}
+
 } // namespace async

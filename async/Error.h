@@ -47,4 +47,8 @@ public:
     ~TimeoutError() override;
 };
 
+// What a caught failure says: a typed error's localised description, an exception's text, else
+// "unknown error".
+VENDRAL_ASYNC_EXPORT QString describeError(const std::exception_ptr &error);
+
 } // namespace async

@@ -10,11 +10,7 @@ QString describeError(const std::exception_ptr &error)
             std::rethrow_exception(error);
     } catch (const ASRError &asrError) {
         return asrError.errorDescription();
-    } catch (const async::Error &typed) {
-        return typed.localizedDescription();
-    } catch (const std::exception &plain) {
-        return QString::fromUtf8(plain.what());
     } catch (...) {
     }
-    return QStringLiteral("unknown error");
+    return async::describeError(error);
 }

@@ -4,6 +4,6 @@
 
 #include <exception>
 
-// What a caught failure says, for logs, traces and the user: a recognition error's message, a
-// typed error's localised description, an exception's text, else "unknown error".
+// What a caught failure says, for logs, traces and the user: a recognition error's message, else
+// what async::describeError says.
 QString describeError(const std::exception_ptr &error);
