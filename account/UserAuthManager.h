@@ -7,6 +7,8 @@
 #include "account/UserAuthState.h"
 #include "account/UserSessionProviding.h"
 
+#include "referral/FissionSessionAccess.h"
+
 #include "core/RodaLogger.h"
 
 #include "async/TaskHandle.h"
@@ -47,6 +49,7 @@ struct LoginGoogleAuthResponse;
 class UserAuthManager
     : public QObject
     , public UserSessionProviding
+    , public FissionSessionAccess
 {
     Q_OBJECT
 
@@ -93,10 +96,11 @@ public:
     void signOut(const std::optional<QString> &message = std::nullopt,
                  std::source_location location = std::source_location::current());
     // "Bearer " and the current access token, when signed in.
-    std::optional<QString> authorizationHeaderValue() const;
+    std::optional<QString> authorizationHeaderValue() const override;
+    bool isSignedIn() const override { return m_state.isAuthenticated(); }
     // Renews the access token when it expires within 120 s (or always, when forced), then the
     // entitlement and the profile when due. Overlapping calls share one token refresh. Never throws.
-    QCoro::Task<void> refreshSessionIfNeeded(bool force);
+    QCoro::Task<void> refreshSessionIfNeeded(bool force) override;
     QCoro::Task<void> updatePowerBitsIfPossible(bool force);
     // The session with a fresh entitlement or profile, or nothing when nothing was due, nothing
     // changed or the request failed. Store nothing, never throw.
