@@ -1,0 +1,6 @@
+#include "dashboard/DashboardWindowCloseInterceptionController.h"
+
+DashboardWindowCloseInterceptionController::DashboardWindowCloseInterceptionController(QObject *parent)
+    : QObject(parent)
+{
+}
