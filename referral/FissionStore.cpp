@@ -96,6 +96,7 @@ QCoro::Task<void> FissionStore::refresh(Kind kind, bool force, Fetch<T> fetch, P
     if (!self || !signedIn || (m_loading[kind] && !force))
         co_return;
     setLoading(kind, true);
+    const quint64 resets = m_resets;
     std::optional<T> result;
     std::exception_ptr failure;
     try {
@@ -104,7 +105,7 @@ QCoro::Task<void> FissionStore::refresh(Kind kind, bool force, Fetch<T> fetch, P
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    if (!self || m_resets != resets)
         co_return;
     if (failure) {
         fail(kind, operation, failure, location);
@@ -131,6 +132,7 @@ QCoro::Task<void> FissionStore::loadLedger(bool reset)
         co_return; // the end of the ledger
     }
     setLoading(Ledger, true);
+    const quint64 resets = m_resets;
     const FissionLedgerQuery query{ledgerWalletType,   ledgerAssetType, ledgerPageSize,
                                    m_ledgerNextCursor, std::nullopt,    std::nullopt};
     std::optional<FissionLedgerResponse> page;
@@ -141,7 +143,7 @@ QCoro::Task<void> FissionStore::loadLedger(bool reset)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    if (!self || m_resets != resets)
         co_return;
     if (failure) {
         fail(Ledger, QStringLiteral("loadLedger"), failure, location);
@@ -169,6 +171,7 @@ void FissionStore::fail(Kind kind, const QString &operation, const std::exceptio
 
 void FissionStore::reset()
 {
+    ++m_resets;
     setStatus(std::nullopt);
     setBanners({});
     setWallets({});

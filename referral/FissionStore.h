@@ -25,8 +25,8 @@ class FissionSessionAccess;
 // point ledger loaded page by page, a loading flag per kind and the last failure's text. Its
 // operations never throw: while nobody is signed in they do nothing, otherwise they publish the
 // outcome. A failure keeps the data published before; a success of any kind clears the error.
-// Nothing is cancelled by reset(): a request that ends afterwards still publishes its outcome.
-// Main thread only.
+// reset() (on sign-out or a change of user) cancels no request, but a request that was already
+// out drops its outcome, so that no account's data reach the next one. Main thread only.
 class FissionStore : public QObject
 {
     Q_OBJECT
@@ -72,7 +72,8 @@ public:
     // The first page (`reset`: the list is emptied at once) or the next one; nothing while a
     // page is loading, nor when the end of the ledger has been reached.
     QCoro::Task<void> loadLedger(bool reset);
-    // Every property back to its initial value at once.
+    // Every property back to its initial value at once; the outcomes of requests still out are
+    // dropped when they arrive.
     void reset();
 
 Q_SIGNALS:
@@ -127,4 +128,6 @@ private:
     std::optional<QString> m_ledgerNextCursor;
     bool m_loading[KindCount] = {};
     std::optional<QString> m_lastErrorMessage;
+    // Counts the resets; an operation publishes only while it is the one it started under.
+    quint64 m_resets = 0;
 };

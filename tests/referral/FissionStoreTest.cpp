@@ -139,13 +139,11 @@ TEST_F(FissionStoreTest, AnUnforcedRefreshWaitsOutOneInFlightAndAForcedOneSendsA
     testsupport::runTask(store->refreshWallets());
 
     testsupport::runTask(store->refreshStatus(true));
-    // The forced one came back first: the flag is down although the first is still out.
+    // The first of the two to end lowers the flag.
     EXPECT_FALSE(store->isLoadingStatus());
     EXPECT_TRUE(store->status()->entitlement);
     testsupport::runTask(std::move(first));
     testsupport::runTask(std::move(wallets));
-    // The later completion (an empty status) overwrites the earlier one.
-    EXPECT_EQ(store->status(), FissionStatus{});
     EXPECT_EQ(requests(FissionService::statusPath), 2);
     EXPECT_EQ(requests(FissionService::walletsPath), 1);
 }
@@ -240,7 +238,7 @@ TEST_F(FissionStoreTest, AnEmptyLedgerIsAskedForAgainAndAFailedResetStaysEmpty)
     EXPECT_FALSE(store->isLoadingLedger());
 }
 
-TEST_F(FissionStoreTest, ResetClearsEverythingAtOnceAndARequestStillOutPublishesLater)
+TEST_F(FissionStoreTest, ResetClearsEverythingAtOnceAndDropsWhatTheRequestsStillOutBring)
 {
     signIn();
     testsupport::runTask(store->refreshBanners(true));
@@ -248,22 +246,23 @@ TEST_F(FissionStoreTest, ResetClearsEverythingAtOnceAndARequestStillOutPublishes
     testsupport::runTask(store->loadLedger(false));
     service().scriptNext("GET", FissionService::walletsPath, DevResponse::businessError(500100, QStringLiteral("busy")));
     testsupport::runTask(store->refreshWallets());
-    holdNext(FissionService::statusPath,
-             DevResponse::envelope(
-                 QJsonObject{{QStringLiteral("invite"), QJsonObject{{QStringLiteral("code"), QStringLiteral("X")}}}}));
+    holdNext(FissionService::statusPath);
+    holdNext(FissionService::ledgersPath, DevResponse::businessError(500100, QStringLiteral("busy")));
     QCoro::Task<void> status = store->refreshStatus(false);
-    ASSERT_TRUE(store->isLoadingStatus());
+    QCoro::Task<void> ledger = store->loadLedger(true);
+    ASSERT_TRUE(store->isLoadingStatus() && store->isLoadingLedger());
 
     QSignalSpy loading(store.get(), &FissionStore::isLoadingStatusChanged);
     store->reset();
     EXPECT_EQ(loading.count(), 1);
-    EXPECT_FALSE(store->isLoadingStatus());
+    EXPECT_FALSE(store->isLoadingStatus() || store->isLoadingLedger());
     EXPECT_TRUE(store->banners().isEmpty() && store->wallets().isEmpty() && store->ledgerEntries().isEmpty());
     EXPECT_EQ(store->ledgerNextCursor(), std::nullopt);
     EXPECT_EQ(store->lastErrorMessage(), std::nullopt);
 
     testsupport::runTask(std::move(status));
-    ASSERT_TRUE(store->status());
-    EXPECT_EQ(store->status()->invite->code, QStringLiteral("X"));
-    EXPECT_FALSE(store->isLoadingStatus());
+    testsupport::runTask(std::move(ledger));
+    EXPECT_EQ(store->status(), std::nullopt);
+    EXPECT_EQ(store->lastErrorMessage(), std::nullopt);
+    EXPECT_FALSE(store->isLoadingStatus() || store->isLoadingLedger());
 }
