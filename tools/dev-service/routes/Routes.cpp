@@ -21,6 +21,7 @@ void installRoutes(DevService &service)
     addHistoryRoutes(service);
     addMeetingRoutes(service);
     addMeetingStreamRoutes(service);
+    addFeedbackRoutes(service);
 }
 
 } // namespace devservice

@@ -26,5 +26,6 @@ void addBatchRecognitionRoutes(DevService &service);
 void addHistoryRoutes(DevService &service);
 void addMeetingRoutes(DevService &service);
 void addMeetingStreamRoutes(DevService &service);
+void addFeedbackRoutes(DevService &service);
 
 } // namespace devservice
