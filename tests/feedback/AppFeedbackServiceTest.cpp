@@ -2,6 +2,10 @@
 #include "tests/feedback/FeedbackFixture.h"
 #include "tests/support/LogCapture.h"
 
+#include "services/AppDomainKey.h"
+#include "services/AppHttpServiceError.h"
+#include "services/SharedCredentialStore.h"
+
 #include "core/BundleInfo.h"
 #include "core/Localization.h"
 
@@ -168,4 +172,52 @@ TEST_F(AppFeedbackServiceTest, AnAnswerWithoutOkIsASuccessWithoutAnId)
     EXPECT_EQ(testsupport::runTask(submit(QStringLiteral("hello"))), std::nullopt);
     ASSERT_EQ(submits().size(), 1);
     EXPECT_EQ(submits().constFirst().params.value(QStringLiteral("is_success")), AnalyticsValue(true));
+}
+
+TEST_F(AppFeedbackServiceTest, TheDevServiceRefusesAReportOfAnotherShapeOrSender)
+{
+    signIn(QStringLiteral("user-1"));
+    const QJsonObject valid{{"platform", "macos"},
+                            {"channel", "stable"},
+                            {"version", "1.0"},
+                            {"build", "1"},
+                            {"rating", 5},
+                            {"message", "hi"},
+                            {"comment", "hi"},
+                            {"submitted_at", "2025-03-01T08:15:30.123Z"},
+                            {"device_id", "device-1"}};
+    const auto with = [&valid](const char *key, QJsonValue value) {
+        QJsonObject body = valid;
+        body.insert(QLatin1String(key), value);
+        return body;
+    };
+    QJsonObject withoutDevice = valid;
+    withoutDevice.remove(QStringLiteral("device_id"));
+    const struct
+    {
+        const char *name;
+        QJsonObject body;
+        qint64 code;
+    } cases[] = {
+        {"a missing member", withoutDevice, 400},
+        {"a null member", with("contact", QJsonValue::Null), 400},
+        {"a mistyped rating", with("rating", "5"), 400},
+        {"an extra value that is no string", with("extra", QJsonObject{{"count", 1}}), 400},
+        {"logs without entries", with("logs", QJsonObject{{"entries", QJsonArray()}}), 400},
+        {"another user's id", with("user_id", "user-2"), 403},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto error = expectError<AppHttpServiceError>(
+            call(HTTPAPIRequest(AppDomainKey::asrApiKey, AppFeedbackService::feedbackPath, OrvHTTPMethod::post(), c.body)));
+        EXPECT_EQ(error.serviceCode(), c.code);
+    }
+    EXPECT_EQ(testsupport::runTask(call(HTTPAPIRequest(AppDomainKey::asrApiKey, AppFeedbackService::feedbackPath,
+                                                       OrvHTTPMethod::post(), with("user_id", "user-1"))))
+                  .value(QStringLiteral("ok")),
+              QJsonValue(true));
+
+    SharedCredentialStore::replace(QStringLiteral("Bearer not-a-token"), QStringLiteral("user-1"));
+    EXPECT_EQ(expectError<AppFeedbackService::SubmissionError>(submit(QStringLiteral("hello"))).kind(), Kind::Unauthorized);
+    EXPECT_EQ(reports().size(), 1);
 }
