@@ -102,3 +102,9 @@ QList<FeedbackTelemetryStore::Event> FeedbackTelemetryStore::events() const
     std::lock_guard lock(m_lock);
     return m_events;
 }
+
+void FeedbackTelemetryStore::clear()
+{
+    std::lock_guard lock(m_lock);
+    m_events.clear();
+}

@@ -51,6 +51,8 @@ public:
     // the text fits `maxBytes` (one event is kept even when it alone is larger). `clearing`
     // empties the whole store.
     Export exportJSON(bool clearing, int limit, int maxBytes);
+    // Drops every stored event.
+    void clear();
 
     // Every stored event, oldest first.
     QList<Event> events() const;

@@ -15,9 +15,18 @@ bool hasType(const QJsonValue &value, BodyMember::Type type)
         return value.isString();
     case BodyMember::Type::Integer:
         return value.isDouble() && value.toDouble() == double(value.toInteger());
+    case BodyMember::Type::Number:
+        return value.isDouble();
     case BodyMember::Type::StringArray: {
         const QJsonArray array = value.toArray();
         return value.isArray() && std::all_of(array.begin(), array.end(), [](const QJsonValue &item) { return item.isString(); });
+    }
+    case BodyMember::Type::Object:
+        return value.isObject();
+    case BodyMember::Type::StringMap: {
+        const QJsonObject object = value.toObject();
+        return value.isObject()
+            && std::all_of(object.begin(), object.end(), [](const QJsonValue &item) { return item.isString(); });
     }
     }
     return false;
@@ -30,8 +39,14 @@ const char *typeName(BodyMember::Type type)
         return "a string";
     case BodyMember::Type::Integer:
         return "an integer";
+    case BodyMember::Type::Number:
+        return "a number";
     case BodyMember::Type::StringArray:
         return "an array of strings";
+    case BodyMember::Type::Object:
+        return "an object";
+    case BodyMember::Type::StringMap:
+        return "an object of strings";
     }
     return "";
 }

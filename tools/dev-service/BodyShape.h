@@ -15,7 +15,10 @@ struct BodyMember
     enum class Type {
         String,
         Integer,
+        Number,
         StringArray,
+        Object,
+        StringMap, // an object whose members are all strings
     };
 
     QString key;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/dev-service/FeedbackBook.h"
 #include "tools/dev-service/HistoryBook.h"
 #include "tools/dev-service/HotwordBook.h"
 #include "tools/dev-service/MeetingBook.h"
@@ -85,6 +86,7 @@ public:
     RecognitionStreamScript &recognitionStream() { return m_recognitionStream; }
     MeetingBook &meetings() { return m_meetings; }
     MeetingStreamScript &meetingStream() { return m_meetingStream; }
+    FeedbackBook &feedback() { return m_feedback; }
 
     // A new slot, named by the returned id.
     QString addUploadSlot(UploadSlot slot);
@@ -114,6 +116,7 @@ private:
     RecognitionStreamScript m_recognitionStream;
     MeetingBook m_meetings;
     MeetingStreamScript m_meetingStream;
+    FeedbackBook m_feedback;
 };
 
 } // namespace devservice

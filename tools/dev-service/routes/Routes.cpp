@@ -22,6 +22,7 @@ void installRoutes(DevService &service)
     addMeetingRoutes(service);
     addMeetingStreamRoutes(service);
     addReferralRoutes(service);
+    addFeedbackRoutes(service);
 }
 
 } // namespace devservice

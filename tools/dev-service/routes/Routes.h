@@ -27,5 +27,6 @@ void addHistoryRoutes(DevService &service);
 void addMeetingRoutes(DevService &service);
 void addMeetingStreamRoutes(DevService &service);
 void addReferralRoutes(DevService &service);
+void addFeedbackRoutes(DevService &service);
 
 } // namespace devservice

@@ -1,0 +1,127 @@
+#include "feedback/PendingResultFeedbackStore.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+PendingResultFeedbackItem fullItem()
+{
+    PendingResultFeedbackItem item;
+    item.id = QUuid::createUuid();
+    item.historyID = QUuid::createUuid();
+    item.userID = QStringLiteral("user-1");
+    item.sessionID = QStringLiteral("session-1");
+    item.requestID = QStringLiteral("request-1");
+    item.transcriptText = QStringLiteral("转写");
+    item.feedbackText = QStringLiteral("wrong word");
+    item.idealResultText = QString();
+    item.appName = QStringLiteral("Editor");
+    item.historyTimestamp = QDateTime::fromMSecsSinceEpoch(978'307'200'500, Qt::UTC);
+    item.createdAt = QDateTime::fromMSecsSinceEpoch(1'740'816'930'123, Qt::UTC);
+    item.logs = QList<FeedbackLogEntry>{{QStringLiteral("id"), QStringLiteral("dictation"), QStringLiteral("t"),
+                                         QStringLiteral("s"), QStringLiteral("2025-03-01T08:15:30.123Z")}};
+    item.logsText = QStringLiteral("1. log");
+    item.capturedExtra = QMap<QString, QString>{{QStringLiteral("diag_network_status"), QStringLiteral("online")}};
+    item.lastAttemptAt = item.createdAt.addSecs(60);
+    item.retryCount = 2;
+    item.lastError = QStringLiteral("offline");
+    return item;
+}
+
+PendingResultFeedbackItem bareItem()
+{
+    PendingResultFeedbackItem item;
+    item.id = QUuid::createUuid();
+    item.historyID = QUuid::createUuid();
+    item.transcriptText = QStringLiteral("text");
+    item.feedbackText = QStringLiteral("feedback");
+    item.historyTimestamp = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
+    item.createdAt = item.historyTimestamp;
+    return item;
+}
+
+// The item written after `id` in the alternating array.
+QJsonObject writtenItem(const QJsonArray &array, const QUuid &id)
+{
+    for (qsizetype i = 0; i + 1 < array.size(); i += 2) {
+        if (array.at(i).toString() == id.toString(QUuid::WithoutBraces).toUpper())
+            return array.at(i + 1).toObject();
+    }
+    return {};
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class PendingResultFeedbackStoreTest : public ::testing::Test
+{
+protected:
+    TestEnvironment environment;
+};
+
+TEST_F(PendingResultFeedbackStoreTest, TheQueueIsWrittenAsIdsAndItemsAndReadBackWhole)
+{
+    const PendingResultFeedbackItem full = fullItem();
+    const PendingResultFeedbackItem bare = bareItem();
+    {
+        PendingResultFeedbackStore store(environment.root());
+        EXPECT_EQ(store.metadataPath(), environment.root() + QStringLiteral("/Pellin/PendingFeedback/items.json"));
+        EXPECT_TRUE(store.items().isEmpty());
+        store.insert(full);
+        store.insert(bare);
+        store.persist();
+    }
+    PendingResultFeedbackStore reloaded(environment.root());
+    EXPECT_EQ(reloaded.items().value(full.id), full);
+    EXPECT_EQ(reloaded.items().value(bare.id), bare);
+
+    const QJsonArray array = QJsonDocument::fromJson(contents(reloaded.metadataPath())).array();
+    ASSERT_EQ(array.size(), 4);
+    const QJsonObject written = writtenItem(array, full.id);
+    EXPECT_EQ(written.value(QStringLiteral("historyID")).toString(), full.historyID.toString(QUuid::WithoutBraces).toUpper());
+    EXPECT_DOUBLE_EQ(written.value(QStringLiteral("historyTimestamp")).toDouble(), 0.5); // seconds since 2001
+    EXPECT_EQ(written.value(QStringLiteral("idealResultText")), QJsonValue(QString()));
+    EXPECT_EQ(writtenItem(array, bare.id).keys(),
+              (QStringList{"createdAt", "feedbackText", "historyID", "historyTimestamp", "id", "retryCount", "transcriptText"}));
+}
+
+TEST_F(PendingResultFeedbackStoreTest, ADamagedQueueIsKeptAsideAndTheNextChangeWritesAValidOne)
+{
+    const QString folder = environment.root() + QStringLiteral("/Pellin/PendingFeedback");
+    QDir().mkpath(folder);
+    for (const QByteArray &damaged : {QByteArray("[\"not a uuid\", {}]"), QByteArray("{\"half"),
+                                      QByteArray("[\"0F8FAD5B-D9CB-469F-A165-70867728950E\", {\"id\": 3}]")}) {
+        SCOPED_TRACE(damaged.toStdString());
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        QFile file(folder + QStringLiteral("/items.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+        file.close();
+
+        LogCapture log;
+        PendingResultFeedbackStore store(environment.root());
+        EXPECT_TRUE(store.items().isEmpty());
+        const QStringList aside = QDir(folder).entryList({QStringLiteral("items.json.damaged-*")});
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(contents(folder + QLatin1Char('/') + aside.constFirst()), damaged);
+        EXPECT_TRUE(log.allText().contains(aside.constFirst()));
+
+        const PendingResultFeedbackItem item = bareItem();
+        store.insert(item);
+        store.persist();
+        EXPECT_EQ(PendingResultFeedbackStore(environment.root()).items().keys(), QList<QUuid>{item.id});
+    }
+}
