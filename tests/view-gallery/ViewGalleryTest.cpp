@@ -57,6 +57,10 @@ const QStringList expectedPictures = {
     QStringLiteral("meeting-capsule-completed.png"),
     QStringLiteral("meeting-capsule-stopped.png"),
     QStringLiteral("meeting-capsule-error.png"),
+    QStringLiteral("status-menu-no-personas.png"),
+    QStringLiteral("status-menu-unknown-active-id.png"),
+    QStringLiteral("status-menu-builtin-active.png"),
+    QStringLiteral("status-menu-blank-symbol-active.png"),
 };
 
 bool isOneColour(const QImage &image)
