@@ -7,6 +7,7 @@
 #include "tools/view-gallery/HotkeyScenes.h"
 #include "tools/view-gallery/NoticeToastScenes.h"
 #include "tools/view-gallery/SceneRegistry.h"
+#include "tools/view-gallery/ShellScenes.h"
 #include "tools/view-gallery/SymbolScenes.h"
 #include "tools/view-gallery/TextControlScenes.h"
 
@@ -41,6 +42,7 @@ int main(int argc, char *argv[])
         addNoticeToastScenes(registry);
         addHandsFreeToastScenes(registry);
         addCapsuleScenes(registry);
+        addShellScenes(registry);
         QTextStream out(stdout);
         for (const QString &path : GalleryRenderer(output).render(registry.scenes()))
             out << path << '\n';

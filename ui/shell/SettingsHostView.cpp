@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr int blurMargin = 4 * int(SettingsHostView::promptBlurRadius);
+
 QString boolText(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
@@ -35,9 +37,11 @@ SettingsHostView::SettingsHostView(Dependencies dependencies, QWidget *parent)
     , m_windowChanged(std::move(dependencies.windowChanged))
     , m_timers(dependencies.timers)
 {
-    m_contentLayer = new QWidget(this);
+    // The content layer reaches past the view's edges with a white margin, so that the blur
+    // spreads that white into the edges instead of fading them out.
+    m_contentLayer = new BlankPage(Qt::white, this);
     auto *contentLayout = new QVBoxLayout(m_contentLayer);
-    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->setContentsMargins(blurMargin, blurMargin, blurMargin, blurMargin);
     m_blur = new QGraphicsBlurEffect(m_contentLayer);
     m_blur->setBlurRadius(0);
     m_blur->setEnabled(false);
@@ -215,7 +219,7 @@ void SettingsHostView::applyPromptProgress(qreal progress)
 
 void SettingsHostView::layoutLayers()
 {
-    m_contentLayer->setGeometry(rect());
+    m_contentLayer->setGeometry(rect().adjusted(-blurMargin, -blurMargin, blurMargin, blurMargin));
     m_promptLayer->setGeometry(rect());
     m_mask->setGeometry(m_promptLayer->rect());
 }
