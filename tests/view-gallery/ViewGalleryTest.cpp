@@ -61,6 +61,18 @@ const QStringList expectedPictures = {
     QStringLiteral("status-menu-unknown-active-id.png"),
     QStringLiteral("status-menu-builtin-active.png"),
     QStringLiteral("status-menu-blank-symbol-active.png"),
+    QStringLiteral("settings-host-signed-out.png"),
+    QStringLiteral("settings-host-agreement-prompt.png"),
+    QStringLiteral("settings-host-onboarding-incomplete.png"),
+    QStringLiteral("settings-host-dashboard.png"),
+    QStringLiteral("settings-host-loading.png"),
+    QStringLiteral("settings-host-authorizing.png"),
+};
+
+// States that show a plain page of one colour on purpose.
+const QStringList plainPictures = {
+    QStringLiteral("settings-host-onboarding-incomplete.png"),
+    QStringLiteral("settings-host-dashboard.png"),
 };
 
 bool isOneColour(const QImage &image)
@@ -99,6 +111,9 @@ TEST(ViewGalleryTest, DrawsEveryStateOfEveryViewToAPictureThatShowsSomething)
         SCOPED_TRACE(name.toStdString());
         const QImage picture(QDir(output.path()).filePath(name));
         ASSERT_FALSE(picture.isNull()) << "not a readable picture";
-        EXPECT_FALSE(isOneColour(picture)) << "blank";
+        if (plainPictures.contains(name))
+            EXPECT_TRUE(isOneColour(picture)) << "a plain page with something on it";
+        else
+            EXPECT_FALSE(isOneColour(picture)) << "blank";
     }
 }

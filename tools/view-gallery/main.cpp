@@ -8,6 +8,7 @@
 #include "tools/view-gallery/NoticeToastScenes.h"
 #include "tools/view-gallery/SceneRegistry.h"
 #include "tools/view-gallery/StatusMenuScenes.h"
+#include "tools/view-gallery/ShellScenes.h"
 #include "tools/view-gallery/SymbolScenes.h"
 #include "tools/view-gallery/TextControlScenes.h"
 
@@ -43,6 +44,7 @@ int main(int argc, char *argv[])
         addHandsFreeToastScenes(registry);
         addCapsuleScenes(registry);
         addStatusMenuScenes(registry);
+        addShellScenes(registry);
         QTextStream out(stdout);
         for (const QString &path : GalleryRenderer(output).render(registry.scenes()))
             out << path << '\n';

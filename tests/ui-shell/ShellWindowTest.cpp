@@ -1,0 +1,172 @@
+#include "ui/shell/DashboardWindow.h"
+#include "ui/shell/OnboardingWindow.h"
+
+#include "platform/testing/FakeScreenLayout.h"
+#include "ui/widgets/SettingsWindowIdentifier.h"
+
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QPoint centreOf(const QWidget &window)
+{
+    return QRectF(window.frameGeometry()).center().toPoint();
+}
+
+} // namespace
+
+TEST(ShellWindowTest, WindowsCarryTheirIdentifiers)
+{
+    FakeScreenLayout screens;
+    DashboardWindow dashboard(screens);
+    OnboardingWindow onboarding(screens);
+    EXPECT_EQ(dashboard.identifier(), QStringLiteral("com.kesto.agent.settings"));
+    EXPECT_EQ(dashboard.objectName(), QString::fromLatin1(settingsWindowIdentifier));
+    EXPECT_EQ(onboarding.identifier(), QStringLiteral("com.kesto.agent.onboarding"));
+    EXPECT_EQ(dashboard.size(), QSize(1080, 800));
+    EXPECT_EQ(onboarding.size(), QSize(1080, 800));
+}
+
+TEST(ShellWindowTest, ACloseGoesAheadOnlyWhenAllowed)
+{
+    FakeScreenLayout screens;
+    DashboardWindow window(screens);
+    bool allow = false;
+    int asked = 0;
+    int told = 0;
+    window.setShouldClose([&] {
+        ++asked;
+        return allow;
+    });
+    window.setWillClose([&] { ++told; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(told, 0) << "a refused close is not announced";
+
+    allow = true;
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(told, 1);
+}
+
+TEST(ShellWindowTest, TheCloseAnswerMayDetachTheWindowWhileItRuns)
+{
+    FakeScreenLayout screens;
+    OnboardingWindow window(screens);
+    int told = 0;
+    window.setShouldClose([&] {
+        window.detachCallbacks();
+        return true;
+    });
+    window.setWillClose([&] { ++told; });
+    window.show();
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(told, 0) << "detached before the window closed: nobody is told";
+    window.show();
+    EXPECT_TRUE(window.close()) << "no answer any more: closes go ahead";
+}
+
+TEST(ShellWindowTest, CentresOnTheScreenUnderThePointerElseThePrimary)
+{
+    FakeScreenLayout screens;
+    screens.displays = {
+        ScreenInfo{QRect(0, 0, 1440, 900), QRect(0, 25, 1440, 805), 1},
+        ScreenInfo{QRect(1440, 0, 2560, 1440), QRect(1440, 0, 2560, 1400), 2},
+    };
+    OnboardingWindow window(screens);
+
+    screens.pointer = QPoint(2000, 700);
+    window.centerOnActiveScreen();
+    EXPECT_EQ(centreOf(window), QPoint(2720, 700));
+    EXPECT_EQ(window.size(), QSize(1080, 800));
+
+    screens.pointer = QPoint(-50, -50);
+    window.centerOnActiveScreen();
+    EXPECT_EQ(centreOf(window), QPoint(720, 428)) << "no screen under the pointer: the primary one";
+
+    screens.displays.clear();
+    window.centerOnActiveScreen();
+    EXPECT_EQ(centreOf(window), QPoint(720, 428)) << "without screens the window stays";
+}
+
+TEST(ShellWindowTest, CentresOnAGivenArea)
+{
+    FakeScreenLayout screens;
+    DashboardWindow window(screens);
+    window.resize(1200, 800);
+    window.centerOn(QRect(100, 50, 1080, 800));
+    EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(40, 50));
+    EXPECT_EQ(window.size(), QSize(1200, 800));
+}
+
+TEST(ShellWindowTest, TaskBarEntryCanBeDroppedAndRestoredWhileShown)
+{
+    FakeScreenLayout screens;
+    DashboardWindow window(screens);
+    window.move(120, 80);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(window.showsInTaskBar());
+
+    window.setShowsInTaskBar(false);
+    EXPECT_FALSE(window.showsInTaskBar());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.pos(), QPoint(120, 80));
+
+    window.setShowsInTaskBar(true);
+    EXPECT_TRUE(window.showsInTaskBar());
+    EXPECT_EQ(window.windowType(), Qt::Window);
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST(ShellWindowTest, ContentIsReplacedAndTheOldOneDeleted)
+{
+    FakeScreenLayout screens;
+    OnboardingWindow window(screens);
+    const QPointer<QWidget> placeholder = window.content();
+    ASSERT_NE(placeholder, nullptr) << "a placeholder until the onboarding views come";
+    auto *content = new QWidget;
+    window.setContent(content);
+    EXPECT_EQ(window.content(), content);
+    EXPECT_EQ(content->parentWidget(), &window);
+    EXPECT_TRUE(placeholder.isNull());
+}
+
+TEST(ShellWindowTest, OnboardingHeightStaysAt800AndWidthAtLeast980)
+{
+    FakeScreenLayout screens;
+    OnboardingWindow window(screens);
+    window.resize(700, 500);
+    EXPECT_EQ(window.size(), QSize(980, 800));
+    window.resize(1600, 1000);
+    EXPECT_EQ(window.size(), QSize(1600, 800));
+}
+
+TEST(ShellWindowTest, DashboardSizeLimitsFollowTheModeAndKeepTheUsersSize)
+{
+    FakeScreenLayout screens;
+    DashboardWindow window(screens);
+    window.applySizeLimits(SettingsWindowSizeMode::Compact);
+    window.resize(1200, 300);
+    EXPECT_EQ(window.size(), QSize(1080, 420));
+    window.resize(1000, 600);
+
+    window.applySizeLimits(SettingsWindowSizeMode::Expanded);
+    EXPECT_EQ(window.size(), QSize(1000, 800)) << "only the side outside the new bounds changes";
+    window.resize(1400, 900);
+    EXPECT_EQ(window.size(), QSize(1400, 800));
+    window.applySizeLimits(SettingsWindowSizeMode::Expanded);
+    EXPECT_EQ(window.size(), QSize(1400, 800)) << "applying the same limits again keeps the user's size";
+
+    EXPECT_TRUE(window.resizeToStandardSizeIfNeeded());
+    EXPECT_EQ(window.size(), QSize(1080, 800));
+    EXPECT_FALSE(window.resizeToStandardSizeIfNeeded());
+}

@@ -1,0 +1,13 @@
+#include "ui/shell/OnboardingWindow.h"
+
+#include "ui/shell/BlankPage.h"
+
+OnboardingWindow::OnboardingWindow(ScreenLayout &screens, QWidget *parent)
+    : ShellWindow(QString::fromLatin1(onboardingWindowIdentifier), screens, parent)
+{
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    resize(1080, 800);
+    setMinimumSize(980, 800);
+    setMaximumSize(QWIDGETSIZE_MAX, 800);
+    setContent(new BlankPage);
+}

@@ -1,0 +1,103 @@
+#include "ui/shell/ShellWindow.h"
+
+#include "platform/ScreenLayout.h"
+
+#include <QCloseEvent>
+#include <QRectF>
+#include <QVBoxLayout>
+
+ShellWindow::ShellWindow(const QString &identifier, ScreenLayout &screens, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_identifier(identifier)
+    , m_screens(screens)
+{
+    setObjectName(identifier);
+    setWindowTitle(title);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+void ShellWindow::setContent(QWidget *content)
+{
+    if (content == m_content)
+        return;
+    delete m_content;
+    m_content = content;
+    if (content)
+        layout()->addWidget(content);
+}
+
+void ShellWindow::setShowsInTaskBar(bool shows)
+{
+    if (shows == showsInTaskBar())
+        return;
+    const bool wasVisible = isVisible();
+    const QPoint position = pos();
+    // Changing the window type unmaps the window; it comes back where it was.
+    setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | (shows ? Qt::Window : Qt::Tool));
+    if (wasVisible) {
+        move(position);
+        show();
+    }
+}
+
+bool ShellWindow::showsInTaskBar() const
+{
+    return windowType() != Qt::Tool;
+}
+
+void ShellWindow::centerOnActiveScreen()
+{
+    const QList<ScreenInfo> screens = m_screens.screens();
+    if (screens.isEmpty())
+        return;
+    const QPoint pointer = m_screens.pointerLocation();
+    const auto underPointer = std::find_if(screens.begin(), screens.end(),
+                                           [&](const ScreenInfo &screen) { return screen.frame.contains(pointer); });
+    centerOn((underPointer != screens.end() ? *underPointer : screens.first()).visibleFrame);
+}
+
+void ShellWindow::centerOn(const QRect &area)
+{
+    move(centeredOrigin(frameGeometry().size(), area));
+}
+
+QPoint ShellWindow::centeredOrigin(const QSize &size, const QRect &area)
+{
+    const QPointF centre = QRectF(area).center();
+    return QPointF(centre.x() - size.width() * 0.5, centre.y() - size.height() * 0.5).toPoint();
+}
+
+void ShellWindow::detachCallbacks()
+{
+    m_shouldClose = nullptr;
+    m_willClose = nullptr;
+    m_keyWindowChanged = nullptr;
+}
+
+// Each callback runs from a copy, so that it may detach or replace the callbacks while it runs.
+void ShellWindow::closeEvent(QCloseEvent *event)
+{
+    const QPointer<ShellWindow> self(this);
+    const ShouldClose shouldClose = m_shouldClose;
+    const bool allowed = !shouldClose || shouldClose();
+    if (!self)
+        return;
+    if (!allowed) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (const auto willClose = m_willClose)
+        willClose();
+}
+
+void ShellWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (const auto keyWindowChanged = m_keyWindowChanged)
+        keyWindowChanged(isActiveWindow());
+}
