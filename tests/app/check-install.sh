@@ -17,9 +17,9 @@ mkdir -p "$scratch"
 
 program="$prefix/bin/vendral"
 [ -x "$program" ] || fail "no program at $program"
-library=$(ldd "$program" | awk '/libOrvNetwork/ {print $3}')
-case "$library" in
-  "$prefix"/lib*/libOrvNetwork.so*) ;;
+library=$(ldd "$program" | sed -n 's/^[[:space:]]*libOrvNetwork[^ ]* => \(.*\) (0x[0-9a-f]*)$/\1/p')
+case "$(realpath -m "$library")" in
+  "$(realpath -m "$prefix")"/lib*/libOrvNetwork.so*) ;;
   *) fail "the program loads the networking library from '$library', not from the prefix" ;;
 esac
 
