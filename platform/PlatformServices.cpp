@@ -11,6 +11,7 @@
 #include "platform/ProcessSessionFacts.h"
 #include "platform/ScreenLayout.h"
 #include "platform/SystemFacts.h"
+#include "platform/SystemPowerEvents.h"
 #include "platform/WorkspaceWindows.h"
 
 #include "platform/linux/AtSpiAccessibility.h"
@@ -20,6 +21,7 @@
 #include "platform/linux/LinuxNetworkPathMonitor.h"
 #include "platform/linux/LinuxPermissionProbe.h"
 #include "platform/linux/LinuxSystemFacts.h"
+#include "platform/linux/LogindPowerEvents.h"
 #include "platform/linux/ProcProcessSessionFacts.h"
 #include "platform/linux/PulseAudioDeviceSystem.h"
 #include "platform/linux/QtScreenLayout.h"
@@ -42,6 +44,7 @@
 #include "platform/testing/FakeProcessSessionFacts.h"
 #include "platform/testing/FakeScreenLayout.h"
 #include "platform/testing/FakeSystemFacts.h"
+#include "platform/testing/FakeSystemPowerEvents.h"
 #include "platform/testing/FakeWorkspaceWindows.h"
 #include "platform/testing/InMemoryKeychain.h"
 #include "platform/testing/InMemoryPasteboard.h"
@@ -72,6 +75,7 @@ std::unique_ptr<PlatformServices> makePlatformServices(PlatformBackend backend)
         services->overlayWindows = std::make_unique<X11OverlayWindows>();
         services->processSessionFacts = std::make_unique<ProcProcessSessionFacts>();
         services->loginItem = std::make_unique<XdgAutostartLoginItem>();
+        services->systemPowerEvents = std::make_unique<LogindPowerEvents>();
         break;
     case PlatformBackend::Fake:
         services->keychain = std::make_unique<InMemoryKeychain>();
@@ -90,6 +94,7 @@ std::unique_ptr<PlatformServices> makePlatformServices(PlatformBackend backend)
         services->overlayWindows = std::make_unique<FakeOverlayWindows>();
         services->processSessionFacts = std::make_unique<FakeProcessSessionFacts>();
         services->loginItem = std::make_unique<FakeLoginItem>();
+        services->systemPowerEvents = std::make_unique<FakeSystemPowerEvents>();
         break;
     }
     services->audioCapture = makeAudioCaptureBackend(backend);

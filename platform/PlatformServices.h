@@ -19,6 +19,7 @@ class PrimarySelection;
 class ProcessSessionFacts;
 class ScreenLayout;
 class SystemFacts;
+class SystemPowerEvents;
 class SystemSettingsOpener;
 class UrlOpener;
 class WorkspaceWindows;
@@ -46,6 +47,7 @@ struct PlatformServices
     std::unique_ptr<OverlayWindows> overlayWindows;
     std::unique_ptr<ProcessSessionFacts> processSessionFacts;
     std::unique_ptr<LoginItem> loginItem;
+    std::unique_ptr<SystemPowerEvents> systemPowerEvents;
 
     ~PlatformServices();
 };

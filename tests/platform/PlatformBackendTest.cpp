@@ -5,7 +5,10 @@
 #include "platform/PermissionProbe.h"
 #include "platform/PlatformServices.h"
 #include "platform/SystemSettingsOpener.h"
+#include "platform/testing/FakeSystemPowerEvents.h"
 #include "tests/support/TestEnvironment.h"
+
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -39,11 +42,19 @@ TEST(PlatformBackendTest, FakeServicesAreComplete)
     ASSERT_NE(services->systemFacts, nullptr);
     ASSERT_NE(services->processSessionFacts, nullptr);
     ASSERT_NE(services->loginItem, nullptr);
+    auto *powerEvents = dynamic_cast<FakeSystemPowerEvents *>(services->systemPowerEvents.get());
+    ASSERT_NE(powerEvents, nullptr);
     EXPECT_FALSE(services->loginItem->isEnabled()) << "a fake login item leaves the test machine's autostart alone";
     EXPECT_EQ(services->keychain->add(QStringLiteral("s"), QStringLiteral("a"), "v"), KeychainStatus::Success);
     EXPECT_EQ(services->pasteboard->itemCount(), 0);
     EXPECT_TRUE(services->permissionProbe->accessibilityTrusted()) << "a headless run may type";
     EXPECT_TRUE(services->settingsOpener->open(SystemSettingsOpener::Pane::Microphone));
+    QSignalSpy willSleep(powerEvents, &SystemPowerEvents::willSleep);
+    powerEvents->sleep();
+    EXPECT_EQ(willSleep.count(), 0) << "nothing is announced before start()";
+    powerEvents->start();
+    powerEvents->sleep();
+    EXPECT_EQ(willSleep.count(), 1);
 
     const std::unique_ptr<NetworkPathMonitor> monitor = makeNetworkPathMonitor(PlatformBackend::Fake);
     ASSERT_NE(monitor, nullptr);
