@@ -1,11 +1,15 @@
-// The program's entry. Until the application shell stands, it reads its configuration, reports
-// what it would run with and exits.
-#include "services/AppConfiguration.h"
-#include "services/AppDomainKey.h"
-
+// The program's entry: one instance per user (a second one hands its URLs or a reopen request to
+// the first and leaves), then the application delegate over the platform's services.
+#include "app/AppDelegate.h"
+#include "app/LaunchArguments.h"
+#include "app/SingleInstanceChannel.h"
+#include "input/hotkeys/QtHotkeyScheduler.h"
 #include "platform/PlatformBackend.h"
+#include "platform/PlatformServices.h"
+#include "services/AppConfiguration.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -14,6 +18,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vendral"));
     QApplication::setApplicationVersion(QStringLiteral(VENDRAL_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("vendral"));
+    // The program lives in the tray: closing its windows does not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     std::optional<AppConfiguration> configuration;
     try {
@@ -22,11 +29,33 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "vendral: %s\n", qPrintable(error.localizedDescription()));
         return 1;
     }
-    const QString service = configuration->selectedDomains().value(AppDomainKey::asrApiKey, QStringLiteral("(not configured)"));
-    std::printf("Vendral %s\n", VENDRAL_VERSION);
-    std::printf("platform backend: %s\n", qPrintable(platformBackendName(platformBackendFromEnvironment())));
-    std::printf("environment: %s\n", qPrintable(configuration->environment.description()));
-    std::printf("service: %s\n", qPrintable(service));
-    std::printf("The application shell is not built yet; exiting.\n");
-    return 0;
+
+    const LaunchArguments arguments = LaunchArguments::parse(QApplication::arguments());
+    SingleInstanceChannel instance;
+    if (!instance.listenOrForward(arguments.urls))
+        return 0;
+
+    const std::unique_ptr<PlatformServices> platform = makePlatformServices(platformBackendFromEnvironment());
+    AppDelegate delegate(*platform, std::move(*configuration), std::make_shared<QtHotkeyScheduler>());
+
+    QObject::connect(&instance, &SingleInstanceChannel::urlsOpened, &delegate, &AppDelegate::openURLs);
+    QObject::connect(&instance, &SingleInstanceChannel::reopenRequested, &delegate,
+                     [&delegate] { delegate.applicationShouldHandleReopen(); });
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &delegate, [&delegate](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            delegate.applicationDidBecomeActive();
+    });
+    QObject::connect(&delegate, &AppDelegate::terminationRequested, &app, [&delegate] {
+        if (!delegate.applicationShouldTerminate())
+            return;
+        delegate.applicationWillTerminate();
+        QApplication::quit();
+    });
+
+    QTimer::singleShot(0, &delegate, [&delegate, urls = arguments.parsedUrls()] {
+        delegate.applicationDidFinishLaunching();
+        if (!urls.isEmpty())
+            delegate.openURLs(urls);
+    });
+    return app.exec();
 }

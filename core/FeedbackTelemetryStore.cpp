@@ -74,6 +74,7 @@ void FeedbackTelemetryStore::record(const QString &category, const QString &name
     }
     std::lock_guard lock(m_lock);
     m_events.append(std::move(event));
+    ++m_recordedCount;
     if (m_events.size() > maxStoredEvents)
         m_events.remove(0, m_events.size() - maxStoredEvents);
 }
@@ -107,4 +108,19 @@ void FeedbackTelemetryStore::clear()
 {
     std::lock_guard lock(m_lock);
     m_events.clear();
+}
+
+quint64 FeedbackTelemetryStore::recordedCount() const
+{
+    std::lock_guard lock(m_lock);
+    return m_recordedCount;
+}
+
+void FeedbackTelemetryStore::removeEventsRecordedBefore(quint64 mark)
+{
+    std::lock_guard lock(m_lock);
+    // The stored events are the newest ones; those recorded at or after the mark are at the end.
+    const quint64 keep = m_recordedCount - std::min(mark, m_recordedCount);
+    if (quint64(m_events.size()) > keep)
+        m_events.remove(0, m_events.size() - qsizetype(keep));
 }

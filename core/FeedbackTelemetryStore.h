@@ -53,12 +53,18 @@ public:
     Export exportJSON(bool clearing, int limit, int maxBytes);
     // Drops every stored event.
     void clear();
+    // How many events were recorded so far, ever: a mark for removeEventsRecordedBefore().
+    quint64 recordedCount() const;
+    // Drops the events recorded before `mark` (a recordedCount() read earlier); those recorded
+    // since stay.
+    void removeEventsRecordedBefore(quint64 mark);
 
     // Every stored event, oldest first.
     QList<Event> events() const;
 
 private:
     Clock m_clock;
-    mutable std::mutex m_lock; // guards m_events only
+    mutable std::mutex m_lock; // guards m_events and m_recordedCount
     QList<Event> m_events;
+    quint64 m_recordedCount = 0;
 };

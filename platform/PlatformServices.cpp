@@ -31,6 +31,7 @@
 #include "platform/linux/X11OverlayWindows.h"
 #include "platform/linux/X11PrimarySelection.h"
 #include "platform/linux/X11WorkspaceWindows.h"
+#include "platform/linux/XTestKeySynthesizer.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "platform/testing/FakeAccessibility.h"
 #include "platform/testing/FakeAudioDeviceSystem.h"
@@ -48,6 +49,7 @@
 #include "platform/testing/FakeWorkspaceWindows.h"
 #include "platform/testing/InMemoryKeychain.h"
 #include "platform/testing/InMemoryPasteboard.h"
+#include "platform/testing/RecordingKeySynthesizer.h"
 #include "platform/testing/RecordingSettingsOpener.h"
 #include "platform/testing/RecordingUrlOpener.h"
 
@@ -68,6 +70,7 @@ std::unique_ptr<PlatformServices> makePlatformServices(PlatformBackend backend)
         services->workspaceWindows = std::make_unique<X11WorkspaceWindows>();
         services->systemFacts = std::make_unique<LinuxSystemFacts>();
         services->globalKeyboard = std::make_unique<X11GlobalKeyboard>();
+        services->keySynthesizer = std::make_unique<XTestKeySynthesizer>();
         services->keyboardInputSources = std::make_unique<X11KeyboardInputSources>();
         services->accessibility = std::make_unique<AtSpiAccessibility>();
         services->primarySelection = std::make_unique<X11PrimarySelection>();
@@ -87,6 +90,7 @@ std::unique_ptr<PlatformServices> makePlatformServices(PlatformBackend backend)
         services->workspaceWindows = std::make_unique<FakeWorkspaceWindows>();
         services->systemFacts = std::make_unique<FakeSystemFacts>();
         services->globalKeyboard = std::make_unique<FakeGlobalKeyboard>();
+        services->keySynthesizer = std::make_unique<RecordingKeySynthesizer>();
         services->keyboardInputSources = std::make_unique<FakeKeyboardInputSources>();
         services->accessibility = std::make_unique<FakeAccessibility>();
         services->primarySelection = std::make_unique<FakePrimarySelection>();

@@ -9,6 +9,7 @@ class AudioCaptureBackend;
 class AudioDeviceSystem;
 class GlobalKeyboard;
 class Keychain;
+class KeySynthesizer;
 class KeyboardInputSources;
 class LoginItem;
 class NetworkPathMonitor;
@@ -40,6 +41,7 @@ struct PlatformServices
     std::unique_ptr<WorkspaceWindows> workspaceWindows;
     std::unique_ptr<SystemFacts> systemFacts;
     std::unique_ptr<GlobalKeyboard> globalKeyboard;
+    std::unique_ptr<KeySynthesizer> keySynthesizer;
     std::unique_ptr<KeyboardInputSources> keyboardInputSources;
     std::unique_ptr<Accessibility> accessibility;
     std::unique_ptr<PrimarySelection> primarySelection;

@@ -15,8 +15,12 @@ QUrl recognitionBaseURL(const char *missingDomainMessage)
 {
     const std::optional<QString> domain = OrvDomainManager::shared().getDomain(AppDomainKey::asrApiKey);
     const QUrl url = domain ? QUrl(*domain, QUrl::StrictMode) : QUrl();
-    if (!url.isValid() || url.isRelative())
-        qFatal("%s", missingDomainMessage);
+    if (!url.isValid() || url.isRelative()) {
+        // The route probes and the diagnostics then have nothing to reach and fail; the program
+        // goes on (the requests of that domain fail with their own errors).
+        qCritical("%s", missingDomainMessage);
+        return QUrl();
+    }
     return appendingPathSegments(url, QStringLiteral("agent-asr"));
 }
 

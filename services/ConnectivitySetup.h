@@ -21,8 +21,8 @@ class SettingsStore;
 namespace ConnectivitySetup {
 
 // The recognition service's base: the "asrApiKey" domain of the current environment with the
-// segment "agent-asr" appended. The domain table is part of the program, so a missing or
-// unparsable domain stops the process with `missingDomainMessage`.
+// segment "agent-asr" appended. A missing or unparsable domain (a configuration error) is logged
+// with `missingDomainMessage` and gives an empty URL.
 QUrl recognitionBaseURL(const char *missingDomainMessage);
 
 // The settings' update channel while the store lives; "App Store" once it is gone.

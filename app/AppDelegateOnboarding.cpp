@@ -1,0 +1,122 @@
+// The onboarding window: made where the dashboard was, closed for completion (the dashboard then
+// opens where onboarding was) or abandoned by the user (the application quits).
+#include "app/AppDelegate.h"
+
+#include "app/AppEnvironment.h"
+#include "core/SettingsStore.h"
+#include "input/hotkeys/HotkeyScheduler.h"
+#include "platform/PlatformServices.h"
+#include "ui/shell/DashboardWindow.h"
+#include "ui/shell/OnboardingWindow.h"
+
+#include <QDebug>
+
+namespace {
+
+void debugLine(const QString &line)
+{
+    qInfo().noquote() << QStringLiteral("🔧 [DEBUG] ") + line;
+}
+
+// What onboarding's practice step may leave as the custom polishing instruction.
+const QStringList onboardingTemporaryInstructions{
+    QStringLiteral("帮我翻译成英文"),
+    QStringLiteral("帮我润色这段话，让它更专业"),
+    QStringLiteral("总结提取关键信息生成摘要"),
+};
+
+} // namespace
+
+void AppDelegate::createOnboardingWindow()
+{
+    debugLine(QStringLiteral("开始创建新手引导窗口"));
+    auto *window = new OnboardingWindow(*m_platform.screenLayout);
+    if (const std::optional<QRect> snapshot = std::exchange(m_settingsWindowFrameSnapshotForOnboarding, std::nullopt))
+        window->centerOn(*snapshot);
+    else
+        window->centerOnActiveScreen();
+    QPointer<AppDelegate> self(this);
+    window->setShouldClose([self] { return !self || self->onboardingWindowShouldClose(); });
+    delete m_onboardingWindow.data();
+    m_onboardingWindow = window;
+    window->show();
+    window->raise();
+    window->activateWindow();
+    debugLine(QStringLiteral("新手引导窗口创建完成"));
+}
+
+// Called when onboarding finished or was skipped.
+void AppDelegate::closeOnboardingWindow()
+{
+    QPointer<AppDelegate> self(this);
+    m_scheduler->post([self] {
+        if (!self)
+            return;
+        if (!self->m_onboardingWindow) {
+            debugLine(QStringLiteral("closeOnboardingWindow: 没有需要关闭的新手引导窗口"));
+            return;
+        }
+        debugLine(QStringLiteral("closeOnboardingWindow: 执行窗口关闭"));
+        self->m_onboardingWindowFrameSnapshot = self->m_onboardingWindow->frameGeometry();
+        if (!self->m_onboardingWindow->isVisible()) {
+            debugLine(QStringLiteral("closeOnboardingWindow: 窗口已不可见，直接清理引用"));
+            self->m_onboardingWindow->setShouldClose({});
+            self->m_onboardingWindow->deleteLater();
+            self->m_onboardingWindow.clear();
+            self->presentSettingsAfterOnboardingIfNeeded();
+            return;
+        }
+        self->m_onboardingClosingForCompletion = true;
+        self->m_onboardingWindow->close();
+        self->m_onboardingClosingForCompletion = false;
+        self->m_scheduler->post([self] {
+            if (self)
+                self->presentSettingsAfterOnboardingIfNeeded();
+        });
+    });
+}
+
+void AppDelegate::presentSettingsAfterOnboardingIfNeeded()
+{
+    const std::optional<QString> userID = signedInUserID();
+    if (!m_shouldPresentSettingsAfterOnboarding || !userID || requiresOnboarding(*userID))
+        return;
+    m_shouldPresentSettingsAfterOnboarding = false;
+    showSettingsWindow(true, false);
+}
+
+// A close for completion goes ahead; a close by the user abandons onboarding and quits.
+bool AppDelegate::onboardingWindowShouldClose()
+{
+    debugLine(QStringLiteral("windowShouldClose: 新手引导窗口尝试关闭"));
+    QPointer<OnboardingWindow> window = m_onboardingWindow;
+    if (window) {
+        window->setShouldClose({});
+        window->deleteLater();
+    }
+    m_onboardingWindow.clear();
+    if (m_isTerminating)
+        return true;
+    clearOnboardingTemporaryInstruction();
+    if (m_onboardingClosingForCompletion) {
+        debugLine(QStringLiteral("windowShouldClose: 引导完成，允许关闭并展示主面板"));
+        return true;
+    }
+    m_shouldPresentSettingsAfterOnboarding = false;
+    QPointer<AppDelegate> self(this);
+    m_scheduler->post([self] {
+        if (self)
+            Q_EMIT self->terminationRequested();
+    });
+    return false;
+}
+
+void AppDelegate::clearOnboardingTemporaryInstruction()
+{
+    m_appEnvironment->settingsStore->update([](VozoZovurido &settings) {
+        if (onboardingTemporaryInstructions.contains(settings.polisherCustomInstruction)) {
+            debugLine(QStringLiteral("清理新手引导期间的临时润色指令"));
+            settings.polisherCustomInstruction.clear();
+        }
+    });
+}

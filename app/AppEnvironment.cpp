@@ -1,0 +1,329 @@
+#include "app/AppEnvironment.h"
+
+#include "account/UserAuthManager.h"
+#include "account/UserAuthService.h"
+#include "account/UserAuthSessionAuthority.h"
+#include "app/AppClientConfigService.h"
+#include "audio/AudioCaptureController.h"
+#include "audio/AudioInputDeviceManager.h"
+#include "audio/SystemAudioMuteController.h"
+#include "audio/VADConfiguration.h"
+#include "audio/VoiceActivityDetector.h"
+#include "core/DebugTracer.h"
+#include "core/DeviceIdentifier.h"
+#include "core/FeedbackTelemetryStore.h"
+#include "core/KeychainService.h"
+#include "core/NotificationCenter.h"
+#include "core/PermissionMonitor.h"
+#include "core/SettingsStore.h"
+#include "core/UsageAnalyticsService.h"
+#include "core/UserDefaults.h"
+#include "dashboard/DashboardWindowCloseInterceptionController.h"
+#include "dashboard/DictionaryDraftRuntimeStore.h"
+#include "dictation/RodaRetryCenter.h"
+#include "feedback/AppFeedbackService.h"
+#include "feedback/AutoFeedbackTracker.h"
+#include "feedback/PendingResultFeedbackStore.h"
+#include "feedback/ResultFeedbackManager.h"
+#include "input/context/DictationContextCollector.h"
+#include "input/hotkeys/HotkeyManager.h"
+#include "input/output/RemotePolisher.h"
+#include "input/output/TaskAgentController.h"
+#include "input/output/TextInjector.h"
+#include "input/output/TextPolisher.h"
+#include "input/output/VoiceAgentController.h"
+#include "meeting/MeetingChatController.h"
+#include "meeting/MeetingMonitor.h"
+#include "meeting/MeetingServiceClient.h"
+#include "overlays/RecordingViewModel.h"
+#include "personas/PersonaCacheStore.h"
+#include "personas/PersonaCoordinator.h"
+#include "personas/PersonaHttpRequest.h"
+#include "personas/PersonaSelectionService.h"
+#include "personas/RemotePersonaRepository.h"
+#include "personas/UserPreferenceCoordinator.h"
+#include "personas/UserPreferenceService.h"
+#include "platform/AudioCaptureBackend.h"
+#include "platform/AudioCaptureStream.h"
+#include "platform/HttpAnalyticsReporter.h"
+#include "platform/NetworkPathMonitor.h"
+#include "platform/PlatformServices.h"
+#include "referral/FissionService.h"
+#include "referral/FissionStore.h"
+#include "services/AppNetworkConfig.h"
+#include "services/ConnectivityMonitor.h"
+#include "services/ConnectivitySetup.h"
+#include "services/NetworkDiagnosticsService.h"
+#include "services/NetworkSelector.h"
+#include "services/NetworkSessionFactory.h"
+#include "services/SessionAuthority.h"
+#include "services/TranscribeHistoryService.h"
+#include "services/UsageStatsService.h"
+#include "speech/ASRClient.h"
+#include "speech/ASRStreamingClipTranscriber.h"
+#include "speech/ASRStreamingPreviewClient.h"
+#include "speech/OfflineRecordingStore.h"
+#include "speech/UserAuthManagerSignInState.h"
+#include "ui/overlays/FloatingPanelController.h"
+#include "ui/overlays/HandsFreeToastController.h"
+#include "ui/overlays/MeetingPromptController.h"
+#include "ui/overlays/OverlayScreens.h"
+#include "ui/overlays/PersonaToastController.h"
+#include "ui/widgets/TimerSource.h"
+#include "usage/UsageDashboardViewModel.h"
+#include "usage/UsageStatsRefreshCoordinator.h"
+#include "usage/UsageStore.h"
+
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QStandardPaths>
+
+namespace {
+
+RodaLogger categoryLogger(const char *category)
+{
+    return RodaLogger(QString::fromLatin1(category));
+}
+
+// The analytics vendor's application id: eight decimal digits.
+constexpr const char *analyticsAppID = "20241107";
+
+UsageAnalyticsService::Configuration analyticsConfiguration(const AppConfiguration &configuration, const QString &deviceID)
+{
+    UsageAnalyticsService::Configuration analytics;
+    analytics.appID = QString::fromLatin1(analyticsAppID);
+    analytics.channel = QStringLiteral("App Store");
+    analytics.reportHost = configuration.analyticsReportHost;
+    analytics.abTestHost = configuration.analyticsABTestHost;
+    analytics.enableDebugLog = false;
+    analytics.enableEncryption = true;
+    analytics.customHeaders = {{QStringLiteral("platform"), QStringLiteral("macos")}, {QStringLiteral("device_id"), deviceID}};
+    return analytics;
+}
+
+} // namespace
+
+AppEnvironment::AppEnvironment(PlatformServices &platform, AppConfiguration configuration,
+                               std::shared_ptr<HotkeyScheduler> scheduler, AnalyticsReporter *analyticsReporter)
+    : logger(categoryLogger("app"))
+    , m_platform(platform)
+    , m_configuration(std::move(configuration))
+    , m_scheduler(std::move(scheduler))
+{
+    makeCoreServices(analyticsReporter);
+    makeAccountServices();
+    makeSpeechAndInputServices();
+    makeOverlays();
+    makeUsageAndSupportServices();
+    runStartupWiring();
+}
+
+AppEnvironment::~AppEnvironment()
+{
+    for (const QMetaObject::Connection &connection : m_cancellables)
+        QObject::disconnect(connection);
+    NetworkSelector::shared().configure(NetworkSelector::Configuration{});
+    if (SessionAuthority::current() == sessionAuthority)
+        SessionAuthority::setCurrent({});
+}
+
+// The keychain, the capsule's model, the device id, analytics, the client configuration, the
+// networking library and the settings, in this order: the device id goes into the analytics
+// headers, analytics receives the request layer's failure events, and every client after the
+// network set-up may send.
+void AppEnvironment::makeCoreServices(AnalyticsReporter *givenReporter)
+{
+    defaults = std::make_unique<UserDefaults>(UserDefaults::standardFilePath());
+    keychain = std::make_unique<KeychainService>(*m_platform.keychain, QStringLiteral("com.kesto.agent"));
+    recordingViewModel = std::make_unique<RecordingViewModel>();
+    dashboardWindowCloseInterceptionController = std::make_unique<DashboardWindowCloseInterceptionController>();
+    dictionaryDraftRuntimeStore = std::make_unique<DictionaryDraftRuntimeStore>();
+    deviceID = resolveDeviceIdentifier(*keychain);
+    if (!givenReporter) {
+        analyticsNetwork = std::make_unique<QNetworkAccessManager>();
+        analyticsReporter = std::make_unique<HttpAnalyticsReporter>(
+            analyticsNetwork.get(), QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+    }
+    analyticsService = std::make_shared<UsageAnalyticsService>(analyticsConfiguration(m_configuration, deviceID),
+                                                               givenReporter ? *givenReporter : *analyticsReporter,
+                                                               categoryLogger("analytics"));
+    appClientConfigService = std::make_shared<AppClientConfigService>();
+    AppNetworkConfig::setupNetwork(analyticsService, m_configuration);
+    // Said once at start-up; the route selector and the diagnostics say it again when they probe.
+    if (ConnectivitySetup::recognitionBaseURL("Missing asrApiKey domain for network selector.").isEmpty())
+        logger.error(QStringLiteral("No \"asrApiKey\" domain in the environment %1: recognition will not work")
+                         .arg(m_configuration.environment.description()));
+    settingsStore = std::make_unique<SettingsStore>(*defaults, *keychain, &UserPreferenceCoordinator::normalizedHotwordEntries);
+    dictationContextCollector = std::make_unique<DictationContextCollector>(
+        DictationContextCollector::Services{*m_platform.accessibility, *m_platform.pasteboard, *m_platform.primarySelection,
+                                            *m_platform.keySynthesizer, *m_platform.workspaceWindows, *m_platform.permissionProbe,
+                                            *m_platform.systemFacts},
+        *settingsStore);
+    agentUserSourceID = UserAuthService::agentUserSourceID();
+}
+
+// Sign-in, referral, meetings, hot words and personas. The request layer refreshes expired
+// tokens through the sign-in manager.
+void AppEnvironment::makeAccountServices()
+{
+    fissionService = std::make_shared<FissionService>();
+    authManager = std::make_unique<UserAuthManager>(*keychain, *defaults, UserAuthService::create(m_configuration),
+                                                    fissionService, categoryLogger("auth"), analyticsService, deviceID,
+                                                    QStringLiteral("pellin"));
+    sessionAuthority = std::make_shared<UserAuthSessionAuthority>(*authManager);
+    SessionAuthority::setCurrent(sessionAuthority);
+    // The sign-in manager outlives the store: a handle that does not own it.
+    fissionStore = std::make_unique<FissionStore>(
+        std::shared_ptr<FissionSessionAccess>(std::shared_ptr<void>(), authManager.get()), fissionService,
+        categoryLogger("fission.store"));
+    const auto sessions = std::make_shared<UserAuthManagerSignInState>(*authManager);
+    meetingServiceClient = std::make_unique<MeetingServiceClient>(*authManager);
+    userPreferenceService = std::make_shared<UserPreferenceService>(categoryLogger("userprefs.api"));
+    userPreferences = std::make_unique<UserPreferenceCoordinator>(userPreferenceService, *settingsStore, sessions,
+                                                                  categoryLogger("userprefs"));
+    personaHttpRequest = std::make_shared<PersonaHttpRequest>();
+    personaCacheStore = std::make_unique<PersonaCacheStore>(*defaults, QStringLiteral("rode_verizoz_ezido_vari"),
+                                                            QStringLiteral("rode_verizoz_ezido_vari_"));
+    personaCoordinator = std::make_unique<PersonaCoordinator>(
+        std::make_shared<RemotePersonaRepository>(personaHttpRequest, sessions), *settingsStore, sessions, *personaCacheStore,
+        PersonaConfigMapper(), PersonaInputValidator(), categoryLogger("persona"));
+    personaSelectionService = std::make_unique<PersonaSelectionService>(*settingsStore, *personaCoordinator);
+}
+
+// Capture, shortcuts, recognition, polishing and delivery.
+void AppEnvironment::makeSpeechAndInputServices()
+{
+    voiceActivityDetector = std::make_unique<VoiceActivityDetector>(VADConfiguration::fromSettings(settingsStore->settings()));
+    hotkeyManager = std::make_unique<HotkeyManager>(*m_platform.globalKeyboard, *m_platform.keyboardInputSources,
+                                                    categoryLogger("hotkey"), m_scheduler);
+    AudioCaptureBackend &capture = *m_platform.audioCapture;
+    audioController = std::make_unique<AudioCaptureController>(
+        capture, *voiceActivityDetector, categoryLogger("audio"),
+        AudioCaptureDeviceLookup{[&capture](const QString &uid) { return capture.openStream(uid) != nullptr; },
+                                 [&capture]() -> std::optional<QString> {
+                                     const std::unique_ptr<AudioCaptureStream> stream = capture.openStream(std::nullopt);
+                                     return stream ? std::optional(stream->deviceName()) : std::nullopt;
+                                 }});
+    audioInputDeviceManager = std::make_unique<AudioInputDeviceManager>(*m_platform.audioDevices);
+    systemAudioMuteController = std::make_unique<SystemAudioMuteController>(*m_platform.audioDevices, *defaults);
+    // One store of kept recordings, shared by the recognition client, the dictation and the retry
+    // centre, so that an index written by one never drops what another wrote.
+    offlineRecordingStore = std::make_shared<OfflineRecordingStore>();
+    streamingClient = std::make_unique<ASRStreamingPreviewClient>(NetworkSessionFactory::followingSharedSelector,
+                                                                  categoryLogger("asr"));
+    asrClient = std::make_unique<ASRClient>(*settingsStore, std::make_shared<UserAuthManagerSignInState>(*authManager),
+                                            categoryLogger("asr"), deviceID, offlineRecordingStore,
+                                            std::make_shared<ASRStreamingClipTranscriber>(ASRStreamingPreviewClient(
+                                                NetworkSessionFactory::followingSharedSelector, categoryLogger("asr"))));
+    textPolisher = std::make_unique<TextPolisher>(*settingsStore);
+    remotePolisher = std::make_unique<RemotePolisher>(*settingsStore, NetworkSessionFactory::followingSharedSelector());
+    taskAgentController = std::make_unique<TaskAgentController>(*settingsStore, NetworkSessionFactory::followingSharedSelector());
+    textInjector = std::make_unique<TextInjector>(*m_platform.pasteboard, *m_platform.workspaceWindows,
+                                                  *m_platform.keySynthesizer);
+}
+
+// The capsule, the toasts and the route selector's configuration (whose callbacks reach the
+// telemetry store).
+void AppEnvironment::makeOverlays()
+{
+    timers = std::make_unique<EventLoopTimerSource>();
+    overlayScreens = std::make_unique<OverlayScreens>(*m_platform.screenLayout);
+    floatingPanelController = std::make_unique<FloatingPanelController>(*recordingViewModel, *overlayScreens,
+                                                                        *m_platform.overlayWindows, *timers);
+    QPointer<FloatingPanelController> panel(floatingPanelController.get());
+    handsFreeToastController = std::make_unique<HandsFreeToastController>(
+        *overlayScreens, *m_platform.overlayWindows, *m_platform.pasteboard, *timers,
+        [panel]() -> std::optional<QRectF> { return panel ? panel->visibleFrame() : std::nullopt; });
+    personaToastController = std::make_unique<PersonaToastController>(*overlayScreens, *m_platform.overlayWindows, *timers);
+    autoFeedbackTracker = std::make_unique<AutoFeedbackTracker>(categoryLogger("auto.feedback"),
+                                                                AutoFeedbackTracker::Configuration{});
+    feedbackTelemetry = std::make_shared<FeedbackTelemetryStore>();
+    QPointer<UserAuthManager> auth(authManager.get());
+    // The selector reports failures from its own threads; the tracker guards itself, and lives
+    // until the selector's configuration is replaced in the destructor.
+    AutoFeedbackTracker *tracker = autoFeedbackTracker.get();
+    NetworkSelector::shared().configure(ConnectivitySetup::selectorConfiguration(
+        settingsStore.get(),
+        [auth]() -> std::optional<QString> { return auth ? auth->authorizationHeaderValue() : std::nullopt; },
+        [tracker](const QString &source) { tracker->recordFailure(source); }, feedbackTelemetry));
+}
+
+// Meetings, voice commands, usage, connectivity, the retry centre, the tracer and permissions.
+void AppEnvironment::makeUsageAndSupportServices()
+{
+    meetingMonitor = std::make_unique<MeetingMonitor>(*settingsStore, *dictationContextCollector, categoryLogger("meeting"));
+    meetingPromptController = std::make_unique<MeetingPromptController>();
+    meetingChatController = std::make_unique<MeetingChatController>(*meetingServiceClient);
+    voiceAgentController = std::make_unique<VoiceAgentController>(
+        VoiceAgentController::Services{*remotePolisher, *textInjector, *dictationContextCollector, *m_platform.workspaceWindows});
+    usageStore = std::make_unique<UsageStore>(*defaults, deviceID);
+    connectivityMonitor = std::make_unique<ConnectivityMonitor>(makeNetworkPathMonitor(m_platform.backend));
+    networkDiagnosticsService = ConnectivitySetup::makeDiagnosticsService(settingsStore.get(), NetworkSelector::shared(),
+                                                                          *connectivityMonitor, m_platform.backend);
+    retryCenter = std::make_unique<RodaRetryCenter>(*offlineRecordingStore, *usageStore);
+    usageHistoryService = std::make_shared<TranscribeHistoryService>(categoryLogger("usage.history"));
+    usageStatsService = std::make_shared<UsageStatsService>(categoryLogger("usage.dashboard"));
+    usageStatsRefresh = std::make_unique<UsageStatsRefreshCoordinator>();
+    usageDashboardViewModel = std::make_unique<UsageDashboardViewModel>(*usageStore, usageHistoryService, usageStatsService,
+                                                                        categoryLogger("usage.dashboard"));
+    debugTracer = std::make_unique<DebugTracer>(deviceID, categoryLogger("debug"));
+    feedbackService = std::make_unique<AppFeedbackService>(*authManager, *settingsStore, deviceID,
+                                                           categoryLogger("feedback.service"), analyticsService);
+    pendingResultFeedbackStore = std::make_unique<PendingResultFeedbackStore>();
+    resultFeedbackManager = std::make_unique<ResultFeedbackManager>(
+        *feedbackService, *pendingResultFeedbackStore, *authManager, *connectivityMonitor, *networkDiagnosticsService,
+        *feedbackTelemetry, analyticsService, categoryLogger("feedback.result"));
+    permissionMonitor = std::make_unique<PermissionMonitor>(*m_platform.permissionProbe);
+}
+
+DictationEnvironment AppEnvironment::dictationEnvironment()
+{
+    QPointer<AppEnvironment> self(this);
+    return DictationEnvironment{
+        .settingsStore = *settingsStore,
+        .authManager = *authManager,
+        .defaults = *defaults,
+        .notificationCenter = NotificationCenter::defaultCenter(),
+        .audioController = *audioController,
+        .audioInputDeviceManager = *audioInputDeviceManager,
+        .audioDeviceSystem = *m_platform.audioDevices,
+        .systemAudioMute = *systemAudioMuteController,
+        .hotkeyManager = *hotkeyManager,
+        .workspaceWindows = *m_platform.workspaceWindows,
+        .asrClient = *asrClient,
+        .streamingClient = *streamingClient,
+        .offlineStore = *offlineRecordingStore,
+        .retryCenter = *retryCenter,
+        .historyService = *usageHistoryService,
+        .contextCollector = *dictationContextCollector,
+        .voiceAgent = *voiceAgentController,
+        .textInjector = *textInjector,
+        .textPolisher = *textPolisher,
+        .remotePolisher = *remotePolisher,
+        .usageStore = *usageStore,
+        .statsRefresh = *usageStatsRefresh,
+        .recordingViewModel = *recordingViewModel,
+        .capsulePanel = *floatingPanelController,
+        .handsFreeToast = *handsFreeToastController,
+        .noticeToast = *personaToastController,
+        .meetingMonitor = *meetingMonitor,
+        .tracer = *debugTracer,
+        .telemetry = *feedbackTelemetry,
+        .analytics = *analyticsService,
+        .networkSelector = NetworkSelector::shared(),
+        .connectivity = *connectivityMonitor,
+        .logger = categoryLogger("dictation"),
+        .deviceID = deviceID,
+        .scheduler = m_scheduler,
+        .submitImmediateWSFeedback =
+            [self](const QString &reason, const QString &sessionID, const QString &requestID) {
+                if (self)
+                    self->submitImmediateWSFeedback(reason, sessionID, requestID);
+            },
+        .refreshReferralStatus =
+            [self] {
+                if (self)
+                    self->startReferralStatusRefresh();
+            },
+    };
+}

@@ -1,0 +1,245 @@
+#pragma once
+
+#include "account/UserAuthManager.h"
+#include "async/TaskHandle.h"
+#include "core/PersonaConfig.h"
+#include "core/RodaLogger.h"
+#include "core/VozoZovurido.h"
+#include "dictation/DictationEnvironment.h"
+#include "services/AppConfiguration.h"
+
+#include <QDateTime>
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ASRClient;
+class AppFeedbackService;
+class AutoFeedbackTracker;
+class DashboardWindowCloseInterceptionController;
+class DictionaryDraftRuntimeStore;
+class FissionStore;
+class PendingResultFeedbackStore;
+class ResultFeedbackManager;
+class ASRStreamingPreviewClient;
+class AppClientConfigService;
+class AudioCaptureController;
+class AudioInputDeviceManager;
+class ConnectivityMonitor;
+class DebugTracer;
+class DictationContextCollector;
+class FeedbackTelemetryStore;
+class FissionService;
+class FloatingPanelController;
+class HandsFreeToastController;
+class HotkeyManager;
+class HotkeyScheduler;
+class KeychainService;
+class MeetingChatController;
+class MeetingMonitor;
+class MeetingPromptController;
+class MeetingServiceClient;
+class NetworkDiagnosticsService;
+class OfflineRecordingStore;
+class OverlayScreens;
+class PermissionMonitor;
+class PersonaCacheStore;
+class PersonaCoordinator;
+class PersonaHttpRequest;
+class PersonaSelectionService;
+class PersonaToastController;
+class QNetworkAccessManager;
+class RecordingViewModel;
+class RemotePolisher;
+class RodaRetryCenter;
+class SessionAuthority;
+class SettingsStore;
+class SystemAudioMuteController;
+class TaskAgentController;
+class TextInjector;
+class TextPolisher;
+class TimerSource;
+class TranscribeHistoryService;
+class AnalyticsReporter;
+class UsageAnalyticsService;
+class UsageDashboardViewModel;
+class UsageStatsRefreshCoordinator;
+class UsageStatsService;
+class UsageStore;
+class UserAuthService;
+class UserDefaults;
+class UserPreferenceCoordinator;
+class UserPreferenceService;
+class VoiceActivityDetector;
+class VoiceAgentController;
+struct PlatformServices;
+struct UserAuthState;
+
+// The one object per process that builds, holds and wires every service of the program. The
+// application delegate makes it first; everything else reaches the services through it. The
+// platform services (real ones on a desktop, fakes in tests), the configuration and the clock of
+// the delays are handed in, so that tests build the same program over fakes. Main thread.
+class AppEnvironment final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static inline const QString analyticsLaunchKey = QStringLiteral("usage.analytics.first_launch_reported");
+    static constexpr double immediateFeedbackCooldown = 900;
+    static constexpr double appIdleSelectionThreshold = 1800;
+    static constexpr double pendingFeedbackActivationRetryCooldown = 5;
+
+    // The platform services and the scheduler must outlive the environment. The scheduler is the
+    // clock of the hotkeys and of the dictation's delays. Analytics events go to our own reporter
+    // unless `analyticsReporter` (not owned) is given.
+    AppEnvironment(PlatformServices &platform, AppConfiguration configuration, std::shared_ptr<HotkeyScheduler> scheduler,
+                   AnalyticsReporter *analyticsReporter = nullptr);
+    ~AppEnvironment() override;
+
+    // What the dictation coordinator reaches, by reference into this environment.
+    DictationEnvironment dictationEnvironment();
+
+    // Sign-in observer and settings observer helpers that the delegate shares.
+    void handlePersonaShortcut(int index);
+    void handleAgreementsDecision(UserAuthManager::AgreementsDecision decision);
+
+    // Automatic feedback hooks.
+    QCoro::Task<void> submitSilentFeedback();
+    QCoro::Task<void> submitImmediateWSFeedback(QString reason, std::optional<QString> sessionID,
+                                                std::optional<QString> requestID);
+    void retryPendingResultFeedbackOnActivationIfNeeded();
+    // Called by the delegate each time the application becomes active.
+    void applicationDidBecomeActive();
+
+    // Whether a refresh, retry or report started here is still under way.
+    bool hasRunningTasks() const;
+
+    const AppConfiguration &configuration() const { return m_configuration; }
+    PlatformServices &platform() { return m_platform; }
+
+    // The services, in the order they are made.
+    RodaLogger logger;
+    std::unique_ptr<UserDefaults> defaults; // the standard user defaults
+    std::unique_ptr<KeychainService> keychain;
+    std::unique_ptr<RecordingViewModel> recordingViewModel;
+    std::unique_ptr<DashboardWindowCloseInterceptionController> dashboardWindowCloseInterceptionController;
+    std::unique_ptr<DictionaryDraftRuntimeStore> dictionaryDraftRuntimeStore;
+    QString deviceID;
+    std::unique_ptr<QNetworkAccessManager> analyticsNetwork;
+    std::unique_ptr<AnalyticsReporter> analyticsReporter;
+    std::shared_ptr<UsageAnalyticsService> analyticsService;
+    std::shared_ptr<AppClientConfigService> appClientConfigService;
+    std::unique_ptr<SettingsStore> settingsStore;
+    std::unique_ptr<DictationContextCollector> dictationContextCollector;
+    QString agentUserSourceID;
+    std::shared_ptr<FissionService> fissionService;
+    std::unique_ptr<UserAuthManager> authManager;
+    std::shared_ptr<SessionAuthority> sessionAuthority;
+    std::unique_ptr<FissionStore> fissionStore;
+    std::unique_ptr<MeetingServiceClient> meetingServiceClient;
+    std::shared_ptr<UserPreferenceService> userPreferenceService;
+    std::unique_ptr<UserPreferenceCoordinator> userPreferences;
+    std::shared_ptr<PersonaHttpRequest> personaHttpRequest;
+    std::unique_ptr<PersonaCacheStore> personaCacheStore;
+    std::unique_ptr<PersonaCoordinator> personaCoordinator;
+    std::unique_ptr<PersonaSelectionService> personaSelectionService;
+    std::unique_ptr<VoiceActivityDetector> voiceActivityDetector;
+    std::unique_ptr<HotkeyManager> hotkeyManager;
+    std::unique_ptr<AudioCaptureController> audioController;
+    std::unique_ptr<AudioInputDeviceManager> audioInputDeviceManager;
+    std::unique_ptr<SystemAudioMuteController> systemAudioMuteController;
+    std::shared_ptr<OfflineRecordingStore> offlineRecordingStore;
+    std::unique_ptr<ASRStreamingPreviewClient> streamingClient;
+    std::unique_ptr<ASRClient> asrClient;
+    std::unique_ptr<TextPolisher> textPolisher;
+    std::unique_ptr<RemotePolisher> remotePolisher;
+    std::unique_ptr<TaskAgentController> taskAgentController;
+    std::unique_ptr<TextInjector> textInjector;
+    std::unique_ptr<TimerSource> timers;
+    std::unique_ptr<OverlayScreens> overlayScreens;
+    std::unique_ptr<FloatingPanelController> floatingPanelController;
+    std::unique_ptr<HandsFreeToastController> handsFreeToastController;
+    std::unique_ptr<PersonaToastController> personaToastController;
+    std::unique_ptr<AutoFeedbackTracker> autoFeedbackTracker;
+    std::shared_ptr<FeedbackTelemetryStore> feedbackTelemetry;
+    std::unique_ptr<MeetingMonitor> meetingMonitor;
+    std::unique_ptr<MeetingPromptController> meetingPromptController;
+    std::unique_ptr<MeetingChatController> meetingChatController;
+    std::unique_ptr<VoiceAgentController> voiceAgentController;
+    std::unique_ptr<UsageStore> usageStore;
+    std::unique_ptr<ConnectivityMonitor> connectivityMonitor;
+    std::unique_ptr<NetworkDiagnosticsService> networkDiagnosticsService;
+    std::unique_ptr<RodaRetryCenter> retryCenter;
+    std::shared_ptr<TranscribeHistoryService> usageHistoryService;
+    std::shared_ptr<UsageStatsService> usageStatsService;
+    std::unique_ptr<UsageStatsRefreshCoordinator> usageStatsRefresh;
+    std::unique_ptr<UsageDashboardViewModel> usageDashboardViewModel;
+    std::unique_ptr<DebugTracer> debugTracer;
+    std::unique_ptr<AppFeedbackService> feedbackService;
+    std::unique_ptr<PendingResultFeedbackStore> pendingResultFeedbackStore;
+    std::unique_ptr<ResultFeedbackManager> resultFeedbackManager;
+    std::unique_ptr<PermissionMonitor> permissionMonitor;
+
+private:
+    void makeCoreServices(AnalyticsReporter *givenReporter);
+    void makeAccountServices();
+    void makeSpeechAndInputServices();
+    void makeOverlays();
+    void makeUsageAndSupportServices();
+    void runStartupWiring();
+
+    // Observers of the settings, the sign-in state and the agreement decision.
+    void observeAgreementsDecision();
+    void observeSettings();
+    void observeAuthState();
+    void applySettings(const VozoZovurido &settings);
+    void applyAuthState(const UserAuthState &state);
+    void startSignInRefresh();
+    void clearPreviousUserState();
+    void clearDictionaryDraft();
+    void resetReferralState();
+    void startReferralStatusRefresh();
+    QCoro::Task<void> refreshUserScopedData();
+    QCoro::Task<void> retryPendingResultFeedback();
+    // The extra fields every automatic report starts from: the diagnostics, the route, the
+    // network state and the telemetry, which is marked so that a successful report can drop
+    // what it carried.
+    struct AutomaticReport
+    {
+        QMap<QString, QString> extra;
+        QString route;
+        QString status;
+        quint64 telemetryMark = 0;
+    };
+    QCoro::Task<AutomaticReport> collectAutomaticReport(QString trigger);
+
+    // Analytics consent, traces, persona shortcuts.
+    void traceEnvironmentOverrides();
+    void activateAnalytics();
+    void reportAppLaunch();
+    void observeConnectivityRestored();
+    void startPendingFeedbackRetry();
+    void installAutoFeedbackHandler();
+
+    PlatformServices &m_platform;
+    AppConfiguration m_configuration;
+    std::shared_ptr<HotkeyScheduler> m_scheduler;
+
+    std::vector<QMetaObject::Connection> m_cancellables;
+    std::optional<QString> m_lastAuthenticatedUserID;
+    std::optional<double> m_lastImmediateFeedbackAt;
+    std::optional<double> m_lastAppActiveAt;
+    std::optional<double> m_lastPendingFeedbackActivationRetryAt;
+    bool m_analyticsConfigured = false;
+    async::TaskHandle<> m_signInRefresh;
+    async::TaskHandle<> m_pendingFeedbackRetry;
+    async::TaskHandle<> m_referralRefresh;
+    async::TaskHandle<> m_routeSelection;
+    std::vector<async::TaskHandle<>> m_automaticReports;
+};

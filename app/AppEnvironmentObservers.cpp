@@ -1,0 +1,231 @@
+// What keeps the program's state in step with the agreement decision, the settings record and
+// the sign-in state, and the persona shortcuts.
+#include "app/AppEnvironment.h"
+
+#include "account/UserAuthManager.h"
+#include "app/RecordingCapsuleSettings.h"
+#include "async/Error.h"
+#include "audio/AudioCaptureController.h"
+#include "audio/VADConfiguration.h"
+#include "core/DebugTracer.h"
+#include "core/Localization.h"
+#include "core/SettingsStore.h"
+#include "core/UsageAnalyticsEvent.h"
+#include "core/UsageAnalyticsService.h"
+#include "dictation/RodaRetryCenter.h"
+#include "input/hotkeys/HotkeyManager.h"
+#include "input/hotkeys/PersonaHotkeyMapping.h"
+#include "meeting/MeetingMonitor.h"
+#include "overlays/RecordingViewModel.h"
+#include "personas/PersonaCacheStore.h"
+#include "personas/PersonaCoordinator.h"
+#include "personas/PersonaSelectionService.h"
+#include "personas/UserPreferenceCoordinator.h"
+#include "ui/overlays/PersonaToastController.h"
+#include "usage/UsageDashboardViewModel.h"
+#include "usage/UsageStore.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QUuid>
+
+namespace {
+
+QString newRequestID()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).remove(QLatin1Char('-')).toLower();
+}
+
+QCoro::Task<void> refreshPersonasLogged(QPointer<AppEnvironment> environment)
+{
+    if (!environment)
+        co_return;
+    try {
+        co_await environment->personaCoordinator->refreshPersonas();
+    } catch (const std::exception &error) {
+        if (environment)
+            environment->logger.error(QStringLiteral("Persona refresh on auth failed: ")
+                                      + async::describeError(std::current_exception()));
+    }
+}
+
+} // namespace
+
+void AppEnvironment::observeAgreementsDecision()
+{
+    QPointer<AppEnvironment> self(this);
+    m_cancellables.push_back(connect(
+        authManager.get(), &UserAuthManager::agreementsDecisionChanged, this,
+        [self](UserAuthManager::AgreementsDecision decision) {
+            if (self)
+                self->handleAgreementsDecision(decision);
+        },
+        Qt::QueuedConnection));
+    const UserAuthManager::AgreementsDecision current = authManager->agreementsDecision();
+    QMetaObject::invokeMethod(
+        this,
+        [self, current] {
+            if (self)
+                self->handleAgreementsDecision(current);
+        },
+        Qt::QueuedConnection);
+}
+
+void AppEnvironment::handleAgreementsDecision(UserAuthManager::AgreementsDecision decision)
+{
+    switch (decision) {
+    case UserAuthManager::AgreementsDecision::Unknown:
+        break;
+    case UserAuthManager::AgreementsDecision::Accepted:
+        activateAnalytics();
+        break;
+    case UserAuthManager::AgreementsDecision::Declined:
+        analyticsService->setTrackingEnabled(false);
+        break;
+    }
+}
+
+void AppEnvironment::observeSettings()
+{
+    QPointer<AppEnvironment> self(this);
+    m_cancellables.push_back(connect(
+        settingsStore.get(), &SettingsStore::settingsChanged, this,
+        [self](const VozoZovurido &settings) {
+            if (self)
+                self->applySettings(settings);
+        },
+        Qt::QueuedConnection));
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self)
+                self->applySettings(self->settingsStore->settings());
+        },
+        Qt::QueuedConnection);
+}
+
+// One settings record into the capsule, the voice-activity thresholds, the Fn long press, the
+// persona shortcuts and the meeting monitor. A record with the streaming preview switched off is
+// put back to streaming first; the store's publication of the corrected record comes back here.
+void AppEnvironment::applySettings(const VozoZovurido &settings)
+{
+    if (settings.streamingPreviewMode != StreamingPreviewMode::streaming) {
+        logger.info(QStringLiteral("Streaming preview disabled in settings; restoring .streaming mode."));
+        settingsStore->update([](VozoZovurido &record) { record.streamingPreviewMode = StreamingPreviewMode::streaming; });
+        return;
+    }
+    recordingViewModel->setPrivacyModeEnabled(settings.privacyModeEnabled);
+    audioController->updateVADConfiguration(VADConfiguration::fromSettings(settings));
+    recordingViewModel->setStreamingEnabled(true);
+    logger.debug(QStringLiteral("Streaming preview enabled."));
+    const RecordingCapsuleSettings capsule = RecordingCapsuleSettings::from(settings);
+    recordingViewModel->setActivePersona(capsule.activePersona);
+    recordingViewModel->setHintText(capsule.hintLines.join(QLatin1Char('\n')));
+    recordingViewModel->setHotkeyDisplay(capsule.hotkeyDisplay);
+    hotkeyManager->updateFnLongPress(settings.useFnLongPress, settings.fnHoldActivationDelay);
+    hotkeyManager->registerPersonaHotkeys(personaHotkeyMapping(settings));
+    meetingMonitor->stop();
+}
+
+void AppEnvironment::observeAuthState()
+{
+    QPointer<AppEnvironment> self(this);
+    m_cancellables.push_back(connect(
+        authManager.get(), &UserAuthManager::stateChanged, this,
+        [self](const UserAuthState &state) {
+            if (self)
+                self->applyAuthState(state);
+        },
+        Qt::QueuedConnection));
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self)
+                self->applyAuthState(self->authManager->state());
+        },
+        Qt::QueuedConnection);
+}
+
+// A signed-in user's cached hot words and personas are applied at once and refreshed from the
+// service; leaving, or another user coming, drops the previous user's per-user state first, so
+// that nothing of one user is shown to the next.
+void AppEnvironment::applyAuthState(const UserAuthState &state)
+{
+    if (state.isUnauthenticated()) {
+        analyticsService->clearUserID();
+        clearPreviousUserState();
+        if (settingsStore->activeUserID())
+            settingsStore->setActiveUserID(std::nullopt);
+        if (m_lastAuthenticatedUserID) {
+            m_lastAuthenticatedUserID.reset();
+            usageDashboardViewModel->resetForUserChange();
+            resetReferralState();
+        }
+        return;
+    }
+    if (!state.isAuthenticated() || !state.session)
+        return;
+    const QString userID = state.session->userID;
+    const bool userChanged = m_lastAuthenticatedUserID && *m_lastAuthenticatedUserID != userID;
+    if (userChanged)
+        clearPreviousUserState();
+    analyticsService->setUserID(userID);
+    if (settingsStore->activeUserID() != userID)
+        settingsStore->setActiveUserID(userID);
+    if (const std::optional<HotwordCacheSnapshot> hotwords = settingsStore->loadHotwordCache(userID))
+        settingsStore->applyHotwordSnapshot(*hotwords, userID, false);
+    if (const std::optional<PersonaCacheSnapshot> personas = personaCacheStore->loadSnapshot(userID))
+        settingsStore->updatePersonas(personas->personas, personas->activePersonaID);
+    startSignInRefresh();
+    if (userChanged) {
+        usageDashboardViewModel->resetForUserChange();
+        resetReferralState();
+    }
+    m_lastAuthenticatedUserID = userID;
+}
+
+// The previous user's hot words, personas, unsaved dictionary text and the recordings kept for
+// a retry of that user's dictations.
+void AppEnvironment::clearPreviousUserState()
+{
+    retryCenter->removeAllKeptRecordings();
+    settingsStore->clearActiveHotwords();
+    personaCoordinator->resetToBuiltinPersonas();
+    clearDictionaryDraft();
+}
+
+void AppEnvironment::startSignInRefresh()
+{
+    QPointer<AppEnvironment> self(this);
+    m_signInRefresh = async::TaskHandle<>([self](async::CancellationToken) -> QCoro::Task<void> {
+        if (!self)
+            co_return;
+        co_await self->retryPendingResultFeedback();
+        co_await refreshPersonasLogged(self);
+        if (self)
+            co_await self->refreshUserScopedData();
+    });
+}
+
+void AppEnvironment::handlePersonaShortcut(int index)
+{
+    const VozoZovurido settings = settingsStore->settings();
+    if (!settings.personaHotkeySwitchEnabled.value_or(true))
+        return;
+    if (index < 0 || index >= settings.personas.size())
+        return;
+    if (settings.personas.at(index).id == settings.activePersonaID)
+        return;
+    const std::optional<PersonaConfig> selected = personaSelectionService->selectPersona(qsizetype(index));
+    if (!selected)
+        return;
+    const bool builtin = selected->isBuiltinPersona();
+    analyticsService->track(UsageAnalyticsEvent::personaSwitch(
+        QStringLiteral("shortcut"), builtin ? QStringLiteral("default_style") : QStringLiteral("custom_style"),
+        builtin ? std::optional(selected->name) : std::nullopt));
+    personaToastController->show(localizedFormat(QStringLiteral("persona_switch_toast_format"), QVariantList{selected->name}),
+                                 std::nullopt, 2.2);
+    debugTracer->log(newRequestID(), QStringLiteral("persona"), QStringLiteral("switch"), DebugTracer::Level::Info,
+                     QStringLiteral("切换人设为 ") + selected->name,
+                     QMap<QString, QString>{{QStringLiteral("personaId"), selected->id}});
+}

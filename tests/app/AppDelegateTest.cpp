@@ -1,0 +1,142 @@
+#include "tests/app/AppShellFixture.h"
+#include "tests/support/LogCapture.h"
+
+#include "account/UserAuthManager.h"
+#include "audio/AudioInputDeviceManager.h"
+#include "core/SettingsStore.h"
+#include "dashboard/DashboardWindowCloseInterceptionController.h"
+#include "onboarding/OnboardingManager.h"
+#include "overlays/RecordingViewModel.h"
+#include "ui/shell/DashboardWindow.h"
+#include "ui/shell/OnboardingWindow.h"
+#include "ui/shell/SettingsHostView.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using AppDelegateTest = AppShellTest;
+
+namespace {
+
+SettingsHostView::Content hostContent(AppDelegate &delegate)
+{
+    return delegate.settingsWindow()->findChild<SettingsHostView *>()->content();
+}
+
+} // namespace
+
+// Signed out at launch: the dashboard window opens on the sign-in gate in its compact size and
+// no dictation can start.
+TEST_F(AppDelegateTest, FirstLaunchSignedOutOpensTheGate)
+{
+    launch();
+    ASSERT_TRUE(waitFor([&] { return delegate().settingsWindow() && delegate().settingsWindow()->isVisible(); }));
+    EXPECT_EQ(hostContent(delegate()), SettingsHostView::Content::SignInGate);
+    EXPECT_TRUE(delegate().hasResolvedInitialStartupPresentation());
+    EXPECT_FALSE(delegate().isCoordinatorRunning());
+    EXPECT_EQ(delegate().settingsWindow()->minimumWidth(), 980);
+    EXPECT_EQ(delegate().settingsWindow()->maximumHeight(), 800);
+}
+
+// Dictation runs exactly while someone is signed in.
+TEST_F(AppDelegateTest, DictationRunsWhileSignedIn)
+{
+    launch();
+    ASSERT_TRUE(signIn());
+    ASSERT_TRUE(waitFor([&] { return delegate().isCoordinatorRunning(); }));
+    signOut();
+    ASSERT_TRUE(waitFor([&] { return !delegate().isCoordinatorRunning(); }));
+    ASSERT_TRUE(signIn());
+    EXPECT_TRUE(waitFor([&] { return delegate().isCoordinatorRunning(); }));
+}
+
+// A user who still needs onboarding gets the onboarding window; the dashboard waits behind it.
+// Closing it by hand quits; finishing it shows the dashboard and drops the practice instruction.
+TEST_F(AppDelegateTest, OnboardingComesFirstAndHandsOverToTheDashboard)
+{
+    launch();
+    ASSERT_TRUE(signIn());
+    delegate().applicationDidBecomeActive();
+    ASSERT_TRUE(waitFor([&] { return delegate().onboardingWindow() != nullptr; }));
+    EXPECT_TRUE(delegate().onboardingWindow()->isVisible());
+    EXPECT_TRUE(!delegate().settingsWindow() || !delegate().settingsWindow()->isVisible());
+
+    app().settingsStore->update(
+        [](VozoZovurido &settings) { settings.polisherCustomInstruction = QStringLiteral("帮我翻译成英文"); });
+    OnboardingManager::markOnboardingCompleted(app().authManager->currentSession()->userID, *app().defaults);
+    delegate().closeOnboardingWindow();
+    ASSERT_TRUE(waitFor([&] { return delegate().settingsWindow() && delegate().settingsWindow()->isVisible(); }));
+    EXPECT_EQ(delegate().onboardingWindow(), nullptr);
+    EXPECT_TRUE(app().settingsStore->settings().polisherCustomInstruction.isEmpty());
+    EXPECT_EQ(hostContent(delegate()), SettingsHostView::Content::Dashboard);
+}
+
+TEST_F(AppDelegateTest, ClosingOnboardingByHandQuits)
+{
+    launch();
+    ASSERT_TRUE(signIn());
+    delegate().applicationDidBecomeActive();
+    ASSERT_TRUE(waitFor([&] { return delegate().onboardingWindow() != nullptr; }));
+    QSignalSpy quit(&delegate(), &AppDelegate::terminationRequested);
+    delegate().onboardingWindow()->close();
+    EXPECT_TRUE(waitFor([&] { return quit.count() == 1; }));
+}
+
+// Quitting waits for the dashboard while it holds unsaved edits; once approved it goes ahead and
+// releases the windows, the tray item and the dictation.
+TEST_F(AppDelegateTest, QuittingAsksTheDashboardThenReleasesEverything)
+{
+    launch();
+    ASSERT_TRUE(signIn());
+    DashboardWindowCloseInterceptionController &interception = *app().dashboardWindowCloseInterceptionController;
+    QSignalSpy asked(&interception, &DashboardWindowCloseInterceptionController::appTerminationRequestSubject);
+    interception.shouldInterceptAppTermination = true;
+    EXPECT_FALSE(delegate().applicationShouldTerminate());
+    EXPECT_EQ(asked.count(), 1);
+    EXPECT_FALSE(delegate().isTerminating());
+
+    delegate().approveAppTerminationFromDashboard();
+    EXPECT_TRUE(delegate().applicationShouldTerminate());
+    LogCapture log;
+    delegate().applicationWillTerminate();
+    EXPECT_FALSE(delegate().isCoordinatorRunning());
+    EXPECT_EQ(delegate().settingsWindow(), nullptr);
+    EXPECT_EQ(delegate().statusItemController(), nullptr);
+    const QString text = log.allText();
+    EXPECT_LT(text.indexOf(QStringLiteral("应用即将终止，开始清理资源")), text.indexOf(QStringLiteral("资源清理完成")));
+}
+
+// URLs that are no sign-in redirect are ignored, yet the dashboard comes forward, and the launch
+// counts as a URL callback from then on.
+TEST_F(AppDelegateTest, OpenedUrlsBringTheDashboardForward)
+{
+    launch();
+    delegate().settingsWindow()->hide();
+    delegate().openURLs({QUrl(QStringLiteral("https://example.com/elsewhere"))});
+    EXPECT_EQ(delegate().initialLaunchContext(), LaunchContext::UrlCallbackLaunch);
+    EXPECT_TRUE(waitFor([&] { return delegate().settingsWindow() && delegate().settingsWindow()->isVisible(); }));
+}
+
+// A manual microphone switch waits while a dictation is under way; a stored microphone that is
+// gone at launch is forgotten.
+TEST_F(AppDelegateTest, MicrophoneChoiceFollowsTheDictationAndThePresentDevices)
+{
+    {
+        AppEnvironment probe(*platform, configuration(), clock, &appReporter);
+        probe.settingsStore->updateSelectedInputDeviceUID(QStringLiteral("unplugged-mic"));
+    }
+    launch();
+    EXPECT_FALSE(app().settingsStore->settings().selectedInputDeviceUID.has_value());
+    AudioInputDeviceManager &manager = *app().audioInputDeviceManager;
+    const std::pair<RecordingStatus, bool> cases[] = {
+        {RecordingStatus(), true},
+        {RecordingStatus::listening(), false},
+        {RecordingStatus::transcribing(), false},
+        {RecordingStatus::error(QStringLiteral("no network")), true},
+    };
+    for (const auto &[status, allowed] : cases) {
+        app().recordingViewModel->setStatus(status);
+        EXPECT_EQ(manager.manualSwitchAllowedChecker(), allowed);
+    }
+}

@@ -1,0 +1,180 @@
+#include "tests/app/AppShellFixture.h"
+#include "tests/support/LogCapture.h"
+
+#include "account/UserAuthManager.h"
+#include "core/HotwordCacheSnapshot.h"
+#include "core/PersonaConfig.h"
+#include "core/SettingsStore.h"
+#include "core/UsageAnalyticsService.h"
+#include "dashboard/DictionaryDraftRuntimeStore.h"
+#include "dictation/RodaRetryCenter.h"
+#include "overlays/RecordingViewModel.h"
+#include "services/SessionAuthority.h"
+#include "speech/OfflineRecordingStore.h"
+#include "ui/overlays/PersonaToastController.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+PersonaConfig customPersona(const QString &id, const QString &name)
+{
+    PersonaConfig persona = PersonaConfig::builtinPersonas().constFirst();
+    persona.id = id;
+    persona.name = name;
+    persona.builtinKey.reset();
+    persona.isBuiltin = false;
+    return persona;
+}
+
+HotwordCacheSnapshot hotwords(const QStringList &words)
+{
+    HotwordCacheSnapshot snapshot;
+    for (const QString &word : words) {
+        HotwordEntry entry;
+        entry.text = word;
+        snapshot.items.append(entry);
+    }
+    snapshot.usedCount = words.size();
+    snapshot.maxCount = 500;
+    return snapshot;
+}
+
+QStringList hotwordTexts(const SettingsStore &store)
+{
+    return store.settings().polisherHotwords;
+}
+
+QString signedInUser(AppEnvironment &environment)
+{
+    return environment.authManager->currentSession()->userID;
+}
+
+} // namespace
+
+using AppEnvironmentTest = AppShellTest;
+
+// The dictation reaches the very objects the rest of the program uses: one store of kept
+// recordings, one device id, the program's sign-in manager as the request layer's authority.
+TEST_F(AppEnvironmentTest, EveryServiceIsMadeOnceAndShared)
+{
+    buildEnvironment();
+    const DictationEnvironment dictation = app().dictationEnvironment();
+    EXPECT_EQ(&dictation.offlineStore, app().offlineRecordingStore.get());
+    EXPECT_EQ(&dictation.retryCenter, app().retryCenter.get());
+    EXPECT_EQ(&dictation.settingsStore, app().settingsStore.get());
+    EXPECT_EQ(&dictation.recordingViewModel, app().recordingViewModel.get());
+    EXPECT_EQ(dictation.deviceID, app().deviceID);
+    EXPECT_FALSE(app().deviceID.isEmpty());
+    EXPECT_EQ(SessionAuthority::current(), app().sessionAuthority);
+}
+
+// A user's cached hot words and personas are applied at sign-in; another user signing in finds
+// none of them, nor the unsaved dictionary text.
+TEST_F(AppEnvironmentTest, AnotherUserFindsNothingOfThePreviousUser)
+{
+    buildEnvironment();
+    ASSERT_TRUE(signIn());
+    const QString first = signedInUser(app());
+    EXPECT_EQ(app().settingsStore->activeUserID(), first);
+    app().settingsStore->applyHotwordSnapshot(hotwords({QStringLiteral("alpha")}), first, true);
+    app().settingsStore->updatePersonas({customPersona(QStringLiteral("p-1"), QStringLiteral("Mine"))}, QStringLiteral("p-1"));
+    app().dictionaryDraftRuntimeStore->setDraftText(QStringLiteral("half-typed word"));
+
+    ASSERT_TRUE(signIn(QStringLiteral("13900000000")));
+    ASSERT_TRUE(waitFor([&] { return app().settingsStore->activeUserID() == signedInUser(app()); }));
+    EXPECT_NE(signedInUser(app()), first);
+    EXPECT_FALSE(hotwordTexts(*app().settingsStore).contains(QStringLiteral("alpha")));
+    EXPECT_NE(app().settingsStore->settings().activePersonaID, QStringLiteral("p-1"));
+    EXPECT_TRUE(app().dictionaryDraftRuntimeStore->draftText().isEmpty());
+}
+
+TEST_F(AppEnvironmentTest, SignOutClearsTheUsersStateAndKeptRecordings)
+{
+    buildEnvironment();
+    ASSERT_TRUE(signIn());
+    app().settingsStore->applyHotwordSnapshot(hotwords({QStringLiteral("alpha")}), signedInUser(app()), true);
+    OfflineRecordingStore &kept = *app().offlineRecordingStore;
+    ASSERT_TRUE(kept.add(QByteArrayLiteral("RIFF"), OfflineTranscriptionItem(), std::nullopt));
+    ASSERT_FALSE(kept.items().isEmpty());
+
+    signOut();
+    EXPECT_FALSE(app().settingsStore->activeUserID().has_value());
+    EXPECT_TRUE(hotwordTexts(*app().settingsStore).isEmpty());
+    EXPECT_TRUE(kept.items().isEmpty());
+}
+
+// A record with the streaming preview off is put back to streaming, once, with a log line.
+TEST_F(AppEnvironmentTest, StreamingPreviewSwitchedOffIsRestored)
+{
+    buildEnvironment();
+    settle();
+    LogCapture log;
+    app().settingsStore->update([](VozoZovurido &settings) { settings.streamingPreviewMode = StreamingPreviewMode::disabled; });
+    settle();
+    EXPECT_EQ(app().settingsStore->settings().streamingPreviewMode, StreamingPreviewMode::streaming);
+    EXPECT_EQ(log.allText().count(QStringLiteral("Streaming preview disabled in settings; restoring .streaming mode.")), 1);
+    EXPECT_TRUE(app().recordingViewModel->isStreamingEnabled());
+}
+
+// Analytics follows the agreement decision: configured once, on the first acceptance, with the
+// first-launch report; a refusal only switches recording off.
+TEST_F(AppEnvironmentTest, AgreementDecisionDrivesAnalytics)
+{
+    buildEnvironment();
+    settle();
+    EXPECT_FALSE(app().analyticsService->isConfigured());
+    EXPECT_FALSE(app().analyticsService->trackingEnabled());
+
+    app().authManager->acceptUserAgreements();
+    settle();
+    EXPECT_TRUE(app().analyticsService->isConfigured());
+    EXPECT_TRUE(app().analyticsService->trackingEnabled());
+    ASSERT_EQ(appEvents(QStringLiteral("app_launch")).size(), 1);
+    EXPECT_EQ(appEvents(QStringLiteral("app_launch")).constFirst().params.value(QStringLiteral("is_first_time")),
+              AnalyticsValue(true));
+
+    app().authManager->declineUserAgreements();
+    settle();
+    EXPECT_FALSE(app().analyticsService->trackingEnabled());
+    app().authManager->acceptUserAgreements();
+    settle();
+    EXPECT_TRUE(app().analyticsService->trackingEnabled());
+    EXPECT_EQ(appEvents(QStringLiteral("app_launch")).size(), 1);
+}
+
+// A persona shortcut switches only to another existing persona while switching is on, and then
+// tells the user and records the switch.
+TEST_F(AppEnvironmentTest, PersonaShortcutSwitchesOnlyWhenItShould)
+{
+    buildEnvironment();
+    settle();
+    const QList<PersonaConfig> personas = PersonaConfig::builtinPersonas().mid(0, 2)
+        + QList<PersonaConfig>{customPersona(QStringLiteral("c-1"), QStringLiteral("Custom"))};
+    app().settingsStore->updatePersonas(personas, personas.at(0).id);
+    app().authManager->acceptUserAgreements();
+    settle();
+
+    struct Case
+    {
+        const char *name;
+        bool switchEnabled;
+        int index;
+        bool switches;
+    };
+    const Case cases[] = {
+        {"switching off", false, 1, false}, {"no persona there", true, 3, false}, {"negative position", true, -1, false},
+        {"already active", true, 0, false}, {"another persona", true, 2, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        app().settingsStore->update([&](VozoZovurido &settings) {
+            settings.personaHotkeySwitchEnabled = c.switchEnabled;
+            settings.activePersonaID = personas.at(0).id;
+        });
+        const qsizetype eventsBefore = appEvents(QStringLiteral("persona_switch")).size();
+        app().handlePersonaShortcut(c.index);
+        EXPECT_EQ(app().settingsStore->settings().activePersonaID, c.switches ? personas.at(c.index).id : personas.at(0).id);
+        EXPECT_EQ(appEvents(QStringLiteral("persona_switch")).size(), eventsBefore + (c.switches ? 1 : 0));
+    }
+}
