@@ -12,7 +12,6 @@ ShellWindow::ShellWindow(const QString &identifier, ScreenLayout &screens, QWidg
     , m_screens(screens)
 {
     setObjectName(identifier);
-    setWindowTitle(title);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -13,15 +13,13 @@ class ScreenLayout;
 // creates, places, shows and closes it and decides whether a close may go ahead. The window
 // carries a fixed identifier (also its object name) by which callbacks tell the shell's windows
 // apart, hosts one content widget filling it, and reports close requests and key-window changes
-// through callbacks. It never moves or resizes itself except when asked to.
+// through callbacks. It never moves or resizes itself except when asked to. Its title is empty:
+// the window manager and the task bar show the application's name instead.
 class ShellWindow : public QWidget
 {
     Q_OBJECT
 
 public:
-    // The window's display name, shown by the window manager and the task bar.
-    static inline const QString title = QStringLiteral("罗达");
-
     // Answers whether a close request may go ahead; a refusal leaves the window as it is.
     using ShouldClose = std::function<bool()>;
 
