@@ -265,7 +265,12 @@ void AppDelegate::handleAuthStateChange(const UserAuthState &state)
         }
         break;
     case UserAuthState::Kind::Unauthenticated:
-        resolveInitialStartupPresentation(state, false);
+        // Signed out while a silent start keeps the dashboard hidden: the sign-in gate shows, so
+        // that there is a way back in (there may be no tray to open it from).
+        if (!resolveInitialStartupPresentation(state, false) && m_shouldKeepHomeHiddenAfterAutoLaunch) {
+            m_deferredStartupPresentationTask.cancel();
+            showSettingsWindow(true, false);
+        }
         stopObservingInvitationBinding();
         m_hasBeenActivated = false;
         if (m_coordinatorRunning) {

@@ -15,6 +15,7 @@
 #include "platform/PlatformServices.h"
 #include "ui/shell/DashboardWindow.h"
 #include "ui/shell/OnboardingWindow.h"
+#include "ui/shell/StatusItemController.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -79,7 +80,9 @@ bool AppDelegate::resolveInitialStartupPresentation(const UserAuthState &state, 
     const StartupPresentationDecision decision = startupPresentationPolicy().decideSynchronously(m_initialLaunchContext,
                                                                                                  requiresOnboarding);
     m_hasResolvedInitialStartupPresentation = true;
-    if (decision == StartupPresentationDecision::Deferred) {
+    // A silent start needs the tray to come back from; without one the dashboard shows.
+    const bool hasTray = m_statusItem && m_statusItem->isAvailable();
+    if (decision == StartupPresentationDecision::Deferred && hasTray) {
         m_shouldKeepHomeHiddenAfterAutoLaunch = true;
         if (m_hasObservedSessionDidBecomeActive)
             m_sessionActivationReopenSuppressionUntil = m_scheduler->now() + sessionActivationReopenSuppressionInterval;

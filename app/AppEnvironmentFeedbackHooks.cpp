@@ -22,6 +22,15 @@
 
 namespace {
 
+// Diagnostics leave the machine only with the user's consent to the agreements.
+bool mayReport(const UserAuthManager &auth, const char *report)
+{
+    if (auth.hasAcceptedUserAgreements())
+        return true;
+    RodaLogger(QStringLiteral("auto.feedback")).info(QStringLiteral("%1 skipped: the user agreements are not accepted").arg(QLatin1String(report)));
+    return false;
+}
+
 constexpr int telemetryExportLimit = 60;
 constexpr int telemetryExportMaxBytes = 12000;
 
@@ -82,6 +91,8 @@ QCoro::Task<void> AppEnvironment::submitSilentFeedback()
 {
     QPointer<AppEnvironment> self(this);
     autoFeedbackLogger().info(QStringLiteral("Triggering silent auto feedback due to repeated WS failures"));
+    if (!mayReport(*authManager, "Silent auto feedback"))
+        co_return;
     const AutomaticReport report = co_await collectAutomaticReport(QStringLiteral("ws_failure_threshold"));
     if (!self)
         co_return;
@@ -112,6 +123,8 @@ QCoro::Task<void> AppEnvironment::submitImmediateWSFeedback(QString reason, std:
         co_return;
     }
     m_lastImmediateFeedbackAt = now;
+    if (!mayReport(*authManager, "Immediate WS feedback"))
+        co_return;
     AutomaticReport report = co_await collectAutomaticReport(QStringLiteral("ws_connect_failed"));
     if (!self)
         co_return;
