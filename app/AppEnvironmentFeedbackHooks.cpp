@@ -27,7 +27,8 @@ bool mayReport(const UserAuthManager &auth, const char *report)
 {
     if (auth.hasAcceptedUserAgreements())
         return true;
-    RodaLogger(QStringLiteral("auto.feedback")).info(QStringLiteral("%1 skipped: the user agreements are not accepted").arg(QLatin1String(report)));
+    RodaLogger(QStringLiteral("auto.feedback"))
+        .info(QStringLiteral("%1 skipped: the user agreements are not accepted").arg(QLatin1String(report)));
     return false;
 }
 

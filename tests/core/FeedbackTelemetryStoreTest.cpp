@@ -98,3 +98,38 @@ TEST(FeedbackTelemetryStoreTest, EventsRoundTripThroughJson)
     EXPECT_EQ(FeedbackTelemetryStore::Event::fromJson(bare.toJson()), bare);
     EXPECT_FALSE(FeedbackTelemetryStore::Event::fromJson(QJsonObject{{QStringLiteral("timestamp"), QStringLiteral("t")}}));
 }
+
+// What a report carried is dropped after it went out; events recorded while it was on its way
+// stay, also when older events fell out of the store meanwhile.
+TEST(FeedbackTelemetryStoreTest, RemovingUpToAMarkKeepsLaterEvents)
+{
+    struct Case
+    {
+        const char *name;
+        int before;
+        int after;
+        QStringList kept;
+    };
+    const Case cases[] = {
+        {"nothing later", 3, 0, {}},
+        {"two later", 3, 2, {QStringLiteral("a1"), QStringLiteral("a2")}},
+        {"only later ones stored", 2, 120, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FeedbackTelemetryStore store(&fixedTime);
+        for (int i = 1; i <= c.before; ++i)
+            store.record(QStringLiteral("ws"), QStringLiteral("b%1").arg(i));
+        const quint64 mark = store.recordedCount();
+        for (int i = 1; i <= c.after; ++i)
+            store.record(QStringLiteral("ws"), QStringLiteral("a%1").arg(i));
+        store.removeEventsRecordedBefore(mark);
+        QStringList names;
+        for (const FeedbackTelemetryStore::Event &event : store.events())
+            names.append(event.name);
+        if (c.after == 120)
+            EXPECT_EQ(names.size(), 120);
+        else
+            EXPECT_EQ(names, c.kept);
+    }
+}
