@@ -107,9 +107,8 @@ QCoro::Task<SubmitOutcome> ResultFeedbackManager::submit(Context context, QStrin
     const RodaLogger logger = m_logger;
     try {
         co_await send(item);
-        if (!self)
-            co_return SubmitOutcome{SubmitOutcome::Kind::Submitted, QString()};
-        recordSuccess(item);
+        if (self)
+            self->recordSuccess(item);
         logger.info(QStringLiteral("Submitted result feedback history=") + history);
         co_return SubmitOutcome{SubmitOutcome::Kind::Submitted, QString()};
     } catch (const SubmissionError &error) {
