@@ -7,8 +7,8 @@
 #include "tools/view-gallery/HotkeyScenes.h"
 #include "tools/view-gallery/NoticeToastScenes.h"
 #include "tools/view-gallery/SceneRegistry.h"
-#include "tools/view-gallery/StatusMenuScenes.h"
 #include "tools/view-gallery/ShellScenes.h"
+#include "tools/view-gallery/StatusMenuScenes.h"
 #include "tools/view-gallery/SymbolScenes.h"
 #include "tools/view-gallery/TextControlScenes.h"
 
