@@ -7,9 +7,13 @@
 #include "dashboard/DashboardWindowCloseInterceptionController.h"
 #include "onboarding/OnboardingManager.h"
 #include "overlays/RecordingViewModel.h"
+#include "platform/testing/FakeProcessSessionFacts.h"
+#include "tools/dev-service/UserDirectory.h"
 #include "ui/shell/DashboardWindow.h"
 #include "ui/shell/OnboardingWindow.h"
 #include "ui/shell/SettingsHostView.h"
+
+#include <QCoroTask>
 
 #include <QSignalSpy>
 
@@ -139,4 +143,35 @@ TEST_F(AppDelegateTest, MicrophoneChoiceFollowsTheDictationAndThePresentDevices)
         app().recordingViewModel->setStatus(status);
         EXPECT_EQ(manager.manualSwitchAllowedChecker(), allowed);
     }
+}
+
+// A silent start at login needs the tray to come back from: without one the dashboard shows.
+TEST_F(AppDelegateTest, SilentStartWithoutATrayShowsTheDashboard)
+{
+    static_cast<FakeProcessSessionFacts &>(*platform->processSessionFacts).processArguments.append(QStringLiteral("--auto-launch"));
+    {
+        AppEnvironment earlierRun(*platform, configuration(), clock, &appReporter);
+        ASSERT_TRUE(signIn(earlierRun));
+        earlierRun.settingsStore->update([](VozoZovurido &settings) { settings.suppressHomeOnAutoLaunch = true; });
+        OnboardingManager::markOnboardingCompleted(earlierRun.authManager->currentSession()->userID, *earlierRun.defaults);
+    }
+    launch();
+    EXPECT_EQ(delegate().initialLaunchContext(), LaunchContext::AutoLaunch);
+    ASSERT_TRUE(waitFor([&] { return delegate().settingsWindow() && delegate().settingsWindow()->isVisible(); }));
+    EXPECT_EQ(hostContent(delegate()), SettingsHostView::Content::Dashboard);
+}
+
+// What the user dragged the window to stays through the view's re-renders and sign-in changes.
+TEST_F(AppDelegateTest, UsersResizeOfTheDashboardStays)
+{
+    launch();
+    ASSERT_TRUE(waitFor([&] { return delegate().settingsWindow() && delegate().settingsWindow()->isVisible(); }));
+    DashboardWindow &window = *delegate().settingsWindow();
+    window.resize(1010, 640);
+    const QString phone = QString::fromLatin1(devservice::UserDirectory::testPhoneNumber);
+    EXPECT_FALSE(QCoro::waitFor(app().authManager->login(phone, QStringLiteral("999999"))));
+    settle();
+    delegate().showSettingsWindow(false, false);
+    settle();
+    EXPECT_EQ(window.size(), QSize(1010, 640));
 }

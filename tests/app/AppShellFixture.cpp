@@ -44,9 +44,14 @@ void AppShellTest::launch()
 
 bool AppShellTest::signIn(const QString &phone)
 {
+    return signIn(app(), phone);
+}
+
+bool AppShellTest::signIn(AppEnvironment &environment, const QString &phone)
+{
     const QString number = phone.isEmpty() ? QString::fromLatin1(devservice::UserDirectory::testPhoneNumber) : phone;
     const QString code = QString::fromLatin1(devservice::UserDirectory::testVerificationCode);
-    UserAuthManager &auth = *app().authManager;
+    UserAuthManager &auth = *environment.authManager;
     const bool signedIn = QCoro::waitFor(auth.requestVerificationCode(number)) && QCoro::waitFor(auth.login(number, code))
         && auth.currentSession().has_value();
     settle();

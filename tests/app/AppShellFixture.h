@@ -30,6 +30,8 @@ protected:
 
     // Signs in through the service's phone sign-in; the test user unless another phone is given.
     [[nodiscard]] bool signIn(const QString &phone = QString());
+    // The same with another composition root over the same platform (an earlier run, say).
+    [[nodiscard]] bool signIn(AppEnvironment &environment, const QString &phone = QString());
     void signOut();
 
     // Runs the event loop (and what falls due on the clock now) until `condition` holds; false
