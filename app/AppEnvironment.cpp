@@ -44,7 +44,6 @@
 #include "personas/UserPreferenceCoordinator.h"
 #include "personas/UserPreferenceService.h"
 #include "platform/AudioCaptureBackend.h"
-#include "platform/AudioCaptureStream.h"
 #include "platform/HttpAnalyticsReporter.h"
 #include "platform/NetworkPathMonitor.h"
 #include "platform/PlatformServices.h"
@@ -196,14 +195,9 @@ void AppEnvironment::makeSpeechAndInputServices()
     voiceActivityDetector = std::make_unique<VoiceActivityDetector>(VADConfiguration::fromSettings(settingsStore->settings()));
     hotkeyManager = std::make_unique<HotkeyManager>(*m_platform.globalKeyboard, *m_platform.keyboardInputSources,
                                                     categoryLogger("hotkey"), m_scheduler);
-    AudioCaptureBackend &capture = *m_platform.audioCapture;
-    audioController = std::make_unique<AudioCaptureController>(
-        capture, *voiceActivityDetector, categoryLogger("audio"),
-        AudioCaptureDeviceLookup{[&capture](const QString &uid) { return capture.openStream(uid) != nullptr; },
-                                 [&capture]() -> std::optional<QString> {
-                                     const std::unique_ptr<AudioCaptureStream> stream = capture.openStream(std::nullopt);
-                                     return stream ? std::optional(stream->deviceName()) : std::nullopt;
-                                 }});
+    audioController = std::make_unique<AudioCaptureController>(*m_platform.audioCapture, *voiceActivityDetector,
+                                                               categoryLogger("audio"),
+                                                               AudioCaptureDeviceLookup::of(*m_platform.audioDevices));
     audioInputDeviceManager = std::make_unique<AudioInputDeviceManager>(*m_platform.audioDevices);
     systemAudioMuteController = std::make_unique<SystemAudioMuteController>(*m_platform.audioDevices, *defaults);
     // One store of kept recordings, shared by the recognition client, the dictation and the retry

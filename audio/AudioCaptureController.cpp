@@ -2,6 +2,7 @@
 
 #include "async/Error.h"
 #include "audio/AudioCaptureTap.h"
+#include "audio/AudioInputDevices.h"
 #include "audio/VoiceActivityDetector.h"
 #include "audio/WAVData.h"
 #include "platform/AudioCaptureBackend.h"
@@ -528,4 +529,12 @@ void AudioCaptureController::attempt(int index)
         }
         attempt(index + 1);
     });
+}
+
+AudioCaptureDeviceLookup AudioCaptureDeviceLookup::of(AudioDeviceSystem &system)
+{
+    AudioCaptureDeviceLookup lookup;
+    lookup.hasInputDevice = [&system](const QString &uid) { return ::deviceID(system, uid).has_value(); };
+    lookup.defaultInputDeviceName = [&system] { return ::defaultInputDeviceName(system); };
+    return lookup;
 }

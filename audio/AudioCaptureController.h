@@ -30,12 +30,17 @@ enum class AudioCaptureState {
 
 // What the controller needs to know of the machine's input devices; the composition root wires it
 // to the input device manager.
+class AudioDeviceSystem;
+
 struct AudioCaptureDeviceLookup
 {
     // Whether an input device has this unique id.
     std::function<bool(const QString &uid)> hasInputDevice;
     // The name of the system default input, if there is one.
     std::function<std::optional<QString>()> defaultInputDeviceName;
+
+    // The inputs the sound server lists, as the input device manager sees them.
+    static AudioCaptureDeviceLookup of(AudioDeviceSystem &system);
 };
 
 // Records the microphone for dictation: 16 kHz mono audio, collected as 16-bit PCM with the

@@ -2,6 +2,7 @@
 
 #include "feedback/PendingResultFeedbackItem.h"
 #include "usage/FeedbackLogEntry.h"
+#include "usage/ResultFeedbackContext.h"
 
 #include "core/RodaLogger.h"
 
@@ -38,17 +39,7 @@ class ResultFeedbackManager : public QObject
 
 public:
     // The history record the feedback is about, with the recent history as logs.
-    struct Context
-    {
-        QUuid historyID;
-        QString transcriptText;
-        std::optional<QString> sessionID;
-        std::optional<QString> requestID;
-        std::optional<QString> appName;
-        QDateTime timestamp;
-        QList<FeedbackLogEntry> logs;
-        std::optional<QString> logsText;
-    };
+    using Context = ResultFeedbackContext;
     using Clock = std::function<QDateTime()>;
 
     struct SubmitOutcome

@@ -77,13 +77,6 @@ bool UsageDashboardViewModel::stillCurrent(const Self &self, const QUuid &token,
     return false;
 }
 
-bool operator==(const UsageDashboardViewModel::ResultFeedbackContext &a, const UsageDashboardViewModel::ResultFeedbackContext &b)
-{
-    return a.historyID == b.historyID && a.transcriptText == b.transcriptText && a.sessionID == b.sessionID
-        && a.requestID == b.requestID && a.appName == b.appName && a.timestamp == b.timestamp && a.logsText == b.logsText
-        && a.logs.size() == b.logs.size();
-}
-
 UsageDashboardViewModel::UsageDashboardViewModel(UsageStore &usageStore,
                                                  std::shared_ptr<const TranscribeHistoryService> historyService,
                                                  std::shared_ptr<const UsageStatsService> usageStatsService, RodaLogger logger,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "usage/FeedbackLogEntry.h"
+#include "usage/ResultFeedbackContext.h"
 #include "usage/UsageHistoryEntry.h"
 #include "usage/UsageHistoryPresentation.h"
 #include "usage/UsageHistoryRenderer.h"
@@ -93,20 +94,7 @@ public:
     };
 
     // What the feedback sheet sends with feedback on one result.
-    struct ResultFeedbackContext
-    {
-        QUuid historyID;
-        QString transcriptText;
-        std::optional<QString> sessionID;
-        std::optional<QString> requestID;
-        std::optional<QString> appName;
-        QDateTime timestamp;
-        QList<FeedbackLogEntry> logs;
-        std::optional<QString> logsText;
-
-        // The log records are compared by their number only.
-        friend bool operator==(const ResultFeedbackContext &a, const ResultFeedbackContext &b);
-    };
+    using ResultFeedbackContext = ::ResultFeedbackContext;
 
     using HistoryPresentation = UsageHistoryPresentation;
     using Entry = UsageHistoryEntry;

@@ -148,7 +148,8 @@ TEST_F(AppDelegateTest, MicrophoneChoiceFollowsTheDictationAndThePresentDevices)
 // A silent start at login needs the tray to come back from: without one the dashboard shows.
 TEST_F(AppDelegateTest, SilentStartWithoutATrayShowsTheDashboard)
 {
-    static_cast<FakeProcessSessionFacts &>(*platform->processSessionFacts).processArguments.append(QStringLiteral("--auto-launch"));
+    static_cast<FakeProcessSessionFacts &>(*platform->processSessionFacts)
+        .processArguments.append(QStringLiteral("--auto-launch"));
     {
         AppEnvironment earlierRun(*platform, configuration(), clock, &appReporter);
         ASSERT_TRUE(signIn(earlierRun));

@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QCoroTask>
-#include <QDeadlineTimer>
 
 void AppShellTest::SetUp()
 {
@@ -66,15 +65,7 @@ void AppShellTest::signOut()
 
 bool AppShellTest::waitFor(const std::function<bool()> &condition)
 {
-    QDeadlineTimer limit(std::chrono::seconds(10));
-    while (!limit.hasExpired()) {
-        clock->runDue();
-        if (condition())
-            return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    clock->runDue();
-    return condition();
+    return clock->runUntil(condition);
 }
 
 void AppShellTest::settle()

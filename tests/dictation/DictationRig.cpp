@@ -252,13 +252,5 @@ void DictationRig::setOnline(bool online)
 
 bool DictationRig::waitFor(const std::function<bool()> &condition)
 {
-    QDeadlineTimer limit(std::chrono::seconds(10));
-    while (!limit.hasExpired()) {
-        clock->runDue();
-        if (condition())
-            return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    clock->runDue();
-    return condition();
+    return clock->runUntil(condition);
 }

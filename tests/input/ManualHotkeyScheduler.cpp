@@ -1,5 +1,8 @@
 #include "tests/input/ManualHotkeyScheduler.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
 #include <algorithm>
 
 std::unique_ptr<ScheduledWork> ManualHotkeyScheduler::schedule(double delaySeconds, Work work)
@@ -28,4 +31,17 @@ void ManualHotkeyScheduler::advance(double seconds)
 void ManualHotkeyScheduler::enqueue(double due, Work work)
 {
     m_items.push_back({due, m_nextSerial++, std::move(work)});
+}
+
+bool ManualHotkeyScheduler::runUntil(const std::function<bool()> &condition)
+{
+    QDeadlineTimer limit(std::chrono::seconds(10));
+    while (!limit.hasExpired()) {
+        runDue();
+        if (condition())
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    runDue();
+    return condition();
 }

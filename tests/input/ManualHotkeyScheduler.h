@@ -19,6 +19,9 @@ public:
     void advance(double seconds);
     // Runs what was posted and what is due now.
     void runDue() { advance(0); }
+    // Runs the event loop, and what falls due now on this clock, until `condition` holds; false
+    // when it has not after a generous real-time limit.
+    [[nodiscard]] bool runUntil(const std::function<bool()> &condition);
 
 private:
     struct Item
