@@ -56,7 +56,7 @@ TEST_F(EndToEndDictationTest, EndToEndDictationArrivesPolishedInTheFocusedApplic
     dictate();
 
     ASSERT_TRUE(target->waitForText(polished)) << "the field holds \"" << target->shown().toStdString() << "\"";
-    EXPECT_TRUE(heardSpeech(lastStream()->audio)) << "the program streamed no speech from the virtual microphone";
+    EXPECT_TRUE(heardSpeech(recording().audio)) << "the program streamed no speech from the virtual microphone";
     EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == copiedBefore; }, endtoend::waitLimit))
         << "the clipboard holds \"" << QGuiApplication::clipboard()->text().toStdString() << "\"";
     EXPECT_TRUE(waitForStoredDictation(polished)) << "the history does not hold the dictation";

@@ -147,7 +147,8 @@ void EndToEndTest::dictate()
     keyboard.press(XK_Control_R);
     ASSERT_TRUE(QTest::qWaitFor([&] { return recordingStream() != nullptr; }, endtoend::waitLimit))
         << "holding Right Ctrl streamed no recording";
-    const std::shared_ptr<devservice::RecognitionStreamScript::Connection> stream = recordingStream();
+    m_recording = recordingStream();
+    const std::shared_ptr<devservice::RecognitionStreamScript::Connection> stream = m_recording;
 
     QProcess player;
     player.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -159,11 +160,6 @@ void EndToEndTest::dictate()
     ASSERT_TRUE(QTest::qWaitFor([&] { return stream->audio.size() >= heardWhenPlayed + 16000; }, endtoend::waitLimit))
         << "the recording stopped streaming audio";
     keyboard.release(XK_Control_R);
-}
-
-std::shared_ptr<devservice::RecognitionStreamScript::Connection> EndToEndTest::lastStream()
-{
-    return service().state().recognitionStream().lastConnection();
 }
 
 bool EndToEndTest::heardSpeech(const QByteArray &pcm)

@@ -42,8 +42,8 @@ protected:
     // recording has heard the clip to its end.
     void dictate();
 
-    // The recording the program streamed to the service last.
-    std::shared_ptr<devservice::RecognitionStreamScript::Connection> lastStream();
+    // The stream of the last dictation's recording.
+    const devservice::RecognitionStreamScript::Connection &recording() const { return *m_recording; }
     // Whether some sample of 16-bit PCM audio is louder than a tenth of full scale.
     static bool heardSpeech(const QByteArray &pcm);
     // The dictations of the program's local usage history, as its user defaults file holds them.
@@ -62,4 +62,5 @@ private:
     QTemporaryDir m_folder;
     QString m_clipPath;
     QString m_deviceID;
+    std::shared_ptr<devservice::RecognitionStreamScript::Connection> m_recording;
 };
