@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QWindow>
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -476,6 +477,25 @@ void X11GlobalKeyboard::handleRawKey(bool isPress, quint8 xKeyCode, int sourceDe
     }
     QPointer<X11GlobalKeyboard> guard(this);
     deliver(Road::Raw, event);
-    if (guard && !QGuiApplication::focusWindow())
+    if (guard && !windowOfOursHasFocus())
         deliver(Road::Global, event);
+}
+
+// Qt learns that the focus has left our windows only a moment after the server moved it (it waits
+// for a focus-in that may follow); a key pressed in between reaches neither Qt's key events nor,
+// by Qt's account, the global monitors. The server's own answer decides while Qt still holds a
+// focus window. Windows that are not on this X server (another Qt platform) have Qt's word.
+bool X11GlobalKeyboard::windowOfOursHasFocus() const
+{
+    if (!QGuiApplication::focusWindow())
+        return false;
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return true;
+    Window focus = None;
+    int revertTo = 0;
+    XGetInputFocus(m_display, &focus, &revertTo);
+    scheduleDrain();
+    const QWindowList windows = QGuiApplication::allWindows();
+    return std::any_of(windows.cbegin(), windows.cend(),
+                       [focus](const QWindow *window) { return window->handle() && window->winId() == WId(focus); });
 }

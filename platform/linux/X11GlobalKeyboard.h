@@ -89,6 +89,8 @@ private:
     QList<unsigned int> lockVariants() const;
     void selectRawEvents(bool selected);
     std::bitset<256> queryHeldKeys() const;
+    // Whether the keyboard focus is in a window of this program.
+    bool windowOfOursHasFocus() const;
 
     void drain();
     void scheduleDrain() const;

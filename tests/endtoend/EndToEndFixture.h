@@ -1,0 +1,66 @@
+#pragma once
+
+#include "tests/endtoend/PhysicalKeyboard.h"
+#include "tests/endtoend/ProgramUnderTest.h"
+#include "tests/endtoend/TextTarget.h"
+#include "tests/endtoend/WindowManager.h"
+#include "tests/services/RequestLayerFixture.h"
+#include "tests/support/PulseAudioServer.h"
+#include "tests/support/TestEnvironment.h"
+
+#include "tools/dev-service/RecognitionStreamScript.h"
+#include "usage/UsageHistoryEntry.h"
+
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+
+// The desktop the real program runs in: the shared X server with a window manager, a private
+// PulseAudio server with a virtual microphone, private XDG folders, the session bus's keyring
+// (run through with-secret-service.sh) and the dev service in-process. A case signs the test
+// user in as a returning user, starts `vendral`, focuses another application and dictates into
+// it by holding Right Ctrl while a spoken clip plays into the microphone.
+class EndToEndTest : public RequestLayerTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Signs the test user in the way a user who signed in on an earlier run is found: the
+    // session in the program's keychain and user defaults, the agreements accepted, onboarding
+    // completed.
+    void signInAsReturningUser();
+    // Starts the program against the dev service and waits until it has restored the session
+    // and shown its window.
+    void launchProgram();
+    // Starts the other application and waits until its line edit has the focus.
+    void focusTextTarget();
+    // Holds Right Ctrl while the spoken clip plays into the microphone, and releases it once the
+    // recording has heard the clip to its end.
+    void dictate();
+
+    // The stream of the last dictation's recording.
+    const devservice::RecognitionStreamScript::Connection &recording() const { return *m_recording; }
+    // Whether some sample of 16-bit PCM audio is louder than a tenth of full scale.
+    static bool heardSpeech(const QByteArray &pcm);
+    // The dictations of the program's local usage history, as its user defaults file holds them.
+    QList<UsageHistoryEntry> storedDictations() const;
+    [[nodiscard]] bool waitForStoredDictation(const QString &text) const;
+
+    std::unique_ptr<TextTarget> target;
+
+private:
+    void makeSpokenClip();
+
+    std::unique_ptr<TestEnvironment> m_world;
+    std::unique_ptr<PulseAudioServer> m_microphone;
+    std::unique_ptr<WindowManager> m_windowManager;
+    std::unique_ptr<ProgramUnderTest> m_program;
+    QTemporaryDir m_folder;
+    QString m_clipPath;
+    QString m_deviceID;
+    std::shared_ptr<devservice::RecognitionStreamScript::Connection> m_recording;
+};

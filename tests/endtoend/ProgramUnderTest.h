@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// The program `vendral` as a process of its own, with this process's environment and the given
+// additions; everything it writes is kept as lines of its log. Stopped when destroyed.
+class ProgramUnderTest
+{
+public:
+    explicit ProgramUnderTest(const QStringList &environmentAdditions);
+    ~ProgramUnderTest();
+    ProgramUnderTest(const ProgramUnderTest &) = delete;
+    ProgramUnderTest &operator=(const ProgramUnderTest &) = delete;
+
+    // Waits until a line of the log holds `fragment`; false also when the program has ended.
+    [[nodiscard]] bool waitForLogLine(const QString &fragment);
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    const QStringList &log() const { return m_log; }
+
+private:
+    void readLines();
+
+    QProcess m_process;
+    QStringList m_log;
+};

@@ -1,0 +1,72 @@
+#include "tests/endtoend/WindowManager.h"
+
+#include "tests/endtoend/EndToEndLimits.h"
+
+#include <QTest>
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+
+namespace {
+
+bool hasProperty(Display *display, Window window, Atom name)
+{
+    int count = 0;
+    Atom *atoms = XListProperties(display, window, &count);
+    const bool found = atoms && std::find(atoms, atoms + count, name) != atoms + count;
+    if (atoms)
+        XFree(atoms);
+    return found;
+}
+
+} // namespace
+
+WindowManager::WindowManager()
+    : m_display(XOpenDisplay(nullptr))
+    , m_rootPropertiesBefore(rootPropertyNames())
+{
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+}
+
+WindowManager::~WindowManager()
+{
+    m_process.terminate();
+    if (!m_process.waitForFinished(endtoend::processExitLimit))
+        m_process.kill();
+    if (!m_display)
+        return;
+    for (const unsigned long name : rootPropertyNames()) {
+        if (!m_rootPropertiesBefore.contains(name))
+            XDeleteProperty(m_display, DefaultRootWindow(m_display), name);
+    }
+    XCloseDisplay(m_display);
+}
+
+bool WindowManager::waitUntilRunning()
+{
+    if (!m_display)
+        return false;
+    const Window probe = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(m_display, probe);
+    XSync(m_display, False);
+    const Atom state = XInternAtom(m_display, "WM_STATE", False);
+    const bool managed = QTest::qWaitFor([&] { return hasProperty(m_display, probe, state); }, endtoend::waitLimit);
+    XDestroyWindow(m_display, probe);
+    XSync(m_display, False);
+    return managed;
+}
+
+QList<unsigned long> WindowManager::rootPropertyNames() const
+{
+    QList<unsigned long> names;
+    int count = 0;
+    if (!m_display)
+        return names;
+    if (Atom *atoms = XListProperties(m_display, DefaultRootWindow(m_display), &count)) {
+        names = QList<unsigned long>(atoms, atoms + count);
+        XFree(atoms);
+    }
+    return names;
+}
