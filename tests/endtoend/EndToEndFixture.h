@@ -2,11 +2,11 @@
 
 #include "tests/endtoend/PhysicalKeyboard.h"
 #include "tests/endtoend/ProgramUnderTest.h"
-#include "tests/endtoend/TextTarget.h"
-#include "tests/endtoend/WindowManager.h"
 #include "tests/services/RequestLayerFixture.h"
 #include "tests/support/PulseAudioServer.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/desktop/TextTarget.h"
+#include "tests/support/desktop/WindowManager.h"
 
 #include "tools/dev-service/RecognitionStreamScript.h"
 #include "usage/UsageHistoryEntry.h"

@@ -1,8 +1,15 @@
-#include "tests/endtoend/TextTarget.h"
-
-#include "tests/endtoend/EndToEndLimits.h"
+#include "tests/support/desktop/TextTarget.h"
 
 #include <QTest>
+
+namespace {
+
+// Generous, for programs built with the sanitizers on a busy machine; the waits end as soon as
+// their condition holds.
+constexpr int waitLimit = 60000;
+constexpr int processExitLimit = 20000;
+
+} // namespace
 
 TextTarget::TextTarget()
 {
@@ -14,18 +21,18 @@ TextTarget::TextTarget()
 TextTarget::~TextTarget()
 {
     m_process.closeWriteChannel();
-    if (!m_process.waitForFinished(endtoend::processExitLimit))
+    if (!m_process.waitForFinished(processExitLimit))
         m_process.kill();
 }
 
 bool TextTarget::waitUntilFocused()
 {
-    return QTest::qWaitFor([this] { return m_ready; }, endtoend::waitLimit);
+    return QTest::qWaitFor([this] { return m_ready; }, waitLimit);
 }
 
 bool TextTarget::waitForText(const QString &text)
 {
-    return QTest::qWaitFor([this, &text] { return m_shown == text; }, endtoend::waitLimit);
+    return QTest::qWaitFor([this, &text] { return m_shown == text; }, waitLimit);
 }
 
 void TextTarget::readLines()

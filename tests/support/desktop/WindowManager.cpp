@@ -1,6 +1,4 @@
-#include "tests/endtoend/WindowManager.h"
-
-#include "tests/endtoend/EndToEndLimits.h"
+#include "tests/support/desktop/WindowManager.h"
 
 #include <QTest>
 
@@ -9,6 +7,11 @@
 #include <algorithm>
 
 namespace {
+
+// Generous, for programs built with the sanitizers on a busy machine; the waits end as soon as
+// their condition holds.
+constexpr int waitLimit = 60000;
+constexpr int processExitLimit = 20000;
 
 bool hasProperty(Display *display, Window window, Atom name)
 {
@@ -33,7 +36,7 @@ WindowManager::WindowManager()
 WindowManager::~WindowManager()
 {
     m_process.terminate();
-    if (!m_process.waitForFinished(endtoend::processExitLimit))
+    if (!m_process.waitForFinished(processExitLimit))
         m_process.kill();
     if (!m_display)
         return;
@@ -52,7 +55,7 @@ bool WindowManager::waitUntilRunning()
     XMapWindow(m_display, probe);
     XSync(m_display, False);
     const Atom state = XInternAtom(m_display, "WM_STATE", False);
-    const bool managed = QTest::qWaitFor([&] { return hasProperty(m_display, probe, state); }, endtoend::waitLimit);
+    const bool managed = QTest::qWaitFor([&] { return hasProperty(m_display, probe, state); }, waitLimit);
     XDestroyWindow(m_display, probe);
     XSync(m_display, False);
     return managed;
