@@ -5,8 +5,8 @@
 #include "app/DockVisibility.h"
 #include "app/LaunchAtLoginPreference.h"
 #include "app/LaunchContextDetector.h"
+#include "app/ObservePublished.h"
 #include "app/StartupPresentationPolicy.h"
-#include "async/Error.h"
 #include "core/Localization.h"
 #include "core/NotificationCenter.h"
 #include "core/PermissionMonitor.h"
@@ -16,7 +16,6 @@
 #include "dictation/RodaRetryCenter.h"
 #include "input/hotkeys/HotkeyScheduler.h"
 #include "onboarding/OnboardingManager.h"
-#include "personas/PersonaCoordinator.h"
 #include "personas/UserPreferenceCoordinator.h"
 #include "platform/PlatformServices.h"
 #include "platform/SystemPowerEvents.h"
@@ -119,16 +118,13 @@ void AppDelegate::observeSettingsChanges()
     m_launchAtLogin = std::make_unique<LaunchAtLoginPreference>(*m_platform.loginItem, *m_appEnvironment->settingsStore);
     m_launchAtLogin->apply(settings.launchAtLogin);
     wireInputDeviceHandlers(settings);
-    QPointer<AppDelegate> self(this);
     m_settingsCancellable = connect(
         m_appEnvironment->settingsStore.get(), &SettingsStore::settingsChanged, this,
-        [self](const VozoZovurido &record) {
-            if (!self)
-                return;
-            self->m_launchAtLogin->apply(record.launchAtLogin);
-            self->m_dockVisibility->applySetting(record.showAppInDock);
-            if (self->m_statusItem)
-                self->m_statusItem->rebuildStatusMenu(record);
+        [this](const VozoZovurido &record) {
+            m_launchAtLogin->apply(record.launchAtLogin);
+            m_dockVisibility->applySetting(record.showAppInDock);
+            if (m_statusItem)
+                m_statusItem->rebuildStatusMenu(record);
         },
         Qt::QueuedConnection);
 }
@@ -136,11 +132,9 @@ void AppDelegate::observeSettingsChanges()
 void AppDelegate::observeHotkeyEditingBlocked()
 {
     QObject::disconnect(m_hotkeyEditingBlockedObserver);
-    QPointer<AppDelegate> self(this);
     m_hotkeyEditingBlockedObserver = NotificationCenter::defaultCenter().observe(
-        NotificationName::flowHotkeyEditingBlockedToast, this, [self](const QVariantMap &) {
-            if (self)
-                self->showNoticeToast(QStringLiteral("app_hotkey_editing_blocked_finish_transcription_first"));
+        NotificationName::flowHotkeyEditingBlockedToast, this, [this](const QVariantMap &) {
+            showNoticeToast(QStringLiteral("app_hotkey_editing_blocked_finish_transcription_first"));
         });
 }
 
@@ -153,42 +147,20 @@ void AppDelegate::showNoticeToast(const QString &key)
 
 void AppDelegate::observeAuthState()
 {
-    QPointer<AppDelegate> self(this);
-    m_authStateCancellable = connect(
-        m_appEnvironment->authManager.get(), &UserAuthManager::stateChanged, this,
-        [self](const UserAuthState &state) {
-            if (self)
-                self->handleAuthStateChange(state);
-        },
-        Qt::QueuedConnection);
-    QMetaObject::invokeMethod(
-        this,
-        [self] {
-            if (self)
-                self->handleAuthStateChange(self->m_appEnvironment->authManager->state());
-        },
-        Qt::QueuedConnection);
+    UserAuthManager &auth = *m_appEnvironment->authManager;
+    m_authStateCancellable = observePublished(&auth, &UserAuthManager::stateChanged, auth.state(), this,
+                                              [this](const UserAuthState &state) { handleAuthStateChange(state); });
 }
 
 void AppDelegate::observeSystemPowerEvents()
 {
     m_powerEvents = m_platform.systemPowerEvents.get();
-    QPointer<AppDelegate> self(this);
-    connect(m_powerEvents, &SystemPowerEvents::willSleep, this, [self] {
-        if (self && self->m_coordinator)
-            self->m_coordinator->handleSystemWillSleep();
-    });
-    connect(m_powerEvents, &SystemPowerEvents::didWake, this, [self] {
-        if (self && self->m_coordinator)
-            self->m_coordinator->handleSystemDidWake();
-    });
-    connect(m_powerEvents, &SystemPowerEvents::sessionDidBecomeActive, this, [self] {
-        if (!self)
-            return;
-        self->m_hasObservedSessionDidBecomeActive = true;
-        if (self->m_initialLaunchContext == LaunchContext::AutoLaunch && self->m_shouldKeepHomeHiddenAfterAutoLaunch)
-            self->m_sessionActivationReopenSuppressionUntil = self->m_scheduler->now()
-                + sessionActivationReopenSuppressionInterval;
+    connect(m_powerEvents, &SystemPowerEvents::willSleep, this, [this] { m_coordinator->handleSystemWillSleep(); });
+    connect(m_powerEvents, &SystemPowerEvents::didWake, this, [this] { m_coordinator->handleSystemDidWake(); });
+    connect(m_powerEvents, &SystemPowerEvents::sessionDidBecomeActive, this, [this] {
+        m_hasObservedSessionDidBecomeActive = true;
+        if (m_initialLaunchContext == LaunchContext::AutoLaunch && m_shouldKeepHomeHiddenAfterAutoLaunch)
+            m_sessionActivationReopenSuppressionUntil = m_scheduler->now() + sessionActivationReopenSuppressionInterval;
     });
     m_powerEvents->start();
 }
@@ -206,15 +178,8 @@ QCoro::Task<void> AppDelegate::refreshUserPreferencesIfNeeded()
         co_return;
     QCoro::Task<OrvResult<QStringList>> hotwords = m_appEnvironment->userPreferences->refreshHotwords();
     co_await hotwords;
-    if (!self)
-        co_return;
-    try {
-        co_await self->m_appEnvironment->personaCoordinator->refreshPersonas();
-    } catch (...) {
-        if (self)
-            self->m_appEnvironment->logger.error(QStringLiteral("Persona refresh from app main failed: ")
-                                                 + async::describeError(std::current_exception()));
-    }
+    if (self)
+        co_await self->m_appEnvironment->refreshPersonas(QStringLiteral("Persona refresh from app main failed: "));
 }
 
 void AppDelegate::applicationDidBecomeActive()
@@ -259,10 +224,7 @@ void AppDelegate::handleAuthStateChange(const UserAuthState &state)
     switch (state.kind) {
     case UserAuthState::Kind::Loading:
     case UserAuthState::Kind::Authorizing:
-        if (m_coordinatorRunning) {
-            m_coordinator->stop();
-            m_coordinatorRunning = false;
-        }
+        stopCoordinator();
         break;
     case UserAuthState::Kind::Unauthenticated:
         // Signed out while a silent start keeps the dashboard hidden: the sign-in gate shows, so
@@ -273,10 +235,7 @@ void AppDelegate::handleAuthStateChange(const UserAuthState &state)
         }
         stopObservingInvitationBinding();
         m_hasBeenActivated = false;
-        if (m_coordinatorRunning) {
-            m_coordinator->stop();
-            m_coordinatorRunning = false;
-        }
+        stopCoordinator();
         m_pendingOnboardingAfterConsent = false;
         QObject::disconnect(m_onboardingConsentCancellable);
         m_shouldPresentSettingsAfterOnboarding = false;
@@ -319,6 +278,12 @@ void AppDelegate::handleSignedIn(const UserAuthState &state, const UserAuthSessi
         m_hasBeenActivated = true;
         presentOnboardingIfNeeded();
     }
+}
+
+void AppDelegate::stopCoordinator()
+{
+    if (std::exchange(m_coordinatorRunning, false))
+        m_coordinator->stop();
 }
 
 std::optional<QString> AppDelegate::signedInUserID() const

@@ -138,6 +138,7 @@ private:
     void stopObservingInvitationBinding();
     StartupPresentationPolicy &startupPresentationPolicy();
     std::optional<QString> signedInUserID() const;
+    void stopCoordinator();
 
     std::unique_ptr<ScheduledWork> schedule(double delay, std::function<void()> work);
 

@@ -3,20 +3,14 @@
 #include "app/AppDelegate.h"
 
 #include "app/AppEnvironment.h"
+#include "app/DelegateDebugLine.h"
 #include "core/SettingsStore.h"
 #include "input/hotkeys/HotkeyScheduler.h"
 #include "platform/PlatformServices.h"
 #include "ui/shell/DashboardWindow.h"
 #include "ui/shell/OnboardingWindow.h"
 
-#include <QDebug>
-
 namespace {
-
-void debugLine(const QString &line)
-{
-    qInfo().noquote() << QStringLiteral("🔧 [DEBUG] ") + line;
-}
 
 // What onboarding's practice step may leave as the custom polishing instruction.
 const QStringList onboardingTemporaryInstructions{
@@ -29,7 +23,7 @@ const QStringList onboardingTemporaryInstructions{
 
 void AppDelegate::createOnboardingWindow()
 {
-    debugLine(QStringLiteral("开始创建新手引导窗口"));
+    delegateDebugLine(QStringLiteral("开始创建新手引导窗口"));
     auto *window = new OnboardingWindow(*m_platform.screenLayout);
     if (const std::optional<QRect> snapshot = std::exchange(m_settingsWindowFrameSnapshotForOnboarding, std::nullopt))
         window->centerOn(*snapshot);
@@ -42,7 +36,7 @@ void AppDelegate::createOnboardingWindow()
     window->show();
     window->raise();
     window->activateWindow();
-    debugLine(QStringLiteral("新手引导窗口创建完成"));
+    delegateDebugLine(QStringLiteral("新手引导窗口创建完成"));
 }
 
 // Called when onboarding finished or was skipped.
@@ -53,13 +47,13 @@ void AppDelegate::closeOnboardingWindow()
         if (!self)
             return;
         if (!self->m_onboardingWindow) {
-            debugLine(QStringLiteral("closeOnboardingWindow: 没有需要关闭的新手引导窗口"));
+            delegateDebugLine(QStringLiteral("closeOnboardingWindow: 没有需要关闭的新手引导窗口"));
             return;
         }
-        debugLine(QStringLiteral("closeOnboardingWindow: 执行窗口关闭"));
+        delegateDebugLine(QStringLiteral("closeOnboardingWindow: 执行窗口关闭"));
         self->m_onboardingWindowFrameSnapshot = self->m_onboardingWindow->frameGeometry();
         if (!self->m_onboardingWindow->isVisible()) {
-            debugLine(QStringLiteral("closeOnboardingWindow: 窗口已不可见，直接清理引用"));
+            delegateDebugLine(QStringLiteral("closeOnboardingWindow: 窗口已不可见，直接清理引用"));
             self->m_onboardingWindow->setShouldClose({});
             self->m_onboardingWindow->deleteLater();
             self->m_onboardingWindow.clear();
@@ -88,7 +82,7 @@ void AppDelegate::presentSettingsAfterOnboardingIfNeeded()
 // A close for completion goes ahead; a close by the user abandons onboarding and quits.
 bool AppDelegate::onboardingWindowShouldClose()
 {
-    debugLine(QStringLiteral("windowShouldClose: 新手引导窗口尝试关闭"));
+    delegateDebugLine(QStringLiteral("windowShouldClose: 新手引导窗口尝试关闭"));
     QPointer<OnboardingWindow> window = m_onboardingWindow;
     if (window) {
         window->setShouldClose({});
@@ -99,7 +93,7 @@ bool AppDelegate::onboardingWindowShouldClose()
         return true;
     clearOnboardingTemporaryInstruction();
     if (m_onboardingClosingForCompletion) {
-        debugLine(QStringLiteral("windowShouldClose: 引导完成，允许关闭并展示主面板"));
+        delegateDebugLine(QStringLiteral("windowShouldClose: 引导完成，允许关闭并展示主面板"));
         return true;
     }
     m_shouldPresentSettingsAfterOnboarding = false;
@@ -115,7 +109,7 @@ void AppDelegate::clearOnboardingTemporaryInstruction()
 {
     m_appEnvironment->settingsStore->update([](VozoZovurido &settings) {
         if (onboardingTemporaryInstructions.contains(settings.polisherCustomInstruction)) {
-            debugLine(QStringLiteral("清理新手引导期间的临时润色指令"));
+            delegateDebugLine(QStringLiteral("清理新手引导期间的临时润色指令"));
             settings.polisherCustomInstruction.clear();
         }
     });

@@ -4,6 +4,7 @@
 
 #include "account/UserAuthManager.h"
 #include "app/AppEnvironment.h"
+#include "app/DelegateDebugLine.h"
 #include "app/RemoteStartupCampaignChecker.h"
 #include "app/StartupPresentationPolicy.h"
 #include "app/StartupUpdateCheck.h"
@@ -18,14 +19,8 @@
 #include "ui/shell/StatusItemController.h"
 
 #include <QApplication>
-#include <QDebug>
 
 namespace {
-
-void debugLine(const QString &line)
-{
-    qInfo().noquote() << QStringLiteral("🔧 [DEBUG] ") + line;
-}
 
 // No release check exists yet: the start-up check answers that no update is needed.
 QCoro::Task<StartupUpdateCheck::Requirement> noReleaseCheck(async::CancellationToken)
@@ -135,7 +130,7 @@ void AppDelegate::showSettingsWindow(bool skipOnboardingCheck, bool triggerVersi
 {
     if (!skipOnboardingCheck) {
         if (m_onboardingWindow && m_onboardingWindow->isVisible()) {
-            debugLine(QStringLiteral("检测到新手引导窗口已存在，优先聚焦该窗口"));
+            delegateDebugLine(QStringLiteral("检测到新手引导窗口已存在，优先聚焦该窗口"));
             m_onboardingWindow->raise();
             m_onboardingWindow->activateWindow();
             return;
@@ -151,7 +146,7 @@ void AppDelegate::showSettingsWindow(bool skipOnboardingCheck, bool triggerVersi
     refreshPermissions();
     if (trackingType && !trackingType->isEmpty())
         m_pendingHomepageEntryTrackingType = trackingType;
-    debugLine(QStringLiteral("AppDelegate: showSettingsWindow() 开始执行"));
+    delegateDebugLine(QStringLiteral("AppDelegate: showSettingsWindow() 开始执行"));
     ensureSettingsWindow();
     presentSettingsWindow(triggerVersionCheck);
 }
@@ -166,16 +161,16 @@ std::optional<QString> AppDelegate::takePendingHomepageEntryTrackingType()
 void AppDelegate::presentOnboarding()
 {
     if (m_onboardingWindow) {
-        debugLine(QStringLiteral("新手引导窗口已存在，跳过重复创建"));
+        delegateDebugLine(QStringLiteral("新手引导窗口已存在，跳过重复创建"));
         return;
     }
     const std::optional<QString> userID = signedInUserID();
     if (!userID) {
-        debugLine(QStringLiteral("登录状态不可用，不显示新手引导"));
+        delegateDebugLine(QStringLiteral("登录状态不可用，不显示新手引导"));
         return;
     }
     if (!requiresOnboarding(*userID)) {
-        debugLine(QStringLiteral("用户 %1 已完成新手引导，直接回到设置窗口").arg(*userID));
+        delegateDebugLine(QStringLiteral("用户 %1 已完成新手引导，直接回到设置窗口").arg(*userID));
         m_shouldPresentSettingsAfterOnboarding = false;
         showSettingsWindow(true, false);
         return;
@@ -191,7 +186,7 @@ void AppDelegate::presentOnboardingIfNeeded()
 {
     const std::optional<QString> userID = signedInUserID();
     if (!userID) {
-        debugLine(QStringLiteral("当前用户信息缺失，暂不显示新手引导"));
+        delegateDebugLine(QStringLiteral("当前用户信息缺失，暂不显示新手引导"));
         return;
     }
     if (!requiresOnboarding(*userID)) {
@@ -251,7 +246,7 @@ void AppDelegate::observeInvitationBinding(const QString &userID)
                     self->presentOnboarding();
                     co_return;
                 }
-                debugLine(QStringLiteral("邀请码绑定完成但用户 %1 已完成新手引导，保持设置窗口").arg(userID));
+                delegateDebugLine(QStringLiteral("邀请码绑定完成但用户 %1 已完成新手引导，保持设置窗口").arg(userID));
                 self->showSettingsWindow(true, false);
             });
         });

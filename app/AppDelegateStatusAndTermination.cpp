@@ -4,6 +4,7 @@
 #include "account/LoginRedirectRouter.h"
 #include "account/UserAuthManager.h"
 #include "app/AppEnvironment.h"
+#include "app/DelegateDebugLine.h"
 #include "app/DockVisibility.h"
 #include "core/SettingsStore.h"
 #include "dashboard/DashboardWindowCloseInterceptionController.h"
@@ -13,8 +14,6 @@
 #include "ui/shell/DashboardWindow.h"
 #include "ui/shell/OnboardingWindow.h"
 #include "ui/shell/StatusItemController.h"
-
-#include <QDebug>
 
 // Without a tray (no StatusNotifierItem host) the controller says so once; the dashboard opens
 // instead, and the hotkeys work all the same.
@@ -86,7 +85,7 @@ bool AppDelegate::applicationShouldTerminate()
 
 void AppDelegate::applicationWillTerminate()
 {
-    qInfo().noquote() << QStringLiteral("🔧 [DEBUG] 应用即将终止，开始清理资源");
+    delegateDebugLine(QStringLiteral("应用即将终止，开始清理资源"));
     if (m_dockVisibility)
         m_dockVisibility->cancelPending();
     m_sessionActivationReopenSuppressionUntil.reset();
@@ -110,5 +109,5 @@ void AppDelegate::applicationWillTerminate()
     }
     m_onboardingWindow.clear();
     m_statusItem.reset();
-    qInfo().noquote() << QStringLiteral("🔧 [DEBUG] 资源清理完成");
+    delegateDebugLine(QStringLiteral("资源清理完成"));
 }

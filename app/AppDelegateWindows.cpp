@@ -4,6 +4,7 @@
 
 #include "account/UserAuthManager.h"
 #include "app/AppEnvironment.h"
+#include "app/DelegateDebugLine.h"
 #include "app/DockVisibility.h"
 #include "core/UsageAnalyticsEvent.h"
 #include "core/UsageAnalyticsService.h"
@@ -17,14 +18,8 @@
 #include "ui/widgets/SettingsWindowIdentifier.h"
 
 #include <QApplication>
-#include <QDebug>
 
 namespace {
-
-void debugLine(const QString &line)
-{
-    qInfo().noquote() << QStringLiteral("🔧 [DEBUG] ") + line;
-}
 
 QString boolText(bool value)
 {
@@ -69,7 +64,7 @@ void AppDelegate::configureSettingsWindow(QWidget *widget)
     if (!window)
         return;
     if (m_settingsWindow && m_settingsWindow != window) {
-        debugLine(QStringLiteral("检测到额外的设置窗口实例，关闭新窗口以避免多开"));
+        delegateDebugLine(QStringLiteral("检测到额外的设置窗口实例，关闭新窗口以避免多开"));
         window->hide();
         window->deleteLater();
         presentSettingsWindow(false);
@@ -114,7 +109,7 @@ void AppDelegate::applySettingsWindowSizeMode()
 void AppDelegate::presentSettingsWindow(bool triggerVersionCheck)
 {
     if (!m_settingsWindow) {
-        qInfo().noquote() << QStringLiteral("❌ [DEBUG] settingsWindow 为 nil，无法继续");
+        delegateFailureLine(QStringLiteral("settingsWindow 为 nil，无法继续"));
         return;
     }
     applySettingsWindowSizeMode();
@@ -124,16 +119,16 @@ void AppDelegate::presentSettingsWindow(bool triggerVersionCheck)
     } else if (std::exchange(m_shouldCenterSettingsWindowOnNextShow, false)) {
         m_settingsWindow->centerOnActiveScreen();
     }
-    debugLine(QStringLiteral("窗口状态 - isVisible: %1, isMiniaturized: %2")
-                  .arg(boolText(m_settingsWindow->isVisible()), boolText(m_settingsWindow->isMinimized())));
+    delegateDebugLine(QStringLiteral("窗口状态 - isVisible: %1, isMiniaturized: %2")
+                          .arg(boolText(m_settingsWindow->isVisible()), boolText(m_settingsWindow->isMinimized())));
     if (m_settingsWindow->isMinimized()) {
         m_settingsWindow->showNormal();
-        debugLine(QStringLiteral("窗口已从最小化恢复"));
+        delegateDebugLine(QStringLiteral("窗口已从最小化恢复"));
     }
     m_settingsWindow->show();
     m_settingsWindow->raise();
     m_settingsWindow->activateWindow();
-    debugLine(QStringLiteral("已尝试显示设置窗口"));
+    delegateDebugLine(QStringLiteral("已尝试显示设置窗口"));
     if (triggerVersionCheck)
         triggerVersionCheckIfNeeded(true);
     const quint64 token = ++m_settingsVisibilityValidationToken;
@@ -142,17 +137,17 @@ void AppDelegate::presentSettingsWindow(bool triggerVersionCheck)
         if (self)
             self->verifySettingsWindowVisible(token);
     });
-    debugLine(QStringLiteral("showSettingsWindow() 执行完成"));
+    delegateDebugLine(QStringLiteral("showSettingsWindow() 执行完成"));
 }
 
 void AppDelegate::verifySettingsWindowVisible(quint64 token)
 {
     if (token != m_settingsVisibilityValidationToken || !m_settingsWindow)
         return;
-    debugLine(QStringLiteral("延迟检查 - 窗口状态 - isVisible: ") + boolText(m_settingsWindow->isVisible()));
+    delegateDebugLine(QStringLiteral("延迟检查 - 窗口状态 - isVisible: ") + boolText(m_settingsWindow->isVisible()));
     if (m_settingsWindow->isVisible())
         return;
-    qInfo().noquote() << QStringLiteral("❌ [DEBUG] 窗口仍然不可见，尝试更强制的方法");
+    delegateFailureLine(QStringLiteral("窗口仍然不可见，尝试更强制的方法"));
     m_settingsWindow->show();
     m_settingsWindow->raise();
     m_settingsWindow->activateWindow();
@@ -162,9 +157,9 @@ void AppDelegate::verifySettingsWindowVisible(quint64 token)
 // nothing unsaved; otherwise the dashboard is asked and the window stays.
 bool AppDelegate::settingsWindowShouldClose()
 {
-    debugLine(QStringLiteral("windowShouldClose: 设置窗口尝试关闭"));
+    delegateDebugLine(QStringLiteral("windowShouldClose: 设置窗口尝试关闭"));
     if (m_isTerminating) {
-        debugLine(QStringLiteral("应用正在终止，允许关闭窗口"));
+        delegateDebugLine(QStringLiteral("应用正在终止，允许关闭窗口"));
         return true;
     }
     DashboardWindowCloseInterceptionController &interception = *m_appEnvironment->dashboardWindowCloseInterceptionController;
@@ -191,7 +186,7 @@ void AppDelegate::hideSettingsWindowForOnboarding()
 {
     if (!m_settingsWindow || !m_settingsWindow->isVisible())
         return;
-    debugLine(QStringLiteral("隐藏设置窗口以便专注新手引导"));
+    delegateDebugLine(QStringLiteral("隐藏设置窗口以便专注新手引导"));
     m_settingsWindowFrameSnapshotForOnboarding = m_settingsWindow->frameGeometry();
     ++m_settingsVisibilityValidationToken;
     m_settingsWindow->hide();

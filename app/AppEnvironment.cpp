@@ -148,17 +148,15 @@ void AppEnvironment::makeCoreServices(AnalyticsReporter *givenReporter)
                                                                categoryLogger("analytics"));
     appClientConfigService = std::make_shared<AppClientConfigService>();
     AppNetworkConfig::setupNetwork(analyticsService, m_configuration);
-    // Said once at start-up; the route selector and the diagnostics say it again when they probe.
-    if (ConnectivitySetup::recognitionBaseURL("Missing asrApiKey domain for network selector.").isEmpty())
-        logger.error(QStringLiteral("No \"asrApiKey\" domain in the environment %1: recognition will not work")
-                         .arg(m_configuration.environment.description()));
+    // Reports a missing recognition domain at start-up; the route selector and the diagnostics
+    // report it again when they probe.
+    ConnectivitySetup::recognitionBaseURL("Missing asrApiKey domain for network selector.");
     settingsStore = std::make_unique<SettingsStore>(*defaults, *keychain, &UserPreferenceCoordinator::normalizedHotwordEntries);
     dictationContextCollector = std::make_unique<DictationContextCollector>(
         DictationContextCollector::Services{*m_platform.accessibility, *m_platform.pasteboard, *m_platform.primarySelection,
                                             *m_platform.keySynthesizer, *m_platform.workspaceWindows, *m_platform.permissionProbe,
                                             *m_platform.systemFacts},
         *settingsStore);
-    agentUserSourceID = UserAuthService::agentUserSourceID();
 }
 
 // Sign-in, referral, meetings, hot words and personas. The request layer refreshes expired
@@ -312,7 +310,9 @@ DictationEnvironment AppEnvironment::dictationEnvironment()
         .submitImmediateWSFeedback =
             [self](const QString &reason, const QString &sessionID, const QString &requestID) {
                 if (self)
-                    self->submitImmediateWSFeedback(reason, sessionID, requestID);
+                    self->startAutomaticReport([self, reason, sessionID, requestID] {
+                        return self->submitImmediateWSFeedback(reason, sessionID, requestID);
+                    });
             },
         .refreshReferralStatus =
             [self] {

@@ -116,6 +116,8 @@ public:
     void retryPendingResultFeedbackOnActivationIfNeeded();
     // Called by the delegate each time the application becomes active.
     void applicationDidBecomeActive();
+    // Fetches the user's personas; a failure is logged with `failureMessage` before its description.
+    QCoro::Task<void> refreshPersonas(QString failureMessage);
 
     // Whether a refresh, retry or report started here is still under way.
     bool hasRunningTasks() const;
@@ -137,7 +139,6 @@ public:
     std::shared_ptr<AppClientConfigService> appClientConfigService;
     std::unique_ptr<SettingsStore> settingsStore;
     std::unique_ptr<DictationContextCollector> dictationContextCollector;
-    QString agentUserSourceID;
     std::shared_ptr<FissionService> fissionService;
     std::unique_ptr<UserAuthManager> authManager;
     std::shared_ptr<SessionAuthority> sessionAuthority;
@@ -202,11 +203,9 @@ private:
     void applyAuthState(const UserAuthState &state);
     void startSignInRefresh();
     void clearPreviousUserState();
-    void clearDictionaryDraft();
-    void resetReferralState();
+    void resetPerUserViews();
     void startReferralStatusRefresh();
     QCoro::Task<void> refreshUserScopedData();
-    QCoro::Task<void> retryPendingResultFeedback();
     // The extra fields every automatic report starts from: the diagnostics, the route, the
     // network state and the telemetry, which is marked so that a successful report can drop
     // what it carried.
@@ -219,13 +218,13 @@ private:
     };
     QCoro::Task<AutomaticReport> collectAutomaticReport(QString trigger);
 
-    // Analytics consent, traces, persona shortcuts.
-    void traceEnvironmentOverrides();
+    // Analytics consent, automatic reports, retries of queued feedback.
     void activateAnalytics();
     void reportAppLaunch();
     void observeConnectivityRestored();
     void startPendingFeedbackRetry();
     void installAutoFeedbackHandler();
+    void startAutomaticReport(std::function<QCoro::Task<void>()> report);
 
     PlatformServices &m_platform;
     AppConfiguration m_configuration;

@@ -5,7 +5,6 @@
 #include "account/UserAuthManager.h"
 #include "async/Error.h"
 #include "core/FeedbackTelemetryStore.h"
-#include "dashboard/DictionaryDraftRuntimeStore.h"
 #include "feedback/AppFeedbackService.h"
 #include "feedback/AutoFeedbackTracker.h"
 #include "feedback/PendingResultFeedbackStore.h"
@@ -45,20 +44,20 @@ RodaLogger autoFeedbackLogger()
 void AppEnvironment::installAutoFeedbackHandler()
 {
     QPointer<AppEnvironment> self(this);
+    // The tracker calls its handler on the main thread.
     autoFeedbackTracker->setFeedbackHandler([self]() -> QCoro::Task<void> {
-        // The tracker calls from the thread that reported the failure: the report runs on ours.
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self] {
-                if (self)
-                    self->m_automaticReports.push_back(async::TaskHandle<>([self](async::CancellationToken) -> QCoro::Task<void> {
-                        if (self)
-                            co_await self->submitSilentFeedback();
-                    }));
-            },
-            Qt::QueuedConnection);
+        if (self)
+            self->startAutomaticReport([self] { return self->submitSilentFeedback(); });
         co_return;
     });
+}
+
+// Kept while it runs, so that it belongs to this environment's work.
+void AppEnvironment::startAutomaticReport(std::function<QCoro::Task<void>()> report)
+{
+    std::erase_if(m_automaticReports, [](const async::TaskHandle<> &task) { return !task.isActive(); });
+    m_automaticReports.push_back(
+        async::TaskHandle<>([report = std::move(report)](async::CancellationToken) { return report(); }));
 }
 
 // Diagnostics, route, network state and telemetry, read when the report is made.
@@ -156,13 +155,8 @@ void AppEnvironment::startPendingFeedbackRetry()
     QPointer<AppEnvironment> self(this);
     m_pendingFeedbackRetry = async::TaskHandle<>([self](async::CancellationToken) -> QCoro::Task<void> {
         if (self)
-            co_await self->retryPendingResultFeedback();
+            co_await self->resultFeedbackManager->retryPendingIfPossible();
     });
-}
-
-QCoro::Task<void> AppEnvironment::retryPendingResultFeedback()
-{
-    return resultFeedbackManager->retryPendingIfPossible();
 }
 
 void AppEnvironment::retryPendingResultFeedbackOnActivationIfNeeded()
@@ -176,16 +170,6 @@ void AppEnvironment::retryPendingResultFeedbackOnActivationIfNeeded()
     m_lastPendingFeedbackActivationRetryAt = now;
     logger.info(QStringLiteral("App activated with pending result feedback; retrying pending queue"));
     startPendingFeedbackRetry();
-}
-
-void AppEnvironment::clearDictionaryDraft()
-{
-    dictionaryDraftRuntimeStore->setDraftText(QString());
-}
-
-void AppEnvironment::resetReferralState()
-{
-    fissionStore->reset();
 }
 
 void AppEnvironment::startReferralStatusRefresh()

@@ -3,6 +3,7 @@
 #include "app/AppEnvironment.h"
 
 #include "account/UserAuthManager.h"
+#include "app/ObservePublished.h"
 #include "app/RecordingCapsuleSettings.h"
 #include "async/Error.h"
 #include "audio/AudioCaptureController.h"
@@ -12,7 +13,9 @@
 #include "core/SettingsStore.h"
 #include "core/UsageAnalyticsEvent.h"
 #include "core/UsageAnalyticsService.h"
+#include "dashboard/DictionaryDraftRuntimeStore.h"
 #include "dictation/RodaRetryCenter.h"
+#include "feedback/ResultFeedbackManager.h"
 #include "input/hotkeys/HotkeyManager.h"
 #include "input/hotkeys/PersonaHotkeyMapping.h"
 #include "meeting/MeetingMonitor.h"
@@ -21,54 +24,19 @@
 #include "personas/PersonaCoordinator.h"
 #include "personas/PersonaSelectionService.h"
 #include "personas/UserPreferenceCoordinator.h"
+#include "referral/FissionStore.h"
 #include "ui/overlays/PersonaToastController.h"
 #include "usage/UsageDashboardViewModel.h"
 #include "usage/UsageStore.h"
 
 #include <QCoroTask>
 #include <QPointer>
-#include <QUuid>
-
-namespace {
-
-QString newRequestID()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).remove(QLatin1Char('-')).toLower();
-}
-
-QCoro::Task<void> refreshPersonasLogged(QPointer<AppEnvironment> environment)
-{
-    if (!environment)
-        co_return;
-    try {
-        co_await environment->personaCoordinator->refreshPersonas();
-    } catch (const std::exception &error) {
-        if (environment)
-            environment->logger.error(QStringLiteral("Persona refresh on auth failed: ")
-                                      + async::describeError(std::current_exception()));
-    }
-}
-
-} // namespace
 
 void AppEnvironment::observeAgreementsDecision()
 {
-    QPointer<AppEnvironment> self(this);
-    m_cancellables.push_back(connect(
-        authManager.get(), &UserAuthManager::agreementsDecisionChanged, this,
-        [self](UserAuthManager::AgreementsDecision decision) {
-            if (self)
-                self->handleAgreementsDecision(decision);
-        },
-        Qt::QueuedConnection));
-    const UserAuthManager::AgreementsDecision current = authManager->agreementsDecision();
-    QMetaObject::invokeMethod(
-        this,
-        [self, current] {
-            if (self)
-                self->handleAgreementsDecision(current);
-        },
-        Qt::QueuedConnection);
+    m_cancellables.push_back(
+        observePublished(authManager.get(), &UserAuthManager::agreementsDecisionChanged, authManager->agreementsDecision(), this,
+                         [this](UserAuthManager::AgreementsDecision decision) { handleAgreementsDecision(decision); }));
 }
 
 void AppEnvironment::handleAgreementsDecision(UserAuthManager::AgreementsDecision decision)
@@ -87,21 +55,8 @@ void AppEnvironment::handleAgreementsDecision(UserAuthManager::AgreementsDecisio
 
 void AppEnvironment::observeSettings()
 {
-    QPointer<AppEnvironment> self(this);
-    m_cancellables.push_back(connect(
-        settingsStore.get(), &SettingsStore::settingsChanged, this,
-        [self](const VozoZovurido &settings) {
-            if (self)
-                self->applySettings(settings);
-        },
-        Qt::QueuedConnection));
-    QMetaObject::invokeMethod(
-        this,
-        [self] {
-            if (self)
-                self->applySettings(self->settingsStore->settings());
-        },
-        Qt::QueuedConnection);
+    m_cancellables.push_back(observePublished(settingsStore.get(), &SettingsStore::settingsChanged, settingsStore->settings(),
+                                              this, [this](const VozoZovurido &settings) { applySettings(settings); }));
 }
 
 // One settings record into the capsule, the voice-activity thresholds, the Fn long press, the
@@ -129,21 +84,8 @@ void AppEnvironment::applySettings(const VozoZovurido &settings)
 
 void AppEnvironment::observeAuthState()
 {
-    QPointer<AppEnvironment> self(this);
-    m_cancellables.push_back(connect(
-        authManager.get(), &UserAuthManager::stateChanged, this,
-        [self](const UserAuthState &state) {
-            if (self)
-                self->applyAuthState(state);
-        },
-        Qt::QueuedConnection));
-    QMetaObject::invokeMethod(
-        this,
-        [self] {
-            if (self)
-                self->applyAuthState(self->authManager->state());
-        },
-        Qt::QueuedConnection);
+    m_cancellables.push_back(observePublished(authManager.get(), &UserAuthManager::stateChanged, authManager->state(), this,
+                                              [this](const UserAuthState &state) { applyAuthState(state); }));
 }
 
 // A signed-in user's cached hot words and personas are applied at once and refreshed from the
@@ -156,11 +98,8 @@ void AppEnvironment::applyAuthState(const UserAuthState &state)
         clearPreviousUserState();
         if (settingsStore->activeUserID())
             settingsStore->setActiveUserID(std::nullopt);
-        if (m_lastAuthenticatedUserID) {
-            m_lastAuthenticatedUserID.reset();
-            usageDashboardViewModel->resetForUserChange();
-            resetReferralState();
-        }
+        if (std::exchange(m_lastAuthenticatedUserID, std::nullopt))
+            resetPerUserViews();
         return;
     }
     if (!state.isAuthenticated() || !state.session)
@@ -177,10 +116,8 @@ void AppEnvironment::applyAuthState(const UserAuthState &state)
     if (const std::optional<PersonaCacheSnapshot> personas = personaCacheStore->loadSnapshot(userID))
         settingsStore->updatePersonas(personas->personas, personas->activePersonaID);
     startSignInRefresh();
-    if (userChanged) {
-        usageDashboardViewModel->resetForUserChange();
-        resetReferralState();
-    }
+    if (userChanged)
+        resetPerUserViews();
     m_lastAuthenticatedUserID = userID;
 }
 
@@ -191,7 +128,25 @@ void AppEnvironment::clearPreviousUserState()
     retryCenter->removeAllKeptRecordings();
     settingsStore->clearActiveHotwords();
     personaCoordinator->resetToBuiltinPersonas();
-    clearDictionaryDraft();
+    dictionaryDraftRuntimeStore->setDraftText(QString());
+}
+
+// The dashboard's statistics and history and the referral data of the user who left.
+void AppEnvironment::resetPerUserViews()
+{
+    usageDashboardViewModel->resetForUserChange();
+    fissionStore->reset();
+}
+
+QCoro::Task<void> AppEnvironment::refreshPersonas(QString failureMessage)
+{
+    QPointer<AppEnvironment> self(this);
+    try {
+        co_await personaCoordinator->refreshPersonas();
+    } catch (...) {
+        if (self)
+            self->logger.error(failureMessage + async::describeError(std::current_exception()));
+    }
 }
 
 void AppEnvironment::startSignInRefresh()
@@ -200,8 +155,10 @@ void AppEnvironment::startSignInRefresh()
     m_signInRefresh = async::TaskHandle<>([self](async::CancellationToken) -> QCoro::Task<void> {
         if (!self)
             co_return;
-        co_await self->retryPendingResultFeedback();
-        co_await refreshPersonasLogged(self);
+        co_await self->resultFeedbackManager->retryPendingIfPossible();
+        if (!self)
+            co_return;
+        co_await self->refreshPersonas(QStringLiteral("Persona refresh on auth failed: "));
         if (self)
             co_await self->refreshUserScopedData();
     });
@@ -225,7 +182,7 @@ void AppEnvironment::handlePersonaShortcut(int index)
         builtin ? std::optional(selected->name) : std::nullopt));
     personaToastController->show(localizedFormat(QStringLiteral("persona_switch_toast_format"), QVariantList{selected->name}),
                                  std::nullopt, 2.2);
-    debugTracer->log(newRequestID(), QStringLiteral("persona"), QStringLiteral("switch"), DebugTracer::Level::Info,
+    debugTracer->log(DebugTracer::newRequestID(), QStringLiteral("persona"), QStringLiteral("switch"), DebugTracer::Level::Info,
                      QStringLiteral("切换人设为 ") + selected->name,
                      QMap<QString, QString>{{QStringLiteral("personaId"), selected->id}});
 }

@@ -31,24 +31,15 @@ void AppEnvironment::runStartupWiring()
     const PersonaConfig active = settingsStore->activePersona();
     recordingViewModel->setActivePersona(PersonaDisplay{active.name, active.symbolName});
 
+    // The hotkey manager calls from its own event handling; the switch follows on the next pass.
     QPointer<AppEnvironment> self(this);
     hotkeyManager->onPersonaShortcut = [self](int index) {
         QMetaObject::invokeMethod(
-            self.data(),
-            [self, index] {
-                if (self)
-                    self->handlePersonaShortcut(index);
-            },
-            Qt::QueuedConnection);
+            self.data(), [self, index] { self->handlePersonaShortcut(index); }, Qt::QueuedConnection);
     };
-    const QMap<quint16, int> mapping = personaHotkeyMapping(settings);
-    QPointer<HotkeyManager> hotkeys(hotkeyManager.get());
     QMetaObject::invokeMethod(
-        this,
-        [hotkeys, mapping] {
-            if (hotkeys)
-                hotkeys->registerPersonaHotkeys(mapping);
-        },
+        hotkeyManager.get(),
+        [hotkeys = hotkeyManager.get(), mapping = personaHotkeyMapping(settings)] { hotkeys->registerPersonaHotkeys(mapping); },
         Qt::QueuedConnection);
 
     observeSettings();
@@ -56,12 +47,7 @@ void AppEnvironment::runStartupWiring()
     observeConnectivityRestored();
     installAutoFeedbackHandler();
     QMetaObject::invokeMethod(
-        this,
-        [self] {
-            if (self)
-                self->startPendingFeedbackRetry();
-        },
-        Qt::QueuedConnection);
+        this, [this] { startPendingFeedbackRetry(); }, Qt::QueuedConnection);
 }
 
 // Configures analytics once per process, with the signed-in user when there is one, and reports
@@ -89,12 +75,8 @@ void AppEnvironment::reportAppLaunch()
 
 void AppEnvironment::observeConnectivityRestored()
 {
-    QPointer<AppEnvironment> self(this);
-    m_cancellables.push_back(NotificationCenter::defaultCenter().observe(NotificationName::flowConnectivityRestored, this,
-                                                                         [self](const QVariantMap &) {
-                                                                             if (self)
-                                                                                 self->startPendingFeedbackRetry();
-                                                                         }));
+    m_cancellables.push_back(NotificationCenter::defaultCenter().observe(
+        NotificationName::flowConnectivityRestored, this, [this](const QVariantMap &) { startPendingFeedbackRetry(); }));
 }
 
 // Each activation asks the route selector for a new choice (forced after a long absence) and,

@@ -3,6 +3,7 @@
 #include "core/BundleInfo.h"
 
 #include <QStringList>
+#include <QUuid>
 
 namespace {
 
@@ -84,4 +85,9 @@ QString DebugTracer::traceLine(const QString &requestID, const QString &kind, co
     return QStringLiteral("[req:") + requestID + QStringLiteral("] [") + kind + QStringLiteral("] [") + step
         + QStringLiteral("] [") + levelText(level) + QStringLiteral("] ") + message + QStringLiteral(" context=[")
         + pairs.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+QString DebugTracer::newRequestID()
+{
+    return QUuid::createUuid().toString(QUuid::Id128);
 }

@@ -35,6 +35,8 @@ public:
                       const std::optional<QMap<QString, QString>> &extra) const;
 
     static QString levelText(Level level);
+    // A new request id: 32 lower-case hexadecimal characters.
+    static QString newRequestID();
 
 private:
     QString m_deviceID;

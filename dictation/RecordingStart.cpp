@@ -35,12 +35,6 @@ constexpr double startASRHoldBack = 0.5;      // seconds a held start waits for 
 constexpr double normalInputCheckDelay = 3.0; // seconds until the no-audio check of a new recording
 constexpr quint32 spaceKeyCode = 49;
 
-// 32 lower-case hexadecimal characters.
-QString mintRequestID()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).remove(QLatin1Char('-')).toLower();
-}
-
 // Lower case, hyphens kept.
 QString mintSessionID()
 {
@@ -153,7 +147,7 @@ StartASRAnalyticsContext RecordingStart::mintDictation(const RecordingSessionSta
     const std::optional<RunningApplication> &target = state.dictationTargetApplication;
     const QString targetBundleID = target ? target->bundleIdentifier.value_or(QStringLiteral("unknown"))
                                           : QStringLiteral("unknown");
-    const QString requestID = mintRequestID();
+    const QString requestID = DebugTracer::newRequestID();
     env.tracer.log(requestID, traceKind, QStringLiteral("start"), DebugTracer::Level::Info, start.traceMessage,
                    QMap<QString, QString>{{QStringLiteral("targetApp"), targetBundleID}});
     if (const std::optional<QString> deviceName = defaultInputDeviceName(env.audioDeviceSystem))
