@@ -1,6 +1,7 @@
 #include "account/DecimalDigits.h"
 
 #include <QChar>
+#include <QList>
 #include <QStringView>
 
 QString decimalDigits(const QString &text)

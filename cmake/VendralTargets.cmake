@@ -18,13 +18,6 @@
 
 include(GoogleTest OPTIONAL)
 
-# Headers that nearly every file includes; precompiled once per target.
-set(VENDRAL_PCH_HEADERS
-  <QtCore/QObject> <QtCore/QString> <QtCore/QByteArray> <QtCore/QList> <QtCore/QHash>
-  <QtCore/QJsonObject> <QtCore/QJsonArray> <QtCore/QJsonDocument> <QtCore/QUrl>
-  <QtCore/QDateTime> <QtCore/QPointer> <QtCore/QTimer>
-  <memory> <optional> <functional> <vector> <chrono>)
-
 function(vendral_sources out)
   set(globs "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   foreach(dir IN LISTS ARGN)
@@ -35,9 +28,49 @@ function(vendral_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
+# Whether a source file includes an X11 or xcb header, itself or through a header of ours.
+function(vendral_includes_x11 source out)
+  set(pattern "^#include [<\"](X11|xcb)/")
+  file(STRINGS "${source}" direct REGEX "${pattern}")
+  if(NOT direct)
+    file(STRINGS "${source}" own_headers REGEX "^#include \"[^\"]+\\.h\"")
+    foreach(line IN LISTS own_headers)
+      string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
+      if(EXISTS "${PROJECT_SOURCE_DIR}/${header}")
+        file(STRINGS "${PROJECT_SOURCE_DIR}/${header}" direct REGEX "${pattern}")
+        if(direct)
+          break()
+        endif()
+      endif()
+    endforeach()
+  endif()
+  if(direct)
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# In a unity build, a source that includes X11 headers is compiled on its own: Xlib's macros
+# (None, Bool, Status, ...) would break every file after it in its batch.
+function(vendral_keep_x11_sources_apart target)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "\\.cpp$")
+      get_filename_component(path "${source}" ABSOLUTE)
+      vendral_includes_x11("${path}" x11)
+      if(x11)
+        set_source_files_properties("${source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 function(vendral_configure_target target)
   target_compile_options(${target} PRIVATE ${VENDRAL_WARNINGS})
-  target_precompile_headers(${target} PRIVATE ${VENDRAL_PCH_HEADERS})
+  if(CMAKE_UNITY_BUILD)
+    vendral_keep_x11_sources_apart(${target})
+  endif()
 endfunction()
 
 # AUTOMOC with Ninja does not notice a Q_OBJECT header that a glob adds to a target built before

@@ -12,6 +12,7 @@
 #include "dictation/RecordingStop.h"
 #include "dictation/RodaCoordinator.h"
 #include "dictation/StreamingPreview.h"
+#include "dictation/TraceText.h"
 #include "overlays/CapsulePanelPresenting.h"
 #include "overlays/HandsFreeToastPresenting.h"
 #include "overlays/NoticeToastPresenting.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-const QString traceKind = QStringLiteral("dictation");
 constexpr double resumedInputCheckDelay = 6.0; // the new device may take longer to deliver audio
 constexpr double deviceChangeToastDuration = 2.2;
 
@@ -73,8 +73,8 @@ void DeviceSwitch::stopRecordingForInputDeviceChange()
     env.audioController.setDeviceSwitching(false);
     const QString notice = localizedString(QStringLiteral("app_recording_stopped_due_to_input_device_switch"));
     if (state.activeRequestID)
-        env.tracer.log(*state.activeRequestID, traceKind, QStringLiteral("recording.deviceChange"), DebugTracer::Level::Warning,
-                       notice);
+        env.tracer.log(*state.activeRequestID, dictationTraceKind, QStringLiteral("recording.deviceChange"),
+                       DebugTracer::Level::Warning, notice);
     m_coordinator.recordingStop().stopRecording(RecordingCompletionBehavior::inject, std::nullopt,
                                                 RecordingStop::terminationDeviceSwitch, true);
     env.noticeToast.show(notice, env.capsulePanel.visibleFrame(), deviceChangeToastDuration);
@@ -142,9 +142,9 @@ void DeviceSwitch::noteSegment(const QString &requestID, const QString &sessionI
     auto &state = m_coordinator.state();
     state.pendingEndASR.insert(
         requestID, m_coordinator.recordingStop().makeEndASRContext(requestID, sessionID, RecordingStop::terminationDeviceSwitch));
-    m_coordinator.environment().tracer.log(requestID, traceKind, QStringLiteral("recording.stop"), DebugTracer::Level::Debug,
-                                           QStringLiteral("设备切换分段结束，时长 ") + QString::asprintf("%.2f", duration)
-                                               + QStringLiteral(" 秒"));
+    m_coordinator.environment().tracer.log(
+        requestID, dictationTraceKind, QStringLiteral("recording.stop"), DebugTracer::Level::Debug,
+        QStringLiteral("设备切换分段结束，时长 ") + QString::asprintf("%.2f", duration) + QStringLiteral(" 秒"));
     if (auto metrics = state.dictationMetrics.find(requestID); metrics != state.dictationMetrics.end())
         metrics->recordingDuration = duration;
     m_coordinator.analytics().updateEndASRRecordingDuration(requestID, qint64(duration * 1000));

@@ -2,6 +2,7 @@
 
 #include "async/Error.h"
 #include "core/Localization.h"
+#include "dictation/TraceText.h"
 #include "speech/ASRError.h"
 
 namespace {
@@ -16,11 +17,6 @@ const QString fallbackSubEvent = QStringLiteral("dictation_http_fallback_error")
 QString L(const char *key)
 {
     return localizedString(QLatin1String(key));
-}
-
-QString seconds(double value)
-{
-    return QString::asprintf("%.2f", value);
 }
 
 Presentation serverError(const DictationFailure &failure, bool beforeWait)
@@ -60,12 +56,13 @@ Presentation serverError(const DictationFailure &failure, bool beforeWait)
 
 Presentation tooShort(const DictationFailure &failure)
 {
-    const QString duration = seconds(failure.duration);
+    const QString duration = secondsText(failure.duration);
     Presentation p;
     p.latencyReason = QStringLiteral("失败（录音过短）");
     p.traceStep = QStringLiteral("asr.tooShort");
     p.traceLevel = Level::Warning;
-    p.traceMessage = QStringLiteral("录音过短（%1 秒 < %2 秒），跳过后端请求").arg(duration, seconds(failure.minimumDuration));
+    p.traceMessage = QStringLiteral("录音过短（%1 秒 < %2 秒），跳过后端请求")
+                         .arg(duration, secondsText(failure.minimumDuration));
     p.analyticsSubEvent = QStringLiteral("dictation_ws_minDuration");
     p.analyticsError = QStringLiteral("asr.tooShort");
     p.analyticsExtra = Presentation::Extra{{QStringLiteral("duration"), duration}};

@@ -5,6 +5,7 @@
 #include "dictation/DictationAnalytics.h"
 #include "dictation/RodaCoordinator.h"
 #include "dictation/RodaTimeoutError.h"
+#include "dictation/TraceText.h"
 #include "input/hotkeys/HotkeyScheduler.h"
 #include "speech/ASRClient.h"
 #include "speech/GraphemeCount.h"
@@ -17,13 +18,7 @@ namespace {
 
 using Level = DebugTracer::Level;
 
-const QString traceKind = QStringLiteral("dictation");
 const QString viaSubEvent = QStringLiteral("dictation_http_fallback_via");
-
-QString seconds(double value)
-{
-    return QString::asprintf("%.2f", value);
-}
 
 } // namespace
 
@@ -39,16 +34,16 @@ QCoro::Task<HTTPFallbackResult> HttpBatchFallback::transcribeViaHTTPFallback(
     RodaCoordinator &coordinator = m_coordinator;
     const QPointer<RodaCoordinator> guard(&coordinator);
     DictationEnvironment &environment = coordinator.environment();
-    const QString duration = seconds(clip.duration);
+    const QString duration = secondsText(clip.duration);
     const QString bytes = QString::number(clip.wavData.size());
-    environment.tracer.log(requestID, traceKind, QStringLiteral("asr.batch.start"), Level::Debug,
+    environment.tracer.log(requestID, dictationTraceKind, QStringLiteral("asr.batch.start"), Level::Debug,
                            QStringLiteral("HTTP 兜底开始整段 batch 转写，录音总时长 %1 秒，大小 %2 字节").arg(duration, bytes));
     coordinator.analytics().trackDictationAPM(viaSubEvent, requestID, dictationSessionID, QStringLiteral("fallback_start"),
                                               {{QStringLiteral("mode"), QStringLiteral("full_clip_batch")},
                                                {QStringLiteral("totalDuration"), duration},
                                                {QStringLiteral("clipBytes"), bytes}});
     if (RodaDebugToggles::forceASRFailure()) {
-        environment.tracer.log(requestID, traceKind, QStringLiteral("asr.batch.forced-failure"), Level::Warning,
+        environment.tracer.log(requestID, dictationTraceKind, QStringLiteral("asr.batch.forced-failure"), Level::Warning,
                                QStringLiteral("调试开关生效：HTTP 兜底整段 batch 被强制失败"));
         throw RodaDebugError();
     }
@@ -114,10 +109,10 @@ void HttpBatchFallback::recordSuccess(const QString &requestID, const QString &s
     const QString count = QString::number(graphemeCount(result.rawText));
     const QString summary = QStringLiteral("ASR 转写完成，整段 batch 字符数 ") + count;
     const DebugTracer &tracer = m_coordinator.environment().tracer;
-    tracer.log(requestID, traceKind, QStringLiteral("asr.batch.success"), Level::Debug,
-               QStringLiteral("整段 batch 转写完成，字符数 %1，耗时 %2 秒").arg(count, seconds(elapsed)));
-    tracer.log(requestID, traceKind, QStringLiteral("asr.success"), Level::Info, summary);
+    tracer.log(requestID, dictationTraceKind, QStringLiteral("asr.batch.success"), Level::Debug,
+               QStringLiteral("整段 batch 转写完成，字符数 %1，耗时 %2 秒").arg(count, secondsText(elapsed)));
+    tracer.log(requestID, dictationTraceKind, QStringLiteral("asr.success"), Level::Info, summary);
     m_coordinator.analytics().trackDictationAPM(
         viaSubEvent, requestID, sessionID, QStringLiteral("fallback_finsh"),
-        {{QStringLiteral("asr"), summary}, {QStringLiteral("asr_dur"), seconds(elapsed)}});
+        {{QStringLiteral("asr"), summary}, {QStringLiteral("asr_dur"), secondsText(elapsed)}});
 }

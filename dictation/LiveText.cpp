@@ -5,6 +5,7 @@
 #include "dictation/CapsulePresentation.h"
 #include "dictation/DictationAnalytics.h"
 #include "dictation/RodaCoordinator.h"
+#include "dictation/TraceText.h"
 #include "overlays/RecordingViewModel.h"
 
 #include <QJsonArray>
@@ -12,7 +13,6 @@
 
 namespace {
 
-const QString dictationKind = QStringLiteral("dictation");
 constexpr qsizetype maxPayloadTraceLength = 2000;
 
 // Members whose text names something rather than saying it; every other text is replaced by its
@@ -79,7 +79,7 @@ void LiveText::handleStreamingPartial(const QString &text)
     updatePreviewSegments(trimmed);
     if (state.activeRequestID)
         m_coordinator.environment().tracer.log(
-            *state.activeRequestID, dictationKind, QStringLiteral("preview.streaming.update"), DebugTracer::Level::Debug,
+            *state.activeRequestID, dictationTraceKind, QStringLiteral("preview.streaming.update"), DebugTracer::Level::Debug,
             QStringLiteral("实时预览更新，字符数 ") + QString::number(GraphemeText::count(trimmed)));
 }
 
@@ -138,12 +138,12 @@ void LiveText::applyToRunningDictation(const StreamingFinalResult &result)
         return;
     }
     if (result.rawPayload)
-        environment.tracer.log(*requestID, dictationKind, QStringLiteral("asr.ws.final.payload"), DebugTracer::Level::Debug,
+        environment.tracer.log(*requestID, dictationTraceKind, QStringLiteral("asr.ws.final.payload"), DebugTracer::Level::Debug,
                                QStringLiteral("WS final payload"),
                                QMap<QString, QString>{{QStringLiteral("payload"), payloadTraceText(*result.rawPayload)}});
     updateMetrics(*requestID, result);
     m_coordinator.analytics().markASRFinished(*requestID, m_coordinator.now());
-    environment.tracer.log(*requestID, dictationKind, QStringLiteral("preview.streaming.final"), DebugTracer::Level::Debug,
+    environment.tracer.log(*requestID, dictationTraceKind, QStringLiteral("preview.streaming.final"), DebugTracer::Level::Debug,
                            QStringLiteral("实时预览完成，字符数 ") + length);
 }
 

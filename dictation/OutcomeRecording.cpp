@@ -3,6 +3,7 @@
 #include "dictation/DictationAnalytics.h"
 #include "dictation/HandsFreeLatch.h"
 #include "dictation/RodaCoordinator.h"
+#include "dictation/TraceText.h"
 
 #include "core/DebugTracer.h"
 #include "core/Localization.h"
@@ -19,12 +20,6 @@
 #include <QPointer>
 
 #include <algorithm>
-
-namespace {
-
-const QString dictationKind = QStringLiteral("dictation");
-
-} // namespace
 
 OutcomeRecording::OutcomeRecording(RodaCoordinator &coordinator)
     : m_coordinator(coordinator)
@@ -47,7 +42,7 @@ QCoro::Task<void> OutcomeRecording::completeToastDelivery(QString text, QString 
     DebugTracer &tracer = m_coordinator.environment().tracer;
     const bool suppressed = state.suppressedResultRequestIDs.contains(requestID);
     const bool ownsFields = ownsActiveFields(requestID);
-    tracer.log(requestID, dictationKind, traceStep, DebugTracer::Level::Info, traceMessage);
+    tracer.log(requestID, dictationTraceKind, traceStep, DebugTracer::Level::Info, traceMessage);
     m_coordinator.analytics().trackDeliveredDictation(requestID, appName);
     if (!suppressed)
         presentToastResult(toastContext, text);
@@ -62,7 +57,7 @@ QCoro::Task<void> OutcomeRecording::completeToastDelivery(QString text, QString 
     addIfMissing(QStringLiteral("length"), QString::number(graphemeCount(text)));
     addIfMissing(QStringLiteral("targetApp"), appName.value_or(QStringLiteral("unknown")));
     addIfMissing(QStringLiteral("polish"), polished ? QStringLiteral("remote") : QStringLiteral("local"));
-    tracer.log(requestID, dictationKind, QStringLiteral("complete"), DebugTracer::Level::Info, savedToastTitle(toastContext),
+    tracer.log(requestID, dictationTraceKind, QStringLiteral("complete"), DebugTracer::Level::Info, savedToastTitle(toastContext),
                extra);
 
     if (ownsFields) {

@@ -19,6 +19,7 @@
 #include "dictation/RecordingStop.h"
 #include "dictation/RodaCoordinator.h"
 #include "dictation/StreamingPreview.h"
+#include "dictation/TraceText.h"
 #include "overlays/CapsulePanelPresenting.h"
 #include "overlays/HandsFreeToastPresenting.h"
 #include "overlays/RecordingViewModel.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-const QString traceKind = QStringLiteral("dictation");
 constexpr double startASRHoldBack = 0.5;      // seconds a held start waits for its attribution
 constexpr double normalInputCheckDelay = 3.0; // seconds until the no-audio check of a new recording
 constexpr quint32 spaceKeyCode = 49;
@@ -148,10 +148,10 @@ StartASRAnalyticsContext RecordingStart::mintDictation(const RecordingSessionSta
     const QString targetBundleID = target ? target->bundleIdentifier.value_or(QStringLiteral("unknown"))
                                           : QStringLiteral("unknown");
     const QString requestID = DebugTracer::newRequestID();
-    env.tracer.log(requestID, traceKind, QStringLiteral("start"), DebugTracer::Level::Info, start.traceMessage,
+    env.tracer.log(requestID, dictationTraceKind, QStringLiteral("start"), DebugTracer::Level::Info, start.traceMessage,
                    QMap<QString, QString>{{QStringLiteral("targetApp"), targetBundleID}});
     if (const std::optional<QString> deviceName = defaultInputDeviceName(env.audioDeviceSystem))
-        env.tracer.log(requestID, traceKind, QStringLiteral("recording.device"), DebugTracer::Level::Debug,
+        env.tracer.log(requestID, dictationTraceKind, QStringLiteral("recording.device"), DebugTracer::Level::Debug,
                        QStringLiteral("当前输入设备：") + *deviceName);
     state.activeRequestID = requestID;
     env.recordingViewModel.setActiveRequestID(requestID);
@@ -219,7 +219,7 @@ void RecordingStart::handleStartFailure(const QString &description, const StartA
     cancelPendingStartASR();
     env.recordingViewModel.setStatus(RecordingStatus::error(localizedString(QStringLiteral("app_unable_to_start_recording"))));
     env.logger.error(QStringLiteral("Audio start error: ") + description);
-    env.tracer.log(context.requestID, traceKind, QStringLiteral("recording.start"), DebugTracer::Level::Error,
+    env.tracer.log(context.requestID, dictationTraceKind, QStringLiteral("recording.start"), DebugTracer::Level::Error,
                    QStringLiteral("录音启动失败：") + description);
     m_coordinator.outcome().recordFailureHistory(localizedString(QStringLiteral("app_recording_start_failed")), context.requestID,
                                                  std::nullopt);

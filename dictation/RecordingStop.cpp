@@ -11,6 +11,7 @@
 #include "dictation/OutcomeRecording.h"
 #include "dictation/RodaCoordinator.h"
 #include "dictation/StreamingPreview.h"
+#include "dictation/TraceText.h"
 #include "dictation/TranscriptionProcessing.h"
 #include "input/context/DictationContextCollector.h"
 #include "overlays/CapsulePanelPresenting.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-const QString traceKind = QStringLiteral("dictation");
-
 QCoro::Task<void> runProcessing(QPointer<RodaCoordinator> coordinator, RecordedClip clip, DictationRequest request,
                                 double releaseTimestamp, bool skipStreamingResult, std::function<void(RodaCoordinator &)> then,
                                 async::CancellationToken token)
@@ -34,11 +33,6 @@ QCoro::Task<void> runProcessing(QPointer<RodaCoordinator> coordinator, RecordedC
                                                             token);
     if (coordinator && then)
         then(*coordinator);
-}
-
-QString secondsText(double seconds)
-{
-    return QString::asprintf("%.2f", seconds);
 }
 
 } // namespace
@@ -162,7 +156,8 @@ void RecordingStop::endWithoutRecording(const std::optional<QString> &requestID,
     if (env.recordingViewModel.status() == RecordingStatus::idle())
         env.capsulePanel.hide(0);
     if (requestID && message) {
-        env.tracer.log(*requestID, traceKind, QStringLiteral("recording.cancelled"), DebugTracer::Level::Warning, *message);
+        env.tracer.log(*requestID, dictationTraceKind, QStringLiteral("recording.cancelled"), DebugTracer::Level::Warning,
+                       *message);
         // A request whose outcome is already recorded (its failure took the metrics, e.g. the
         // input delivered no audio) gets no second failure row.
         if (state.dictationMetrics.contains(*requestID))
@@ -184,7 +179,7 @@ void RecordingStop::dropRecording(const std::optional<QString> &requestID, const
     state.streamingFinalResult.reset();
     if (requestID) {
         const QString failure = localizedString(failureKey);
-        env.tracer.log(*requestID, traceKind, traceStep, level, failure,
+        env.tracer.log(*requestID, dictationTraceKind, traceStep, level, failure,
                        traceExtra.isEmpty() ? std::nullopt : std::optional(traceExtra));
         m_coordinator.outcome().recordFailureHistory(failure, requestID, std::nullopt);
         state.dictationMetrics.remove(*requestID);
@@ -195,7 +190,8 @@ void RecordingStop::dropRecording(const std::optional<QString> &requestID, const
 void RecordingStop::noteRecordingDuration(const QString &requestID, double duration)
 {
     auto &state = m_coordinator.state();
-    m_coordinator.environment().tracer.log(requestID, traceKind, QStringLiteral("recording.stop"), DebugTracer::Level::Debug,
+    m_coordinator.environment().tracer.log(requestID, dictationTraceKind, QStringLiteral("recording.stop"),
+                                           DebugTracer::Level::Debug,
                                            QStringLiteral("录音结束，时长 ") + secondsText(duration) + QStringLiteral(" 秒"));
     if (auto metrics = state.dictationMetrics.find(requestID); metrics != state.dictationMetrics.end())
         metrics->recordingDuration = duration;

@@ -8,6 +8,7 @@
 #include "dictation/OutcomeRecording.h"
 #include "dictation/RodaCoordinator.h"
 #include "dictation/SelectionCommand.h"
+#include "dictation/TraceText.h"
 #include "input/context/DictationContextCollector.h"
 #include "input/output/TextInjector.h"
 #include "overlays/CapsulePanelPresenting.h"
@@ -19,16 +20,9 @@
 
 namespace {
 
-const QString traceKind = QStringLiteral("dictation");
 const QString injectEvent = QStringLiteral("asr_inject");
 const QString handsFreeEvent = QStringLiteral("asr_inject_handsFree");
 const QString savedToToast = QStringLiteral("注入失败，语音结果已保存至 Toast");
-
-// Characters as people count them.
-QString count(const QString &text)
-{
-    return QString::number(GraphemeText::count(text));
-}
 
 } // namespace
 
@@ -62,13 +56,13 @@ QCoro::Task<void> ResultDelivery::deliverByToastBehaviour(Delivery delivery)
             co_await inject(std::move(injection));
             co_return;
         }
-        m_coordinator.environment().tracer.log(request.requestID, traceKind, QStringLiteral("handsfree.cursor.missing"),
+        m_coordinator.environment().tracer.log(request.requestID, dictationTraceKind, QStringLiteral("handsfree.cursor.missing"),
                                                DebugTracer::Level::Info,
                                                QStringLiteral("免按模式未检测到光标，通过 Toast 返回结果"));
         m_coordinator.analytics().trackDictationAPM(handsFreeEvent, request.requestID, request.sessionID,
                                                     QStringLiteral("inject_toast"));
     }
-    const QString message = QStringLiteral("结果已通过 Toast 返回，字符数 ") + count(delivery.text);
+    const QString message = QStringLiteral("结果已通过 Toast 返回，字符数 ") + characterCountText(delivery.text);
     const auto context = delivery.toastContext;
     const auto name = appName(request);
     co_await toast(std::move(delivery), name, context, QStringLiteral("recording.handsfree.toast"), message);
@@ -79,7 +73,8 @@ QCoro::Task<void> ResultDelivery::deliverByInjectBehaviour(Delivery delivery)
     QPointer<RodaCoordinator> guard(&m_coordinator);
     const auto application = receivingApplication(delivery.request);
     if (!application) {
-        const QString message = QStringLiteral("未检测到光标，语音结果已通过 Toast 返回，字符数 ") + count(delivery.text);
+        const QString message = QStringLiteral("未检测到光标，语音结果已通过 Toast 返回，字符数 ")
+            + characterCountText(delivery.text);
         const auto name = appName(delivery.request);
         co_await toast(std::move(delivery), name, DictationToastContext::voice, QStringLiteral("recording.cursor.toast"),
                        message);
@@ -102,17 +97,19 @@ QCoro::Task<void> ResultDelivery::inject(Injection injection)
     const QString requestID = delivery.request.requestID;
     const bool handsFree = injection.route == Route::handsFree;
     if (handsFree) {
-        environment.tracer.log(requestID, traceKind, QStringLiteral("inject.prepare"), DebugTracer::Level::Debug,
-                               QStringLiteral("免按模式检测到光标，准备注入 ") + count(delivery.text) + QStringLiteral(" 字符"),
+        environment.tracer.log(requestID, dictationTraceKind, QStringLiteral("inject.prepare"), DebugTracer::Level::Debug,
+                               QStringLiteral("免按模式检测到光标，准备注入 ") + characterCountText(delivery.text)
+                                   + QStringLiteral(" 字符"),
                                traceExtra(injection, false, false));
     } else {
         if (!injection.hasFocus)
-            environment.tracer.log(requestID, traceKind, QStringLiteral("inject.focus.missing"), DebugTracer::Level::Warning,
-                                   QStringLiteral("未检测到可编辑文本控件，仍尝试注入"), traceExtra(injection, false, false));
-        const QString message = QStringLiteral("准备将 ") + count(delivery.text) + QStringLiteral(" 字符注入 ")
+            environment.tracer.log(requestID, dictationTraceKind, QStringLiteral("inject.focus.missing"),
+                                   DebugTracer::Level::Warning, QStringLiteral("未检测到可编辑文本控件，仍尝试注入"),
+                                   traceExtra(injection, false, false));
+        const QString message = QStringLiteral("准备将 ") + characterCountText(delivery.text) + QStringLiteral(" 字符注入 ")
             + injection.appName.value_or(QStringLiteral("unknown"));
-        environment.tracer.log(requestID, traceKind, QStringLiteral("inject.prepare"), DebugTracer::Level::Debug, message,
-                               traceExtra(injection, false, false));
+        environment.tracer.log(requestID, dictationTraceKind, QStringLiteral("inject.prepare"), DebugTracer::Level::Debug,
+                               message, traceExtra(injection, false, false));
         m_coordinator.analytics().trackDictationAPM(injectEvent, requestID, delivery.request.sessionID, message);
     }
 
@@ -126,7 +123,7 @@ QCoro::Task<void> ResultDelivery::inject(Injection injection)
 
     if (!delivered) {
         const auto extra = traceExtra(injection, !handsFree, false);
-        environment.tracer.log(requestID, traceKind, QStringLiteral("inject.error"), DebugTracer::Level::Error,
+        environment.tracer.log(requestID, dictationTraceKind, QStringLiteral("inject.error"), DebugTracer::Level::Error,
                                handsFree ? QStringLiteral("免按模式注入失败") : QStringLiteral("文本注入失败"), extra);
         environment.usageStore.recordInjectionFailure(localizedString(QStringLiteral("usage_dashboard_text_injection_failed")),
                                                       injection.appName, requestID);
@@ -169,7 +166,7 @@ void ResultDelivery::completeInjection(const Injection &injection)
     QString message = handsFree ? QStringLiteral("免按模式文本注入成功") : QStringLiteral("文本注入成功");
     if (unconfirmed)
         message = QStringLiteral("文本已粘贴，但未检测到可编辑文本控件");
-    environment.tracer.log(requestID, traceKind, QStringLiteral("complete"),
+    environment.tracer.log(requestID, dictationTraceKind, QStringLiteral("complete"),
                            unconfirmed ? DebugTracer::Level::Warning : DebugTracer::Level::Info, message,
                            traceExtra(injection, !handsFree, true));
     m_coordinator.analytics().trackDictationAPM(handsFree ? handsFreeEvent : injectEvent, requestID, delivery.request.sessionID,
@@ -210,7 +207,7 @@ QMap<QString, QString> ResultDelivery::traceExtra(const Injection &injection, bo
 {
     // Lengths only: the dictated text never goes into a trace.
     QMap<QString, QString> extra{{QStringLiteral("targetApp"), injection.appName.value_or(QStringLiteral("unknown"))},
-                                 {QStringLiteral("length"), count(injection.delivery.text)}};
+                                 {QStringLiteral("length"), characterCountText(injection.delivery.text)}};
     if (withFocus)
         extra.insert(QStringLiteral("focus"), injection.hasFocus ? QStringLiteral("present") : QStringLiteral("missing"));
     if (withPolish)

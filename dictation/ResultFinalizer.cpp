@@ -10,6 +10,7 @@
 #include "dictation/ResultDelivery.h"
 #include "dictation/RodaCoordinator.h"
 #include "dictation/SelectionCommand.h"
+#include "dictation/TraceText.h"
 #include "input/output/PolisherError.h"
 #include "input/output/RemotePolisher.h"
 #include "input/output/TextPolisher.h"
@@ -32,11 +33,6 @@ bool isBlank(const std::optional<QString> &text)
 }
 
 // Characters as people count them.
-QString count(const QString &text)
-{
-    return QString::number(GraphemeText::count(text));
-}
-
 std::optional<PolisherError::Kind> polisherErrorKind(std::exception_ptr error)
 {
     try {
@@ -128,10 +124,10 @@ QCoro::Task<void> ResultFinalizer::finalizeDictationResult(Input input)
     if (!isSuppressed(requestID))
         beginPolishingCapsule(input.rawText);
     trace(requestID, QStringLiteral("polish.local.start"), DebugTracer::Level::Debug,
-          QStringLiteral("本地润色开始，输入字符数 ") + count(input.rawText));
+          QStringLiteral("本地润色开始，输入字符数 ") + characterCountText(input.rawText));
     const QString localText = m_coordinator.environment().textPolisher.polish(input.rawText);
     showChoice(requestID, localText, RecordingPreviewSegmentStyle::committed, 0.7);
-    const QString finished = QStringLiteral("本地润色完成，字符数 ") + count(localText);
+    const QString finished = QStringLiteral("本地润色完成，字符数 ") + characterCountText(localText);
     trace(requestID, QStringLiteral("polish.local.finish"), DebugTracer::Level::Debug, finished);
     track(input, QStringLiteral("polish_start"), {{QStringLiteral("asr"), finished}});
 
@@ -180,7 +176,8 @@ QCoro::Task<bool> ResultFinalizer::tryCommand(Input input, std::optional<QString
             co_return false;
         // The instruction is the user's speech: the trace keeps its length only.
         trace(request.requestID, QStringLiteral("agent.selection"), DebugTracer::Level::Info,
-              QStringLiteral("检测到选中文本指令"), {{QStringLiteral("instructionLength"), count(command->instruction)}});
+              QStringLiteral("检测到选中文本指令"),
+              {{QStringLiteral("instructionLength"), characterCountText(command->instruction)}});
         done = co_await m_coordinator.selectionCommand().handleSelectionCommand(
             command->instruction, request.targetApp, selection, input.clip.duration, request.sessionID, request.requestID);
         if (!guard)
@@ -227,7 +224,7 @@ QCoro::Task<std::optional<ResultFinalizer::Choice>> ResultFinalizer::choose(Inpu
             entry->remotePolishApplied = true;
         }
         trace(requestID, QStringLiteral("polish.remote.inline"), DebugTracer::Level::Debug,
-              QStringLiteral("内联润色完成，字符数 ") + count(text));
+              QStringLiteral("内联润色完成，字符数 ") + characterCountText(text));
         track(input, QStringLiteral("polish.remote.inline"));
         showChoice(requestID, text, RecordingPreviewSegmentStyle::polished, 1.0);
         co_return chosen(text, true);
@@ -255,7 +252,7 @@ QCoro::Task<std::optional<ResultFinalizer::Choice>> ResultFinalizer::remotePolis
         entry->remotePolishApplied = true;
     }
     trace(requestID, QStringLiteral("polish.remote.success"), DebugTracer::Level::Debug,
-          QStringLiteral("云端润色完成，字符数 ") + count(polished) + QStringLiteral("，耗时 ")
+          QStringLiteral("云端润色完成，字符数 ") + characterCountText(polished) + QStringLiteral("，耗时 ")
               + QString::asprintf("%.2f", elapsed) + QStringLiteral(" 秒"));
     track(input, QStringLiteral("polish.remote.success"));
     showChoice(requestID, polished, RecordingPreviewSegmentStyle::polished, 1.0);

@@ -7,6 +7,7 @@
 #include "dictation/DictationAnalytics.h"
 #include "dictation/DictationNetworkFields.h"
 #include "dictation/RodaCoordinator.h"
+#include "dictation/TraceText.h"
 #include "input/hotkeys/HotkeyScheduler.h"
 #include "services/TranscribeHistoryService.h"
 #include "speech/ASRStreamingPreviewHandle.h"
@@ -20,18 +21,12 @@ namespace {
 using Extra = QMap<QString, QString>;
 using Level = DebugTracer::Level;
 
-const QString traceKind = QStringLiteral("dictation");
 const QString waitTimeoutStep = QStringLiteral("asr.ws.wait.timeout");
 const QString serverErrorStep = QStringLiteral("asr.ws.server.error");
 
 ASRResult resultOf(const StreamingFinalResult &final)
 {
     return ASRResult{final.transcript, final.polish, final.task};
-}
-
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
 // Suspends until the coordinator's streaming state changes, `seconds` pass on its clock or the
@@ -225,7 +220,8 @@ QCoro::Task<std::optional<ASRResult>> ResultResolution::fetchHistoryResult(QStri
             if (!result)
                 break; // a record of the session without text: the rest of this page is not looked at
             const QString message = QStringLiteral("通过历史记录恢复 session=") + sessionID;
-            coordinator.environment().tracer.log(requestID, traceKind, QStringLiteral("history.recover"), Level::Info, message);
+            coordinator.environment().tracer.log(requestID, dictationTraceKind, QStringLiteral("history.recover"), Level::Info,
+                                                 message);
             coordinator.analytics().trackDictationAPM(QStringLiteral("dictation_fetchHistoryResult_succ"), requestID, sessionID,
                                                       message);
             co_return result;
@@ -263,7 +259,7 @@ void ResultResolution::recordStreamingWaitFailure(const QString &step, const QSt
     Extra merged = baseExtra;
     merged.insert(extra);
     DictationEnvironment &environment = m_coordinator.environment();
-    environment.tracer.log(requestID, traceKind, step, Level::Error, message, merged);
+    environment.tracer.log(requestID, dictationTraceKind, step, Level::Error, message, merged);
     Extra telemetryExtra = merged;
     telemetryExtra.insert(QStringLiteral("requestID"), requestID);
     environment.telemetry.record(QStringLiteral("ws"), step, message, telemetryExtra);
@@ -314,7 +310,7 @@ void ResultResolution::recordHistoryTimeout(const QString &sessionID, const QStr
     Extra extra = DictationNetworkFields::current(m_coordinator);
     extra.insert(QStringLiteral("sessionID"), sessionID);
     extra.insert(QStringLiteral("timeout"), limit);
-    environment.tracer.log(requestID, traceKind, QStringLiteral("history.timeout"), Level::Warning,
+    environment.tracer.log(requestID, dictationTraceKind, QStringLiteral("history.timeout"), Level::Warning,
                            QStringLiteral("历史记录恢复超时，进入 HTTP 兜底"), extra);
     m_coordinator.analytics().trackDictationAPM(QStringLiteral("dictation_fetchHistoryResult_timeOut"), requestID, sessionID,
                                                 QStringLiteral("历史记录恢复超时"));
@@ -326,7 +322,7 @@ void ResultResolution::recordMissingResult(const QString &sessionID, const QStri
     environment.logger.info(QStringLiteral("[Dictation] no WS/history result session=%1 request=%2").arg(sessionID, requestID));
     Extra extra = DictationNetworkFields::current(m_coordinator);
     extra.insert(QStringLiteral("sessionID"), sessionID);
-    environment.tracer.log(requestID, traceKind, QStringLiteral("asr.ws.missing"), Level::Warning,
+    environment.tracer.log(requestID, dictationTraceKind, QStringLiteral("asr.ws.missing"), Level::Warning,
                            QStringLiteral("未获取 WS/历史结果"), extra);
     extra.insert(QStringLiteral("requestID"), requestID);
     environment.telemetry.record(QStringLiteral("ws"), QStringLiteral("asr.ws.missing"),

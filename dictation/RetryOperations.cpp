@@ -4,6 +4,7 @@
 #include "dictation/ResultFinalizer.h"
 #include "dictation/RodaCoordinator.h"
 #include "dictation/RodaRetryCenter.h"
+#include "dictation/TraceText.h"
 
 #include "core/DebugTracer.h"
 #include "core/Localization.h"
@@ -17,8 +18,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString dictationKind = QStringLiteral("dictation");
 
 // Notifications of a retry's outcome go out from the event loop, after the caller has returned.
 void postLater(NotificationCenter &center, const QString &name)
@@ -139,12 +138,12 @@ QCoro::Task<void> RetryOperations::performRetry(QPointer<RodaCoordinator> coordi
     }
 
     const QString requestID = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
-    environment.tracer.log(requestID, dictationKind, QStringLiteral("retry.start"), DebugTracer::Level::Info,
+    environment.tracer.log(requestID, dictationTraceKind, QStringLiteral("retry.start"), DebugTracer::Level::Info,
                            QStringLiteral("开始针对失败记录 ") + history + QStringLiteral(" 重试 session=") + sessionID);
 
     const double minimum = std::max(0.5, coordinator->state().minimumRecordingDuration);
     if (clip->duration < minimum) {
-        environment.tracer.log(requestID, dictationKind, QStringLiteral("retry.tooShort"), DebugTracer::Level::Warning,
+        environment.tracer.log(requestID, dictationTraceKind, QStringLiteral("retry.tooShort"), DebugTracer::Level::Warning,
                                QStringLiteral("重试片段过短（%1 秒 < %2 秒），跳过后端请求")
                                    .arg(QString::number(clip->duration, 'f', 2), QString::number(minimum, 'f', 2)));
         environment.usageStore.removeHistoryEntry(historyID);

@@ -12,6 +12,7 @@
 #include "dictation/ErrorDescription.h"
 #include "dictation/OutcomeRecording.h"
 #include "dictation/RodaCoordinator.h"
+#include "dictation/TraceText.h"
 #include "input/output/VoiceAgentController.h"
 #include "input/output/VoiceAgentError.h"
 #include "overlays/CapsulePanelPresenting.h"
@@ -25,8 +26,6 @@
 #include <chrono>
 
 namespace {
-
-const QString traceKind = QStringLiteral("dictation");
 
 std::optional<VoiceAgentError::Kind> voiceAgentErrorKind(std::exception_ptr error)
 {
@@ -107,7 +106,7 @@ QCoro::Task<bool> SelectionCommand::handleServerSelectionCommand(QString output,
         m_coordinator.outcome().recordUsageInsertion(output, target.appName, true, requestID, sessionID, qMax(0.0, clipDuration));
         // The instruction was spoken by the user: the trace keeps its length only.
         m_coordinator.environment().tracer.log(
-            requestID, traceKind, QStringLiteral("agent.selection.server"), DebugTracer::Level::Info,
+            requestID, dictationTraceKind, QStringLiteral("agent.selection.server"), DebugTracer::Level::Info,
             QStringLiteral("服务端选中文本指令完成"),
             QMap<QString, QString>{{QStringLiteral("instructionLength"), QString::number(GraphemeText::count(instruction))},
                                    {QStringLiteral("length"), QString::number(GraphemeText::count(output))}});
@@ -137,7 +136,7 @@ void SelectionCommand::placeOutputInToast(const QString &output, const QString &
     if (!appName)
         appName = target.appName;
     const bool suppressed = state.suppressedResultRequestIDs.contains(requestID);
-    environment.tracer.log(requestID, traceKind, QStringLiteral("command.cursor.toast"), DebugTracer::Level::Info,
+    environment.tracer.log(requestID, dictationTraceKind, QStringLiteral("command.cursor.toast"), DebugTracer::Level::Info,
                            QStringLiteral("未检测到光标，指令结果已通过 Toast 返回，字符数 ")
                                + QString::number(GraphemeText::count(output)));
     auto &analytics = m_coordinator.analytics();
@@ -147,7 +146,7 @@ void SelectionCommand::placeOutputInToast(const QString &output, const QString &
     m_coordinator.outcome().recordUsageInsertion(output, appName, true, requestID, sessionID, qMax(0.0, clipDuration));
     extra.insert(QStringLiteral("targetApp"), appName.value_or(QStringLiteral("unknown")));
     extra.insert(QStringLiteral("polish"), QStringLiteral("remote"));
-    environment.tracer.log(requestID, traceKind, QStringLiteral("complete"), DebugTracer::Level::Info,
+    environment.tracer.log(requestID, dictationTraceKind, QStringLiteral("complete"), DebugTracer::Level::Info,
                            localizedString(QStringLiteral("app_toast_command_result_saved")), extra);
     if (!suppressed) {
         state.activeRequestID.reset();

@@ -9,6 +9,7 @@
 #include "dictation/ErrorDescription.h"
 #include "dictation/LiveText.h"
 #include "dictation/RodaCoordinator.h"
+#include "dictation/TraceText.h"
 #include "input/hotkeys/HotkeyScheduler.h"
 #include "overlays/RecordingViewModel.h"
 #include "speech/ASRClient.h"
@@ -18,13 +19,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString dictationKind = QStringLiteral("dictation");
-
-QString seconds(double value)
-{
-    return QString::asprintf("%.2f", value);
-}
 
 // A pause on the coordinator's clock, so that tests move it by hand; a cancelled token ends it
 // with async::CancelledError.
@@ -103,8 +97,8 @@ QCoro::Task<void> SnapshotPreview::requestPreviewSnapshot(QPointer<RodaCoordinat
     if (clip->duration < state.minimumRecordingDuration) {
         if (state.activeRequestID)
             environment.tracer.log(
-                *state.activeRequestID, dictationKind, QStringLiteral("preview.skip"), DebugTracer::Level::Debug,
-                QStringLiteral("实时预览片段太短（") + seconds(clip->duration) + QStringLiteral(" 秒），跳过"));
+                *state.activeRequestID, dictationTraceKind, QStringLiteral("preview.skip"), DebugTracer::Level::Debug,
+                QStringLiteral("实时预览片段太短（") + secondsText(clip->duration) + QStringLiteral(" 秒），跳过"));
         co_return;
     }
     state.previewInFlight = true;
@@ -138,7 +132,7 @@ void SnapshotPreview::finishPass(const std::optional<QString> &requestID, const 
         const QString description = describeError(failure);
         environment.logger.debug(QStringLiteral("Streaming preview failed: ") + description);
         if (requestID)
-            environment.tracer.log(*requestID, dictationKind, QStringLiteral("preview.error"), DebugTracer::Level::Debug,
+            environment.tracer.log(*requestID, dictationTraceKind, QStringLiteral("preview.error"), DebugTracer::Level::Debug,
                                    QStringLiteral("实时预览失败：") + description);
         return;
     }
@@ -148,8 +142,8 @@ void SnapshotPreview::finishPass(const std::optional<QString> &requestID, const 
     state.lastStreamingText = text;
     m_coordinator.liveText().updatePreviewSegments(text);
     if (requestID)
-        environment.tracer.log(*requestID, dictationKind, QStringLiteral("preview.update"), DebugTracer::Level::Debug,
+        environment.tracer.log(*requestID, dictationTraceKind, QStringLiteral("preview.update"), DebugTracer::Level::Debug,
                                QStringLiteral("实时预览更新，字符数 ") + QString::number(GraphemeText::count(text))
-                                   + QStringLiteral("，耗时 ") + seconds(m_coordinator.now() - startedAt)
+                                   + QStringLiteral("，耗时 ") + secondsText(m_coordinator.now() - startedAt)
                                    + QStringLiteral(" 秒"));
 }

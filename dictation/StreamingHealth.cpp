@@ -7,12 +7,12 @@
 #include "dictation/NetworkTraceFields.h"
 #include "dictation/RodaCoordinator.h"
 #include "dictation/StreamingPreview.h"
+#include "dictation/TraceText.h"
 
 #include <QDateTime>
 
 namespace {
 
-const QString dictationKind = QStringLiteral("dictation");
 constexpr double heartbeatLogInterval = 1.0;
 
 } // namespace
@@ -50,7 +50,7 @@ void StreamingHealth::handleStreamingServerError(const ASRStreamingServerError &
     state.streamingServerErrorBySessionID.insert(sessionID, error);
     if (state.activeRequestID)
         environment.tracer.log(
-            *state.activeRequestID, dictationKind, QStringLiteral("asr.ws.server.error"), DebugTracer::Level::Error, message,
+            *state.activeRequestID, dictationTraceKind, QStringLiteral("asr.ws.server.error"), DebugTracer::Level::Error, message,
             withNetworkTraceFields(environment, {{QStringLiteral("sessionID"), sessionID}, {QStringLiteral("code"), code}}));
     environment.telemetry.record(QStringLiteral("ws"), QStringLiteral("server.error"), message,
                                  withNetworkTraceFields(environment,
@@ -72,7 +72,7 @@ void StreamingHealth::handleStreamingHeartbeatFailure(const QString &sessionID, 
     CoordinatorState &state = m_coordinator.state();
     environment.logger.error(QStringLiteral("[Dictation] WS heartbeat failed, aborting streaming session=") + sessionID);
     if (state.activeRequestID)
-        environment.tracer.log(*state.activeRequestID, dictationKind, QStringLiteral("asr.ws.heartbeat.failed"),
+        environment.tracer.log(*state.activeRequestID, dictationTraceKind, QStringLiteral("asr.ws.heartbeat.failed"),
                                DebugTracer::Level::Error, QStringLiteral("WS 心跳失败，终止流式连接"),
                                withNetworkTraceFields(environment, {{QStringLiteral("sessionID"), sessionID}}));
     environment.telemetry.record(

@@ -13,6 +13,7 @@
 #include "dictation/SnapshotPreview.h"
 #include "dictation/StreamingContext.h"
 #include "dictation/StreamingHealth.h"
+#include "dictation/TraceText.h"
 #include "input/context/ContextText.h"
 #include "input/hotkeys/HotkeyScheduler.h"
 #include "input/output/VoiceAgentController.h"
@@ -26,13 +27,6 @@
 #include <QJsonDocument>
 
 namespace {
-
-const QString dictationKind = QStringLiteral("dictation");
-
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
 
 void cancelIfAny(std::shared_ptr<ASRStreamingPreviewHandle> handle, const QString &reason)
 {
@@ -107,7 +101,7 @@ void StreamingPreview::startStreamingPreview(const QString &sessionID, const QSt
         disableStreaming(sessionID);
         return;
     }
-    environment.tracer.log(requestID, dictationKind, QStringLiteral("preview.streaming.start"), DebugTracer::Level::Debug,
+    environment.tracer.log(requestID, dictationTraceKind, QStringLiteral("preview.streaming.start"), DebugTracer::Level::Debug,
                            QStringLiteral("准备启动 WS 实时预览"),
                            withNetworkTraceFields(environment, {{QStringLiteral("sessionID"), sessionID}}));
     environment.telemetry.record(
@@ -217,7 +211,7 @@ void StreamingPreview::openingSucceeded(const Opening &opening, const std::share
     state.streamingHeartbeatAt = m_coordinator.now();
     m_current->connecting = false;
     m_coordinator.pendingPCM().flushPendingPCMChunks(handle);
-    m_coordinator.environment().tracer.log(opening.requestID, dictationKind, QStringLiteral("preview.streaming.ready"),
+    m_coordinator.environment().tracer.log(opening.requestID, dictationTraceKind, QStringLiteral("preview.streaming.ready"),
                                            DebugTracer::Level::Debug, QStringLiteral("流式实时预览已启动"));
     // Released while connecting: the held audio has gone out, now the end.
     if (const std::optional<Finish> finish = m_current->finish) {
@@ -265,7 +259,7 @@ void StreamingPreview::handleStreamingPreviewFailure(const QString &sessionID, c
         state.streamingPreviewConnecting = false;
         m_coordinator.pendingPCM().clear();
     }
-    environment.tracer.log(requestID, dictationKind, QStringLiteral("preview.streaming.error"), DebugTracer::Level::Warning,
+    environment.tracer.log(requestID, dictationTraceKind, QStringLiteral("preview.streaming.error"), DebugTracer::Level::Warning,
                            QStringLiteral("流式实时预览不可用：") + errorDescription);
     environment.telemetry.record(
         QStringLiteral("ws"), QStringLiteral("asr.ws.connect.failed"), errorDescription,

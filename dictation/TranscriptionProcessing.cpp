@@ -14,6 +14,7 @@
 #include "dictation/ResultResolution.h"
 #include "dictation/RodaCoordinator.h"
 #include "dictation/RodaTimeoutError.h"
+#include "dictation/TraceText.h"
 #include "input/output/VoiceAgentController.h"
 #include "platform/WorkspaceWindows.h"
 #include "services/ConnectivityMonitor.h"
@@ -32,16 +33,9 @@ namespace {
 using Level = DebugTracer::Level;
 using Extra = QMap<QString, QString>;
 
-const QString traceKind = QStringLiteral("dictation");
-
 QString L(const char *key)
 {
     return localizedString(QLatin1String(key));
-}
-
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
 // A failure of the batch recognition that the network explains: the offline copy then tells the
@@ -167,8 +161,8 @@ void TranscriptionProcessing::settleIdentity(DictationRequest &request)
         request.requestID = QUuid::createUuid().toString(QUuid::Id128).toLower();
         const QString target = request.targetApp ? request.targetApp->bundleIdentifier.value_or(QStringLiteral("unknown"))
                                                  : QStringLiteral("unknown");
-        environment.tracer.log(request.requestID, traceKind, QStringLiteral("start"), Level::Info, QStringLiteral("开始语音转写"),
-                               Extra{{QStringLiteral("targetApp"), target}});
+        environment.tracer.log(request.requestID, dictationTraceKind, QStringLiteral("start"), Level::Info,
+                               QStringLiteral("开始语音转写"), Extra{{QStringLiteral("targetApp"), target}});
     }
     if (request.sessionID.isEmpty())
         request.sessionID = m_coordinator.state().activeDictationSessionID.value_or(
@@ -348,7 +342,7 @@ QCoro::Task<void> TranscriptionProcessing::fallBack(ProcessingRun run, bool skip
         recordServerError(run, false);
         if (streamLost(sessionID)) {
             clearStreamLostMarkers();
-            environment.tracer.log(requestID, traceKind, QStringLiteral("asr.ws.heartbeat.lost"), Level::Warning,
+            environment.tracer.log(requestID, dictationTraceKind, QStringLiteral("asr.ws.heartbeat.lost"), Level::Warning,
                                    QStringLiteral("WS 心跳丢失或连接失败，切换 HTTP 整段识别"));
             environment.logger.error(
                 QStringLiteral("[Dictation] WS lost -> batch fallback session=%1 request=%2").arg(sessionID, requestID));
@@ -357,7 +351,7 @@ QCoro::Task<void> TranscriptionProcessing::fallBack(ProcessingRun run, bool skip
             streamLoss = streamLoss.value_or(OfflineSituation::streamLostAfterWait);
         }
     }
-    environment.tracer.log(requestID, traceKind, QStringLiteral("asr.ws.fallback"), Level::Info,
+    environment.tracer.log(requestID, dictationTraceKind, QStringLiteral("asr.ws.fallback"), Level::Info,
                            QStringLiteral("未收到实时结果，切换 HTTP 兜底链路"));
     if (!environment.connectivity.isOnline()) {
         environment.logger.error(
@@ -410,7 +404,7 @@ QCoro::Task<void> TranscriptionProcessing::finalizeStreamResult(ProcessingRun ru
     co_await finalizer.finalizeDictationResult(std::move(input));
     if (!guard)
         co_return;
-    coordinator.environment().tracer.log(requestID, traceKind, QStringLiteral("asr.success"), Level::Info,
+    coordinator.environment().tracer.log(requestID, dictationTraceKind, QStringLiteral("asr.success"), Level::Info,
                                          QStringLiteral("WS 实时结果，字符数 ")
                                              + QString::number(graphemeCount(result.transcript)));
     coordinator.releaseLatency().logReleaseLatency(requestID, run.releaseTimestamp, true, QStringLiteral("获取WS结果"));
@@ -421,7 +415,7 @@ QCoro::Task<void> TranscriptionProcessing::finalizeBatchResult(ProcessingRun run
     RodaCoordinator &coordinator = m_coordinator;
     const QString requestID = run.requestID();
     coordinator.releaseLatency().logReleaseLatency(requestID, run.releaseTimestamp, true, QStringLiteral("获取HTTP结果"));
-    coordinator.environment().tracer.log(requestID, traceKind, QStringLiteral("asr.channel"), Level::Debug,
+    coordinator.environment().tracer.log(requestID, dictationTraceKind, QStringLiteral("asr.channel"), Level::Debug,
                                          QStringLiteral("本次链路: HTTP"));
     coordinator.analytics().trackDictationAPM(QStringLiteral("dictation_http_fallback"), requestID, run.sessionID(),
                                               QStringLiteral("本次链路: HTTP"),

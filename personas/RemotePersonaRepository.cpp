@@ -7,12 +7,13 @@
 
 namespace {
 
-const QString customType = QStringLiteral("custom");
+const QString customPersonaType = QStringLiteral("custom");
 
 PersonaCreatePayload customPayload(QString name, QString symbolName, QString styleInstruction, QString remark,
                                    qint64 personaIndex)
 {
-    return {std::move(name), std::move(symbolName), std::move(styleInstruction), std::move(remark), customType, personaIndex};
+    return {std::move(name),   std::move(symbolName), std::move(styleInstruction),
+            std::move(remark), customPersonaType,     personaIndex};
 }
 
 // The service's refusal of sensitive content becomes a validation error with its message; any

@@ -4,13 +4,13 @@
 
 namespace {
 
-const QString errorDomain = QStringLiteral("AppHttpServiceError");
+const QString httpServiceErrorDomain = QStringLiteral("AppHttpServiceError");
 
 } // namespace
 
 AppHttpServiceError::AppHttpServiceError(Kind kind, qint64 serviceCode, std::optional<QString> message,
                                          const QString &description)
-    : async::Error(errorDomain, kind == Kind::ServiceError ? int(serviceCode) : int(kind), description)
+    : async::Error(httpServiceErrorDomain, kind == Kind::ServiceError ? int(serviceCode) : int(kind), description)
     , m_kind(kind)
     , m_serviceCode(serviceCode)
     , m_message(std::move(message))

@@ -15,9 +15,9 @@
 
 namespace {
 
-using ServiceError = TranscribeHistoryService::ServiceError;
+using HistoryError = TranscribeHistoryService::ServiceError;
 
-const QString errorDomain = QStringLiteral("TranscribeHistoryService.ServiceError");
+const QString historyErrorDomain = QStringLiteral("TranscribeHistoryService.ServiceError");
 
 // One page of the history, as the service answers it.
 struct PagePayload
@@ -130,9 +130,9 @@ QString serverText(const AppHttpServiceError &error)
     return error.message() && !error.message()->isEmpty() ? *error.message() : error.localizedDescription();
 }
 
-// Turns what the request layer threw into ServiceError, with the operation's log line ("fetch",
+// Turns what the request layer threw into HistoryError, with the operation's log line ("fetch",
 // "delete" or "clear") written under the caller's function.
-[[noreturn]] void rethrowAsServiceError(const RodaLogger &logger, const QString &operation, const std::exception_ptr &error,
+[[noreturn]] void rethrowAsHistoryError(const RodaLogger &logger, const QString &operation, const std::exception_ptr &error,
                                         std::source_location location)
 {
     const QString prefix = QStringLiteral("History ") + operation;
@@ -141,25 +141,25 @@ QString serverText(const AppHttpServiceError &error)
     } catch (const AppHttpServiceError &failure) {
         if (failure.kind() != AppHttpServiceError::Kind::ServiceError) {
             logger.error(prefix + QStringLiteral(" failed: ") + failure.localizedDescription(), location);
-            throw ServiceError::invalidResponse();
+            throw HistoryError::invalidResponse();
         }
         if (failure.serviceCode() == 410000 || failure.serviceCode() == 410001)
-            throw ServiceError::unauthorized();
+            throw HistoryError::unauthorized();
         const QString text = serverText(failure);
         logger.error(prefix + QStringLiteral(" server error: ") + text, location);
-        throw ServiceError::server(text);
+        throw HistoryError::server(text);
     } catch (const async::Error &failure) {
         logger.error(prefix + QStringLiteral(" decode failed: ") + failure.localizedDescription(), location);
     } catch (const std::exception &failure) {
         logger.error(prefix + QStringLiteral(" decode failed: ") + QString::fromLocal8Bit(failure.what()), location);
     }
-    throw ServiceError::invalidResponse();
+    throw HistoryError::invalidResponse();
 }
 
 } // namespace
 
 TranscribeHistoryService::ServiceError::ServiceError(Kind kind, const QString &message)
-    : async::Error(errorDomain, int(kind), message)
+    : async::Error(historyErrorDomain, int(kind), message)
     , m_kind(kind)
 {
 }
@@ -222,7 +222,7 @@ QCoro::Task<TranscribeHistoryService::Page> TranscribeHistoryService::fetchHisto
     try {
         payload = co_await AppNetworkService::sendRequest<PagePayload>(std::move(request));
     } catch (...) {
-        rethrowAsServiceError(logger, QStringLiteral("fetch"), std::current_exception(), std::source_location::current());
+        rethrowAsHistoryError(logger, QStringLiteral("fetch"), std::current_exception(), std::source_location::current());
     }
     std::optional<Cursor> next = payload.cursor();
     logger.debug(QStringLiteral("History fetch success path=%1 items=%2 next=%3")
@@ -247,7 +247,7 @@ QCoro::Task<QList<TranscribeHistoryService::DeleteResult>> TranscribeHistoryServ
     try {
         payload = co_await AppNetworkService::sendRequest<DeletePayload>(std::move(request));
     } catch (...) {
-        rethrowAsServiceError(logger, QStringLiteral("delete"), std::current_exception(), std::source_location::current());
+        rethrowAsHistoryError(logger, QStringLiteral("delete"), std::current_exception(), std::source_location::current());
     }
     logger.debug(QStringLiteral("History delete success results=%1").arg(payload.results.size()));
     co_return payload.results;
@@ -261,7 +261,7 @@ QCoro::Task<qint64> TranscribeHistoryService::clearHistory() const
     try {
         payload = co_await AppNetworkService::sendRequest<ClearPayload>(std::move(request));
     } catch (...) {
-        rethrowAsServiceError(logger, QStringLiteral("clear"), std::current_exception(), std::source_location::current());
+        rethrowAsHistoryError(logger, QStringLiteral("clear"), std::current_exception(), std::source_location::current());
     }
     logger.debug(QStringLiteral("History clear success deleted=%1").arg(payload.deletedCount));
     co_return payload.deletedCount;

@@ -15,11 +15,11 @@
 
 namespace {
 
-using ServiceError = UsageStatsService::ServiceError;
+using StatsError = UsageStatsService::ServiceError;
 // The service has spelled each member in snake_case, camelCase and PascalCase.
 using Names = std::array<const char *, 3>;
 
-const QString errorDomain = QStringLiteral("UsageStatsService.ServiceError");
+const QString statsErrorDomain = QStringLiteral("UsageStatsService.ServiceError");
 
 // The first of the names that the object has, also when its value is null: only that one is read.
 std::optional<QString> firstPresent(const QJsonObject &object, const Names &names)
@@ -91,38 +91,38 @@ struct StatsPayload
     }
 };
 
-ServiceError::Kind kindForServiceCode(qint64 code)
+StatsError::Kind kindForServiceCode(qint64 code)
 {
     if (code == 401 || code == 403)
-        return ServiceError::Kind::Unauthorized;
-    return code == 404 ? ServiceError::Kind::NotSupported : ServiceError::Kind::InvalidResponse;
+        return StatsError::Kind::Unauthorized;
+    return code == 404 ? StatsError::Kind::NotSupported : StatsError::Kind::InvalidResponse;
 }
 
-// Turns what the request layer threw into ServiceError; what is not an expected business answer
+// Turns what the request layer threw into StatsError; what is not an expected business answer
 // is logged under the caller's function.
-[[noreturn]] void rethrowAsServiceError(const RodaLogger &logger, const std::exception_ptr &error, std::source_location location)
+[[noreturn]] void rethrowAsStatsError(const RodaLogger &logger, const std::exception_ptr &error, std::source_location location)
 {
     try {
         std::rethrow_exception(error);
     } catch (const AppHttpServiceError &failure) {
-        const ServiceError::Kind kind = failure.kind() == AppHttpServiceError::Kind::ServiceError
+        const StatsError::Kind kind = failure.kind() == AppHttpServiceError::Kind::ServiceError
             ? kindForServiceCode(failure.serviceCode())
-            : ServiceError::Kind::InvalidResponse;
-        if (kind == ServiceError::Kind::InvalidResponse)
+            : StatsError::Kind::InvalidResponse;
+        if (kind == StatsError::Kind::InvalidResponse)
             logger.error(QStringLiteral("Usage stats server error: ") + failure.localizedDescription(), location);
-        throw ServiceError(kind);
+        throw StatsError(kind);
     } catch (const async::Error &failure) {
         logger.error(QStringLiteral("Usage stats decode failed: ") + failure.localizedDescription(), location);
     } catch (const std::exception &failure) {
         logger.error(QStringLiteral("Usage stats decode failed: ") + QString::fromLocal8Bit(failure.what()), location);
     }
-    throw ServiceError(ServiceError::Kind::InvalidResponse);
+    throw StatsError(StatsError::Kind::InvalidResponse);
 }
 
 } // namespace
 
 UsageStatsService::ServiceError::ServiceError(Kind kind)
-    : async::Error(errorDomain, int(kind), QString())
+    : async::Error(statsErrorDomain, int(kind), QString())
     , m_kind(kind)
 {
 }
@@ -143,6 +143,6 @@ QCoro::Task<UsageStatsService::Stats> UsageStatsService::fetchStats() const
         StatsPayload payload = co_await AppNetworkService::sendRequest<StatsPayload>(std::move(request));
         co_return payload.stats;
     } catch (...) {
-        rethrowAsServiceError(logger, std::current_exception(), std::source_location::current());
+        rethrowAsStatsError(logger, std::current_exception(), std::source_location::current());
     }
 }

@@ -1,6 +1,7 @@
 #include "usage/FeedbackLogEntry.h"
 
 #include "services/JsonMembers.h"
+#include "usage/UsageStoredJson.h"
 
 #include "core/GraphemeText.h"
 
@@ -12,12 +13,6 @@ constexpr qsizetype fullTextLimit = 1'600;
 constexpr qsizetype logsTextLimit = 6'000;
 
 const QString indent = QStringLiteral("    ");
-
-void insertIfPresent(QJsonObject &json, const QString &key, const std::optional<QString> &value)
-{
-    if (value)
-        json.insert(key, *value);
-}
 
 QJsonObject textMap(const QMap<QString, QString> &map)
 {
@@ -56,10 +51,10 @@ QJsonObject FeedbackLogEntry::toJson() const
                      {QStringLiteral("title"), title},
                      {QStringLiteral("summary"), summary},
                      {QStringLiteral("timestamp"), timestamp}};
-    insertIfPresent(json, QStringLiteral("full_text"), fullText);
-    insertIfPresent(json, QStringLiteral("app_name"), appName);
-    insertIfPresent(json, QStringLiteral("window_title"), windowTitle);
-    insertIfPresent(json, QStringLiteral("request_id"), requestId);
+    UsageStoredJson::insertIfPresent(json, QStringLiteral("full_text"), fullText);
+    UsageStoredJson::insertIfPresent(json, QStringLiteral("app_name"), appName);
+    UsageStoredJson::insertIfPresent(json, QStringLiteral("window_title"), windowTitle);
+    UsageStoredJson::insertIfPresent(json, QStringLiteral("request_id"), requestId);
     if (durationSeconds)
         json.insert(QStringLiteral("duration_seconds"), *durationSeconds);
     if (words)

@@ -61,7 +61,7 @@ QString roundedSeconds(double seconds)
     return std::isfinite(rounded) ? written + QStringLiteral(".0") : written;
 }
 
-std::optional<double> recordDuration(const TranscribeHistoryService::Item &item)
+std::optional<double> reportedDuration(const TranscribeHistoryService::Item &item)
 {
     if (item.metadata.file && item.metadata.file->durationSeconds)
         return item.metadata.file->durationSeconds;
@@ -74,7 +74,7 @@ std::optional<double> recordDuration(const TranscribeHistoryService::Item &item)
 
 void UsageDashboardViewModel::Totals::add(const TranscribeHistoryService::Item &item)
 {
-    if (const std::optional<double> seconds = recordDuration(item); seconds && *seconds > 0)
+    if (const std::optional<double> seconds = reportedDuration(item); seconds && *seconds > 0)
         duration += *seconds;
     std::optional<QString> recordText = RemoteHistoryRecordRules::preferredText(item);
     if (!recordText)

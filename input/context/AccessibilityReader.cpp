@@ -1,14 +1,13 @@
 #include "input/context/AccessibilityReader.h"
 
 #include "core/RodaLogger.h"
+#include "input/context/ContextLogPrefix.h"
 #include "input/context/DictationContextApplicationInfo.h"
 
 #include <QLocale>
 #include <QSet>
 
 namespace {
-
-const QString logPrefix = QStringLiteral("上下文信息---- ");
 
 QString boolText(bool value)
 {
@@ -139,13 +138,13 @@ std::optional<AccessibilityReader::Element> AccessibilityReader::systemWideFocus
     const QString app = DictationContextApplicationInfo::describe(application);
     const std::optional<Element> element = m_accessibility.focusedElement();
     if (!element) {
-        m_logger.debug(logPrefix + QStringLiteral("systemWideFocusedElement app=") + app
+        m_logger.debug(contextLogPrefix + QStringLiteral("systemWideFocusedElement app=") + app
                        + QStringLiteral(" result=nil reason=noFocusedElement"));
         return std::nullopt;
     }
     const std::optional<qint32> owner = m_accessibility.processIdentifier(*element);
     const bool matches = owner && *owner == application.processIdentifier;
-    m_logger.debug(logPrefix + QStringLiteral("systemWideFocusedElement app=") + app + QStringLiteral(" ownerPID=")
+    m_logger.debug(contextLogPrefix + QStringLiteral("systemWideFocusedElement app=") + app + QStringLiteral(" ownerPID=")
                    + optionalNumber(owner) + QStringLiteral(" matchesTarget=") + boolText(matches) + u' '
                    + roleAndSubrole(*element));
     // An element focused in another application is never taken for the target's.
@@ -157,11 +156,11 @@ std::optional<AccessibilityReader::Element> AccessibilityReader::appFocusedEleme
     const QString app = DictationContextApplicationInfo::describe(application);
     const std::optional<Element> element = m_accessibility.focusedElement(application.processIdentifier);
     if (!element) {
-        m_logger.debug(logPrefix + QStringLiteral("appFocusedElement app=") + app
+        m_logger.debug(contextLogPrefix + QStringLiteral("appFocusedElement app=") + app
                        + QStringLiteral(" result=nil reason=noFocusedElement"));
         return std::nullopt;
     }
-    m_logger.debug(logPrefix + QStringLiteral("appFocusedElement app=") + app + QStringLiteral(" ownerPID=")
+    m_logger.debug(contextLogPrefix + QStringLiteral("appFocusedElement app=") + app + QStringLiteral(" ownerPID=")
                    + optionalNumber(m_accessibility.processIdentifier(*element)) + u' ' + roleAndSubrole(*element));
     return element;
 }

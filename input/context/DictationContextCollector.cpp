@@ -3,6 +3,7 @@
 #include "async/Sleep.h"
 #include "core/PasteboardSnapshot.h"
 #include "core/SettingsStore.h"
+#include "input/context/ContextLogPrefix.h"
 #include "input/context/ContextText.h"
 #include "input/context/PasteboardText.h"
 #include "input/context/TerminalLikeApplication.h"
@@ -22,8 +23,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-const QString logPrefix = QStringLiteral("上下文信息---- ");
 
 // The target needs a moment to come forward, and a moment to answer the copy.
 constexpr auto activationPause = 120ms;
@@ -89,10 +88,10 @@ QCoro::Task<std::optional<QString>> DictationContextCollector::selectedText(std:
         co_return probe.text;
     const QString app = describe(application);
     if (!allowCopyFallback) {
-        m_logger.debug(logPrefix + QStringLiteral("selectedText unavailableWithoutFallback app=") + app);
+        m_logger.debug(contextLogPrefix + QStringLiteral("selectedText unavailableWithoutFallback app=") + app);
         co_return std::nullopt;
     }
-    m_logger.debug(logPrefix + QStringLiteral("selectedText fallback=copy app=") + app);
+    m_logger.debug(contextLogPrefix + QStringLiteral("selectedText fallback=copy app=") + app);
     // Ctrl+C interrupts the program running in a terminal; its selection comes from the
     // primary selection only.
     if (isTerminal(application)) {
@@ -104,7 +103,7 @@ QCoro::Task<std::optional<QString>> DictationContextCollector::selectedText(std:
     const QPointer<DictationContextCollector> self(this);
     const std::optional<QString> copied = co_await captureSelectedTextBySimulatedCopy(application);
     if (self)
-        self->m_logger.debug(logPrefix + QStringLiteral("selectedText source=copy app=") + app + QStringLiteral(" chars=")
+        self->m_logger.debug(contextLogPrefix + QStringLiteral("selectedText source=copy app=") + app + QStringLiteral(" chars=")
                              + count(copied));
     co_return copied;
 }
@@ -131,17 +130,17 @@ DictationContextCollector::SelectionProbe DictationContextCollector::primarySele
     const std::optional<RunningApplication> reference = application ? application : m_services.windows.frontmostApplication();
     if (!reference || content->ownerProcessIdentifier != reference->processIdentifier) {
         m_logger.debug(
-            logPrefix + QStringLiteral("selectedText primaryIgnored app=") + app + QStringLiteral(" ownerPID=")
+            contextLogPrefix + QStringLiteral("selectedText primaryIgnored app=") + app + QStringLiteral(" ownerPID=")
             + (content->ownerProcessIdentifier ? QString::number(*content->ownerProcessIdentifier) : QStringLiteral("nil")));
         return {};
     }
     if (content->concealed) {
-        m_logger.debug(logPrefix + QStringLiteral("selectedText source=primary app=") + app
+        m_logger.debug(contextLogPrefix + QStringLiteral("selectedText source=primary app=") + app
                        + QStringLiteral(" result=nil reason=concealed"));
         return {true, std::nullopt};
     }
     const std::optional<QString> text = trimmedNonEmpty(content->text);
-    m_logger.debug(logPrefix + QStringLiteral("selectedText source=primary app=") + app + QStringLiteral(" chars=")
+    m_logger.debug(contextLogPrefix + QStringLiteral("selectedText source=primary app=") + app + QStringLiteral(" chars=")
                    + count(text));
     return {true, text};
 }
@@ -155,7 +154,8 @@ DictationContextCollector::SelectionProbe DictationContextCollector::accessibili
     const QString app = describe(application);
     // Neither read nor copied: a copy would put the password on the clipboard.
     if (m_reader.isSecureTextField(*focused)) {
-        m_logger.debug(logPrefix + QStringLiteral("selectedText app=") + app + QStringLiteral(" result=nil reason=secureField"));
+        m_logger.debug(contextLogPrefix + QStringLiteral("selectedText app=") + app
+                       + QStringLiteral(" result=nil reason=secureField"));
         return {true, std::nullopt};
     }
     const std::optional<QString> selected = m_reader.textAttribute(*focused, Accessibility::Attribute::SelectedText);
@@ -163,7 +163,8 @@ DictationContextCollector::SelectionProbe DictationContextCollector::accessibili
         return {};
     // A selection of blanks is the answer too: nothing usable is selected.
     const std::optional<QString> text = trimmedNonEmpty(selected);
-    m_logger.debug(logPrefix + QStringLiteral("selectedText source=ax app=") + app + QStringLiteral(" chars=") + count(text));
+    m_logger.debug(contextLogPrefix + QStringLiteral("selectedText source=ax app=") + app + QStringLiteral(" chars=")
+                   + count(text));
     return {true, text};
 }
 
@@ -171,7 +172,7 @@ QCoro::Task<std::optional<QString>> DictationContextCollector::captureSelectedTe
     std::optional<RunningApplication> application)
 {
     if (!m_services.keys.isAvailable()) {
-        m_logger.debug(logPrefix + QStringLiteral("captureSelectedTextBySimulatedCopy failed app=") + describe(application)
+        m_logger.debug(contextLogPrefix + QStringLiteral("captureSelectedTextBySimulatedCopy failed app=") + describe(application)
                        + QStringLiteral(" reason=noEventSource"));
         co_return std::nullopt;
     }
@@ -224,7 +225,8 @@ std::optional<DictationTextCursorContext> DictationContextCollector::textCursorC
     if (!canReadAccessibility(application) || blockedByPrivacy(QStringLiteral("textCursorContext"), application))
         return std::nullopt;
     const QString app = describe(application);
-    const QString failure = logPrefix + QStringLiteral("textCursorContext app=") + app + QStringLiteral(" result=nil reason=");
+    const QString failure = contextLogPrefix + QStringLiteral("textCursorContext app=") + app
+        + QStringLiteral(" result=nil reason=");
     const std::optional<Accessibility::Element> focused = m_reader.focusedElement(*application);
     if (!focused) {
         m_logger.debug(failure + QStringLiteral("noFocusedElement"));
@@ -235,7 +237,7 @@ std::optional<DictationTextCursorContext> DictationContextCollector::textCursorC
         return std::nullopt;
     }
     const QString description = m_reader.describeElement(*focused);
-    m_logger.debug(logPrefix + QStringLiteral("textCursorContext inspect app=") + app + u' ' + description);
+    m_logger.debug(contextLogPrefix + QStringLiteral("textCursorContext inspect app=") + app + u' ' + description);
     if (!m_reader.isTextualElement(*focused)) {
         m_logger.debug(failure + QStringLiteral("notTextualElement ") + description);
         return std::nullopt;
@@ -254,7 +256,7 @@ std::optional<DictationTextCursorContext> DictationContextCollector::textCursorC
     const qint64 location = std::min(std::max<qint64>(range->location, 0), units);
     const qint64 length = std::min(units - location, std::max<qint64>(range->length, 0));
     DictationTextCursorContext context = buildCursorContext(*value, location, length);
-    m_logger.debug(logPrefix + QStringLiteral("textCursorContext app=") + app + QStringLiteral(" range=")
+    m_logger.debug(contextLogPrefix + QStringLiteral("textCursorContext app=") + app + QStringLiteral(" range=")
                    + QString::number(location) + u',' + QString::number(length) + QStringLiteral(" fullChars=") + count(value)
                    + QStringLiteral(" selectedChars=") + count(context.selectedText) + QStringLiteral(" beforeChars=")
                    + count(context.cursorBeforeText) + QStringLiteral(" afterChars=") + count(context.cursorAfterText) + u' '
@@ -287,12 +289,12 @@ bool DictationContextCollector::hasTextInputFocus(const std::optional<RunningApp
     const QString app = describe(application);
     const std::optional<Accessibility::Element> focused = m_reader.focusedElement(*application);
     if (!focused) {
-        m_logger.debug(logPrefix + QStringLiteral("hasTextInputFocus app=") + app
+        m_logger.debug(contextLogPrefix + QStringLiteral("hasTextInputFocus app=") + app
                        + QStringLiteral(" result=false reason=noFocusedElement"));
         return false;
     }
     const bool textual = m_reader.isTextualElement(*focused);
-    m_logger.debug(logPrefix + QStringLiteral("hasTextInputFocus app=") + app + QStringLiteral(" result=")
+    m_logger.debug(contextLogPrefix + QStringLiteral("hasTextInputFocus app=") + app + QStringLiteral(" result=")
                    + (textual ? QStringLiteral("true") : QStringLiteral("false")));
     return textual;
 }
@@ -300,15 +302,15 @@ bool DictationContextCollector::hasTextInputFocus(const std::optional<RunningApp
 std::optional<QString> DictationContextCollector::clipboardText()
 {
     if (m_settings.settings().privacyModeEnabled) {
-        m_logger.debug(logPrefix + QStringLiteral("clipboardText result=nil reason=privacyMode"));
+        m_logger.debug(contextLogPrefix + QStringLiteral("clipboardText result=nil reason=privacyMode"));
         return std::nullopt;
     }
     if (PasteboardText::isConcealed(m_services.pasteboard)) {
-        m_logger.debug(logPrefix + QStringLiteral("clipboardText result=nil reason=concealed"));
+        m_logger.debug(contextLogPrefix + QStringLiteral("clipboardText result=nil reason=concealed"));
         return std::nullopt;
     }
     const std::optional<QString> text = trimmedNonEmpty(PasteboardText::read(m_services.pasteboard));
-    m_logger.debug(logPrefix + QStringLiteral("clipboardText chars=") + count(text));
+    m_logger.debug(contextLogPrefix + QStringLiteral("clipboardText chars=") + count(text));
     return text;
 }
 
@@ -347,7 +349,7 @@ bool DictationContextCollector::blockedByPrivacy(const QString &operation, const
 {
     if (!m_settings.settings().privacyModeEnabled)
         return false;
-    m_logger.debug(logPrefix + operation + QStringLiteral(" app=") + describe(application)
+    m_logger.debug(contextLogPrefix + operation + QStringLiteral(" app=") + describe(application)
                        + QStringLiteral(" result=nil reason=privacyMode"),
                    location);
     return true;

@@ -1,6 +1,7 @@
 #include "input/context/WindowTextTraversal.h"
 
 #include "core/RodaLogger.h"
+#include "input/context/ContextLogPrefix.h"
 #include "input/context/ContextText.h"
 #include "input/context/DictationContextApplicationInfo.h"
 #include "input/context/DictationContextCollector.h"
@@ -16,7 +17,6 @@ namespace {
 
 using Element = Accessibility::Element;
 
-const QString logPrefix = QStringLiteral("上下文信息---- ");
 constexpr qsizetype maxRoleSamples = 24;
 
 enum class Category {
@@ -147,7 +147,7 @@ std::optional<QString> WindowTextTraversal::activeWindowText(const RunningApplic
     if (window) {
         const std::optional<DictationAXContentRootSelection> selection = selectContentRoot(*window);
         const Gathered gathered = gather(selection ? selection->root : *window, focused);
-        m_logger.debug(logPrefix + QStringLiteral("activeWindowText app=") + app + QStringLiteral(" chars=")
+        m_logger.debug(contextLogPrefix + QStringLiteral("activeWindowText app=") + app + QStringLiteral(" chars=")
                        + QString::number(characterCount(gathered.text)) + QStringLiteral(" rootRole=") + gathered.rootRole
                        + QStringLiteral(" rootStrategy=") + (selection ? selection->strategy : QStringLiteral("window_fallback"))
                        + QStringLiteral(" rootScore=") + QString::number(selection ? selection->score : 0.0, 'f', 2)
@@ -161,7 +161,7 @@ std::optional<QString> WindowTextTraversal::activeWindowText(const RunningApplic
     Gathered gathered{std::nullopt, QStringLiteral("nil"), QStringLiteral("none"), {}, 0};
     if (focused)
         gathered = gather(*focused, focused);
-    m_logger.debug(logPrefix + QStringLiteral("activeWindowText app=") + app + QStringLiteral(" chars=")
+    m_logger.debug(contextLogPrefix + QStringLiteral("activeWindowText app=") + app + QStringLiteral(" chars=")
                    + QString::number(characterCount(gathered.text)) + QStringLiteral(" rootRole=") + gathered.rootRole
                    + QStringLiteral(" rootStrategy=fallback_focused_element nearbyStrategy=") + gathered.nearbyStrategy
                    + QStringLiteral(" nearbyChars=") + QString::number(gathered.assembly.nearbyChars)

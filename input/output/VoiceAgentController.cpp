@@ -2,6 +2,7 @@
 
 #include "async/Error.h"
 #include "async/Sleep.h"
+#include "input/context/ContextLogPrefix.h"
 #include "input/context/ContextText.h"
 #include "input/context/DictationContextCollector.h"
 #include "input/context/TerminalLikeApplication.h"
@@ -14,8 +15,6 @@
 #include <QPointer>
 
 namespace {
-
-const QString logPrefix = QStringLiteral("上下文信息---- ");
 
 // An operation whose controller was destroyed while it waited ends as if cancelled.
 void requireAlive(const QPointer<VoiceAgentController> &controller)
@@ -66,7 +65,7 @@ QCoro::Task<QString> VoiceAgentController::runSelectionCommand(QString instructi
     }
     requireAlive(self);
     if (!selection) {
-        self->m_logger.error(logPrefix + QStringLiteral("voiceAgent.selection unavailable app=")
+        self->m_logger.error(contextLogPrefix + QStringLiteral("voiceAgent.selection unavailable app=")
                              + nameOrNil(preferredApplication));
         throw VoiceAgentError(VoiceAgentError::Kind::SelectionUnavailable);
     }
@@ -151,7 +150,7 @@ QCoro::Task<std::optional<DictationTextCursorContext>> VoiceAgentController::pee
     else if (!context->selectedText && allowSelectionProbe && context->selectionLength >= 1)
         context->selectedText = co_await collector.selectedText(preferredApplication, true);
     if (self) {
-        self->m_logger.debug(logPrefix + QStringLiteral("voiceAgent.peekTextCursorContext selectedChars=")
+        self->m_logger.debug(contextLogPrefix + QStringLiteral("voiceAgent.peekTextCursorContext selectedChars=")
                              + count(context->selectedText) + QStringLiteral(" beforeChars=") + count(context->cursorBeforeText)
                              + QStringLiteral(" afterChars=") + count(context->cursorAfterText) + QStringLiteral(" app=")
                              + nameOrNil(preferredApplication));

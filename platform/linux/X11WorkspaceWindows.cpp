@@ -1,9 +1,10 @@
 #include "platform/linux/X11WorkspaceWindows.h"
 
-#include "platform/linux/X11DisplayConnection.h"
-
 #include <QFile>
 #include <QFileInfo>
+
+// Xlib's macros (None, Bool, ...) clash with Qt's names: it comes after Qt.
+#include "platform/linux/X11DisplayConnection.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -5,6 +5,7 @@
 
 #include "platform/MemoryKeychain.h"
 
+#include <QJsonDocument>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>

@@ -16,7 +16,7 @@ const HotkeyDescriptor f5{96, 0};
 const QString selectionLine = QStringLiteral("Select text first to rewrite it by voice");
 const QString wakeWordLine = QStringLiteral("Start with the wake word to give a task");
 
-PersonaConfig persona(const QString &id, const QString &symbolName = QStringLiteral("sparkles"))
+PersonaConfig capsulePersona(const QString &id, const QString &symbolName = QStringLiteral("sparkles"))
 {
     PersonaConfig persona;
     persona.id = id;
@@ -111,7 +111,7 @@ TEST_F(RecordingCapsuleSettingsTest, WakeWordAndPersonaLinesComeLastInThatOrder)
 {
     VozoZovurido settings = shortcutSettings(optionSpace, true, HotkeyDescriptor::fnSpace());
     settings.enableWakeWordTask = true;
-    settings.personas = {persona(QStringLiteral("a")), persona(QStringLiteral("b"), QStringLiteral("globe"))};
+    settings.personas = {capsulePersona(QStringLiteral("a")), capsulePersona(QStringLiteral("b"), QStringLiteral("globe"))};
     settings.activePersonaID = QStringLiteral("b");
 
     const RecordingCapsuleSettings capsule = RecordingCapsuleSettings::from(settings);
@@ -133,12 +133,12 @@ TEST_F(RecordingCapsuleSettingsTest, ActivePersonaFallsBackToTheFirstAndIsNoneWi
     };
     const Case cases[] = {
         {"unknown active id",
-         {persona(QStringLiteral("a")), persona(QStringLiteral("b"))},
+         {capsulePersona(QStringLiteral("a")), capsulePersona(QStringLiteral("b"))},
          true,
          PersonaDisplay{QStringLiteral("Name a"), QStringLiteral("sparkles")},
          QStringLiteral("Persona: Name a (Alt + 1)")},
         {"switch off",
-         {persona(QStringLiteral("a"))},
+         {capsulePersona(QStringLiteral("a"))},
          false,
          PersonaDisplay{QStringLiteral("Name a"), QStringLiteral("sparkles")},
          QStringLiteral("Persona: Name a")},

@@ -11,12 +11,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-const QString audioCategory = QStringLiteral("com.kesto.agent.audio");
-
-} // namespace
-
 TEST(AudioCaptureControllerTest, ARecordingReportsChunksFirstSampleAndLevelsAndEndsInItsClip)
 {
     AudioCaptureHarness harness;

@@ -8,6 +8,9 @@
 
 #include <memory>
 
+// The category of the capture controller's log lines.
+inline const QString audioCategory = QStringLiteral("com.kesto.agent.audio");
+
 // A capture controller on fake devices, with short recovery delays, that records what its
 // callbacks report. The built-in microphone "mic" (48 kHz float stereo, a 440 Hz sine at half
 // scale) is the default input.

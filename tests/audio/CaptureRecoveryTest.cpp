@@ -7,7 +7,6 @@
 
 namespace {
 
-const QString audioCategory = QStringLiteral("com.kesto.agent.audio");
 const QString mic = QStringLiteral("mic");
 const AudioCaptureFormat cdFormat{44100, 1, AudioCaptureFormat::SampleType::Int16};
 

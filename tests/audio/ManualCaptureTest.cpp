@@ -7,7 +7,6 @@
 
 namespace {
 
-const QString audioCategory = QStringLiteral("com.kesto.agent.audio");
 const QString usb = QStringLiteral("usb");
 
 // A harness whose user chose a USB microphone (44.1 kHz int16 stereo, a 1000 Hz sine).

@@ -7,7 +7,7 @@
 
 namespace {
 
-QDateTime fixedTime()
+QDateTime recordedAt()
 {
     return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 10), Qt::UTC);
 }
@@ -21,7 +21,7 @@ QJsonArray exported(const FeedbackTelemetryStore::Export &result)
 
 TEST(FeedbackTelemetryStoreTest, KeepsTheNewest120EventsInOrder)
 {
-    FeedbackTelemetryStore store(&fixedTime);
+    FeedbackTelemetryStore store(&recordedAt);
     for (int i = 1; i <= 200; ++i)
         store.record(QStringLiteral("ws"), QString::number(i));
     const QList<FeedbackTelemetryStore::Event> events = store.events();
@@ -33,7 +33,7 @@ TEST(FeedbackTelemetryStoreTest, KeepsTheNewest120EventsInOrder)
 
 TEST(FeedbackTelemetryStoreTest, CutsMessagesAndExtraValuesAt500Characters)
 {
-    FeedbackTelemetryStore store(&fixedTime);
+    FeedbackTelemetryStore store(&recordedAt);
     const QString emoji = QStringLiteral("👍🏽");   // two code points, one character
     const QString accented = QStringLiteral("e\u0301"); // two code points, one character
     store.record(QStringLiteral("ws"), QStringLiteral("exact"), QString(500, QLatin1Char('a')));
@@ -52,7 +52,7 @@ TEST(FeedbackTelemetryStoreTest, CutsMessagesAndExtraValuesAt500Characters)
 
 TEST(FeedbackTelemetryStoreTest, ExportSelectsTheNewestEventsAndClearsOnRequest)
 {
-    FeedbackTelemetryStore store(&fixedTime);
+    FeedbackTelemetryStore store(&recordedAt);
     EXPECT_EQ(store.exportJSON(false, 60, 12000).json, std::nullopt);
     for (int i = 1; i <= 10; ++i)
         store.record(QStringLiteral("network"), QString::number(i), QStringLiteral("path /a/b"));
@@ -73,7 +73,7 @@ TEST(FeedbackTelemetryStoreTest, ExportSelectsTheNewestEventsAndClearsOnRequest)
 
 TEST(FeedbackTelemetryStoreTest, ExportDropsOldestEventsUntilTheBudgetFits)
 {
-    FeedbackTelemetryStore store(&fixedTime);
+    FeedbackTelemetryStore store(&recordedAt);
     for (int i = 1; i <= 5; ++i)
         store.record(QStringLiteral("ws"), QString::number(i), QString(100, QLatin1Char('x')));
     const int oneEvent = int(store.exportJSON(false, 1, 100000).json->toUtf8().size());
@@ -117,7 +117,7 @@ TEST(FeedbackTelemetryStoreTest, RemovingUpToAMarkKeepsLaterEvents)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        FeedbackTelemetryStore store(&fixedTime);
+        FeedbackTelemetryStore store(&recordedAt);
         for (int i = 1; i <= c.before; ++i)
             store.record(QStringLiteral("ws"), QStringLiteral("b%1").arg(i));
         const quint64 mark = store.recordedCount();

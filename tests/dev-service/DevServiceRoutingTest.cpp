@@ -16,7 +16,7 @@ using devservice::DevResponse;
 
 namespace {
 
-struct Answer
+struct Reply
 {
     int status = 0;
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
@@ -24,15 +24,15 @@ struct Answer
     QJsonObject json;
 };
 
-QCoro::Task<Answer> send(QNetworkAccessManager *manager, QByteArray method, QUrl url, QByteArray body = {})
+QCoro::Task<Reply> send(QNetworkAccessManager *manager, QByteArray method, QUrl url, QByteArray body = {})
 {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     std::unique_ptr<QNetworkReply> reply(manager->sendCustomRequest(request, method, body));
     co_await async::waitForReply(reply.get());
-    co_return Answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->error(),
-                     reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
-                     QJsonDocument::fromJson(reply->readAll()).object()};
+    co_return Reply{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->error(),
+                    reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
+                    QJsonDocument::fromJson(reply->readAll()).object()};
 }
 
 } // namespace
@@ -40,7 +40,7 @@ QCoro::Task<Answer> send(QNetworkAccessManager *manager, QByteArray method, QUrl
 class DevServiceRoutingTest : public DevServiceTest
 {
 protected:
-    Answer call(const QByteArray &method, const QString &path, const QByteArray &body = {})
+    Reply call(const QByteArray &method, const QString &path, const QByteArray &body = {})
     {
         return testsupport::runTask(send(&manager, method, url(path), body));
     }
@@ -50,7 +50,7 @@ protected:
 
 TEST_F(DevServiceRoutingTest, HealthAnswersWithTheEnvelope)
 {
-    const Answer answer = call("GET", QStringLiteral("/health"));
+    const Reply answer = call("GET", QStringLiteral("/health"));
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.contentType, "application/json");
     EXPECT_EQ(answer.json.value(QStringLiteral("code")).toInt(-1), 0);
@@ -62,7 +62,7 @@ TEST_F(DevServiceRoutingTest, HealthAnswersWithTheEnvelope)
 
 TEST_F(DevServiceRoutingTest, UnknownRouteIs404WithABusinessCode)
 {
-    const Answer answer = call("GET", QStringLiteral("/nowhere"));
+    const Reply answer = call("GET", QStringLiteral("/nowhere"));
     EXPECT_EQ(answer.status, 404);
     EXPECT_EQ(answer.json.value(QStringLiteral("code")).toInt(), 404);
     EXPECT_EQ(call("POST", QStringLiteral("/health")).status, 404) << "routes are per method";
@@ -73,12 +73,12 @@ TEST_F(DevServiceRoutingTest, ScriptedAnswersAreUsedInOrderThenTheHandlerAgain)
     service().scriptNext("GET", QStringLiteral("/health"), DevResponse::businessError(410000, QStringLiteral("token expired")));
     service().scriptNext("GET", QStringLiteral("/health"), DevResponse::raw("busy", "text/plain", 503));
 
-    const Answer first = call("GET", QStringLiteral("/health"));
+    const Reply first = call("GET", QStringLiteral("/health"));
     EXPECT_EQ(first.status, 200);
     EXPECT_EQ(first.json.value(QStringLiteral("code")).toInt(), 410000);
     EXPECT_FALSE(first.json.contains(QStringLiteral("data")));
 
-    const Answer second = call("GET", QStringLiteral("/health"));
+    const Reply second = call("GET", QStringLiteral("/health"));
     EXPECT_EQ(second.status, 503);
     EXPECT_EQ(second.contentType, "text/plain");
 
@@ -103,7 +103,7 @@ TEST_F(DevServiceRoutingTest, RequestsAreRecordedWithPathParametersHeadersAndBod
         return DevResponse::envelope(QJsonObject{{QStringLiteral("id"), request.pathParameters.value(QStringLiteral("id"))},
                                                  {QStringLiteral("name"), request.jsonBody().value(QStringLiteral("name"))}});
     });
-    const Answer answer = call("POST", QStringLiteral("/items/42/rename?x=1"), R"({"name":"new"})");
+    const Reply answer = call("POST", QStringLiteral("/items/42/rename?x=1"), R"({"name":"new"})");
     const QJsonObject data = answer.json.value(QStringLiteral("data")).toObject();
     EXPECT_EQ(data.value(QStringLiteral("id")).toString(), QStringLiteral("42"));
     EXPECT_EQ(data.value(QStringLiteral("name")).toString(), QStringLiteral("new"));
@@ -131,7 +131,7 @@ TEST_F(DevServiceRoutingTest, DroppedConnectionReachesTheClientAsAnError)
 {
     // Qt resends a request once when the connection closes before any answer, so drop every time.
     service().addRoute("GET", QStringLiteral("/dropping"), [](const DevRequest &) { return DevResponse::drop(); });
-    const Answer answer = call("GET", QStringLiteral("/dropping"));
+    const Reply answer = call("GET", QStringLiteral("/dropping"));
     EXPECT_EQ(answer.status, 0);
     EXPECT_EQ(answer.error, QNetworkReply::RemoteHostClosedError);
 }
@@ -177,7 +177,7 @@ TEST(DevServiceProgramTest, PrintsItsPortAndAnswers)
     const QUrl base(line.section(QLatin1Char(' '), -1));
 
     QNetworkAccessManager manager;
-    const Answer answer = testsupport::runTask(send(&manager, "GET", base.resolved(QUrl(QStringLiteral("/health")))));
+    const Reply answer = testsupport::runTask(send(&manager, "GET", base.resolved(QUrl(QStringLiteral("/health")))));
     EXPECT_EQ(answer.json.value(QStringLiteral("code")).toInt(-1), 0);
     process.terminate();
     process.waitForFinished(5000);
@@ -194,7 +194,7 @@ TEST(DevServiceProgramTest, RejectsAnInvalidPort)
 
 TEST_F(DevServiceRoutingTest, TheVersionEndpointWantsPlatformAndChannel)
 {
-    const Answer answer = call("GET", QStringLiteral("/agent-asr/app/version?platform=macos&channel=stable"));
+    const Reply answer = call("GET", QStringLiteral("/agent-asr/app/version?platform=macos&channel=stable"));
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.json.value(QStringLiteral("code")).toInt(-1), 0);
     EXPECT_EQ(call("GET", QStringLiteral("/agent-asr/app/version?platform=macos")).status, 400);

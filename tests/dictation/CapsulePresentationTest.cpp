@@ -13,7 +13,7 @@
 
 namespace {
 
-using Style = RecordingPreviewSegmentStyle;
+using SegmentStyle = RecordingPreviewSegmentStyle;
 
 // An application whose process has ended: its executable was read, and no process runs it.
 RunningApplication ended(const QString &name)
@@ -38,9 +38,9 @@ class CapsulePresentationTest : public CoordinatorTest
 protected:
     CapsulePresentation &presentation() { return coordinator().presentation(); }
 
-    QList<QPair<QString, Style>> segments() const
+    QList<QPair<QString, SegmentStyle>> segments() const
     {
-        QList<QPair<QString, Style>> result;
+        QList<QPair<QString, SegmentStyle>> result;
         for (const RecordingPreviewSegment &segment : recordingViewModel.previewSegments())
             result.append({segment.text, segment.style});
         return result;
@@ -99,15 +99,15 @@ TEST_F(CapsulePresentationTest, PreviewSegmentIsTheTrimmedTextAndOnlyPolishedTex
 {
     recordingViewModel.setPreviewText(QStringLiteral("earlier"));
 
-    presentation().setPreviewSegment(QStringLiteral("  hello there \n"), Style::committed);
-    EXPECT_EQ(segments(), (QList<QPair<QString, Style>>{{QStringLiteral("hello there"), Style::committed}}));
+    presentation().setPreviewSegment(QStringLiteral("  hello there \n"), SegmentStyle::committed);
+    EXPECT_EQ(segments(), (QList<QPair<QString, SegmentStyle>>{{QStringLiteral("hello there"), SegmentStyle::committed}}));
     EXPECT_EQ(recordingViewModel.streamingText(), QStringLiteral("hello there"));
     EXPECT_EQ(recordingViewModel.previewText(), QStringLiteral("earlier"));
 
-    presentation().setPreviewSegment(QStringLiteral("Hello there."), Style::polished);
+    presentation().setPreviewSegment(QStringLiteral("Hello there."), SegmentStyle::polished);
     EXPECT_EQ(recordingViewModel.previewText(), QStringLiteral("Hello there."));
 
-    presentation().setPreviewSegment(QStringLiteral(" \n "), Style::interim);
+    presentation().setPreviewSegment(QStringLiteral(" \n "), SegmentStyle::interim);
     EXPECT_TRUE(segments().isEmpty());
     EXPECT_TRUE(recordingViewModel.streamingText().isEmpty());
     EXPECT_EQ(recordingViewModel.previewText(), QStringLiteral("Hello there."));
@@ -115,21 +115,21 @@ TEST_F(CapsulePresentationTest, PreviewSegmentIsTheTrimmedTextAndOnlyPolishedTex
 
 TEST_F(CapsulePresentationTest, RestyleAndAppendUseTheLiveTextAndDoNothingWithoutIt)
 {
-    presentation().restyleStreamingPreview(Style::committed);
-    presentation().appendStreamingTextSegment(Style::committed);
+    presentation().restyleStreamingPreview(SegmentStyle::committed);
+    presentation().appendStreamingTextSegment(SegmentStyle::committed);
     EXPECT_TRUE(segments().isEmpty());
 
-    presentation().setPreviewSegment(QStringLiteral("first part"), Style::interim);
+    presentation().setPreviewSegment(QStringLiteral("first part"), SegmentStyle::interim);
     const QUuid interimID = recordingViewModel.previewSegments().first().id;
-    presentation().restyleStreamingPreview(Style::committed);
-    EXPECT_EQ(segments(), (QList<QPair<QString, Style>>{{QStringLiteral("first part"), Style::committed}}));
+    presentation().restyleStreamingPreview(SegmentStyle::committed);
+    EXPECT_EQ(segments(), (QList<QPair<QString, SegmentStyle>>{{QStringLiteral("first part"), SegmentStyle::committed}}));
     EXPECT_NE(recordingViewModel.previewSegments().first().id, interimID);
 
     recordingViewModel.setStreamingText(QStringLiteral(" second part "));
-    presentation().appendStreamingTextSegment(Style::interim);
+    presentation().appendStreamingTextSegment(SegmentStyle::interim);
     EXPECT_EQ(segments(),
-              (QList<QPair<QString, Style>>{{QStringLiteral("first part"), Style::committed},
-                                            {QStringLiteral("second part"), Style::interim}}));
+              (QList<QPair<QString, SegmentStyle>>{{QStringLiteral("first part"), SegmentStyle::committed},
+                                                   {QStringLiteral("second part"), SegmentStyle::interim}}));
 }
 
 TEST_F(CapsulePresentationTest, PillsFollowTheSettingsAndTheSoundServersDevices)

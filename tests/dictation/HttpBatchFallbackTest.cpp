@@ -14,16 +14,16 @@ namespace {
 using devservice::BatchRecognitionAnswer;
 using devservice::BatchRecognitionScript;
 
-const QString sessionID = QStringLiteral("3b9d6f0a-7c21-4e85-b4a3-1f2e3d4c5b6a");
-const QString requestID = QStringLiteral("0a1b2c3d4e5f60718293a4b5c6d7e8f9");
+const QString batchSessionID = QStringLiteral("3b9d6f0a-7c21-4e85-b4a3-1f2e3d4c5b6a");
+const QString batchRequestID = QStringLiteral("0a1b2c3d4e5f60718293a4b5c6d7e8f9");
 
 class HttpBatchFallbackTest : public CoordinatorTest
 {
 protected:
     QCoro::Task<HTTPFallbackResult> transcribe(bool inlinePolish, async::CancellationToken token = {})
     {
-        return coordinator().httpFallback().transcribeViaHTTPFallback(clip(1.2), sessionID, requestID, std::nullopt, inlinePolish,
-                                                                      token);
+        return coordinator().httpFallback().transcribeViaHTTPFallback(clip(1.2), batchSessionID, batchRequestID, std::nullopt,
+                                                                      inlinePolish, token);
     }
 
     void scriptNext(BatchRecognitionAnswer answer) { BatchRecognitionScript::of(service()).scriptNext(std::move(answer)); }
@@ -79,10 +79,10 @@ TEST_F(HttpBatchFallbackTest, ABlankPolishIsNotUsedInline)
 
 TEST_F(HttpBatchFallbackTest, CountsTheRequestInTheDictationsMetrics)
 {
-    state().dictationMetrics.insert(requestID, DictationMetrics{});
+    state().dictationMetrics.insert(batchRequestID, DictationMetrics{});
     LogCapture traces;
     testsupport::runTask(transcribe(false));
-    EXPECT_EQ(state().dictationMetrics.value(requestID).asrRequestCount, 1);
+    EXPECT_EQ(state().dictationMetrics.value(batchRequestID).asrRequestCount, 1);
     const QString log = traces.allText();
     EXPECT_TRUE(log.contains(QStringLiteral("[asr.batch.start]")));
     EXPECT_TRUE(log.contains(QStringLiteral("[asr.batch.success]")));
@@ -91,7 +91,7 @@ TEST_F(HttpBatchFallbackTest, CountsTheRequestInTheDictationsMetrics)
 
 TEST_F(HttpBatchFallbackTest, TimesOutAfterFifteenSecondsOnTheCoordinatorClock)
 {
-    state().dictationMetrics.insert(requestID, DictationMetrics{});
+    state().dictationMetrics.insert(batchRequestID, DictationMetrics{});
     scriptNext(BatchRecognitionAnswer::transcript(QStringLiteral("too late")).withDelay(std::chrono::minutes(1)));
     StartedTask<HTTPFallbackResult> task(transcribe(false));
     clock->advance(14.9);
@@ -100,7 +100,7 @@ TEST_F(HttpBatchFallbackTest, TimesOutAfterFifteenSecondsOnTheCoordinatorClock)
     clock->advance(0.1);
     ASSERT_TRUE(waitFor([&] { return task.done(); }));
     EXPECT_THROW(std::rethrow_exception(task.error()), RodaTimeoutError);
-    EXPECT_EQ(state().dictationMetrics.value(requestID).asrRequestCount, 0);
+    EXPECT_EQ(state().dictationMetrics.value(batchRequestID).asrRequestCount, 0);
 }
 
 TEST_F(HttpBatchFallbackTest, RaisesTheClientsErrorUnchanged)

@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString sessionID = QStringLiteral("0f3c2a4e-6b1d-4c55-9a7e-2d8f1b3c4d5e");
+const QString retrySessionID = QStringLiteral("0f3c2a4e-6b1d-4c55-9a7e-2d8f1b3c4d5e");
 const QString selection = QStringLiteral("the confidential paragraph the user selected");
 
 QByteArray wav(char fill)
@@ -58,7 +58,7 @@ struct Stores
     OfflineTranscriptionItem keep(char fill, const QString &behavior = QStringLiteral("inject"))
     {
         OfflineTranscriptionItem details;
-        details.sessionID = sessionID;
+        details.sessionID = retrySessionID;
         details.duration = 1.5;
         details.sampleRate = 16000;
         details.channelCount = 1;
@@ -138,7 +138,7 @@ TEST(RetryCenterStoreTest, AfterARestartThePayloadIsRebuiltFromTheRowAndTheKeptR
         const std::optional<RodaRetryPayload> payload = stores.center->payload(row);
         ASSERT_TRUE(payload.has_value());
         EXPECT_EQ(payload->offlineItemID, item.id);
-        EXPECT_EQ(payload->dictationSessionID, sessionID);
+        EXPECT_EQ(payload->dictationSessionID, retrySessionID);
         EXPECT_EQ(payload->behavior, c.expected);
         EXPECT_TRUE(payload->canRequestInlinePolish);
         ASSERT_TRUE(payload->instructionAction.has_value());
@@ -263,12 +263,12 @@ protected:
         instruction.type = QStringLiteral("command");
         instruction.selectionText = selection;
         const std::optional<QUuid> kept = coordinator().retry().persistRetryClip(
-            recording, sessionID, editor(), QStringLiteral("req-1"), instruction, RecordingCompletionBehavior::inject, true);
+            recording, retrySessionID, editor(), QStringLiteral("req-1"), instruction, RecordingCompletionBehavior::inject, true);
         EXPECT_TRUE(kept.has_value());
         keptItem = kept.value_or(QUuid());
         const QUuid row = coordinator().outcome().recordFailureHistory(
             localizedString(QStringLiteral("app_transcription_failed")), QStringLiteral("req-1"), kept);
-        coordinator().retry().registerRetryPayload(row, kept, sessionID, instruction, RecordingCompletionBehavior::inject,
+        coordinator().retry().registerRetryPayload(row, kept, retrySessionID, instruction, RecordingCompletionBehavior::inject,
                                                    editor(), true);
         return row;
     }
@@ -299,7 +299,7 @@ TEST_F(RetryCenterTest, KeptRecordingIsKeptWithItsDetailsButWithoutTheSelectedTe
     keepFailedDictation(clip(1.2));
     const std::optional<OfflineTranscriptionItem> item = offlineStore->item(keptItem);
     ASSERT_TRUE(item.has_value());
-    EXPECT_EQ(item->sessionID, sessionID);
+    EXPECT_EQ(item->sessionID, retrySessionID);
     EXPECT_EQ(item->appName, QStringLiteral("gedit"));
     EXPECT_EQ(item->targetBundleID, QStringLiteral("Gedit"));
     EXPECT_EQ(item->requestID, QStringLiteral("req-1"));

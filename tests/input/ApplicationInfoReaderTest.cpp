@@ -22,7 +22,7 @@ QStringList loggedMessages(const LogCapture &capture)
     return messages;
 }
 
-RunningApplication editor(std::optional<QString> name = QStringLiteral("gedit"))
+RunningApplication editorNamed(std::optional<QString> name = QStringLiteral("gedit"))
 {
     RunningApplication application;
     application.processIdentifier = 4242;
@@ -59,7 +59,7 @@ TEST_F(ApplicationInfoReaderTest, NamesTheApplicationOrCallsItUnknown)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name.value_or(QStringLiteral("<none>")).toStdString());
-        RunningApplication application = editor(c.name);
+        RunningApplication application = editorNamed(c.name);
         application.bundleIdentifier = c.bundle;
         const DictationContextApplicationInfo expected{c.expectedName, c.bundle, 4242};
         EXPECT_EQ(reader.applicationInfo(application), expected);
@@ -69,9 +69,9 @@ TEST_F(ApplicationInfoReaderTest, NamesTheApplicationOrCallsItUnknown)
 TEST_F(ApplicationInfoReaderTest, DescribesApplicationsForLogLines)
 {
     EXPECT_EQ(DictationContextApplicationInfo::describe(std::nullopt), QStringLiteral("nil"));
-    EXPECT_EQ(DictationContextApplicationInfo::describe(editor(QStringLiteral(" gedit "))),
+    EXPECT_EQ(DictationContextApplicationInfo::describe(editorNamed(QStringLiteral(" gedit "))),
               QStringLiteral("name=gedit bundleID=Gedit pid=4242"));
-    RunningApplication anonymous = editor(std::nullopt);
+    RunningApplication anonymous = editorNamed(std::nullopt);
     anonymous.bundleIdentifier.reset();
     EXPECT_EQ(DictationContextApplicationInfo::describe(anonymous), QStringLiteral("name=Unknown bundleID=nil pid=4242"));
 }
@@ -80,7 +80,7 @@ TEST_F(ApplicationInfoReaderTest, ReadsTheTrimmedWindowTitleAndLogsItsLength)
 {
     windows.titles.insert(4242, QStringLiteral("  notes.txt — 👩‍💻 e\u0301 \n"));
     const LogCapture capture;
-    EXPECT_EQ(reader.windowTitle(editor()), QStringLiteral("notes.txt — 👩‍💻 e\u0301"));
+    EXPECT_EQ(reader.windowTitle(editorNamed()), QStringLiteral("notes.txt — 👩‍💻 e\u0301"));
     // Each emoji sequence and each letter with its combining mark is one character.
     EXPECT_EQ(loggedMessages(capture),
               QStringList{QStringLiteral("上下文信息---- windowTitle app=name=gedit bundleID=Gedit pid=4242 chars=15")});
@@ -99,7 +99,7 @@ TEST_F(ApplicationInfoReaderTest, BlankOrMissingTitlesAreAbsentAndLogZero)
         if (c.title)
             windows.titles.insert(4242, *c.title);
         const LogCapture capture;
-        EXPECT_EQ(reader.windowTitle(editor()), std::nullopt);
+        EXPECT_EQ(reader.windowTitle(editorNamed()), std::nullopt);
         EXPECT_EQ(loggedMessages(capture),
                   QStringList{QStringLiteral("上下文信息---- windowTitle app=name=gedit bundleID=Gedit pid=4242 chars=0")});
     }
@@ -111,7 +111,7 @@ TEST_F(ApplicationInfoReaderTest, NoTitleWithoutTrustOrTargetAndNoLogLine)
     const LogCapture capture;
     EXPECT_EQ(reader.windowTitle(std::nullopt), std::nullopt);
     permissions.accessibility = false;
-    EXPECT_EQ(reader.windowTitle(editor()), std::nullopt);
+    EXPECT_EQ(reader.windowTitle(editorNamed()), std::nullopt);
     EXPECT_EQ(windows.titleReads, 0);
     EXPECT_TRUE(capture.messages(contextCategory).isEmpty());
 }

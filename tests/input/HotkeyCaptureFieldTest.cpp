@@ -15,7 +15,7 @@ namespace {
 constexpr quint16 leftCommand = 55;
 constexpr quint16 leftShift = 56;
 constexpr quint16 leftOption = 58;
-constexpr quint16 rightOption = 61;
+constexpr quint16 rightOptionCode = 61;
 constexpr quint16 fnKeyCode = 63;
 constexpr quint16 keyK = 40;
 constexpr quint16 keyQ = 12;
@@ -139,10 +139,15 @@ TEST_F(HotkeyCaptureFieldTest, KeySequencesEndInTheirReport)
          {modifiers(leftCommand, cmd), down(keyQ, cmd), up(keyQ, cmd)},
          {"reserved 12/256"},
          true},
-        {"right option alone", false, {modifiers(rightOption, opt), modifiers(rightOption, 0)}, {"captured 61/2048"}, false},
+        {"right option alone",
+         false,
+         {modifiers(rightOptionCode, opt), modifiers(rightOptionCode, 0)},
+         {"captured 61/2048"},
+         false},
         {"command pressed while right option is held",
          false,
-         {modifiers(rightOption, opt), modifiers(leftCommand, opt | cmd), modifiers(leftCommand, opt), modifiers(rightOption, 0)},
+         {modifiers(rightOptionCode, opt), modifiers(leftCommand, opt | cmd), modifiers(leftCommand, opt),
+          modifiers(rightOptionCode, 0)},
          {},
          true},
         {"fn alone where allowed",

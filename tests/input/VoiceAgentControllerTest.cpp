@@ -26,7 +26,7 @@ using Kind = VoiceAgentError::Kind;
 
 namespace {
 
-const RunningApplication editor{41, QStringLiteral("kate"), QStringLiteral("kate"), std::nullopt};
+const RunningApplication editorApp{41, QStringLiteral("kate"), QStringLiteral("kate"), std::nullopt};
 const RunningApplication terminal{42, QStringLiteral("kitty"), QStringLiteral("kitty"), std::nullopt};
 
 // Applies instructions as a test scripts it, and remembers what it was asked.
@@ -131,23 +131,24 @@ protected:
 
 TEST_F(VoiceAgentControllerTest, ACommandPutsTheAppliedInstructionInPlaceOfTheSelectionAndIsRecorded)
 {
-    select(QStringLiteral("  quiet words \n"), editor);
+    select(QStringLiteral("  quiet words \n"), editorApp);
     const QDateTime before = QDateTime::currentDateTimeUtc();
 
-    const QString result = testsupport::runTask(controller.runSelectionCommand(QStringLiteral("shout it"), editor, std::nullopt));
+    const QString result = testsupport::runTask(
+        controller.runSelectionCommand(QStringLiteral("shout it"), editorApp, std::nullopt));
 
     EXPECT_EQ(result, QStringLiteral("QUIET WORDS"));
     EXPECT_EQ(pasted, QStringList{QStringLiteral("QUIET WORDS")});
     EXPECT_EQ(processor.asked, (QList<QPair<QString, QString>>{{QStringLiteral("quiet words"), QStringLiteral("shout it")}}))
         << "the instruction reaches the processor with the selection";
-    EXPECT_EQ(windows.activations.first(), editor) << "the target comes forward before it is read";
+    EXPECT_EQ(windows.activations.first(), editorApp) << "the target comes forward before it is read";
 
-    testsupport::runTask(controller.replaceSelection(QStringLiteral("\n the server's answer "), editor));
+    testsupport::runTask(controller.replaceSelection(QStringLiteral("\n the server's answer "), editorApp));
     EXPECT_EQ(pasted.last(), QStringLiteral("the server's answer"));
 
     ASSERT_EQ(controller.undoStack().size(), 2);
     for (const UndoSnapshot &snapshot : controller.undoStack()) {
-        EXPECT_EQ(snapshot.application, editor);
+        EXPECT_EQ(snapshot.application, editorApp);
         EXPECT_GE(snapshot.timestamp, before);
     }
     EXPECT_LE(controller.undoStack().first().timestamp, controller.undoStack().last().timestamp) << "oldest first";
@@ -162,7 +163,7 @@ TEST_F(VoiceAgentControllerTest, FailuresReplaceNothingAndRecordNothing)
         });
     };
     const auto replace = [](QString text) {
-        return Operation([text](VoiceAgentController &agent) { return agent.replaceSelection(text, editor); });
+        return Operation([text](VoiceAgentController &agent) { return agent.replaceSelection(text, editorApp); });
     };
     const auto answer = [this](std::function<QString(const QString &, const QString &)> answer) {
         return [this, answer] { processor.answer = answer; };
@@ -184,25 +185,25 @@ TEST_F(VoiceAgentControllerTest, FailuresReplaceNothingAndRecordNothing)
     const QString agentError = QStringLiteral("VoiceAgentError");
     const QString text = QStringLiteral("text");
     const Case cases[] = {
-        {"a selection of spaces", nothing, command(editor, QStringLiteral(" \n ")), agentError, int(Kind::SelectionEmpty), ""},
+        {"a selection of spaces", nothing, command(editorApp, QStringLiteral(" \n ")), agentError, int(Kind::SelectionEmpty), ""},
         {"no selection in a terminal", nothing, command(terminal, std::nullopt), agentError, int(Kind::SelectionUnavailable),
          "上下文信息---- voiceAgent.selection unavailable app=kitty"},
         {"a result equal to the selection", answer([](const QString &selection, const QString &) { return selection.trimmed(); }),
-         command(editor, QStringLiteral(" same text ")), agentError, int(Kind::CommandNotApplied),
+         command(editorApp, QStringLiteral(" same text ")), agentError, int(Kind::CommandNotApplied),
          "Voice command left the selection unchanged"},
-        {"an empty result", answer([](const QString &, const QString &) { return QString(); }), command(editor, text), agentError,
-         int(Kind::SelectionEmpty), ""},
-        {"not signed in", refuse(PolisherError::Kind::NotAuthenticated), command(editor, text), agentError,
+        {"an empty result", answer([](const QString &, const QString &) { return QString(); }), command(editorApp, text),
+         agentError, int(Kind::SelectionEmpty), ""},
+        {"not signed in", refuse(PolisherError::Kind::NotAuthenticated), command(editorApp, text), agentError,
          int(Kind::CredentialsExpired), ""},
-        {"unauthorised", refuse(PolisherError::Kind::Unauthorized), command(editor, text), agentError,
+        {"unauthorised", refuse(PolisherError::Kind::Unauthorized), command(editorApp, text), agentError,
          int(Kind::CredentialsExpired), ""},
-        {"no permission", refuse(PolisherError::Kind::PermissionDenied), command(editor, text), agentError,
+        {"no permission", refuse(PolisherError::Kind::PermissionDenied), command(editorApp, text), agentError,
          int(Kind::CredentialsExpired), ""},
-        {"polishing disabled", refuse(PolisherError::Kind::Disabled), command(editor, text), agentError,
+        {"polishing disabled", refuse(PolisherError::Kind::Disabled), command(editorApp, text), agentError,
          int(Kind::RemotePolisherDisabled), "Unexpected disabled error from processVoiceCommand"},
-        {"an invalid response", refuse(PolisherError::Kind::InvalidResponse), command(editor, text),
+        {"an invalid response", refuse(PolisherError::Kind::InvalidResponse), command(editorApp, text),
          QStringLiteral("PolisherError"), int(PolisherError::Kind::InvalidResponse), ""},
-        {"the injection fails", keysUnavailable, command(editor, text), agentError, int(Kind::InjectionFailed), ""},
+        {"the injection fails", keysUnavailable, command(editorApp, text), agentError, int(Kind::InjectionFailed), ""},
         {"a blank replacement", nothing, replace(QStringLiteral(" \t\n")), agentError, int(Kind::SelectionEmpty), ""},
         {"a replacement not delivered", keysUnavailable, replace(QStringLiteral("new")), agentError, int(Kind::InjectionFailed),
          ""},
@@ -237,7 +238,7 @@ TEST_F(VoiceAgentControllerTest, TheCloudStageOnThisSideNeitherAppliesACommandNo
     const RemotePolisher polisher(settingsStore, sessionFactory);
     VoiceAgentController agent({polisher, injector, collector, windows});
     const auto run = [&agent] {
-        return agent.runSelectionCommand(QStringLiteral("translate into English"), editor, QStringLiteral(" 你好 "));
+        return agent.runSelectionCommand(QStringLiteral("translate into English"), editorApp, QStringLiteral(" 你好 "));
     };
 
     EXPECT_EQ(expectError<VoiceAgentError>(run()).kind(), Kind::CommandNotApplied);
@@ -249,28 +250,29 @@ TEST_F(VoiceAgentControllerTest, TheCloudStageOnThisSideNeitherAppliesACommandNo
 
 TEST_F(VoiceAgentControllerTest, AStoppedActivationWaitEndsTheCallBeforeAnythingIsRead)
 {
-    select(QStringLiteral("words"), editor);
+    select(QStringLiteral("words"), editorApp);
     EXPECT_THROW(
-        testsupport::runTask(controller.runSelectionCommand(QStringLiteral("x"), editor, std::nullopt, cancelledToken())),
+        testsupport::runTask(controller.runSelectionCommand(QStringLiteral("x"), editorApp, std::nullopt, cancelledToken())),
         async::CancelledError);
-    EXPECT_THROW(testsupport::runTask(controller.replaceSelection(QStringLiteral("x"), editor, cancelledToken())),
+    EXPECT_THROW(testsupport::runTask(controller.replaceSelection(QStringLiteral("x"), editorApp, cancelledToken())),
                  async::CancelledError);
     EXPECT_TRUE(processor.asked.isEmpty());
     EXPECT_EQ(pasted, QStringList());
 
     LogCapture log;
-    EXPECT_EQ(testsupport::runTask(controller.peekSelection(editor, cancelledToken())), std::nullopt);
-    EXPECT_EQ(testsupport::runTask(controller.peekTextCursorContext(editor, QStringLiteral("override"), true, cancelledToken())),
-              std::nullopt);
+    EXPECT_EQ(testsupport::runTask(controller.peekSelection(editorApp, cancelledToken())), std::nullopt);
+    EXPECT_EQ(
+        testsupport::runTask(controller.peekTextCursorContext(editorApp, QStringLiteral("override"), true, cancelledToken())),
+        std::nullopt);
     EXPECT_TRUE(log.allText().contains(QStringLiteral("Peek selection failed: ")));
     EXPECT_TRUE(log.allText().contains(QStringLiteral("Peek text cursor context failed: ")));
 }
 
 TEST_F(VoiceAgentControllerTest, PeekingASelectionSkipsTerminalsAndReadsOtherApplications)
 {
-    select(QStringLiteral(" picked words "), editor);
-    EXPECT_EQ(testsupport::runTask(controller.peekSelection(editor)), QStringLiteral("picked words"));
-    EXPECT_EQ(windows.activations, QList<RunningApplication>{editor});
+    select(QStringLiteral(" picked words "), editorApp);
+    EXPECT_EQ(testsupport::runTask(controller.peekSelection(editorApp)), QStringLiteral("picked words"));
+    EXPECT_EQ(windows.activations, QList<RunningApplication>{editorApp});
 
     windows.activations.clear();
     windows.frontmost = terminal;
@@ -312,14 +314,14 @@ TEST_F(VoiceAgentControllerTest, TheCursorContextTakesTheOverrideOrAProbedSelect
         SCOPED_TRACE(c.name);
         accessibility.applicationFocus.clear();
         if (c.textField)
-            focusTextField(editor, QStringLiteral("Hello brave world"), {6, 5});
+            focusTextField(editorApp, QStringLiteral("Hello brave world"), {6, 5});
         primarySelection.content.reset();
         if (c.primary)
-            select(*c.primary, editor);
+            select(*c.primary, editorApp);
         // A copy would be the last resort; these cases never need one.
         keys.available = false;
         const std::optional<DictationTextCursorContext> context = testsupport::runTask(
-            controller.peekTextCursorContext(editor, c.override, c.allowProbe));
+            controller.peekTextCursorContext(editorApp, c.override, c.allowProbe));
         EXPECT_EQ(context, c.expected);
     }
 }

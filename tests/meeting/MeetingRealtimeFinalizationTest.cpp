@@ -8,7 +8,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString logCategory = QStringLiteral("com.kesto.agent.meeting.realtime");
+const QString finalizationLogCategory = QStringLiteral("com.kesto.agent.meeting.realtime");
 const QString timeoutLine = QStringLiteral("会议实时转写结束等待超时，尝试通过接口获取会议结果");
 const QString nothingFoundLine = QStringLiteral("未能从服务端获取会议结果，使用现有数据兜底");
 
@@ -64,7 +64,7 @@ TEST_F(MeetingRealtimeTest, StopTimeoutFallsBackToPollingTheStoredResult)
         std::vector<std::chrono::milliseconds> expectedWaits{Controller::stopTimeoutInterval};
         expectedWaits.insert(expectedWaits.end(), c.pauses.begin(), c.pauses.end());
         EXPECT_EQ(waits, expectedWaits);
-        const QStringList lines = log.messages(logCategory);
+        const QStringList lines = log.messages(finalizationLogCategory);
         EXPECT_EQ(lines.filter(timeoutLine).size(), 1);
         EXPECT_EQ(lines.filter(nothingFoundLine).size(), c.nothingFound ? 1 : 0);
         EXPECT_TRUE(connection()->framesOfType(QStringLiteral("final_ack")).isEmpty());

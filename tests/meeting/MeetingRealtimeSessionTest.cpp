@@ -10,14 +10,14 @@ using testsupport::waitFor;
 
 namespace {
 
-const QString logCategory = QStringLiteral("com.kesto.agent.meeting.realtime");
+const QString realtimeLogCategory = QStringLiteral("com.kesto.agent.meeting.realtime");
 
 // The bytes of every chunk the controller took from the capture, by its log.
 qint64 capturedBytes(const LogCapture &log)
 {
     const QString prefix = QStringLiteral("Meeting realtime chunk captured bytes=");
     qint64 total = 0;
-    for (const QString &line : log.messages(logCategory)) {
+    for (const QString &line : log.messages(realtimeLogCategory)) {
         if (const qsizetype at = line.indexOf(prefix); at >= 0)
             total += line.mid(at + prefix.size()).toLongLong();
     }
@@ -130,7 +130,7 @@ TEST_F(MeetingRealtimeTest, FailedUploadSwitchesThatChunkAndTheRestToInlineFrame
     EXPECT_EQ(connection()->audio.size(), capturedBytes(log));
     const QStringList types = connection()->types();
     EXPECT_EQ(types.lastIndexOf(QStringLiteral("audio_frame")), types.indexOf(QStringLiteral("end")) - 1);
-    EXPECT_EQ(log.messages(logCategory).filter(QStringLiteral("分段上传失败，回退至内联模式：quota used up")).size(), 1);
+    EXPECT_EQ(log.messages(realtimeLogCategory).filter(QStringLiteral("分段上传失败，回退至内联模式：quota used up")).size(), 1);
     ASSERT_EQ(outcome.completions.size(), 1);
     EXPECT_EQ(outcome.completions.first().finalText, Script::defaultFinalText);
 }

@@ -23,7 +23,7 @@ using ResultStep = MeetingBook::ResultStep;
 
 namespace {
 
-const QString userID = QStringLiteral("42");
+const QString signedInUserID = QStringLiteral("42");
 const QString sessionID = QStringLiteral("meeting-1");
 
 // A generated text and its file, as either call returns them.
@@ -64,7 +64,7 @@ protected:
         manager = std::make_unique<UserAuthManager>(keychain, *defaults, UserAuthService::create(configuration()), nullptr,
                                                     RodaLogger(QStringLiteral("auth")), analytics, QStringLiteral("device-local"),
                                                     QStringLiteral("pellin"));
-        session->signIn(service().state(), userID);
+        session->signIn(service().state(), signedInUserID);
         client = std::make_unique<MeetingServiceClient>(*manager);
     }
 
@@ -149,7 +149,7 @@ TEST_F(MeetingServiceClientTest, DecodesTheStoredResultFromSnakeOrCamelCaseMembe
         ASSERT_TRUE(result.has_value());
         EXPECT_TRUE(*result == c.expected);
         EXPECT_EQ(book().resultRequests().constLast().body, QJsonObject({{QStringLiteral("session_id"), sessionID}}));
-        EXPECT_EQ(book().resultRequests().constLast().userID, userID);
+        EXPECT_EQ(book().resultRequests().constLast().userID, signedInUserID);
     }
 }
 

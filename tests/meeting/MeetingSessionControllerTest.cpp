@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString logCategory = QStringLiteral("com.kesto.agent.meeting.session");
+const QString sessionLogCategory = QStringLiteral("com.kesto.agent.meeting.session");
 
 MeetingContext meeting()
 {
@@ -85,7 +85,7 @@ TEST_F(MeetingSessionControllerTest, WriteAndOpenFailuresAreLogged)
         ASSERT_TRUE(full.isOpen());
         full.appendLine(QStringLiteral("a"));
         full.appendLine(QStringLiteral("b"));
-        const QStringList messages = log.messages(logCategory);
+        const QStringList messages = log.messages(sessionLogCategory);
         ASSERT_EQ(messages.size(), 2);
         for (const QString &message : messages)
             EXPECT_TRUE(message.contains(QStringLiteral("Failed to append meeting transcript: No space left on device")))
@@ -97,7 +97,7 @@ TEST_F(MeetingSessionControllerTest, WriteAndOpenFailuresAreLogged)
         EXPECT_FALSE(missing.isOpen());
         missing.appendLine(QStringLiteral("a"));
         missing.finish();
-        const QStringList messages = inner.messages(logCategory);
+        const QStringList messages = inner.messages(sessionLogCategory);
         ASSERT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages.first().contains(QStringLiteral("Failed to open meeting transcript: ")))
             << messages.first().toStdString();

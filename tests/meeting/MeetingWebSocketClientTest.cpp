@@ -25,7 +25,7 @@ using Script = devservice::MeetingStreamScript;
 
 namespace {
 
-const QString logCategory = QStringLiteral("com.kesto.agent.meeting.ws");
+const QString socketLogCategory = QStringLiteral("com.kesto.agent.meeting.ws");
 
 void setBaseURL(const std::optional<QString> &base)
 {
@@ -273,7 +273,7 @@ TEST_F(MeetingWebSocketClientTest, EachSendReachesTheServerInItsWireFormAndIsLog
     EXPECT_LE(receivedAt.toInteger(), after);
     EXPECT_EQ(dataOf(stream->frames[4]), (QJsonObject{{"key", "value"}}));
 
-    const QString text = logs.messages(logCategory).join(QLatin1Char('\n'));
+    const QString text = logs.messages(socketLogCategory).join(QLatin1Char('\n'));
     for (const char *line :
          {"Meeting WS send audio_frame bytes=6", "Meeting WS message sent type=audio_frame",
           "Meeting WS send chunk_uploaded sequence=7 path=meetings/u/00007.pcm", "Meeting WS message sent type=chunk_uploaded",
@@ -304,7 +304,7 @@ TEST_F(MeetingWebSocketClientTest, SendingBeforeOpeningAndAfterClosingIsASilentN
 
     EXPECT_EQ(*closeCode, QWebSocketProtocol::CloseCodeNormal);
     EXPECT_TRUE(connection()->frames.isEmpty());
-    const QStringList lines = logs.messages(logCategory);
+    const QStringList lines = logs.messages(socketLogCategory);
     EXPECT_EQ(lines.filter(QStringLiteral("Meeting WS closing")).size(), 1) << "the second close does nothing";
     EXPECT_TRUE(lines.filter(QStringLiteral("message sent")).isEmpty());
     EXPECT_TRUE(lines.filter(QStringLiteral("send failed")).isEmpty());
@@ -329,8 +329,9 @@ TEST_F(MeetingWebSocketClientTest, ASendErrorIsReportedUnlessItOnlySaysTheConnec
         client->reports.clear();
         client->sendFailed(QStringLiteral("audio_frame"), c.error, QStringLiteral("the description"));
 
-        const QStringList errorLines =
-            logs.messages(logCategory).filter(QStringLiteral("Meeting WS send failed type=audio_frame error=the description"));
+        const QStringList errorLines = logs.messages(socketLogCategory)
+                                           .filter(
+                                               QStringLiteral("Meeting WS send failed type=audio_frame error=the description"));
         EXPECT_EQ(MeetingWebSocketClient::isConnectionGone(c.error), !c.reported);
         if (!c.reported) {
             EXPECT_TRUE(events.isEmpty());

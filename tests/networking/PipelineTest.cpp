@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpServer>
+#include <QTimer>
 #include <QTcpSocket>
 
 using namespace std::chrono_literals;

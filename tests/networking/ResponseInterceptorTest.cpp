@@ -53,7 +53,7 @@ QCoro::Task<void> fail()
     co_return;
 }
 
-using Kind = OrvInterceptResult::Kind;
+using Verdict = OrvInterceptResult::Kind;
 
 OrvBusinessStatusInterceptor business(std::optional<QString> keyPath, OrvBusinessStatusInterceptor::Handler refreshHandler = {},
                                       OrvBusinessStatusInterceptor::Handler accessHandler = {})
@@ -74,11 +74,11 @@ TEST(BusinessStatusInterceptorTest, BodiesWithoutAUsableCodeProceed)
           std::optional<QByteArray>(R"({"code":0})"), std::optional<QByteArray>(R"({"code":123})"),
           std::optional<QByteArray>(R"({"code":410000.5})")}) {
         SCOPED_TRACE(body.value_or("(none)").constData());
-        EXPECT_EQ(judge(interceptor, body).kind(), Kind::Proceed);
+        EXPECT_EQ(judge(interceptor, body).kind(), Verdict::Proceed);
     }
-    EXPECT_EQ(judge(interceptor, R"({"code":410000})", false).kind(), Kind::Proceed) << "no common headers: not examined";
+    EXPECT_EQ(judge(interceptor, R"({"code":410000})", false).kind(), Verdict::Proceed) << "no common headers: not examined";
     OrvBusinessStatusInterceptor noPath = business(std::nullopt);
-    EXPECT_EQ(judge(noPath, R"({"code":410000})").kind(), Kind::Proceed);
+    EXPECT_EQ(judge(noPath, R"({"code":410000})").kind(), Verdict::Proceed);
     EXPECT_TRUE(output.text().isEmpty());
 }
 
@@ -89,9 +89,9 @@ TEST(BusinessStatusInterceptorTest, AccessTokenCodeAsksForARetry)
     const OrvInterceptResult whole = judge(interceptor, R"({"code":410000})");
     const OrvInterceptResult fractionless = judge(interceptor, R"({"code":410000.0})");
     const QStringList lines = output.lines();
-    EXPECT_EQ(whole.kind(), Kind::Retry);
+    EXPECT_EQ(whole.kind(), Verdict::Retry);
     EXPECT_EQ(whole.retryDelay(), 0.1);
-    EXPECT_EQ(fractionless.kind(), Kind::Retry);
+    EXPECT_EQ(fractionless.kind(), Verdict::Retry);
     EXPECT_EQ(lines.first(), QStringLiteral("🔐 [OrvNetwork] 业务状态码指示Access Token过期: 410000"));
 }
 
@@ -119,7 +119,7 @@ TEST(BusinessStatusInterceptorTest, RefreshTokenCodeAlwaysFails)
     // A code in both sets counts as a refresh-token expiry.
     OrvBusinessStatusInterceptor both(QStringLiteral("code"), {}, {7}, {}, {7}, {});
     StdoutCapture quiet;
-    EXPECT_EQ(judge(both, R"({"code":7})").kind(), Kind::Fail);
+    EXPECT_EQ(judge(both, R"({"code":7})").kind(), Verdict::Fail);
 }
 
 TEST(BusinessStatusInterceptorTest, NestedKeyPaths)
@@ -129,15 +129,15 @@ TEST(BusinessStatusInterceptorTest, NestedKeyPaths)
     {
         const char *keyPath;
         const char *body;
-        Kind verdict;
+        Verdict verdict;
     };
     StdoutCapture quiet;
     for (const Case &c :
-         {Case{"data.code", R"({"data":{"code":410000}})", Kind::Retry}, Case{"data.code", R"({"data":{}})", Kind::Proceed},
-          Case{"data.code", R"({"data":null})", Kind::Proceed},
-          Case{"data.code", R"({"data":410000})", Kind::Retry}, // the walk stops at a value that is no object
-          Case{"data..code.", R"({"data":{"code":410000}})", Kind::Retry}, Case{"..", R"({"code":410000})", Kind::Proceed},
-          Case{"data.code", "not json", Kind::Proceed}}) {
+         {Case{"data.code", R"({"data":{"code":410000}})", Verdict::Retry}, Case{"data.code", R"({"data":{}})", Verdict::Proceed},
+          Case{"data.code", R"({"data":null})", Verdict::Proceed},
+          Case{"data.code", R"({"data":410000})", Verdict::Retry}, // the walk stops at a value that is no object
+          Case{"data..code.", R"({"data":{"code":410000}})", Verdict::Retry}, Case{"..", R"({"code":410000})", Verdict::Proceed},
+          Case{"data.code", "not json", Verdict::Proceed}}) {
         SCOPED_TRACE(std::string(c.keyPath) + " " + c.body);
         OrvBusinessStatusInterceptor interceptor = business(QString::fromLatin1(c.keyPath));
         EXPECT_EQ(judge(interceptor, QByteArray(c.body)).kind(), c.verdict);
@@ -168,17 +168,17 @@ TEST(TokenExpiredInterceptorTest, DetectorDecidesAndHandlerPrepares)
             return data == QByteArray("expired");
         });
     StdoutCapture output;
-    EXPECT_EQ(judge(interceptor, "expired", false).kind(), Kind::Proceed);
-    EXPECT_EQ(judge(interceptor, "expired", true, std::make_exception_ptr(std::runtime_error("x"))).kind(), Kind::Proceed);
+    EXPECT_EQ(judge(interceptor, "expired", false).kind(), Verdict::Proceed);
+    EXPECT_EQ(judge(interceptor, "expired", true, std::make_exception_ptr(std::runtime_error("x"))).kind(), Verdict::Proceed);
     EXPECT_EQ(detections, 0);
-    EXPECT_EQ(judge(interceptor, "fine").kind(), Kind::Proceed);
+    EXPECT_EQ(judge(interceptor, "fine").kind(), Verdict::Proceed);
     const OrvInterceptResult expired = judge(interceptor, "expired");
     EXPECT_FALSE(retried(interceptor));
     OrvTokenExpiredInterceptor blind(nullptr, nullptr);
-    EXPECT_EQ(judge(blind, "expired").kind(), Kind::Proceed);
+    EXPECT_EQ(judge(blind, "expired").kind(), Verdict::Proceed);
     const QStringList lines = output.lines();
 
-    EXPECT_EQ(expired.kind(), Kind::Retry);
+    EXPECT_EQ(expired.kind(), Verdict::Retry);
     EXPECT_EQ(expired.retryDelay(), 0.1);
     EXPECT_EQ(lines,
               (QStringList{QStringLiteral("🔐 [OrvNetwork] 检测到Token过期，准备刷新"),
@@ -192,7 +192,7 @@ TEST(ResponseLoggingInterceptorTest, ResponseWithoutHttpResponseShowsKeyAndPath)
     const OrvInterceptResult verdict = testsupport::runTask(
         logger.intercept(QByteArray(R"({"a":1})"), std::nullopt, nullptr, requestWithCommonHeaders(true)));
     const QStringList lines = output.lines();
-    EXPECT_EQ(verdict.kind(), Kind::Proceed);
+    EXPECT_EQ(verdict.kind(), Verdict::Proceed);
     EXPECT_TRUE(lines.contains("| URL        | api/p                          |")) << qPrintable(lines.join('\n'));
     EXPECT_TRUE(lines.contains("| StatusCode | N/A                            |"));
     EXPECT_TRUE(lines.contains("| Error      | None                           |"));

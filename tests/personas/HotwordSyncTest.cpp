@@ -20,7 +20,7 @@ using testsupport::runTask;
 
 namespace {
 
-const QString listPath = UserPreferenceService::hotwordsPath;
+const QString hotwordListPath = UserPreferenceService::hotwordsPath;
 
 // The error a result failed with, as E; fails the test when it succeeded or failed otherwise.
 template<typename E, typename T>
@@ -102,7 +102,7 @@ protected:
         QStringList result;
         const std::deque<DevRequest> &received = service().receivedRequests();
         for (size_t i = from; i < received.size(); ++i) {
-            if (received[i].path.startsWith(listPath))
+            if (received[i].path.startsWith(hotwordListPath))
                 result.append(QString::fromLatin1(received[i].method) + QLatin1Char(' ') + received[i].path);
         }
         return result;
@@ -110,10 +110,10 @@ protected:
 
     QString itemCall(const char *method, const QString &id) const
     {
-        return QString::fromLatin1(method) + QLatin1Char(' ') + listPath + QLatin1Char('/') + id;
+        return QString::fromLatin1(method) + QLatin1Char(' ') + hotwordListPath + QLatin1Char('/') + id;
     }
 
-    QString listCall(const char *method) const { return QString::fromLatin1(method) + QLatin1Char(' ') + listPath; }
+    QString listCall(const char *method) const { return QString::fromLatin1(method) + QLatin1Char(' ') + hotwordListPath; }
 
     // Refreshes, so that the settings show the user's list as the service holds it now.
     void refresh() { ASSERT_TRUE(runTask(coordinator->refreshHotwords()).hasValue()); }
@@ -153,7 +153,7 @@ TEST_F(HotwordSyncTest, AFailedRefreshLeavesTheSettingsAsTheyWere)
     seed(userID, {QStringLiteral("Beta")});
     const std::optional<HotwordCacheSnapshot> cached = settingsStore->loadHotwordCache(userID);
 
-    service().scriptNext("GET", listPath, DevResponse::businessError(500123, QStringLiteral("list unavailable")));
+    service().scriptNext("GET", hotwordListPath, DevResponse::businessError(500123, QStringLiteral("list unavailable")));
     LogCapture logs;
     const AppHttpServiceError error = failureOf<AppHttpServiceError>(runTask(coordinator->refreshHotwords()));
     EXPECT_EQ(error.serviceCode(), 500123);
@@ -184,7 +184,7 @@ TEST_F(HotwordSyncTest, ASaveMakesTheServerMatchTheUsersEdits)
     EXPECT_EQ(saved.value(), expected);
     EXPECT_EQ(serverTexts(userID), expected);
     EXPECT_EQ(calls(before), (QStringList{listCall("GET"), itemCall("DELETE", ids[1]), listCall("POST"), listCall("GET")}));
-    EXPECT_EQ(service().receivedRequests(listPath).at(service().receivedRequests(listPath).size() - 2).jsonBody(),
+    EXPECT_EQ(service().receivedRequests(hotwordListPath).at(service().receivedRequests(hotwordListPath).size() - 2).jsonBody(),
               (QJsonObject{{QStringLiteral("items"),
                             QJsonArray{QStringLiteral("new"), QStringLiteral("Café"), QStringLiteral("Learned")}}}));
 
@@ -297,7 +297,8 @@ TEST_F(HotwordSyncTest, AFailedSaveShowsTheServersListOnlyWhenItChanged)
             &service(), &devservice::DevService::requestReceived, [&](const DevRequest &request) {
                 if (c.refetchFails && !refetchScripted && request.method == "DELETE" && request.path.endsWith(failingID)) {
                     refetchScripted = true;
-                    service().scriptNext("GET", listPath, DevResponse::businessError(500888, QStringLiteral("list unavailable")));
+                    service().scriptNext("GET", hotwordListPath,
+                                         DevResponse::businessError(500888, QStringLiteral("list unavailable")));
                 }
             });
         const size_t before = service().receivedRequests().size();
@@ -410,7 +411,7 @@ TEST_F(HotwordSyncTest, ACallThatOutlivesItsUserAppliesNothing)
         bool switched = false;
         const QMetaObject::Connection switching = QObject::connect(&service(), &devservice::DevService::requestReceived,
                                                                    [&](const DevRequest &request) {
-                                                                       if (!switched && request.path == listPath) {
+                                                                       if (!switched && request.path == hotwordListPath) {
                                                                            switched = true;
                                                                            signIn(otherUser);
                                                                        }

@@ -17,7 +17,7 @@ using Trigger = NetworkSelector::Trigger;
 
 namespace {
 
-struct Telemetry
+struct SelectionTelemetry
 {
     QString name;
     std::optional<QString> message;
@@ -59,7 +59,7 @@ protected:
     QStringList telemetryNames() const
     {
         QStringList names;
-        for (const Telemetry &event : telemetry)
+        for (const SelectionTelemetry &event : telemetry)
             names.append(event.name);
         return names;
     }
@@ -93,7 +93,7 @@ protected:
     std::optional<QString> authorization;
     int fallbacks = 0;
     QStringList failureSources;
-    QList<Telemetry> telemetry;
+    QList<SelectionTelemetry> telemetry;
     testsupport::ClosedPort closedPort;
 };
 
@@ -164,7 +164,7 @@ TEST_F(RouteSelectionTest, ASucceededWebSocketProbeOutranksEveryHttpResult)
     select();
 
     EXPECT_EQ(selector.currentMode(), NetworkMode::direct);
-    const Telemetry &chosen = telemetry.last();
+    const SelectionTelemetry &chosen = telemetry.last();
     EXPECT_EQ(chosen.name, QStringLiteral("selector.chosen"));
     EXPECT_EQ(chosen.message, QStringLiteral("wss_success"));
     EXPECT_EQ(chosen.extra.keys(),

@@ -14,7 +14,7 @@
 
 namespace {
 
-QByteArray readFile(const QString &path)
+QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -99,7 +99,7 @@ TEST_F(OfflineRecordingStoreTest, AKeptRecordingReadsBackInANewStore)
     EXPECT_EQ(added->fileName, OfflineTranscriptionItem::idText(added->id) + QStringLiteral(".wav"));
     EXPECT_EQ(added->lastError, std::nullopt);
     EXPECT_EQ(QJsonDocument::fromJson(*added->instructionActionData).object(), action.toJson());
-    EXPECT_EQ(readFile(store.audioFilePath(*added)), wav);
+    EXPECT_EQ(fileBytes(store.audioFilePath(*added)), wav);
     EXPECT_EQ(store.item(added->id), added);
 
     const OfflineRecordingStore reopened;
@@ -111,7 +111,7 @@ TEST_F(OfflineRecordingStoreTest, TheIndexHoldsEachItemUnderItsIdWithTheFieldNam
     OfflineRecordingStore store;
     const OfflineTranscriptionItem added = *store.add("wav", details(QStringLiteral("s")), std::nullopt);
 
-    const QJsonObject index = QJsonDocument::fromJson(readFile(indexPath())).object();
+    const QJsonObject index = QJsonDocument::fromJson(fileBytes(indexPath())).object();
     const QString id = OfflineTranscriptionItem::idText(added.id);
     ASSERT_EQ(index.keys(), QStringList{id});
     EXPECT_EQ(id, id.toUpper());
@@ -166,12 +166,12 @@ TEST_F(OfflineRecordingStoreTest, RemovingAnUnknownIdChangesNothing)
 {
     OfflineRecordingStore store;
     const OfflineTranscriptionItem kept = *store.add("one", details(QStringLiteral("a")), std::nullopt);
-    const QByteArray index = readFile(indexPath());
+    const QByteArray index = fileBytes(indexPath());
     const QDateTime written = QFileInfo(indexPath()).lastModified();
 
     store.remove(QUuid::createUuid());
     EXPECT_EQ(store.items().keys(), QList<QUuid>{kept.id});
-    EXPECT_EQ(readFile(indexPath()), index);
+    EXPECT_EQ(fileBytes(indexPath()), index);
     EXPECT_EQ(QFileInfo(indexPath()).lastModified(), written);
 }
 
@@ -184,7 +184,7 @@ TEST_F(OfflineRecordingStoreTest, AnIndexThatIsNotJSONIsKeptAsideAndTheStoreStar
     EXPECT_TRUE(store.items().isEmpty());
     const QStringList aside = asideFiles(store);
     ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(readFile(QDir(store.directory()).filePath(aside.first())), damaged);
+    EXPECT_EQ(fileBytes(QDir(store.directory()).filePath(aside.first())), damaged);
     EXPECT_TRUE(log.allText().contains(aside.first())) << log.allText().toStdString();
 
     const OfflineTranscriptionItem added = *store.add("wav", details(QStringLiteral("s")), std::nullopt);
@@ -221,15 +221,15 @@ TEST_F(OfflineRecordingStoreTest, BadEntriesAreLeftOutAndTheGoodOnesStay)
 
     const QStringList aside = asideFiles(store);
     ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(readFile(QDir(store.directory()).filePath(aside.first())), original);
+    EXPECT_EQ(fileBytes(QDir(store.directory()).filePath(aside.first())), original);
     // The readable entry is written back at once, so the damage is kept aside only once.
-    EXPECT_EQ(QJsonDocument::fromJson(readFile(indexPath())).object().keys(), QStringList{good});
+    EXPECT_EQ(QJsonDocument::fromJson(fileBytes(indexPath())).object().keys(), QStringList{good});
     EXPECT_EQ(OfflineRecordingStore().items().size(), 1);
     EXPECT_EQ(asideFiles(store).size(), 1);
     EXPECT_TRUE(log.allText().contains(QStringLiteral("left out"))) << log.allText().toStdString();
 
     store.remove(kept.id);
-    EXPECT_EQ(readFile(folder() + QStringLiteral("/../x.wav")), QByteArray("outside"));
+    EXPECT_EQ(fileBytes(folder() + QStringLiteral("/../x.wav")), QByteArray("outside"));
 }
 
 TEST_F(OfflineRecordingStoreTest, TwoStoresOverOneFolderLoseNoEntry)

@@ -27,7 +27,7 @@ RecordingPreviewSegment segment(QString text)
     return {QUuid::createUuid(), std::move(text), RecordingPreviewSegmentStyle::committed};
 }
 
-QString localized(const char *key)
+QString localizedText(const char *key)
 {
     return localizedString(QLatin1String(key));
 }
@@ -60,17 +60,17 @@ TEST(RecordingStatusPresentationTest, ShowsEachStatusWithItsAccentIndicatorAndTe
         {"idle with a hint", [](RecordingViewModel &m) { m.setHintText(QStringLiteral("  Hold Ctrl\n\n to   talk ")); },
          RecordingPalette::grey(), std::nullopt, std::nullopt, QStringLiteral("Hold Ctrl to talk")},
         {"listening", status(RecordingStatus::listening()), RecordingPalette::green(), std::nullopt, std::nullopt,
-         localized("recording_status_listening")},
+         localizedText("recording_status_listening")},
         {"transcribing", status(RecordingStatus::transcribing()), RecordingPalette::purple(), std::nullopt, std::nullopt,
-         localized("recording_status_transcribing")},
+         localizedText("recording_status_transcribing")},
         {"polishing", status(RecordingStatus::polishing()), RecordingPalette::purple(), std::nullopt, std::nullopt,
-         localized("recording_status_polishing")},
+         localizedText("recording_status_polishing")},
         {"task processing", status(RecordingStatus::taskProcessing()), RecordingPalette::purple(), std::nullopt, std::nullopt,
-         localized("recording_status_task_processing")},
+         localizedText("recording_status_task_processing")},
         {"error", status(RecordingStatus::error(QStringLiteral("Network\n\n  down "))), RecordingPalette::red(), triangle,
          std::nullopt, QStringLiteral("Network down")},
         {"error without a message", status(RecordingStatus::error(QString())), RecordingPalette::red(), triangle, std::nullopt,
-         localized("recording_status_error_fallback")},
+         localizedText("recording_status_error_fallback")},
     };
     for (const Case &c : cases)
         expectShows(c);
@@ -87,7 +87,7 @@ TEST(RecordingStatusPresentationTest, IdleFallsBackFromTheHintToTheHotkeyPromptT
     EXPECT_NE(prompt, localizedFormat(QStringLiteral("recording_status_idle_hold_to_talk_format"), {QStringLiteral(" Fn ")}));
 
     model.setHotkeyDisplay(QStringLiteral("  "));
-    EXPECT_EQ(statusText(model), localized("recording_status_idle_set_hotkey"));
+    EXPECT_EQ(statusText(model), localizedText("recording_status_idle_set_hotkey"));
 }
 
 TEST(RecordingStatusPresentationTest, ACautionPillCountsOnlyWhileIdle)
@@ -108,9 +108,9 @@ TEST(RecordingStatusPresentationTest, ACautionPillCountsOnlyWhileIdle)
         {"a caution pill without a symbol", pills({bare}), RecordingPalette::amber(), triangle, std::nullopt,
          QStringLiteral("No input")},
         {"only normal pills", pills({normal}), RecordingPalette::grey(), std::nullopt, std::nullopt,
-         localized("recording_status_hold_fn_to_speak_release_to")},
+         localizedText("recording_status_hold_fn_to_speak_release_to")},
         {"a caution pill while listening", pills({caution}, RecordingStatus::listening()), RecordingPalette::green(),
-         std::nullopt, std::nullopt, localized("recording_status_listening")},
+         std::nullopt, std::nullopt, localizedText("recording_status_listening")},
     };
     for (const Case &c : cases)
         expectShows(c);
@@ -134,9 +134,9 @@ TEST(RecordingStatusPresentationTest, ThePersonaSymbolGivesWayToWarnings)
     };
     const Case cases[] = {
         {"idle", with(RecordingStatus::idle()), RecordingPalette::grey(), std::nullopt, QStringLiteral("globe"),
-         localized("recording_status_hold_fn_to_speak_release_to")},
+         localizedText("recording_status_hold_fn_to_speak_release_to")},
         {"polishing", with(RecordingStatus::polishing()), RecordingPalette::purple(), std::nullopt, QStringLiteral("globe"),
-         localized("recording_status_polishing")},
+         localizedText("recording_status_polishing")},
         {"error", with(RecordingStatus::error(QStringLiteral("Failed"))), RecordingPalette::red(), triangle, std::nullopt,
          QStringLiteral("Failed")},
         {"caution", with(RecordingStatus::idle(), {pill(QStringLiteral("Muted"), RecordingStatusPillStyle::caution)}),
@@ -162,7 +162,7 @@ TEST(RecordingStatusPresentationTest, SegmentsComeBeforeThePreviewTextAndItBefor
     model.setPreviewSegments({});
     model.setPreviewText(QStringLiteral("  \n "));
     EXPECT_EQ(previewDisplayText(model), QString());
-    EXPECT_EQ(statusText(model), localized("recording_status_listening"));
+    EXPECT_EQ(statusText(model), localizedText("recording_status_listening"));
 }
 
 // Words after `mark` that fill `maxWidth` so that no further character of the same width fits:

@@ -10,7 +10,7 @@ namespace {
 
 using Kind = StatusMenuEntry::Kind;
 
-PersonaConfig persona(const QString &id, const QString &symbolName)
+PersonaConfig menuPersona(const QString &id, const QString &symbolName)
 {
     PersonaConfig persona;
     persona.id = id;
@@ -42,9 +42,9 @@ protected:
 
 TEST_F(StatusMenuModelTest, ListsTheStoredPersonasBetweenTheHeaderAndTheFixedEntries)
 {
-    const QList<PersonaConfig> stored = {persona(QStringLiteral("a"), QStringLiteral("globe")),
-                                         persona(QStringLiteral("b"), QStringLiteral("  ")),
-                                         persona(QStringLiteral("c"), QStringLiteral(" heart.fill "))};
+    const QList<PersonaConfig> stored = {menuPersona(QStringLiteral("a"), QStringLiteral("globe")),
+                                         menuPersona(QStringLiteral("b"), QStringLiteral("  ")),
+                                         menuPersona(QStringLiteral("c"), QStringLiteral(" heart.fill "))};
     struct Case
     {
         const char *name;

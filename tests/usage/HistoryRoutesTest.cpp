@@ -1,5 +1,6 @@
 #include "services/TranscribeHistoryService.h"
 #include "tests/services/RequestLayerFixture.h"
+#include "tools/dev-service/DevResponse.h"
 #include "tools/dev-service/HistoryBook.h"
 
 #include "services/AppDomainKey.h"
@@ -73,7 +74,7 @@ TEST_F(HistoryRoutesTest, RefusesRequestsOfAnotherShape)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(expectError<AppHttpServiceError>(call(c.request)).serviceCode(), HistoryBook::badRequestCode);
+        EXPECT_EQ(expectError<AppHttpServiceError>(call(c.request)).serviceCode(), devservice::DevResponse::badRequestCode);
     }
     EXPECT_EQ(service().state().history().records(userID).size(), 3);
 }

@@ -19,7 +19,7 @@ QString text(const char *key)
     return localizedString(QString::fromLatin1(key));
 }
 
-Item record(const char *status = "completed")
+Item remoteItem(const char *status = "completed")
 {
     Item item;
     item.id = QStringLiteral("9b2f3c1e-0000-4000-8000-00000000000a");
@@ -53,19 +53,19 @@ TEST_F(RemoteHistoryMappingTest, TextPrefersThePolishedVersionUnlessPolishingFai
         Item item;
         std::optional<QString> expected;
     };
-    Item errored = record();
+    Item errored = remoteItem();
     errored.polishStatus = QStringLiteral("Errored");
     errored.transcriptText = QStringLiteral(" a ");
     errored.polishedText = QStringLiteral("b");
-    Item failedNoRaw = record();
+    Item failedNoRaw = remoteItem();
     failedNoRaw.polishStatus = QStringLiteral(" ");
     failedNoRaw.metadata.file = file();
     failedNoRaw.metadata.file->polishStatus = QStringLiteral("failed");
     failedNoRaw.polishedText = QStringLiteral("polished");
-    Item previewOnly = record();
+    Item previewOnly = remoteItem();
     previewOnly.metadata.file = file();
     previewOnly.metadata.file->transcriptPreview = QStringLiteral(" preview ");
-    Item polishedFile = record();
+    Item polishedFile = remoteItem();
     polishedFile.polishedText = QStringLiteral("  ");
     polishedFile.transcriptText = QStringLiteral("raw");
     polishedFile.metadata.file = file();
@@ -75,7 +75,7 @@ TEST_F(RemoteHistoryMappingTest, TextPrefersThePolishedVersionUnlessPolishingFai
         {"polishing failed without a raw text: the polished one", failedNoRaw, QStringLiteral("polished")},
         {"only a preview", previewOnly, QStringLiteral("preview")},
         {"a blank polished text passes to the file's", polishedFile, QStringLiteral("from file")},
-        {"nothing at all", record(), std::nullopt},
+        {"nothing at all", remoteItem(), std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,20 +87,20 @@ TEST_F(RemoteHistoryMappingTest, TextPrefersThePolishedVersionUnlessPolishingFai
 
 TEST_F(RemoteHistoryMappingTest, StatusTextsNameTheOutcome)
 {
-    Item inlineDone = record("COMPLETED");
+    Item inlineDone = remoteItem("COMPLETED");
     inlineDone.metadata.file = file();
     inlineDone.metadata.file->isInline = true;
-    Item meetingDone = record("completed");
+    Item meetingDone = remoteItem("completed");
     meetingDone.metadata.file = file();
     meetingDone.metadata.meeting = Meeting();
     const std::pair<Item, QString> cases[] = {
         {inlineDone, text("usage_realtime_transcription_completed")},
         {meetingDone, text("usage_meeting_analysis_completed")},
-        {record("completed"), text("usage_transcription_completed")},
-        {record("Failed"), text("app_transcription_failed")},
-        {record("processing"), text("usage_transcription_in_progress")},
-        {record("pending"), text("usage_waiting_for_transcription")},
-        {record("Archived"), QStringLiteral("Archived")},
+        {remoteItem("completed"), text("usage_transcription_completed")},
+        {remoteItem("Failed"), text("app_transcription_failed")},
+        {remoteItem("processing"), text("usage_transcription_in_progress")},
+        {remoteItem("pending"), text("usage_waiting_for_transcription")},
+        {remoteItem("Archived"), QStringLiteral("Archived")},
     };
     for (const auto &[item, expected] : cases)
         EXPECT_EQ(remoteStatusText(item), expected) << item.status.toStdString();
@@ -108,7 +108,7 @@ TEST_F(RemoteHistoryMappingTest, StatusTextsNameTheOutcome)
 
 TEST_F(RemoteHistoryMappingTest, ARecordBecomesAnEntryWithItsServerFieldsInTheExtras)
 {
-    Item item = record();
+    Item item = remoteItem();
     item.sessionID = QStringLiteral("sess-1");
     item.requestID = QStringLiteral("req-1");
     item.deviceID = QStringLiteral("laptop");
@@ -169,17 +169,17 @@ TEST_F(RemoteHistoryMappingTest, TitlesDevicesKindsAndDurationsFallBackInOrder)
         QString deviceID;
         std::optional<double> duration;
     };
-    Item titled = record();
+    Item titled = remoteItem();
     titled.sessionID = QString();
     titled.deviceID = QString();
-    Item untitledMeeting = record("FAILED");
+    Item untitledMeeting = remoteItem("FAILED");
     untitledMeeting.title = QString();
     untitledMeeting.type = QStringLiteral("Team-MEETING");
-    Item both = record();
+    Item both = remoteItem();
     both.metadata.file = file(3.0);
     both.metadata.meeting = Meeting();
     both.metadata.meeting->durationSeconds = 9.0;
-    Item meetingOnly = record();
+    Item meetingOnly = remoteItem();
     meetingOnly.metadata.meeting = Meeting();
     meetingOnly.metadata.meeting->durationSeconds = std::nan("");
     meetingOnly.metadata.meeting->finalTextPreview = QStringLiteral(" notes ");
@@ -215,7 +215,7 @@ TEST_F(RemoteHistoryMappingTest, TitlesDevicesKindsAndDurationsFallBackInOrder)
     EXPECT_EQ(merged.fullText, text("usage_meeting_analysis_completed"));
     EXPECT_EQ(makeHistoryEntry(meetingOnly, QString()).fullText, QStringLiteral("notes"));
 
-    Item notAUuid = record();
+    Item notAUuid = remoteItem();
     notAUuid.id = QStringLiteral("record-7");
     EXPECT_NE(makeHistoryEntry(notAUuid, QString()).id, makeHistoryEntry(notAUuid, QString()).id);
     EXPECT_EQ(makeHistoryEntry(notAUuid, QString()).extraValue(QStringLiteral("remoteId")), QStringLiteral("record-7"));

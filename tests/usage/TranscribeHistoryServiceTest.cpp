@@ -23,8 +23,7 @@ using ServiceError = TranscribeHistoryService::ServiceError;
 
 namespace {
 
-const QString userID = QStringLiteral("42");
-const QString historyPath = TranscribeHistoryService::historyPath;
+const QString historyUserID = QStringLiteral("42");
 const QString logCategory = QStringLiteral("com.kesto.agent.usage.history");
 
 using QueryItems = QList<QPair<QString, QString>>;
@@ -62,7 +61,7 @@ protected:
     void SetUp() override
     {
         RequestLayerTest::SetUp();
-        session->signIn(service().state(), userID);
+        session->signIn(service().state(), historyUserID);
     }
 
     HistoryBook &book() { return service().state().history(); }
@@ -74,7 +73,7 @@ protected:
             DevHistoryRecord record;
             record.sessionID = QStringLiteral("s%1").arg(i);
             record.transcriptText = QStringLiteral("text %1").arg(i);
-            book().add(userID, record);
+            book().add(historyUserID, record);
         }
     }
 
@@ -147,10 +146,11 @@ TEST_F(HistoryClientTest, SendsThePageSizeOrderAndCursorOrTheCursorsOwnQuery)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        service().scriptNext("GET", historyPath, DevResponse::envelope(QJsonObject{{"items", QJsonArray()}}));
+        service().scriptNext("GET", TranscribeHistoryService::historyPath,
+                             DevResponse::envelope(QJsonObject{{"items", QJsonArray()}}));
         const std::optional<Cursor> cursor = c.cursor ? std::optional(Cursor{*c.cursor}) : std::nullopt;
         EXPECT_TRUE(fetch(cursor, 50, c.order).items.isEmpty());
-        EXPECT_EQ(sortedItems(lastRequest(historyPath).query), c.expected);
+        EXPECT_EQ(sortedItems(lastRequest(TranscribeHistoryService::historyPath).query), c.expected);
     }
 }
 
@@ -216,7 +216,7 @@ TEST_F(HistoryClientTest, ReadsThePagesCursorAndRefusesABadPage)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        service().scriptNext("GET", historyPath, DevResponse::envelope(c.data));
+        service().scriptNext("GET", TranscribeHistoryService::historyPath, DevResponse::envelope(c.data));
         if (!c.cursor) {
             EXPECT_EQ(expectError<ServiceError>(client.fetchHistory(50, Order::Descending, std::nullopt)).kind(),
                       ServiceError::Kind::InvalidResponse);
@@ -243,7 +243,7 @@ TEST_F(HistoryClientTest, DeletesTheTrimmedSessionsAndClearsTheRest)
 
     EXPECT_EQ(runTask(client.clearHistory()), 2);
     EXPECT_EQ(QJsonDocument::fromJson(lastRequest(TranscribeHistoryService::clearPath).body).object(), QJsonObject());
-    EXPECT_TRUE(book().records(userID).isEmpty());
+    EXPECT_TRUE(book().records(historyUserID).isEmpty());
 }
 
 TEST_F(HistoryClientTest, ADeleteOfBlankIdsSendsNothing)
@@ -312,7 +312,7 @@ TEST_F(HistoryClientTest, FailuresBecomeServiceErrorsWithTheOperationsLogLine)
         co_await client.deleteHistory(std::move(ids));
     };
     const auto clearAll = [this]() -> QCoro::Task<void> { co_await client.clearHistory(); };
-    const Operation operations[] = {{"fetch", "fetchHistory()", "GET", historyPath, fetchPage},
+    const Operation operations[] = {{"fetch", "fetchHistory()", "GET", TranscribeHistoryService::historyPath, fetchPage},
                                     {"delete", "deleteHistory()", "POST", TranscribeHistoryService::deletePath, deleteOne},
                                     {"clear", "clearHistory()", "POST", TranscribeHistoryService::clearPath, clearAll}};
     struct Failure

@@ -15,7 +15,6 @@ using testsupport::waitFor;
 
 namespace {
 
-const QString historyPath = TranscribeHistoryService::historyPath;
 const QString deletePath = TranscribeHistoryService::deletePath;
 
 QStringList sessionsOf(const QList<UsageHistoryEntry> &history)
@@ -79,14 +78,14 @@ TEST_F(UsageDashboardHistoryTest, StartUpMergesTheFirstPageAndPagingFollowsTheCu
     EXPECT_EQ(sessions.count(QStringLiteral("s60")), 1);
     EXPECT_TRUE(sessions.contains(QStringLiteral("local-only")));
     EXPECT_EQ(m.historyItems().size(), 51);
-    EXPECT_EQ(requests(historyPath), 1);
+    EXPECT_EQ(requests(TranscribeHistoryService::historyPath), 1);
 
     // A row that is not among the last five, or paging still locked, loads nothing.
     runTask(m.loadMoreRemoteHistoryIfNeeded(store->history().last().id));
     m.setHistoryPaginationUnlocked(true);
     runTask(m.loadMoreRemoteHistoryIfNeeded(store->history().first().id));
     runTask(m.loadRemoteHistoryIfNeeded(false));
-    EXPECT_EQ(requests(historyPath), 1);
+    EXPECT_EQ(requests(TranscribeHistoryService::historyPath), 1);
 
     runTask(m.loadMoreRemoteHistoryIfNeeded(store->history().last().id));
     sessions = sessionsOf(store->history());
@@ -97,7 +96,10 @@ TEST_F(UsageDashboardHistoryTest, StartUpMergesTheFirstPageAndPagingFollowsTheCu
 
     // A forced load starts over from the first page.
     runTask(m.loadRemoteHistoryIfNeeded(true));
-    EXPECT_FALSE(service().receivedRequests(historyPath).constLast().query.hasQueryItem(QStringLiteral("cursor")));
+    EXPECT_FALSE(service()
+                     .receivedRequests(TranscribeHistoryService::historyPath)
+                     .constLast()
+                     .query.hasQueryItem(QStringLiteral("cursor")));
     EXPECT_TRUE(m.hasMoreRemoteHistory());
 }
 
@@ -114,7 +116,7 @@ TEST_F(UsageDashboardHistoryTest, APageThatArrivesAfterAUserChangeIsDropped)
     bool switched = false;
     QObject context;
     QObject::connect(&service(), &devservice::DevService::requestReceived, &context, [&](const devservice::DevRequest &request) {
-        if (switched || request.path != historyPath)
+        if (switched || request.path != TranscribeHistoryService::historyPath)
             return;
         switched = true;
         session->signIn(service().state(), QStringLiteral("43"));

@@ -21,7 +21,6 @@ using Card = UsageDashboardViewModel::StatCard;
 namespace {
 
 const QString statsPath = UsageStatsService::statsPath;
-const QString historyPath = TranscribeHistoryService::historyPath;
 const QString dashboardLog = QStringLiteral("com.kesto.agent.usage.dashboard");
 
 QString words(qint64 count)
@@ -205,15 +204,15 @@ TEST_F(UsageDashboardStatisticsTest, CountingStopsAtARepeatedCursorOrThePageLimi
     // A service whose every page names a new cursor is read up to the limit only.
     for (int i = 0; i < 4; ++i) {
         const QJsonObject page{{"items", QJsonArray()}, {"nextCursor", QStringLiteral("page-%1").arg(i)}};
-        service().scriptNext("GET", historyPath, DevResponse::envelope(page));
+        service().scriptNext("GET", TranscribeHistoryService::historyPath, DevResponse::envelope(page));
     }
     LogCapture log;
-    const qsizetype before = requests(historyPath);
+    const qsizetype before = requests(TranscribeHistoryService::historyPath);
     UsageDashboardOptions options;
     options.maxAggregationPages = 3;
     const UsageDashboardViewModel &limited = makeModel(HistoryOnly, std::move(options));
     // Three counted pages, then the list's first page.
-    EXPECT_EQ(requests(historyPath) - before, 4);
+    EXPECT_EQ(requests(TranscribeHistoryService::historyPath) - before, 4);
     EXPECT_EQ(log.messages(dashboardLog).filter(QStringLiteral("Remote usage aggregation stopped after 3 pages")).size(), 1);
     // Nothing found: no totals.
     EXPECT_FALSE(limited.remoteUsageSummary());
@@ -227,12 +226,12 @@ TEST_F(UsageDashboardStatisticsTest, AUserChangeClearsTheTotalsAndDropsACountSti
     ASSERT_TRUE(m.remoteUsageSummary());
 
     LogCapture log;
-    service().setDelay("GET", historyPath, std::chrono::milliseconds(200));
+    service().setDelay("GET", TranscribeHistoryService::historyPath, std::chrono::milliseconds(200));
     runTask(m.refreshRemoteUsageSummary()); // m is idle: this one counts user 42 again
     ASSERT_TRUE(m.remoteUsageSummary());
-    const qsizetype before = requests(historyPath);
+    const qsizetype before = requests(TranscribeHistoryService::historyPath);
     const auto count = m.aggregateUsageSummaryFromHistory();
-    ASSERT_TRUE(waitFor([&] { return requests(historyPath) > before; }));
+    ASSERT_TRUE(waitFor([&] { return requests(TranscribeHistoryService::historyPath) > before; }));
     session->signIn(service().state(), QStringLiteral("43"));
     m.resetForUserChange();
     EXPECT_FALSE(m.remoteUsageSummary());

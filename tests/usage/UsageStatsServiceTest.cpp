@@ -7,14 +7,14 @@ using devservice::DevHistoryRecord;
 using devservice::DevResponse;
 using testsupport::runTask;
 using Stats = UsageStatsService::Stats;
-using Kind = UsageStatsService::ServiceError::Kind;
+using StatsErrorKind = UsageStatsService::ServiceError::Kind;
 
 namespace {
 
-const QString userID = QStringLiteral("42");
-const QString logCategory = QStringLiteral("com.kesto.agent.usage.dashboard");
+const QString statsUserID = QStringLiteral("42");
+const QString dashboardLogCategory = QStringLiteral("com.kesto.agent.usage.dashboard");
 
-QDateTime utc(const char *text)
+QDateTime utcTime(const char *text)
 {
     return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs).toUTC();
 }
@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         RequestLayerTest::SetUp();
-        session->signIn(service().state(), userID);
+        session->signIn(service().state(), statsUserID);
     }
 
     UsageStatsService client{RodaLogger(QStringLiteral("usage.dashboard"))};
@@ -49,7 +49,7 @@ TEST_F(UsageStatsClientTest, ReadsTheFirstSpellingPresentOfEachTotal)
           {"total_characters", 90},
           {"total_duration_seconds", 7},
           {"updated_at", "2025-01-02T03:04:05.123Z"}},
-         Stats{3, 40, 90, 7, utc("2025-01-02T03:04:05.123Z")}},
+         Stats{3, 40, 90, 7, utcTime("2025-01-02T03:04:05.123Z")}},
         {"camelCase before PascalCase",
          {{"totalSessions", 2},
           {"TotalSessions", 9},
@@ -66,13 +66,13 @@ TEST_F(UsageStatsClientTest, ReadsTheFirstSpellingPresentOfEachTotal)
           {"total_duration_seconds", 1},
           {"updated_at", "yesterday"},
           {"updatedAt", "2025-01-02T11:04:05+08:00"}},
-         Stats{1, 0, 0, 1, utc("2025-01-02T03:04:05Z")}},
+         Stats{1, 0, 0, 1, utcTime("2025-01-02T03:04:05Z")}},
         {"a null update time passes to the next spelling",
          {{"total_sessions", 1},
           {"total_duration_seconds", 1},
           {"updated_at", QJsonValue::Null},
           {"UpdatedAt", "2025-01-02T03:04:05Z"}},
-         Stats{1, 0, 0, 1, utc("2025-01-02T03:04:05Z")}},
+         Stats{1, 0, 0, 1, utcTime("2025-01-02T03:04:05Z")}},
         {"no update time at all",
          {{"total_sessions", 1}, {"total_duration_seconds", 1}, {"updated_at", "2025-01-02"}},
          Stats{1, 0, 0, 1, {}}},
@@ -94,8 +94,8 @@ TEST_F(UsageStatsClientTest, ReadsTheFirstSpellingPresentOfEachTotal)
             continue;
         }
         LogCapture logs;
-        EXPECT_EQ(expectError<UsageStatsService::ServiceError>(client.fetchStats()).kind(), Kind::InvalidResponse);
-        const QStringList lines = logs.messages(logCategory);
+        EXPECT_EQ(expectError<UsageStatsService::ServiceError>(client.fetchStats()).kind(), StatsErrorKind::InvalidResponse);
+        const QStringList lines = logs.messages(dashboardLogCategory);
         ASSERT_EQ(lines.size(), 1);
         EXPECT_TRUE(lines[0].contains(QStringLiteral("] Usage stats decode failed: "))) << lines[0].toStdString();
     }
@@ -107,18 +107,18 @@ TEST_F(UsageStatsClientTest, FailuresBecomeServiceErrors)
     {
         const char *name;
         DevResponse response;
-        Kind kind;
+        StatsErrorKind kind;
         QString logLine; // empty: nothing logged
     };
     const Case cases[] = {
-        {"business 401", DevResponse::businessError(401, QStringLiteral("no")), Kind::Unauthorized, QString()},
-        {"business 403", DevResponse::businessError(403, QStringLiteral("no")), Kind::Unauthorized, QString()},
-        {"business 404", DevResponse::businessError(404, QStringLiteral("none")), Kind::NotSupported, QString()},
-        {"another business code", DevResponse::businessError(500123, QStringLiteral("busy")), Kind::InvalidResponse,
+        {"business 401", DevResponse::businessError(401, QStringLiteral("no")), StatsErrorKind::Unauthorized, QString()},
+        {"business 403", DevResponse::businessError(403, QStringLiteral("no")), StatsErrorKind::Unauthorized, QString()},
+        {"business 404", DevResponse::businessError(404, QStringLiteral("none")), StatsErrorKind::NotSupported, QString()},
+        {"another business code", DevResponse::businessError(500123, QStringLiteral("busy")), StatsErrorKind::InvalidResponse,
          QStringLiteral("] Usage stats server error: busy")},
-        {"success without data", DevResponse::json(QJsonObject{{"code", 0}}), Kind::InvalidResponse,
+        {"success without data", DevResponse::json(QJsonObject{{"code", 0}}), StatsErrorKind::InvalidResponse,
          QStringLiteral("] Usage stats server error: ")},
-        {"HTTP 404", DevResponse::raw("missing", "text/plain", 404), Kind::InvalidResponse,
+        {"HTTP 404", DevResponse::raw("missing", "text/plain", 404), StatsErrorKind::InvalidResponse,
          QStringLiteral("] Usage stats decode failed: ")},
     };
     for (const Case &c : cases) {
@@ -126,7 +126,7 @@ TEST_F(UsageStatsClientTest, FailuresBecomeServiceErrors)
         service().scriptNext("GET", UsageStatsService::statsPath, c.response);
         LogCapture logs;
         EXPECT_EQ(expectError<UsageStatsService::ServiceError>(client.fetchStats()).kind(), c.kind);
-        const QStringList lines = logs.messages(logCategory);
+        const QStringList lines = logs.messages(dashboardLogCategory);
         if (c.logLine.isEmpty()) {
             EXPECT_TRUE(lines.isEmpty()) << lines.join(u'\n').toStdString();
             continue;
@@ -145,15 +145,15 @@ TEST_F(UsageStatsClientTest, FetchesTheTotalsOfTheUsersHistory)
     DevHistoryRecord older;
     older.transcriptText = QStringLiteral("hello big world");
     older.durationSeconds = 2.5;
-    older.createdAt = utc("2025-01-02T03:04:05.250Z");
+    older.createdAt = utcTime("2025-01-02T03:04:05.250Z");
     DevHistoryRecord newer;
     newer.transcriptText = QStringLiteral("raw");
     newer.polishedText = QStringLiteral("你好 ok");
     newer.durationSeconds = 1;
-    newer.createdAt = utc("2025-01-03T00:00:00Z");
-    service().state().history().add(userID, older);
-    service().state().history().add(userID, newer);
+    newer.createdAt = utcTime("2025-01-03T00:00:00Z");
+    service().state().history().add(statsUserID, older);
+    service().state().history().add(statsUserID, newer);
     service().state().history().add(QStringLiteral("7"), older);
 
-    EXPECT_EQ(runTask(client.fetchStats()), (Stats{2, 6, 20, 3.5, utc("2025-01-03T00:00:00Z")}));
+    EXPECT_EQ(runTask(client.fetchStats()), (Stats{2, 6, 20, 3.5, utcTime("2025-01-03T00:00:00Z")}));
 }

@@ -34,6 +34,11 @@ DevResponse DevResponse::businessError(int code, const QString &message, int sta
     return json(envelopeObject(code, message), status);
 }
 
+DevResponse DevResponse::badRequest(const QString &message)
+{
+    return businessError(badRequestCode, message);
+}
+
 DevResponse DevResponse::json(const QJsonValue &value, int status)
 {
     const QByteArray body = value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)

@@ -27,6 +27,9 @@ struct DevResponse
                                 const QString &message = QStringLiteral("success"));
     // An envelope that carries a business error code and no data.
     static DevResponse businessError(int code, const QString &message, int status = 200);
+    // The business error of a request whose parameters the service cannot use.
+    static DevResponse badRequest(const QString &message);
+    static constexpr int badRequestCode = 400;
     static DevResponse json(const QJsonValue &value, int status = 200);
     static DevResponse raw(QByteArray body, QByteArray contentType, int status = 200);
     // Closes the connection without answering.

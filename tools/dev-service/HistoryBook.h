@@ -68,7 +68,6 @@ public:
 
     static constexpr int defaultLimit = 20;
     static constexpr int maxLimit = 200;
-    static constexpr int badRequestCode = 400;
 
     // The token of a position (the number of records before it). It holds characters that a URL
     // must escape (a "#", a space, non-ASCII text, a "+"), so that a client which does not escape

@@ -1,26 +1,19 @@
 #include "tools/dev-service/MeetingStreamScript.h"
 
+#include "tools/dev-service/SocketMessage.h"
+
 #include <QUrlQuery>
 
 namespace devservice {
 
-namespace {
-
-QJsonObject message(const QString &type, const QJsonObject &data)
-{
-    return {{QStringLiteral("type"), type}, {QStringLiteral("data"), data}};
-}
-
-} // namespace
-
 MeetingStreamScript::Answer MeetingStreamScript::Answer::final(const QJsonObject &data)
 {
-    return {{message(QStringLiteral("final"), data)}};
+    return {{socketMessage(QStringLiteral("final"), data)}};
 }
 
 MeetingStreamScript::Answer MeetingStreamScript::Answer::error(const QString &errorMessage)
 {
-    return {{message(QStringLiteral("error"), {{QStringLiteral("message"), errorMessage}})}};
+    return {{socketMessage(QStringLiteral("error"), {{QStringLiteral("message"), errorMessage}})}};
 }
 
 MeetingStreamScript::Answer MeetingStreamScript::Answer::silence()

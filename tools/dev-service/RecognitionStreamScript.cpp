@@ -1,28 +1,21 @@
 #include "tools/dev-service/RecognitionStreamScript.h"
 
+#include "tools/dev-service/SocketMessage.h"
+
 #include <QTcpSocket>
 
 namespace devservice {
-
-namespace {
-
-QJsonObject message(const QString &type, const QJsonObject &data)
-{
-    return {{QStringLiteral("type"), type}, {QStringLiteral("data"), data}};
-}
-
-} // namespace
 
 RecognitionStreamScript::Answer RecognitionStreamScript::Answer::final(const QString &text, const QJsonObject &extra)
 {
     QJsonObject data = extra;
     data.insert(QStringLiteral("text"), text);
-    return {{message(QStringLiteral("final"), data)}};
+    return {{socketMessage(QStringLiteral("final"), data)}};
 }
 
 RecognitionStreamScript::Answer RecognitionStreamScript::Answer::error(const QJsonObject &data)
 {
-    return {{message(QStringLiteral("error"), data)}};
+    return {{socketMessage(QStringLiteral("error"), data)}};
 }
 
 RecognitionStreamScript::Answer RecognitionStreamScript::Answer::silence()

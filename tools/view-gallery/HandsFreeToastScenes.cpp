@@ -30,7 +30,7 @@ GalleryShot toastShot(HandsFreeToastStyle style, const QString &title, const QSt
     return GalleryShot{nullptr, std::move(backdrop), nullptr};
 }
 
-QString longText()
+QString longResultText()
 {
     return QStringLiteral(
         "Tomorrow's review moves to 10:30 in the small meeting room. Please bring the figures for the third quarter, "
@@ -49,11 +49,11 @@ void addHandsFreeToastScenes(SceneRegistry &registry)
                          QStringLiteral("Vendral、Kesto、站会纪要"));
     });
     registry.add(view, QStringLiteral("generic-long"), [] {
-        return toastShot(HandsFreeToastStyle::generic, QStringLiteral("未找到输入位置，文本已保留"), longText());
+        return toastShot(HandsFreeToastStyle::generic, QStringLiteral("未找到输入位置，文本已保留"), longResultText());
     });
     registry.add(view, QStringLiteral("result"), [] {
         return toastShot(HandsFreeToastStyle::result,
-                         localizedString(QStringLiteral("handsfree_toast_speech_transcription_result")), longText());
+                         localizedString(QStringLiteral("handsfree_toast_speech_transcription_result")), longResultText());
     });
     registry.add(view, QStringLiteral("generic-hover"), [] {
         return toastShot(HandsFreeToastStyle::generic, localizedString(QStringLiteral("app_hotword_auto_added")),

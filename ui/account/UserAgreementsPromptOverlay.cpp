@@ -17,7 +17,7 @@ namespace {
 const QString termsLink = QStringLiteral("terms");
 const QString privacyLink = QStringLiteral("privacy");
 
-QString run(const QString &text, qreal grey)
+QString textRun(const QString &text, qreal grey)
 {
     return QStringLiteral("<span style=\"color:%1\">%2</span>").arg(viewstyle::grey(grey).name(), text.toHtmlEscaped());
 }
@@ -84,8 +84,8 @@ QLabel *UserAgreementsPromptOverlay::makeSentence()
     m_sentence = new QLabel(this);
     m_sentence->setObjectName(QStringLiteral("agreementSentence"));
     m_sentence->setTextFormat(Qt::RichText);
-    m_sentence->setText(run(QStringLiteral("我已阅读并同意 "), 0.48) + link(QStringLiteral("《用户协议》"), termsLink)
-                        + run(QStringLiteral(" 和 "), 0.48) + link(QStringLiteral("《隐私政策》"), privacyLink));
+    m_sentence->setText(textRun(QStringLiteral("我已阅读并同意 "), 0.48) + link(QStringLiteral("《用户协议》"), termsLink)
+                        + textRun(QStringLiteral(" 和 "), 0.48) + link(QStringLiteral("《隐私政策》"), privacyLink));
     m_sentence->setFont(viewstyle::systemFont(16));
     m_sentence->setAlignment(Qt::AlignCenter);
     m_sentence->setWordWrap(true);

@@ -1,6 +1,7 @@
 #include "ui/overlays/CircleButton.h"
 
 #include "ui/overlays/HelpModifier.h"
+#include "ui/overlays/RecordingPalette.h"
 #include "ui/widgets/SymbolImage.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -12,11 +13,6 @@ namespace {
 
 constexpr qreal symbolSize = 10.5;
 
-QColor white(qreal opacity)
-{
-    return QColor::fromRgbF(1, 1, 1, float(opacity));
-}
-
 } // namespace
 
 CircleButton::CircleButton(QString symbol, std::function<void()> action, std::optional<QString> help, QWidget *parent)
@@ -27,7 +23,7 @@ CircleButton::CircleButton(QString symbol, std::function<void()> action, std::op
     setFixedSize(24, 24);
     setFocusPolicy(Qt::NoFocus);
     auto *shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(white(0.16));
+    shadow->setColor(RecordingPalette::white(0.16));
     shadow->setBlurRadius(10); // a blur radius of 5, given as Qt's diameter
     shadow->setOffset(0, 1.5);
     setGraphicsEffect(shadow);
@@ -81,12 +77,12 @@ void CircleButton::paintEvent(QPaintEvent *)
     }
     const QRectF circle(rect());
     painter.setPen(Qt::NoPen);
-    painter.setBrush(white(0.18));
+    painter.setBrush(RecordingPalette::white(0.18));
     painter.drawEllipse(circle);
     // The outline is stroked on the edge; the half outside the 24 points is cut off.
-    painter.setPen(QPen(white(0.26), 0.9));
+    painter.setPen(QPen(RecordingPalette::white(0.26), 0.9));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(circle);
     const QRectF symbolBox(circle.center() - QPointF(symbolSize / 2, symbolSize / 2), QSizeF(symbolSize, symbolSize));
-    SymbolImage::paint(painter, m_symbol, symbolBox, white(0.94));
+    SymbolImage::paint(painter, m_symbol, symbolBox, RecordingPalette::white(0.94));
 }

@@ -13,7 +13,8 @@ namespace {
 constexpr qreal highlightBlur = 18;
 constexpr qreal glowBlur = 14;
 
-QColor withAlpha(QColor colour, qreal opacity)
+// The colour with its opacity scaled.
+QColor faded(QColor colour, qreal opacity)
 {
     colour.setAlphaF(float(colour.alphaF() * opacity));
     return colour;
@@ -68,7 +69,7 @@ QImage highlightLayer(const QRectF &area, const QRectF &capsule, qreal pixelRati
     {
         QPainter painter(&highlight);
         beginLayer(painter, area);
-        painter.fillPath(capsulePath(capsule), diagonal(capsule, withAlpha(Qt::white, 0.18), withAlpha(Qt::white, 0.03)));
+        painter.fillPath(capsulePath(capsule), diagonal(capsule, faded(Qt::white, 0.18), faded(Qt::white, 0.03)));
     }
     highlight = blurred(highlight, highlightBlur * pixelRatio);
     // Masked by the capsule, with its antialiased edge.
@@ -90,7 +91,7 @@ QImage glowLayer(const QRectF &area, const QRectF &capsule, const QColor &accent
     {
         QPainter painter(&glow);
         beginLayer(painter, area);
-        strokeInside(painter, capsule, 1.2, withAlpha(accent, 0.45));
+        strokeInside(painter, capsule, 1.2, faded(accent, 0.45));
     }
     return blurred(glow, glowBlur * pixelRatio);
 }
@@ -168,15 +169,15 @@ void GlassCapsule::paint(QPainter &painter, const QRectF &capsule, const QColor 
     {
         QPainter layers(&group);
         beginLayer(layers, area);
-        layers.fillPath(shape, withAlpha(Qt::black, 0.28));
+        layers.fillPath(shape, faded(Qt::black, 0.28));
         // Qt has no plus-darker blend; multiplying darkens in the same way.
         layers.setCompositionMode(QPainter::CompositionMode_Multiply);
-        layers.fillPath(shape, diagonal(capsule, withAlpha(accent, tintOpacity), withAlpha(Qt::black, 0.35)));
+        layers.fillPath(shape, diagonal(capsule, faded(accent, tintOpacity), faded(Qt::black, 0.35)));
         layers.setCompositionMode(QPainter::CompositionMode_SourceOver);
         layers.setOpacity(0.7);
         layers.drawImage(area.topLeft(), highlightLayer(area, capsule, pixelRatio));
         layers.setOpacity(1);
-        strokeInside(layers, capsule, 0.9, diagonal(capsule, withAlpha(Qt::white, 0.45), withAlpha(Qt::white, 0.08)));
+        strokeInside(layers, capsule, 0.9, diagonal(capsule, faded(Qt::white, 0.45), faded(Qt::white, 0.08)));
         layers.setCompositionMode(QPainter::CompositionMode_Screen);
         layers.setOpacity(0.45);
         layers.drawImage(area.topLeft(), glowLayer(area, capsule, accent, pixelRatio));

@@ -4,6 +4,7 @@
 #include "ui/overlays/HandsFreeToastCloseIcon.h"
 #include "ui/overlays/HandsFreeToastLabel.h"
 #include "ui/overlays/ImageBlur.h"
+#include "ui/overlays/RecordingPalette.h"
 
 #include "core/Localization.h"
 #include "ui/widgets/ViewStyle.h"
@@ -24,11 +25,6 @@ constexpr qreal pillSpacing = 6;
 // Its shadow: a soft dark patch lowered under it.
 constexpr qreal shadowRadius = 10;
 constexpr QPointF shadowOffset(0, 6);
-
-QColor white(float opacity)
-{
-    return QColor::fromRgbF(1, 1, 1, opacity);
-}
 
 QPainterPath pill(const QRectF &rect)
 {
@@ -55,20 +51,21 @@ HandsFreeResultToastContent::HandsFreeResultToastContent(const QString &title, c
     heading->setSpacing(4);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
-    titleRow->addWidget(new HandsFreeToastLabel(title, viewstyle::systemFont(13, QFont::Medium), white(0.98f), 1), 0,
-                        Qt::AlignVCenter);
+    titleRow->addWidget(
+        new HandsFreeToastLabel(title, viewstyle::systemFont(13, QFont::Medium), RecordingPalette::white(0.98), 1), 0,
+        Qt::AlignVCenter);
     titleRow->addStretch(1);
     m_closeButton = HandsFreeToastCloseIcon::makeButton(QSize(28, 28),
                                                         localizedString(QStringLiteral("roda_dashboard_common_close")));
     connect(m_closeButton, &QAbstractButton::clicked, this, [dismissAction] { dismissAction(); });
     titleRow->addWidget(m_closeButton, 0, Qt::AlignVCenter);
     heading->addLayout(titleRow);
-    heading->addWidget(new HandsFreeToastLabel(subtitle, viewstyle::systemFont(10), white(0.4f), 0));
+    heading->addWidget(new HandsFreeToastLabel(subtitle, viewstyle::systemFont(10), RecordingPalette::white(0.4), 0));
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(12);
     texts->addLayout(heading);
-    m_textLabel = new HandsFreeToastLabel(text, viewstyle::systemFont(12), white(0.98f), 1);
+    m_textLabel = new HandsFreeToastLabel(text, viewstyle::systemFont(12), RecordingPalette::white(0.98), 1);
     texts->addWidget(m_textLabel);
 
     column->addLayout(texts);
@@ -88,9 +85,9 @@ HandsFreeToastButton *HandsFreeResultToastContent::makeCopyButton(std::function<
     auto *button = new HandsFreeToastButton(
         size, caption, [this, caption, font, captionWidth](QPainter &painter, const QRectF &rect, bool hovering) {
             painter.setPen(Qt::NoPen);
-            painter.fillPath(pill(rect), white(hovering ? 0.16f : 0.08f));
+            painter.fillPath(pill(rect), RecordingPalette::white(hovering ? 0.16 : 0.08));
             const QRectF icon(rect.x() + pillPaddingX, rect.center().y() - pillIconSize / 2, pillIconSize, pillIconSize);
-            m_copyIcon.paint(painter, icon, white(0.95f));
+            m_copyIcon.paint(painter, icon, RecordingPalette::white(0.95));
             painter.setFont(font);
             painter.setPen(Qt::white);
             const QRectF text(icon.right() + pillSpacing, rect.y(), captionWidth, rect.height());

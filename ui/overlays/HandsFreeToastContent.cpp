@@ -3,6 +3,7 @@
 #include "ui/overlays/HandsFreeToastButton.h"
 #include "ui/overlays/HandsFreeToastCloseIcon.h"
 #include "ui/overlays/HandsFreeToastLabel.h"
+#include "ui/overlays/RecordingPalette.h"
 
 #include "core/Localization.h"
 #include "ui/widgets/ViewStyle.h"
@@ -13,11 +14,6 @@
 namespace {
 
 constexpr qreal cornerRadius = 18;
-
-QColor white(float opacity)
-{
-    return QColor::fromRgbF(1, 1, 1, opacity);
-}
 
 } // namespace
 
@@ -36,8 +32,9 @@ HandsFreeToastContent::HandsFreeToastContent(const QString &title, const QString
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    texts->addWidget(new HandsFreeToastLabel(title, viewstyle::systemFont(11, QFont::DemiBold), white(0.82f), 0));
-    m_textLabel = new HandsFreeToastLabel(text, viewstyle::systemFont(12), white(0.92f), 6);
+    texts->addWidget(
+        new HandsFreeToastLabel(title, viewstyle::systemFont(11, QFont::DemiBold), RecordingPalette::white(0.82), 0));
+    m_textLabel = new HandsFreeToastLabel(text, viewstyle::systemFont(12), RecordingPalette::white(0.92), 6);
     texts->addWidget(m_textLabel);
     column->addLayout(texts);
 
@@ -48,10 +45,10 @@ HandsFreeToastContent::HandsFreeToastContent(const QString &title, const QString
         m_copyButton = new HandsFreeToastButton(QSize(28, 28), localizedString(QStringLiteral("handsfree_toast_copy_text")),
                                                 [this](QPainter &painter, const QRectF &rect, bool hovering) {
                                                     painter.setPen(Qt::NoPen);
-                                                    painter.setBrush(white(hovering ? 0.16f : 0.12f));
+                                                    painter.setBrush(RecordingPalette::white(hovering ? 0.16 : 0.12));
                                                     painter.drawEllipse(rect);
                                                     const QRectF icon(rect.center() - QPointF(7, 7), QSizeF(14, 14));
-                                                    m_copyIcon.paint(painter, icon, white(0.92f));
+                                                    m_copyIcon.paint(painter, icon, RecordingPalette::white(0.92));
                                                 });
         connect(m_copyButton, &QAbstractButton::clicked, this, [copyAction] { copyAction(); });
         buttons->addWidget(m_copyButton, 0, Qt::AlignVCenter);
@@ -105,7 +102,7 @@ void HandsFreeToastContent::paintEvent(QPaintEvent *)
     painter.drawPath(shape());
     // The outline lies just inside the card, where the widget does not cut it.
     constexpr qreal line = 0.8;
-    QPen outline(white(0.12f), line);
+    QPen outline(RecordingPalette::white(0.12), line);
     outline.setMiterLimit(10);
     painter.setPen(outline);
     painter.setBrush(Qt::NoBrush);

@@ -50,4 +50,9 @@ const QColor &violet()
     return colour;
 }
 
+QColor white(qreal opacity)
+{
+    return QColor::fromRgbF(1, 1, 1, float(opacity));
+}
+
 } // namespace RecordingPalette

@@ -15,4 +15,7 @@ const QColor &blue();   // meeting connecting
 const QColor &sky();    // meeting streaming
 const QColor &violet(); // meeting summarizing
 
+// White at the given opacity: the texts, strokes and fills on the dark glass.
+QColor white(qreal opacity);
+
 } // namespace RecordingPalette

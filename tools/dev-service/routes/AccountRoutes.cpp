@@ -14,11 +14,6 @@ using Type = BodyMember::Type;
 
 const QString writeOffNoticeKey = QStringLiteral("user_write_off_notice");
 
-DevResponse badRequest(const QString &message)
-{
-    return DevResponse::businessError(400, message);
-}
-
 DevResponse result(bool value)
 {
     return DevResponse::envelope(QJsonObject{{QStringLiteral("result"), value}});
@@ -38,7 +33,7 @@ DevResponse profile(DevServiceState &state, const DevRequest &request, const QSt
 {
     const QList<BodyMember> shape = {{QStringLiteral("device_id"), Type::String}, {QStringLiteral("source_id"), Type::String}};
     if (const std::optional<QString> mismatch = bodyMismatch(request.jsonBody(), shape))
-        return badRequest(*mismatch);
+        return DevResponse::badRequest(*mismatch);
     const DevUser &user = state.users().user(userID);
     QJsonObject person{{QStringLiteral("user_id"), user.userID}, {QStringLiteral("user_name"), user.userName}};
     if (!user.phoneNumber.isEmpty())
@@ -57,7 +52,7 @@ DevResponse setProfile(DevServiceState &state, const DevRequest &request, const 
                                      {QStringLiteral("source_id"), Type::String},
                                      {QStringLiteral("user_name"), Type::String}};
     if (const std::optional<QString> mismatch = bodyMismatch(body, shape))
-        return badRequest(*mismatch);
+        return DevResponse::badRequest(*mismatch);
     state.users().user(userID).userName = body.value(QStringLiteral("user_name")).toString();
     return result(true);
 }
@@ -66,10 +61,10 @@ DevResponse setConfig(DevServiceState &state, const DevRequest &request, const Q
 {
     const QJsonObject body = request.jsonBody();
     if (const std::optional<QString> mismatch = bodyMismatch(body, {{QStringLiteral("optimize_palvorin"), Type::Integer}}))
-        return badRequest(*mismatch);
+        return DevResponse::badRequest(*mismatch);
     const int value = body.value(QStringLiteral("optimize_palvorin")).toInt();
     if (value != 1 && value != 2)
-        return badRequest(QStringLiteral("optimize_palvorin is neither 1 nor 2"));
+        return DevResponse::badRequest(QStringLiteral("optimize_palvorin is neither 1 nor 2"));
     DevUser &user = state.users().user(userID);
     user.optimizePalvorin = value;
     QJsonObject answer = config(user);
@@ -82,7 +77,7 @@ DevResponse contentResources(const DevRequest &request)
 {
     const QJsonObject body = request.jsonBody();
     if (const std::optional<QString> mismatch = bodyMismatch(body, {{QStringLiteral("resource_keys"), Type::StringArray}}))
-        return badRequest(*mismatch);
+        return DevResponse::badRequest(*mismatch);
     QJsonArray resources;
     for (const QJsonValue &key : body.value(QStringLiteral("resource_keys")).toArray()) {
         if (key.toString() == writeOffNoticeKey)
@@ -103,7 +98,7 @@ DevResponse writeOff(DevServiceState &state, const DevRequest &request, const QS
                                      {QStringLiteral("source_id"), Type::String},
                                      {QStringLiteral("device_id"), Type::String, true}};
     if (const std::optional<QString> mismatch = bodyMismatch(body, shape))
-        return badRequest(*mismatch);
+        return DevResponse::badRequest(*mismatch);
     if (body.value(QStringLiteral("user_id")).toString() != userID)
         return DevResponse::businessError(403, QStringLiteral("user_id is not the signed-in user"));
     const QString tail = body.value(QStringLiteral("tail_number")).toString();

@@ -12,16 +12,11 @@ namespace {
 
 using Type = BodyMember::Type;
 
-DevResponse badRequest(const QString &message)
-{
-    return DevResponse::businessError(HistoryBook::badRequestCode, message);
-}
-
 DevResponse page(HistoryBook &book, const DevRequest &request, const QString &userID)
 {
     const std::variant<QJsonObject, QString> page = book.page(userID, request.query);
     if (const QString *fault = std::get_if<QString>(&page))
-        return badRequest(*fault);
+        return DevResponse::badRequest(*fault);
     return DevResponse::envelope(std::get<QJsonObject>(page));
 }
 
@@ -30,7 +25,7 @@ DevResponse remove(HistoryBook &book, const DevRequest &request, const QString &
 {
     const QJsonObject body = request.jsonBody();
     if (const std::optional<QString> mismatch = bodyMismatch(body, {{QStringLiteral("session_ids"), Type::StringArray}}))
-        return badRequest(*mismatch);
+        return DevResponse::badRequest(*mismatch);
     QStringList sessionIDs;
     for (const QJsonValue &id : body.value(QStringLiteral("session_ids")).toArray())
         sessionIDs.append(id.toString());
@@ -41,7 +36,7 @@ DevResponse remove(HistoryBook &book, const DevRequest &request, const QString &
 DevResponse clear(HistoryBook &book, const DevRequest &request, const QString &userID)
 {
     if (const std::optional<QString> mismatch = bodyMismatch(request.jsonBody(), {}))
-        return badRequest(*mismatch);
+        return DevResponse::badRequest(*mismatch);
     return DevResponse::envelope(QJsonObject{{QStringLiteral("deleted_count"), book.clear(userID)}});
 }
 

@@ -8,20 +8,14 @@ namespace devservice {
 
 namespace {
 
-constexpr int badRequestCode = 400;
 constexpr int notFoundStatus = 404;
-
-DevResponse badRequest(const QString &message)
-{
-    return DevResponse::businessError(badRequestCode, message);
-}
 
 // GET with the query "session_id": the session's stored result, or HTTP 404 while there is none.
 DevResponse result(MeetingBook &book, const DevRequest &request, const QString &userID)
 {
     const QString sessionID = request.query.queryItemValue(QStringLiteral("session_id"), QUrl::FullyDecoded);
     if (sessionID.isEmpty())
-        return badRequest(QStringLiteral("missing session_id"));
+        return DevResponse::badRequest(QStringLiteral("missing session_id"));
     const std::optional<QJsonObject> stored = book.takeResult(userID, sessionID);
     if (!stored)
         return DevResponse::businessError(notFoundStatus, QStringLiteral("meeting result not found"), notFoundStatus);
@@ -52,7 +46,7 @@ DevResponse summary(MeetingBook &book, const DevRequest &request, const QString 
 {
     const QJsonObject body = request.jsonBody();
     if (const std::optional<QString> mismatch = generationBodyMismatch(body))
-        return badRequest(*mismatch);
+        return DevResponse::badRequest(*mismatch);
     return DevResponse::envelope(book.takeSummary(userID, body));
 }
 
@@ -60,7 +54,7 @@ DevResponse notes(MeetingBook &book, const DevRequest &request, const QString &u
 {
     const QJsonObject body = request.jsonBody();
     if (const std::optional<QString> mismatch = generationBodyMismatch(body))
-        return badRequest(*mismatch);
+        return DevResponse::badRequest(*mismatch);
     return DevResponse::envelope(book.takeNotes(userID, body));
 }
 

@@ -18,11 +18,6 @@ const QString customType = QStringLiteral("custom");
 const QString builtinKeysKey = QStringLiteral("builtin_keys");
 const QString builtinIDsKey = QStringLiteral("builtin_i_ds");
 
-DevResponse badRequest(const QString &message)
-{
-    return DevResponse::businessError(400, message);
-}
-
 DevResponse refused(const PersonaBook::Refusal &refusal)
 {
     return DevResponse::businessError(refusal.code, refusal.message);
@@ -65,7 +60,7 @@ DevResponse create(PersonaBook &book, const DevRequest &request, const QString &
     const QJsonObject body = request.jsonBody();
     const std::variant<PersonaBook::Texts, QString> texts = personaBody(body);
     if (const QString *mismatch = std::get_if<QString>(&texts))
-        return badRequest(*mismatch);
+        return DevResponse::badRequest(*mismatch);
     const auto created = book.create(userID, bodyIndex(body), std::get<PersonaBook::Texts>(texts));
     if (const auto *refusal = std::get_if<PersonaBook::Refusal>(&created))
         return refused(*refusal);
@@ -77,13 +72,13 @@ DevResponse update(PersonaBook &book, const DevRequest &request, const QString &
 {
     const std::variant<qint64, QString> index = queryIndex(request);
     if (const QString *mismatch = std::get_if<QString>(&index))
-        return badRequest(*mismatch);
+        return DevResponse::badRequest(*mismatch);
     const QJsonObject body = request.jsonBody();
     const std::variant<PersonaBook::Texts, QString> texts = personaBody(body);
     if (const QString *mismatch = std::get_if<QString>(&texts))
-        return badRequest(*mismatch);
+        return DevResponse::badRequest(*mismatch);
     if (bodyIndex(body) != std::get<qint64>(index))
-        return badRequest(QStringLiteral("personaIndex differs from persona_index"));
+        return DevResponse::badRequest(QStringLiteral("personaIndex differs from persona_index"));
     const auto updated = book.update(userID, std::get<qint64>(index), std::get<PersonaBook::Texts>(texts));
     if (const auto *refusal = std::get_if<PersonaBook::Refusal>(&updated))
         return refused(*refusal);
@@ -94,7 +89,7 @@ DevResponse remove(PersonaBook &book, const DevRequest &request, const QString &
 {
     const std::variant<qint64, QString> index = queryIndex(request);
     if (const QString *mismatch = std::get_if<QString>(&index))
-        return badRequest(*mismatch);
+        return DevResponse::badRequest(*mismatch);
     if (const std::optional<PersonaBook::Refusal> refusal = book.remove(userID, std::get<qint64>(index)))
         return refused(*refusal);
     return DevResponse::envelope(QJsonObject());
@@ -119,15 +114,15 @@ DevResponse hide(PersonaBook &book, const DevRequest &request, const QString &us
     QJsonObject body = request.jsonBody();
     const QJsonValue idsValue = body.take(builtinIDsKey);
     if (const std::optional<QString> mismatch = bodyMismatch(body, {{builtinKeysKey, Type::StringArray, true}}))
-        return badRequest(*mismatch);
+        return DevResponse::badRequest(*mismatch);
     const std::optional<QList<qint64>> ids = idsValue.isUndefined() ? QList<qint64>() : integers(idsValue);
     if (!ids)
-        return badRequest(builtinIDsKey + QStringLiteral(" is not an array of integers"));
+        return DevResponse::badRequest(builtinIDsKey + QStringLiteral(" is not an array of integers"));
     QStringList keys;
     for (const QJsonValue &key : body.value(builtinKeysKey).toArray())
         keys.append(key.toString());
     if (keys.isEmpty() && ids->isEmpty())
-        return badRequest(QStringLiteral("neither builtin_keys nor builtin_i_ds names a persona"));
+        return DevResponse::badRequest(QStringLiteral("neither builtin_keys nor builtin_i_ds names a persona"));
     const auto hidden = book.hide(userID, keys, *ids);
     if (const auto *refusal = std::get_if<PersonaBook::Refusal>(&hidden))
         return refused(*refusal);

@@ -12,11 +12,6 @@ namespace {
 
 using Type = BodyMember::Type;
 
-DevResponse badRequest(const QString &message)
-{
-    return DevResponse::businessError(400, message);
-}
-
 std::optional<QString> phoneNumber(const QJsonObject &body)
 {
     return PhoneCipher::decrypt(body.value(QStringLiteral("phone")).toString());
@@ -29,9 +24,9 @@ DevResponse sendCode(const DevRequest &request)
                                      {QStringLiteral("device_id"), Type::String},
                                      {QStringLiteral("source_id"), Type::String}};
     if (const std::optional<QString> mismatch = bodyMismatch(body, shape))
-        return badRequest(*mismatch);
+        return DevResponse::badRequest(*mismatch);
     if (!phoneNumber(body))
-        return badRequest(QStringLiteral("phone is not an encrypted phone number"));
+        return DevResponse::badRequest(QStringLiteral("phone is not an encrypted phone number"));
     return DevResponse::envelope(QJsonObject{{QStringLiteral("result"), true}});
 }
 
@@ -45,10 +40,10 @@ DevResponse phoneLogin(DevServiceState &state, const DevRequest &request)
                                      {QStringLiteral("device_id"), Type::String},
                                      {QStringLiteral("source_id"), Type::String}};
     if (const std::optional<QString> mismatch = bodyMismatch(body, shape))
-        return badRequest(*mismatch);
+        return DevResponse::badRequest(*mismatch);
     const std::optional<QString> phone = phoneNumber(body);
     if (!phone)
-        return badRequest(QStringLiteral("phone is not an encrypted phone number"));
+        return DevResponse::badRequest(QStringLiteral("phone is not an encrypted phone number"));
     if (body.value(QStringLiteral("code")).toString() != state.users().expectedCode())
         return DevResponse::businessError(BusinessCode::refreshTokenExpired, QStringLiteral("验证码错误"));
     DevUser &user = state.users().userForPhone(*phone);
