@@ -113,6 +113,17 @@ QCoro::Task<void> restoreLater(std::shared_ptr<State> state, quint64 id, millise
     writeBack(*state, pending.saved);
 }
 
+// Starts the countdown to the restore when the paste is over, however it ends, rather than at the
+// write: the activation can take most of the delay, and the application must still read the text.
+struct RestoreWhenDone
+{
+    std::shared_ptr<State> state;
+    quint64 id;
+    milliseconds delay;
+
+    ~RestoreWhenDone() { restoreLater(state, id, delay); }
+};
+
 bool writeText(State &state, const QString &text)
 {
     state.pasteboard.clear();
@@ -205,7 +216,7 @@ QCoro::Task<bool> injectViaPasteboard(std::shared_ptr<State> state, QString text
 
     const quint64 restoreId = ++state->lastRestoreId;
     state->pending = PendingRestore{restoreId, saved, countAfter};
-    restoreLater(state, restoreId, slow ? slowRestoreDelay : restoreDelay);
+    const RestoreWhenDone restore{state, restoreId, slow ? slowRestoreDelay : restoreDelay};
 
     const bool activated = state->windows.activate(*target);
     state->logger.info(

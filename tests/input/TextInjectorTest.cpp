@@ -177,7 +177,9 @@ TEST_F(TextInjectorTest, PastesWithTheTargetsChordAndPausesThenRestoresTheClipbo
         EXPECT_TRUE(keys.record.typed.isEmpty());
         const QList<milliseconds> chordPauses = c.terminal ? QList<milliseconds>{30ms, 30ms, 15ms, 30ms, 15ms, 15ms}
                                                            : QList<milliseconds>{30ms, 15ms, 30ms, 15ms};
-        EXPECT_EQ(pauses->waits, (QList<milliseconds>{c.restoreDelay, c.pauseBeforePaste} + chordPauses));
+        // The countdown to the restore starts once the chord is posted, so that the application
+        // reads the text however long the activation took.
+        EXPECT_EQ(pauses->waits, (QList<milliseconds>{c.pauseBeforePaste} + chordPauses + QList<milliseconds>{c.restoreDelay}));
 
         EXPECT_EQ(pasteboard.text(), QStringLiteral("Hallo 世界 👋🏽")) << "restored only after the delay";
         releaseRestores();
