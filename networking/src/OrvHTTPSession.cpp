@@ -21,6 +21,7 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <sys/stat.h>
@@ -278,14 +279,18 @@ public:
     ClientOutcome outcome();
 
     // The time-out counts from the last sign of progress: a body growing, or an upload moving.
+    // Silence is counted by the checks, each adding the time since the one before, but never more
+    // than two ticks: when a check comes late (the process was not scheduled, the loop was busy),
+    // the signs of progress that arrived meanwhile still wait in the queue behind it.
     void checkTimeout()
     {
         const qint64 received = m_reply->bytesAvailable();
         if (received != m_receivedAtLastCheck) {
             m_receivedAtLastCheck = received;
-            m_sinceProgress.restart();
+            m_silence = 0;
         }
-        if (m_sinceProgress.elapsed() < m_limit)
+        m_silence += std::min(m_sinceCheck.restart(), qint64(2 * timeoutTick.count()));
+        if (m_silence < m_limit)
             return;
         m_session->unwatch(this);
         m_timedOut = true;
@@ -309,14 +314,14 @@ private:
         connect(reply, &QNetworkReply::redirected, this, [this] { ++m_redirects; });
         if (m_form || !m_request.body.isEmpty()) {
             connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
-                m_sinceProgress.restart();
+                m_silence = 0;
                 if (m_form && m_transfer.progress && total > 0)
                     m_transfer.progress(OrvProgress{sent, total});
             });
         }
         if (m_file) {
             connect(reply, &QNetworkReply::readyRead, this, [this] {
-                m_sinceProgress.restart();
+                m_silence = 0;
                 if (!store(m_reply->readAll())) {
                     // The file takes no more (a full disk): stop fetching what cannot be kept.
                     m_session->unwatch(this);
@@ -328,7 +333,7 @@ private:
                     m_transfer.progress(OrvProgress{received, total});
             });
         }
-        m_sinceProgress.start();
+        m_sinceCheck.start();
         if (m_limit > 0)
             m_session->watch(this);
         if (reply->isFinished())
@@ -358,7 +363,8 @@ private:
     bool m_writeFailed = false;
     qint64 m_redirects = 0;
     qint64 m_receivedAtLastCheck = 0;
-    QElapsedTimer m_sinceProgress;
+    qint64 m_silence = 0; // milliseconds, as the checks counted them
+    QElapsedTimer m_sinceCheck;
 };
 
 ClientOutcome Attempt::outcome()

@@ -4,6 +4,7 @@
 #include "tests/audio/AudioCaptureHarness.h"
 #include "tests/audio/AudioCaptureSignal.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RunTask.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,9 +21,10 @@ TEST(AudioCaptureControllerTest, ARecordingReportsChunksFirstSampleAndLevelsAndE
     EXPECT_EQ(controller.captureState(), AudioCaptureState::Recording);
 
     harness.backend.play(48000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return harness.firstSamples == 1 && harness.levels.size() == harness.chunks.size(); }));
+    ASSERT_TRUE(
+        testsupport::waitFor([&] { return harness.firstSamples == 1 && harness.levels.size() == harness.chunks.size(); }));
     harness.backend.play(24000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return harness.collectedPCM().size() > 2 * 23900; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return harness.collectedPCM().size() > 2 * 23900; }));
     const std::optional<RecordedClip> clip = controller.stopRecording();
 
     ASSERT_TRUE(clip);
@@ -54,7 +56,7 @@ TEST(AudioCaptureControllerTest, EachFreshRecordingHasItsOwnFirstSampleAndAudio)
     for (int recording = 1; recording <= 2; ++recording) {
         controller.startRecordingInternal(false);
         harness.backend.play(9600);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return harness.firstSamples == recording; }));
+        ASSERT_TRUE(testsupport::waitFor([&] { return harness.firstSamples == recording; }));
         const std::optional<RecordedClip> clip = controller.stopRecording();
         ASSERT_TRUE(clip);
         EXPECT_NEAR(clip->duration, 0.2, 0.002);
@@ -180,7 +182,7 @@ TEST(AudioCaptureControllerTest, StoppedStreamsAreReleasedTogetherAfterTheGraceP
     controller.stopRecording();
     controller.startRecordingInternal(false);
     controller.stopRecording();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.messages(audioCategory).join('\n').contains("release completed"); }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return log.messages(audioCategory).join('\n').contains("release completed"); }));
     const QStringList releases = log.messages(audioCategory).filter(QStringLiteral("Deferred audio engine release completed"));
     ASSERT_EQ(releases.size(), 1);
     EXPECT_TRUE(releases.front().startsWith(QStringLiteral("[AudioCaptureController.retainEngineForDeferredRelease():")));
@@ -219,7 +221,7 @@ TEST(AudioCaptureControllerTest, APreferenceChangeTearsDownAPreparedIdleStream)
     // Two refused starts: the start fails, and the recovery then prepares the default input.
     harness.backend.failNextStarts(QStringLiteral("mic"), 2);
     EXPECT_THROW(controller.startRecordingInternal(false), async::Error);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.captureState() == AudioCaptureState::Prepared; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return controller.captureState() == AudioCaptureState::Prepared; }));
     EXPECT_EQ(harness.backend.runningStreamCount(), 1);
 
     EXPECT_TRUE(controller.setPreferredInputDevice(std::nullopt));

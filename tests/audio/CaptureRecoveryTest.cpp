@@ -2,6 +2,7 @@
 #include "tests/audio/AudioCaptureHarness.h"
 #include "tests/audio/AudioCaptureSignal.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RunTask.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ void prepareByRecovery(AudioCaptureHarness &harness)
 {
     harness.backend.failNextStarts(mic, 2);
     EXPECT_THROW(harness.controller->startRecordingInternal(false), async::Error);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return harness.controller->captureState() == AudioCaptureState::Prepared; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return harness.controller->captureState() == AudioCaptureState::Prepared; }));
 }
 
 } // namespace
@@ -39,7 +40,7 @@ TEST(CaptureRecoveryTest, AFormatChangeDuringARecordingResumesIntoTheSameClip)
 
     harness.backend.changeFormat(mic, cdFormat);
     EXPECT_TRUE(controller.isDeviceSwitching());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return harness.switchesCompleted == 1; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return harness.switchesCompleted == 1; }));
     EXPECT_FALSE(controller.isDeviceSwitching());
     EXPECT_TRUE(controller.isRecording());
     EXPECT_EQ(harness.deviceChanges, (QList<std::optional<QString>>{QStringLiteral("Built-in Microphone")}));
@@ -110,7 +111,7 @@ TEST(CaptureRecoveryTest, AFailedStartIsRetriedThreeTimes)
             EXPECT_TRUE(error.localizedDescription().startsWith(QStringLiteral("Failed to start engine: ")));
         }
         EXPECT_TRUE(controller.isRecoveryInProgress());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isRecoveryInProgress(); }));
+        ASSERT_TRUE(testsupport::waitFor([&] { return !controller.isRecoveryInProgress(); }));
         const QStringList recovery = messages(log).filter(QRegularExpression(QStringLiteral("^(Recovery|Audio recovery)")));
         EXPECT_EQ(recovery, c.recoveryLines);
         EXPECT_EQ(controller.captureState(), c.finalState);
@@ -127,7 +128,7 @@ TEST(CaptureRecoveryTest, AVanishedDefaultInputInterruptsTheRecordingWithItsAudi
     harness.backend.play(24000);
 
     harness.backend.removeDevice(mic);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return harness.switchesCompleted == 1; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return harness.switchesCompleted == 1; }));
     EXPECT_FALSE(controller.isRecording());
     EXPECT_FALSE(controller.isDeviceSwitching());
     EXPECT_EQ(controller.captureState(), AudioCaptureState::Inactive);
@@ -147,7 +148,7 @@ TEST(CaptureRecoveryTest, ANewDefaultInputTakesOverTheRecording)
     controller.startRecordingInternal(false);
     harness.backend.play(24000);
     harness.backend.setDefaultDevice(QStringLiteral("usb"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return harness.switchesCompleted == 1; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return harness.switchesCompleted == 1; }));
     EXPECT_EQ(harness.deviceChanges, (QList<std::optional<QString>>{QStringLiteral("USB Microphone")}));
     ASSERT_TRUE(controller.isRecording());
 
@@ -196,7 +197,7 @@ TEST(CaptureRecoveryTest, AChangeDuringAPendingReconfigurationIsReplayedAfterIt)
     harness.backend.announceConfigurationChange();
     EXPECT_TRUE(controller.isDeviceSwitching());
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return harness.switchesCompleted == 1; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return harness.switchesCompleted == 1; }));
     // The restarted recording had no audio yet (the tap drops it while a rebuild waits), so the
     // replay hands over no second snapshot.
     EXPECT_EQ(harness.interruptions.size(), 1);
@@ -225,7 +226,7 @@ TEST(CaptureRecoveryTest, ARefusedSwitchDoesNotLeaveTheSwitchingFlagSet)
     EXPECT_TRUE(messages(log).contains(
         QStringLiteral("Reconfiguration already in progress, will re-trigger after current one completes")));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isRecoveryInProgress(); }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !controller.isRecoveryInProgress(); }));
     EXPECT_TRUE(controller.isRecording());
     harness.backend.play(16000);
     const std::optional<RecordedClip> clip = controller.stopRecording();

@@ -2,6 +2,7 @@
 #include "tests/audio/AudioCaptureHarness.h"
 #include "tests/audio/AudioCaptureSignal.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RunTask.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TEST(ManualCaptureTest, TheChosenDeviceIsRecordedAndTheDefaultInputIsNotTouched)
     controller.startRecordingInternal(false);
     EXPECT_EQ(controller.captureState(), AudioCaptureState::Recording);
     harness.backend.play(44100);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return harness.firstSamples == 1; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return harness.firstSamples == 1; }));
     const std::optional<RecordedClip> clip = controller.stopRecording();
 
     ASSERT_TRUE(clip);

@@ -1,4 +1,5 @@
 #include "tests/dictation/DictationRig.h"
+#include "tests/support/WaitLimit.h"
 
 #include "account/UserAuthService.h"
 #include "account/UserAuthSessionAuthority.h"
@@ -186,7 +187,7 @@ void DictationRig::finishProcessing()
             || std::any_of(s.earlierTranscriptionTasks.begin(), s.earlierTranscriptionTasks.end(),
                            [](const async::TaskHandle<> &task) { return task.isActive(); });
     };
-    QDeadlineTimer limit(std::chrono::seconds(10));
+    QDeadlineTimer limit(testsupport::waitLimit);
     while (busy() && !limit.hasExpired()) {
         clock->advance(1);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -2,6 +2,7 @@
 
 #include "platform/testing/FakeGlobalKeyboard.h"
 #include "tests/support/RunTask.h"
+#include "tests/support/WaitLimit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -219,7 +220,7 @@ TEST_F(HotkeyCaptureFieldTest, AClickOutsideTheFieldCancelsAndOneInsideDoesNot)
     other.show();
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testsupport::waitLimitMs));
 
     field.setActive(true);
     ASSERT_TRUE(testsupport::waitFor([this] { return field.hasFocus(); })) << "recording takes the keyboard focus";

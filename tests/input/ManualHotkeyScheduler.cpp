@@ -1,4 +1,5 @@
 #include "tests/input/ManualHotkeyScheduler.h"
+#include "tests/support/WaitLimit.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -35,7 +36,7 @@ void ManualHotkeyScheduler::enqueue(double due, Work work)
 
 bool ManualHotkeyScheduler::runUntil(const std::function<bool()> &condition)
 {
-    QDeadlineTimer limit(std::chrono::seconds(10));
+    QDeadlineTimer limit(testsupport::waitLimit);
     while (!limit.hasExpired()) {
         runDue();
         if (condition())

@@ -17,7 +17,14 @@
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTimer>
-#include <QTcpSocket>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 using devservice::DevResponse;
@@ -117,45 +124,80 @@ private:
     std::function<void()> m_during;
 };
 
-// A server behind a slow link: it reads at most 256 KiB of a request every 20 ms and answers {}
-// once the whole body has arrived.
-class SlowReadingServer
+// A server behind a slow link, on a thread of its own so that its pace never waits for the
+// client's event loop. For its first `slowFor`, by its own clock, it reads at most 32 KiB every
+// 10 ms; then it reads the rest at once and answers {} when the whole body has arrived. The
+// client sees its body move in small steps all along, and once the link is fast nothing that
+// the client has written waits in the socket buffers long enough to look like silence.
+class SlowLinkServer
 {
 public:
-    SlowReadingServer()
+    explicit SlowLinkServer(std::chrono::milliseconds slowFor)
+        : m_listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
     {
-        m_server.listen(QHostAddress::LocalHost);
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
-            m_client = m_server.nextPendingConnection();
-            m_client->setReadBufferSize(256 * 1024);
-            m_tick.start(20);
-        });
-        QObject::connect(&m_tick, &QTimer::timeout, [this] { readSome(); });
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) != 0 || ::listen(m_listener, 1) != 0
+            || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            throw std::runtime_error("the slow-link server could not listen");
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this, slowFor] { serve(slowFor); });
     }
 
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/upload").arg(m_server.serverPort()); }
+    ~SlowLinkServer()
+    {
+        ::shutdown(m_listener, SHUT_RDWR); // ends a wait for a client that never came
+        m_thread.join();
+        ::close(m_listener);
+    }
+
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/upload").arg(m_port); }
 
 private:
-    void readSome()
+    void serve(std::chrono::milliseconds slowFor)
     {
-        m_received += m_client->read(256 * 1024);
-        const qsizetype headersEnd = m_received.indexOf("\r\n\r\n");
-        if (m_expected < 0 && headersEnd >= 0) {
-            const qsizetype length = m_received.toLower().indexOf("content-length:");
-            const qsizetype lineEnd = m_received.indexOf("\r\n", length);
-            m_expected = headersEnd + 4 + m_received.mid(length + 15, lineEnd - length - 15).trimmed().toLongLong();
+        const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0)
+            return;
+        const auto slowUntil = std::chrono::steady_clock::now() + slowFor;
+        QByteArray received;
+        qint64 expected = -1;
+        std::vector<char> buffer(1024 * 1024);
+        while (expected < 0 || received.size() < expected) {
+            const bool slow = std::chrono::steady_clock::now() < slowUntil;
+            const ssize_t count = ::recv(client, buffer.data(), slow ? 32 * 1024 : buffer.size(), 0);
+            if (count <= 0)
+                break; // the client gave up
+            received.append(buffer.data(), count);
+            if (expected < 0)
+                expected = expectedLength(received);
+            if (slow)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        if (m_expected >= 0 && m_received.size() >= m_expected) {
-            m_tick.stop();
-            m_client->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}");
+        if (expected >= 0 && received.size() >= expected) {
+            const QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
+            (void)::send(client, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
         }
+        ::close(client);
     }
 
-    QTcpServer m_server;
-    QTcpSocket *m_client = nullptr;
-    QTimer m_tick;
-    QByteArray m_received;
-    qint64 m_expected = -1;
+    // The length of the whole request once its headers are in, else -1.
+    static qint64 expectedLength(const QByteArray &received)
+    {
+        const qsizetype headersEnd = received.indexOf("\r\n\r\n");
+        if (headersEnd < 0)
+            return -1;
+        const QByteArray headers = received.left(headersEnd).toLower();
+        const qsizetype field = headers.indexOf("content-length:");
+        const qsizetype lineEnd = headers.indexOf("\r\n", field);
+        return headersEnd + 4 + headers.mid(field + 15, lineEnd < 0 ? -1 : lineEnd - field - 15).trimmed().toLongLong();
+    }
+
+    int m_listener;
+    quint16 m_port = 0;
+    std::thread m_thread;
 };
 
 class CustomError : public std::runtime_error
@@ -373,12 +415,13 @@ TEST_F(PipelineTest, TimeOutOfTheRequestOrTheConfigurationEndsWithTimeout)
 TEST_F(PipelineTest, ABodyStillOnItsWayOutCountsAsProgressForTheTimeOut)
 {
     configure();
-    SlowReadingServer server;
+    // The server cannot answer before two seconds have passed, twice the time-out, and says
+    // nothing until then; all the while the body leaves in small steps.
+    SlowLinkServer server(std::chrono::seconds(2));
     CustomRequest upload;
     upload.requestPath = server.url();
     upload.key = "";
     upload.timeout = 1.0;
-    // About two seconds to send, longer than the time-out, while the server says nothing.
     upload.body = QByteArray(24 * 1024 * 1024, 'x');
     EXPECT_EQ(testsupport::runTask(manager().requestRaw(upload)).statusCode, 200);
 }

@@ -1,5 +1,6 @@
 #include "platform/linux/PulseAudioDeviceSystem.h"
 #include "tests/support/PulseAudioServer.h"
+#include "tests/support/RunTask.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -125,9 +126,9 @@ TEST_F(PulseAudioDeviceSystemTest, AnnouncesNewDevicesAndANewDefaultInputOnTheMa
 
     ASSERT_TRUE(PulseAudioServer::pactl(
         {QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=second")}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return listChanges > 0; }));
+    EXPECT_TRUE(testsupport::waitFor([&] { return listChanges > 0; }));
     ASSERT_TRUE(PulseAudioServer::pactl({QStringLiteral("set-default-source"), QStringLiteral("virtmic")}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return defaultChanges > 0; }));
+    EXPECT_TRUE(testsupport::waitFor([&] { return defaultChanges > 0; }));
     EXPECT_EQ(system.defaultInputDevice(), deviceWithUID(system, QStringLiteral("virtmic")));
 
     // The loopback follows the default output.

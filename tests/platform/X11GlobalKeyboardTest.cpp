@@ -1,5 +1,6 @@
 #include "platform/linux/X11GlobalKeyboard.h"
 #include "tests/platform/X11TestKeys.h"
+#include "tests/support/RunTask.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QGuiApplication>
@@ -97,14 +98,14 @@ TEST(X11GlobalKeyboardTest, AHeldShortcutReportsOnePressAndOneReleaseWhateverLoc
         // The shortcut, held while the server repeats the key.
         keys.press(XK_Shift_L);
         keys.press(XK_k);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !pressed.isEmpty(); }));
+        ASSERT_TRUE(testsupport::waitFor([&] { return !pressed.isEmpty(); }));
         const unsigned long pressedAt = keys.serverTime();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return keys.serverTime() > pressedAt + 10 * repeatInterval; }));
+        ASSERT_TRUE(testsupport::waitFor([&] { return keys.serverTime() > pressedAt + 10 * repeatInterval; }));
         keys.release(XK_k);
         keys.release(XK_Shift_L);
         keys.release(XK_Control_L);
         keys.lockModifiers(c.locks, false);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !released.isEmpty(); }));
+        ASSERT_TRUE(testsupport::waitFor([&] { return !released.isEmpty(); }));
         EXPECT_EQ(idsOf(pressed), QList<quint32>{5});
         EXPECT_EQ(idsOf(released), QList<quint32>{5});
     }
@@ -191,7 +192,7 @@ TEST(X11GlobalKeyboardTest, ListenersSeeSyntheticKeysWithTheirFlags)
         keyEvent(Type::KeyUp, 49, fnFlag),
         keyEvent(Type::FlagsChanged, 63, 0),
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return all.size() >= expected.size(); }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return all.size() >= expected.size(); }));
     EXPECT_EQ(withoutTimes(all), expected);
     EXPECT_GT(all.first().timestamp, 0);
     EXPECT_LE(all.first().timestamp, all.last().timestamp);
@@ -210,7 +211,7 @@ TEST(X11GlobalKeyboardTest, TheGlobalMonitorIsSilentWhileAWindowOfOursHasTheFocu
     QWindow window;
     window.show();
     window.requestActivate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == &window; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return QGuiApplication::focusWindow() == &window; }));
     QList<KeyEvent> all;
     QList<KeyEvent> global;
     const auto listener = keyboard.listen(allTypes, [&](const KeyEvent &event) { all << event; });
@@ -218,7 +219,7 @@ TEST(X11GlobalKeyboardTest, TheGlobalMonitorIsSilentWhileAWindowOfOursHasTheFocu
 
     keys.press(XK_b);
     keys.release(XK_b);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return all.size() == 2; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return all.size() == 2; }));
     EXPECT_TRUE(global.isEmpty());
 }
 
@@ -245,10 +246,11 @@ TEST(X11GlobalKeyboardTest, LiveModifierFlagsShowRightCtrlAsFn)
         SCOPED_TRACE(c.name);
         for (const unsigned long keysym : c.held)
             keys.press(keysym);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return keyboard.liveModifierFlags() == c.flags; })) << keyboard.liveModifierFlags();
+        EXPECT_TRUE(testsupport::waitFor([&] { return keyboard.liveModifierFlags() == c.flags; }))
+            << keyboard.liveModifierFlags();
         for (const unsigned long keysym : c.held)
             keys.release(keysym);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return keyboard.liveModifierFlags() == 0; }));
+        EXPECT_TRUE(testsupport::waitFor([&] { return keyboard.liveModifierFlags() == 0; }));
     }
 }
 
@@ -297,7 +299,7 @@ TEST(X11GlobalKeyboardTest, TranslatesTheProgramsOwnKeyEvents)
 
     // While Right Ctrl is held, the state's Control is the Fn key's.
     keys.press(XK_Control_R);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard.liveModifierFlags() == fnFlag; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return keyboard.liveModifierFlags() == fnFlag; }));
     const QKeyEvent withFn(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, keys.xKeyCodeOf(XK_a), 0, ControlMask);
     EXPECT_EQ(keyboard.keyEventOf(withFn)->modifierFlags, fnFlag);
 }

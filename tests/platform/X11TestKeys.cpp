@@ -1,4 +1,5 @@
 #include "tests/platform/X11TestKeys.h"
+#include "tests/support/RunTask.h"
 
 #include <QTest>
 
@@ -28,7 +29,7 @@ X11TestKeys::X11TestKeys()
     // Xvfb resets itself when its last client leaves, and refuses connections for a moment while
     // it does: the previous test may just have closed the last one.
     if (!qEnvironmentVariableIsEmpty("DISPLAY"))
-        (void)QTest::qWaitFor([this] { return (m_display = XOpenDisplay(nullptr)) != nullptr; });
+        (void)testsupport::waitFor([this] { return (m_display = XOpenDisplay(nullptr)) != nullptr; });
 }
 
 X11TestKeys::~X11TestKeys()

@@ -1,6 +1,7 @@
 #include "platform/linux/X11WorkspaceWindows.h"
 #include "platform/linux/LinuxSystemFacts.h"
 #include "platform/testing/X11TestWindow.h"
+#include "tests/support/RunTask.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -96,7 +97,7 @@ TEST(X11WorkspaceWindowsTest, ActivatingGivesTheProcesssWindowTheFocus)
     Window focus = None;
     int revert = 0;
     // Without a window manager (Xvfb) the window takes the input focus directly.
-    EXPECT_TRUE(QTest::qWaitFor([&] {
+    EXPECT_TRUE(testsupport::waitFor([&] {
         XGetInputFocus(display, &focus, &revert);
         return focus == window.windowId();
     }));

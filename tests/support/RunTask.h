@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/WaitLimit.h"
+
 #include <QCoroTask>
 
 #include <chrono>
@@ -50,7 +52,7 @@ inline QCoro::Task<void> capture(QCoro::Task<void> task, std::exception_ptr *err
 // Runs the event loop until `task` ends and gives its result or rethrows its error. A task that
 // has not ended after `limit` stops the test program with a message instead of hanging CI.
 template<typename T>
-T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(20))
+T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = waitLimit)
 {
     detail::Runner runner;
     std::exception_ptr error;
@@ -71,7 +73,7 @@ T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::se
 
 // Runs the event loop until `condition` holds (true) or `limit` passes (false). Tests wait on
 // the condition that ends them, never for a fixed time: a loaded machine stretches any guess.
-[[nodiscard]] bool waitFor(const std::function<bool()> &condition, std::chrono::milliseconds limit = std::chrono::seconds(10));
+[[nodiscard]] bool waitFor(const std::function<bool()> &condition, std::chrono::milliseconds limit = waitLimit);
 
 // Delivers the events already posted, deferred deletes included, without waiting for anything:
 // what a test released (replies, sockets, sessions) is gone when this returns.

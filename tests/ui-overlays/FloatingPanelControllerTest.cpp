@@ -1,4 +1,6 @@
 #include "ui/overlays/FloatingPanelController.h"
+
+#include "tests/support/RunTask.h"
 #include "ui/overlays/FloatingPanelPlacement.h"
 #include "ui/overlays/OverlayPanel.h"
 
@@ -144,7 +146,7 @@ TEST_F(FloatingPanelControllerTest, AModelChangeReplacesThePanelOnThePointersScr
     // places the panel there at once.
     layout.pointer = QPoint(2000, 500);
     model.setStatus(RecordingStatus::transcribing());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panelGeometry().x() > 1440; }));
+    EXPECT_TRUE(testsupport::waitFor([&] { return panelGeometry().x() > 1440; }));
 }
 
 TEST_F(FloatingPanelControllerTest, WithoutACompositorThePanelIsCutToTheCapsule)

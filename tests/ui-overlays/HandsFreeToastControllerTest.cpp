@@ -1,5 +1,7 @@
 #include "ui/overlays/HandsFreeToastController.h"
 
+#include "tests/support/RunTask.h"
+
 #include "ui/overlays/HandsFreeResultToastContent.h"
 #include "ui/overlays/HandsFreeToastButton.h"
 #include "ui/overlays/HandsFreeToastContent.h"
@@ -58,7 +60,7 @@ protected:
     bool isShown() const { return toast.panel() && toast.panel()->isVisible(); }
     [[nodiscard]] bool waitUntilHidden() const
     {
-        return QTest::qWaitFor([this] { return !isShown(); });
+        return testsupport::waitFor([this] { return !isShown(); });
     }
     // Runs the calls queued on the event loop, for checks that nothing happens.
     static void runQueuedCalls() { QCoreApplication::processEvents(); }

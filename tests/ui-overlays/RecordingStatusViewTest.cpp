@@ -1,4 +1,6 @@
 #include "ui/overlays/RecordingStatusView.h"
+
+#include "tests/support/RunTask.h"
 #include "ui/overlays/CapsuleIndicator.h"
 #include "ui/overlays/CapsuleTextLine.h"
 #include "ui/overlays/CircleButton.h"
@@ -44,7 +46,7 @@ protected:
     // The model's change is drawn once the event loop has turned.
     bool waitForText(const QString &text) const
     {
-        return QTest::qWaitFor([&] { return view.dictationCapsule()->textLine()->text() == text; });
+        return testsupport::waitFor([&] { return view.dictationCapsule()->textLine()->text() == text; });
     }
 
     RecordingViewModel model;
@@ -68,7 +70,7 @@ TEST_F(RecordingStatusViewTest, RedrawsAfterTheModelChanges)
     ASSERT_TRUE(waitForText(QStringLiteral("No network")));
     ASSERT_TRUE(view.dictationCapsule()->indicator()->symbol());
     EXPECT_EQ(view.dictationCapsule()->indicator()->symbol()->name, QStringLiteral("exclamationmark.triangle.fill"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view.dictationCapsule()->displayedAccent() == RecordingPalette::red(); }));
+    EXPECT_TRUE(testsupport::waitFor([&] { return view.dictationCapsule()->displayedAccent() == RecordingPalette::red(); }));
 }
 
 TEST_F(RecordingStatusViewTest, TheCancelButtonShowsInHandsFreeModeAndRunsTheCancelHandler)
@@ -78,7 +80,7 @@ TEST_F(RecordingStatusViewTest, TheCancelButtonShowsInHandsFreeModeAndRunsTheCan
     model.setStatus(RecordingStatus::listening());
     model.setHandsFreeActive(true, [&cancelled] { ++cancelled; });
     CircleButton *cancel = view.dictationCapsule()->cancelButton();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cancel->isVisible(); }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return cancel->isVisible(); }));
     EXPECT_EQ(cancel->toolTip(), localizedString(QStringLiteral("recording_status_handsfree_cancel_help")));
     QTest::mouseClick(cancel, Qt::LeftButton);
     EXPECT_EQ(cancelled, 1);
@@ -89,19 +91,19 @@ TEST_F(RecordingStatusViewTest, TheCancelButtonShowsInHandsFreeModeAndRunsTheCan
     EXPECT_EQ(cancelled, 1);
 
     model.setHandsFreeActive(false, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !cancel->isVisible(); }));
+    EXPECT_TRUE(testsupport::waitFor([&] { return !cancel->isVisible(); }));
 }
 
 TEST_F(RecordingStatusViewTest, SwitchesToTheMeetingOverlayAndBack)
 {
     model.setMeetingOverlay(meeting(MeetingOverlayState::Phase::streaming));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return showsMeeting(); }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return showsMeeting(); }));
     EXPECT_EQ(view.meetingCapsule()->phaseLine()->text(), QStringLiteral("Weekly sync"));
     EXPECT_EQ(view.capsuleShape().boundingRect(), QRectF(51, 80, 138, 30));
 
     model.setStatus(RecordingStatus::listening());
     model.setMeetingOverlay(std::nullopt);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return showsDictation(); }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return showsDictation(); }));
     EXPECT_TRUE(waitForText(localizedString(QStringLiteral("recording_status_listening"))));
 }
 
@@ -110,7 +112,7 @@ TEST_F(RecordingStatusViewTest, TheStopButtonStopsALiveMeeting)
     int stops = 0;
     model.meetingStopHandler = [&stops] { ++stops; };
     model.setMeetingOverlay(meeting(MeetingOverlayState::Phase::summarizing));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return showsMeeting(); }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return showsMeeting(); }));
     CircleButton *stop = view.meetingCapsule()->stopButton();
     ASSERT_TRUE(stop->isVisible());
     EXPECT_EQ(stop->toolTip(), localizedString(QStringLiteral("recording_status_meeting_stop_help")));
@@ -118,7 +120,7 @@ TEST_F(RecordingStatusViewTest, TheStopButtonStopsALiveMeeting)
     EXPECT_EQ(stops, 1);
 
     model.updateMeetingOverlay([](MeetingOverlayState &state) { state.phase = MeetingOverlayState::Phase::stopped; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !stop->isVisible(); }));
+    EXPECT_TRUE(testsupport::waitFor([&] { return !stop->isVisible(); }));
 }
 
 TEST_F(RecordingStatusViewTest, ACompletedMeetingShowsItsActionsAsSymbolButtonsInOrder)
@@ -129,7 +131,7 @@ TEST_F(RecordingStatusViewTest, ACompletedMeetingShowsItsActionsAsSymbolButtonsI
     model.meetingOpenTranscriptHandler = [&ran] { ran << QStringLiteral("transcript"); };
     model.meetingChatHandler = [&ran] { ran << QStringLiteral("chat"); };
     model.setMeetingOverlay(meeting(MeetingOverlayState::Phase::completed));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return showsMeeting(); }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return showsMeeting(); }));
     MeetingCapsuleView *capsule = view.meetingCapsule();
     ASSERT_EQ(capsule->actionButtons().size(), 4);
     EXPECT_FALSE(capsule->phaseLine()->isVisible()) << "no line of text beside the buttons";
@@ -149,7 +151,7 @@ TEST_F(RecordingStatusViewTest, ACompletedMeetingShowsItsActionsAsSymbolButtonsI
 TEST_F(RecordingStatusViewTest, ACompletedMeetingWithoutHandlersIsAnEmptyPill)
 {
     model.setMeetingOverlay(meeting(MeetingOverlayState::Phase::completed));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return showsMeeting(); }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return showsMeeting(); }));
     EXPECT_TRUE(view.meetingCapsule()->actionButtons().isEmpty());
     EXPECT_FALSE(view.meetingCapsule()->phaseLine()->isVisible());
     EXPECT_FALSE(view.meetingCapsule()->stopButton()->isVisible());
@@ -157,7 +159,7 @@ TEST_F(RecordingStatusViewTest, ACompletedMeetingWithoutHandlersIsAnEmptyPill)
     // A handler set later shows at the next redraw.
     model.meetingChatHandler = [] {};
     model.setPreviewText(QStringLiteral("any published change"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view.meetingCapsule()->actionButtons().size() == 1; }));
+    EXPECT_TRUE(testsupport::waitFor([&] { return view.meetingCapsule()->actionButtons().size() == 1; }));
 }
 
 } // namespace

@@ -161,7 +161,7 @@ TEST_F(SettingsHostViewTest, TheGateIsKeptThroughASignInAttemptAndReplacedOnSign
     signIn(QStringLiteral("u2"));
     EXPECT_EQ(view.contentWidget(), dashboard);
     EXPECT_EQ(dashboardsMade, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.isNull(); })) << "the gate is released once replaced";
+    ASSERT_TRUE(testsupport::waitFor([&] { return gate.isNull(); })) << "the gate is released once replaced";
 
     manager->signOut();
     EXPECT_EQ(view.content(), Content::SignInGate);
@@ -199,7 +199,7 @@ TEST_F(SettingsHostViewTest, WithoutADashboardAPlaceholderStandsIn)
 TEST_F(SettingsHostViewTest, ThePromptBlursTheContentTakesItsClicksAndIsLogged)
 {
     SettingsHostView &view = makeHost();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, testsupport::waitLimitMs));
     auto *gate = qobject_cast<AuthGateView *>(view.contentWidget());
     ASSERT_NE(gate, nullptr);
     const QPoint consent = gate->consentRow()->mapTo(&view, gate->consentRow()->rect().center());
@@ -259,14 +259,14 @@ TEST_F(SettingsHostViewTest, NewContentAndThePromptAnimate)
     signIn(QStringLiteral("u1"));
     QWidget *blank = view.contentWidget();
     ASSERT_NE(blank->graphicsEffect(), nullptr) << "the new content fades in";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return blank->graphicsEffect() == nullptr; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return blank->graphicsEffect() == nullptr; }));
 
     showPrompt(true);
     EXPECT_FALSE(view.contentTakesClicks()) << "clicks stop at once, before the animation ends";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.contentBlurRadius() == SettingsHostView::promptBlurRadius; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return view.contentBlurRadius() == SettingsHostView::promptBlurRadius; }));
     showPrompt(false);
     EXPECT_TRUE(view.contentTakesClicks());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.agreementMask()->isVisible(); }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !view.agreementMask()->isVisible(); }));
     EXPECT_EQ(view.contentBlurRadius(), 0);
 }
 
@@ -279,7 +279,7 @@ TEST_F(SettingsHostViewTest, ReportsItsWindowAfterChangesAndLeavesItsGeometryAlo
     SettingsHostView *view = host.release();
     window.setContent(view);
     window.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !reportedWindows.isEmpty(); }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !reportedWindows.isEmpty(); }));
     EXPECT_EQ(reportedWindows.last(), &window);
 
     window.setGeometry(140, 90, 1300, 800);
@@ -289,7 +289,7 @@ TEST_F(SettingsHostViewTest, ReportsItsWindowAfterChangesAndLeavesItsGeometryAlo
     signIn(QStringLiteral("u1"));
     showPrompt(true);
     showPrompt(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reportedWindows.size() >= reports + 3; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return reportedWindows.size() >= reports + 3; }));
     EXPECT_EQ(reportedWindows.last(), &window);
     EXPECT_EQ(window.geometry(), dragged) << "re-rendering keeps the size the user chose";
 }

@@ -1,4 +1,6 @@
 #include "ui/shell/DashboardWindow.h"
+
+#include "tests/support/WaitLimit.h"
 #include "ui/shell/OnboardingWindow.h"
 
 #include "platform/testing/FakeScreenLayout.h"
@@ -43,7 +45,7 @@ TEST(ShellWindowTest, ACloseGoesAheadOnlyWhenAllowed)
     });
     window.setWillClose([&] { ++told; });
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, testsupport::waitLimitMs));
 
     EXPECT_FALSE(window.close());
     EXPECT_TRUE(window.isVisible());
@@ -113,7 +115,7 @@ TEST(ShellWindowTest, TaskBarEntryCanBeDroppedAndRestoredWhileShown)
     DashboardWindow window(screens);
     window.move(120, 80);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, testsupport::waitLimitMs));
     ASSERT_TRUE(window.showsInTaskBar());
 
     window.setShowsInTaskBar(false);

@@ -1,5 +1,7 @@
 #include "ui/widgets/RodaMultilineTextView.h"
 
+#include "tests/support/RunTask.h"
+
 #include "ui/widgets/PassthroughTextField.h"
 #include "ui/widgets/PlaceholderAwareTextView.h"
 #include "ui/widgets/RodaMultilineTextViewContainer.h"
@@ -38,8 +40,8 @@ protected:
         other->setFocus(); // the editor starts without focus
         window->show();
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return other->hasFocus(); }));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), testsupport::waitLimitMs));
+        ASSERT_TRUE(testsupport::waitFor([this] { return other->hasFocus(); }));
     }
 
     PlaceholderAwareTextView *textView() const { return view->container()->textView(); }
@@ -50,7 +52,7 @@ protected:
     static void focus(QWidget *widget)
     {
         widget->setFocus(Qt::OtherFocusReason);
-        ASSERT_TRUE(QTest::qWaitFor([widget] { return widget->hasFocus(); }));
+        ASSERT_TRUE(testsupport::waitFor([widget] { return widget->hasFocus(); }));
     }
 
     // One step of an input method: `preedit` shown at the caret, `commit` inserted before it.
@@ -204,9 +206,9 @@ TEST_F(RodaMultilineTextViewTest, TheFocusCallbackRunsOnceEachTimeTheEditorGains
     QWidget otherWindow;
     otherWindow.show();
     otherWindow.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&otherWindow));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&otherWindow, testsupport::waitLimitMs));
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), testsupport::waitLimitMs));
     ASSERT_TRUE(textView()->hasFocus());
     EXPECT_EQ(calls, 1);
 
@@ -218,10 +220,10 @@ TEST_F(RodaMultilineTextViewTest, TheFocusCallbackRunsOnceEachTimeTheEditorGains
 TEST_F(RodaMultilineTextViewTest, TheContentHeightFollowsTheTextAndIgnoresHalfAPoint)
 {
     QSignalSpy heights(view, &RodaMultilineTextView::contentHeightChanged);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->contentHeight() > 0; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return view->contentHeight() > 0; }));
     const qreal oneLine = view->contentHeight();
     view->setText(QStringLiteral("一\n二\n三"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->contentHeight() > oneLine; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return view->contentHeight() > oneLine; }));
     const qreal threeLines = view->contentHeight();
     EXPECT_EQ(heights.last().at(0).toReal(), threeLines);
     EXPECT_EQ(threeLines, std::ceil(threeLines)) << "whole points";
@@ -292,7 +294,7 @@ TEST_F(RodaMultilineTextViewTest, AClickOnThePlaceholderPlacesTheCaretInTheEdito
     ASSERT_TRUE(placeholderShown());
     const QPoint onLabel = label->mapTo(window.get(), label->rect().center());
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, onLabel);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return textView()->hasFocus(); }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return textView()->hasFocus(); }));
     EXPECT_EQ(textView()->textCursor().position(), 0);
     EXPECT_FALSE(placeholderShown());
 }

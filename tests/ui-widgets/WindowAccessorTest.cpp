@@ -1,5 +1,7 @@
 #include "ui/widgets/WindowAccessor.h"
 
+#include "tests/support/RunTask.h"
+
 #include <QCoreApplication>
 #include <QList>
 #include <QPointer>
@@ -30,18 +32,18 @@ TEST(WindowAccessorTest, ReportsTheWindowAfterMovingIntoItAndAfterEveryUpdate)
     WindowObserverView *view = WindowAccessor{first.callback()}.makeView();
     layout->addWidget(view);
     EXPECT_TRUE(first.windows.isEmpty()) << "reported later, not from inside the move";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !first.windows.isEmpty(); }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !first.windows.isEmpty(); }));
     EXPECT_EQ(first.windows, QList<QPointer<QWidget>>{&window});
 
     Reports second;
     WindowAccessor{second.callback()}.updateView(*view);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !second.windows.isEmpty(); }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !second.windows.isEmpty(); }));
     EXPECT_EQ(second.windows.first(), &window);
     EXPECT_EQ(first.windows.size(), 1) << "the replaced callback hears nothing more";
 
     view->setParent(nullptr);
     const std::unique_ptr<WindowObserverView> outside(view);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second.windows.size() == 2; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return second.windows.size() == 2; }));
     EXPECT_EQ(second.windows.last(), nullptr) << "moved out of every window";
 }
 
@@ -53,13 +55,13 @@ TEST(WindowAccessorTest, ReportsTheNewWindowWhenAnAncestorMovedThereIsShown)
     WindowObserverView *view = WindowAccessor{reports.callback()}.makeView();
     view->setParent(panel);
     firstWindow.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.windows.isEmpty() && reports.windows.last() == &firstWindow; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !reports.windows.isEmpty() && reports.windows.last() == &firstWindow; }));
 
     QWidget secondWindow;
     panel->setParent(&secondWindow);
     panel->show();
     secondWindow.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.windows.last() == &secondWindow; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return reports.windows.last() == &secondWindow; }));
 }
 
 TEST(WindowAccessorTest, AReportDueAfterTheViewIsGoneIsDropped)

@@ -1,5 +1,7 @@
 #include "platform/linux/ClipboardPasteboard.h"
 
+#include "tests/support/RunTask.h"
+
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -35,17 +37,17 @@ TEST(ClipboardPasteboardOwnerTest, AnotherApplicationsCopyCountsAsAChange)
     // Qt asks the server for the selection on its own connection; the other client takes it only
     // once the server has made our window its owner, or the two requests could arrive the other
     // way round.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return XGetSelectionOwner(other, clipboard) != None; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return XGetSelectionOwner(other, clipboard) != None; }));
     const Window window = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
     XSelectInput(other, window, PropertyChangeMask);
     // Qt ignores a clear stamped with the very millisecond it took the clipboard: the copy comes
     // once the server's clock has moved on, as any copy a person makes does.
     const Time owned = serverTime(other, window);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return serverTime(other, window) > owned; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return serverTime(other, window) > owned; }));
     XSetSelectionOwner(other, clipboard, window, CurrentTime);
     XSync(other, False);
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pasteboard.changeCount() > afterWrite; }));
+    EXPECT_TRUE(testsupport::waitFor([&] { return pasteboard.changeCount() > afterWrite; }));
     XDestroyWindow(other, window);
     XCloseDisplay(other);
 }

@@ -1,5 +1,7 @@
 #include "platform/linux/X11GlobalKeyboard.h"
 
+#include "tests/support/RunTask.h"
+
 #include <QGuiApplication>
 #include <QTest>
 #include <QWindow>
@@ -23,7 +25,7 @@ TEST(X11GlobalKeyboardFocusTest, TheGlobalMonitorHearsAKeyPressedRightAfterTheFo
     window.resize(200, 100);
     window.show();
     window.requestActivate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == &window; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return QGuiApplication::focusWindow() == &window; }));
     X11GlobalKeyboard keyboard;
     QList<KeyEvent> all;
     QList<KeyEvent> global;
@@ -44,7 +46,7 @@ TEST(X11GlobalKeyboardFocusTest, TheGlobalMonitorHearsAKeyPressedRightAfterTheFo
     XSync(other, False);
     XCloseDisplay(other);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return all.size() == 2; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return all.size() == 2; }));
     EXPECT_TRUE(qtStillFocused) << "Qt had already let go of the focus: the case proves nothing";
     EXPECT_EQ(global.size(), 2);
 }

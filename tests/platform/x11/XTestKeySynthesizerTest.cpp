@@ -1,5 +1,7 @@
 #include "platform/linux/XTestKeySynthesizer.h"
 
+#include "tests/support/RunTask.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -21,14 +23,14 @@ protected:
         edit.resize(400, 40);
         edit.show();
         edit.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&edit)) << "the line edit never got the focus";
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&edit, testsupport::waitLimitMs)) << "the line edit never got the focus";
         ASSERT_TRUE(keys.isAvailable()) << "the X server offers no XTEST";
     }
 
     // Waits until the line edit shows the text; its last content on failure.
     ::testing::AssertionResult shows(const QString &expected)
     {
-        if (QTest::qWaitFor([&] { return edit.text() == expected; }))
+        if (testsupport::waitFor([&] { return edit.text() == expected; }))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the line edit holds \"" << edit.text().toStdString() << "\"";
     }
@@ -57,7 +59,7 @@ TEST_F(FocusedLineEdit, AHeldModifierDoesNotChangeWhatIsTyped)
     ASSERT_TRUE(keys.typeText(QStringLiteral("ab")));
     ASSERT_TRUE(shows(QStringLiteral("ab")));
     ASSERT_TRUE(keys.postKey(KeySynthesizer::Key::Shift, true));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier; }));
     const bool typed = keys.typeText(QStringLiteral("ab1"));
     const bool shown = shows(QStringLiteral("abab1"));
     ASSERT_TRUE(keys.postKey(KeySynthesizer::Key::Shift, false));

@@ -1,12 +1,11 @@
 #include "tests/support/desktop/TextTarget.h"
 
+#include "tests/support/WaitLimit.h"
+
 #include <QTest>
 
 namespace {
 
-// Generous, for programs built with the sanitizers on a busy machine; the waits end as soon as
-// their condition holds.
-constexpr int waitLimit = 60000;
 constexpr int processExitLimit = 20000;
 
 } // namespace
@@ -27,12 +26,12 @@ TextTarget::~TextTarget()
 
 bool TextTarget::waitUntilFocused()
 {
-    return QTest::qWaitFor([this] { return m_ready; }, waitLimit);
+    return QTest::qWaitFor([this] { return m_ready; }, testsupport::waitLimitMs);
 }
 
 bool TextTarget::waitForText(const QString &text)
 {
-    return QTest::qWaitFor([this, &text] { return m_shown == text; }, waitLimit);
+    return QTest::qWaitFor([this, &text] { return m_shown == text; }, testsupport::waitLimitMs);
 }
 
 void TextTarget::readLines()

@@ -1,5 +1,7 @@
 #include "tests/support/desktop/WindowManager.h"
 
+#include "tests/support/WaitLimit.h"
+
 #include <QTest>
 
 #include <X11/Xlib.h>
@@ -8,9 +10,6 @@
 
 namespace {
 
-// Generous, for programs built with the sanitizers on a busy machine; the waits end as soon as
-// their condition holds.
-constexpr int waitLimit = 60000;
 constexpr int processExitLimit = 20000;
 
 bool hasProperty(Display *display, Window window, Atom name)
@@ -55,7 +54,7 @@ bool WindowManager::waitUntilRunning()
     XMapWindow(m_display, probe);
     XSync(m_display, False);
     const Atom state = XInternAtom(m_display, "WM_STATE", False);
-    const bool managed = QTest::qWaitFor([&] { return hasProperty(m_display, probe, state); }, waitLimit);
+    const bool managed = QTest::qWaitFor([&] { return hasProperty(m_display, probe, state); }, testsupport::waitLimitMs);
     XDestroyWindow(m_display, probe);
     XSync(m_display, False);
     return managed;

@@ -1,3 +1,4 @@
+#include "tests/support/WaitLimit.h"
 #include "tests/support/desktop/TextTarget.h"
 #include "tests/support/desktop/WindowManager.h"
 
@@ -42,7 +43,7 @@ TEST(OverlayFocusTest, ShowingTheOverlaysLeavesTheFocusWithTheOtherApplication)
     noticeToast.show(QStringLiteral("Persona: Boss"), capsule.visibleFrame(), 0);
     resultToast.show(HandsFreeToastStyle::result, QStringLiteral("The result"), QStringLiteral("Result"), nullptr, 0);
     for (const OverlayPanel *panel : {capsule.panel(), noticeToast.panel(), resultToast.panel()})
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel->windowHandle()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel->windowHandle(), testsupport::waitLimitMs));
 
     EXPECT_EQ(QGuiApplication::focusWindow(), nullptr);
     // What is typed now still reaches the other application.

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <chrono>
+
+namespace testsupport {
+
+// How long a test waits for something that real work brings about: another process, the X
+// server, the sound server, a request to the service in-process. Far beyond what any of them
+// takes, so that only a fault reaches it, never a loaded machine; a wait whose condition comes
+// true ends at once.
+inline constexpr std::chrono::milliseconds waitLimit{60000};
+inline constexpr int waitLimitMs = int(waitLimit.count());
+
+} // namespace testsupport
