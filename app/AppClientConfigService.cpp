@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr double requestTimeoutSeconds = 1.0;
-
 // No retries: the start-up waits for this answer, and a retry after a failure would stretch that
 // wait well past the request's time limit.
 OrvRetryConfiguration noRetries()
@@ -19,14 +17,16 @@ OrvRetryConfiguration noRetries()
 
 } // namespace
 
-AppClientConfigService::AppClientConfigService()
+AppClientConfigService::AppClientConfigService(std::chrono::milliseconds requestTimeout)
     : m_logger(QStringLiteral("client-config"))
+    , m_requestTimeout(requestTimeout)
 {
 }
 
-QCoro::Task<StartupCampaignClientConfigPayload> AppClientConfigService::fetchStartupCampaignConfig()
+QCoro::Task<StartupCampaignClientConfigPayload> AppClientConfigService::fetchStartupCampaignConfig() const
 {
+    const double timeoutSeconds = std::chrono::duration<double>(m_requestTimeout).count();
     HTTPAPIRequest request(AppDomainKey::asrApiKey, path, OrvHTTPMethod::get(), QJsonObject(),
-                           AppJSONDecoderStrategy::useDefaultKeys, std::nullopt, requestTimeoutSeconds, noRetries());
+                           AppJSONDecoderStrategy::useDefaultKeys, std::nullopt, timeoutSeconds, noRetries());
     co_return co_await AppNetworkService::sendRequest<StartupCampaignClientConfigPayload>(std::move(request));
 }

@@ -6,21 +6,25 @@
 
 #include <QCoroTask>
 
+#include <chrono>
+
 // The service's client configuration (GET "/agent-asr/app/client-config" on the "asrApiKey"
-// host), asked once with a time limit of one second so that a slow service cannot hold the
-// start-up.
+// host), asked once with a time limit (one second in the program) so that a slow service cannot
+// hold the start-up.
 class AppClientConfigService
 {
 public:
     static inline const QString path = QStringLiteral("/agent-asr/app/client-config");
+    static constexpr std::chrono::milliseconds defaultRequestTimeout{1000};
 
-    AppClientConfigService();
+    explicit AppClientConfigService(std::chrono::milliseconds requestTimeout = defaultRequestTimeout);
 
     const RodaLogger &logger() const { return m_logger; }
 
     // Throws what the request layer throws (transport, status, envelope, decoding, time-out).
-    static QCoro::Task<StartupCampaignClientConfigPayload> fetchStartupCampaignConfig();
+    QCoro::Task<StartupCampaignClientConfigPayload> fetchStartupCampaignConfig() const;
 
 private:
     RodaLogger m_logger;
+    std::chrono::milliseconds m_requestTimeout;
 };

@@ -17,7 +17,7 @@ QCoro::Task<bool> RemoteStartupCampaignChecker::shouldInterruptSilentLaunch()
     const std::shared_ptr<AppClientConfigService> service = m_service;
     std::exception_ptr failure;
     try {
-        const StartupCampaignClientConfigPayload payload = co_await AppClientConfigService::fetchStartupCampaignConfig();
+        const StartupCampaignClientConfigPayload payload = co_await service->fetchStartupCampaignConfig();
         const bool force = payload.forcesHome();
         service->logger().info(QStringLiteral("client-config marketing_campaign force_show_home=")
                                + (force ? QStringLiteral("true") : QStringLiteral("false")));

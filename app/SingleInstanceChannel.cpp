@@ -17,7 +17,12 @@ const QByteArray reopenLine = QByteArrayLiteral("reopen");
 // A running instance answers at once; these only bound a wait on one that hangs.
 constexpr int connectWaitMs = 2000;
 constexpr int writeWaitMs = 2000;
-constexpr int lockWaitMs = 5000;
+// The lock is held only while an instance looks for a listener and listens, but instances
+// started together take it one after another, each while the machine may be busy starting them
+// all. A wait that runs out lets this one look while the holder has not listened yet, and both
+// listen; a long wait costs only a launch whose sibling hangs with the lock (one that crashed
+// leaves a stale lock, which is taken over at once).
+constexpr int lockWaitMs = 60000;
 
 } // namespace
 

@@ -34,8 +34,15 @@ QJsonObject jsonParams(const AnalyticsParams &params)
 } // namespace
 
 HttpAnalyticsReporter::HttpAnalyticsReporter(QNetworkAccessManager *network, QString stateFolder, QObject *parent)
+    : HttpAnalyticsReporter(network, std::move(stateFolder), BatchTimer(), parent)
+{
+}
+
+HttpAnalyticsReporter::HttpAnalyticsReporter(QNetworkAccessManager *network, QString stateFolder, BatchTimer batchTimer,
+                                             QObject *parent)
     : QObject(parent)
     , m_network(network)
+    , m_batchTimer(std::move(batchTimer))
     , m_deviceID(loadOrCreateDeviceID(stateFolder))
 {
 }
@@ -173,10 +180,16 @@ void HttpAnalyticsReporter::scheduleFlush()
     if (m_flushScheduled || !m_tracking)
         return;
     m_flushScheduled = true;
-    QTimer::singleShot(batchDelayMs, this, [this] {
-        m_flushScheduled = false;
-        flush();
-    });
+    auto fire = [reporter = QPointer(this)] {
+        if (!reporter)
+            return;
+        reporter->m_flushScheduled = false;
+        reporter->flush();
+    };
+    if (m_batchTimer)
+        m_batchTimer(std::chrono::milliseconds(batchDelayMs), std::move(fire));
+    else
+        QTimer::singleShot(batchDelayMs, this, std::move(fire));
 }
 
 void HttpAnalyticsReporter::flush()

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <chrono>
+#include <functional>
 #include <mutex>
 
 class QJsonObject;
@@ -26,8 +28,14 @@ class HttpAnalyticsReporter final
     Q_OBJECT
 
 public:
+    // Starts the batching delay: `fire` is to be called once, on the reporter's thread, after
+    // `delay`. Calling it after the reporter is gone does nothing.
+    using BatchTimer = std::function<void(std::chrono::milliseconds delay, std::function<void()> fire)>;
+
     // `network` is not owned and must outlive the reporter.
     HttpAnalyticsReporter(QNetworkAccessManager *network, QString stateFolder, QObject *parent = nullptr);
+    // With another timer for the batching delay than the event loop's (a test's, driven by hand).
+    HttpAnalyticsReporter(QNetworkAccessManager *network, QString stateFolder, BatchTimer batchTimer, QObject *parent = nullptr);
     ~HttpAnalyticsReporter() override;
 
     void start(const Configuration &configuration) override;
@@ -68,6 +76,7 @@ private:
     QString loadOrCreateDeviceID(const QString &stateFolder);
 
     QNetworkAccessManager *m_network;
+    BatchTimer m_batchTimer; // the event loop's when empty
     QString m_deviceID;
     Configuration m_configuration;
     bool m_started = false;

@@ -26,8 +26,6 @@
 
 #include <thread>
 
-using namespace std::chrono_literals;
-
 struct NetworkDiagnosticsService::Context
 {
     RodaLogger logger;
@@ -38,18 +36,13 @@ struct NetworkDiagnosticsService::Context
     PathMonitorFactory pathMonitorFactory;
     Tools tools;
     Clock clock;
+    Bounds bounds;
 };
 
 namespace {
 
 using Service = NetworkDiagnosticsService;
 using SharedContext = std::shared_ptr<const Service::Context>;
-
-constexpr auto interfaceWait = 1s;
-constexpr auto probeTimeout = 3s;
-constexpr auto resolutionTimeout = 5s;
-constexpr auto pingTimeout = 4s;
-constexpr auto tracerouteTimeout = 10s;
 
 struct Lookup
 {
@@ -124,7 +117,8 @@ namespace steps {
 QCoro::Task<QString> detectInterfaceType(SharedContext context, async::CancellationToken token)
 {
     const DeletedLater<NetworkPathMonitor> monitor(context->pathMonitorFactory().release());
-    const std::optional<NetworkPath> path = co_await async::withTimeout(interfaceWait, token, firstPath, monitor.get());
+    const std::optional<NetworkPath> path = co_await async::withTimeout(context->bounds.interfaceWait, token, firstPath,
+                                                                        monitor.get());
     monitor->cancel();
     token.throwIfCancelled();
     co_return path ? Service::interfaceType(*path) : QStringLiteral("unknown");
@@ -137,7 +131,7 @@ QCoro::Task<Service::ProbeOutcome> probeASRServer(SharedContext context, async::
         co_return Service::ProbeOutcome{};
     QNetworkRequest request(*url);
     request.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json"));
-    request.setTransferTimeout(int(std::chrono::milliseconds(probeTimeout).count()));
+    request.setTransferTimeout(int(context->bounds.probe.count()));
 
     const auto manager = deletedLater(
         NetworkSessionFactory::createPinnedNetworkAccessManager(context->networkSelector.currentMode()));
@@ -145,7 +139,7 @@ QCoro::Task<Service::ProbeOutcome> probeASRServer(SharedContext context, async::
     QNetworkReply *reply = manager->get(request); // deleted with the manager
     QString failure;
     try {
-        co_await async::withTimeout(probeTimeout, token, async::waitForReply, reply);
+        co_await async::withTimeout(context->bounds.probe, token, async::waitForReply, reply);
     } catch (const async::TimeoutError &error) {
         token.throwIfCancelled(); // the owner's time-out, not the probe's
         failure = error.localizedDescription();
@@ -173,7 +167,8 @@ QCoro::Task<Service::Resolution> resolveDNS(SharedContext context, QString host,
     }).detach();
     const DeletedLater<QFutureWatcher<Lookup>> watcher(new QFutureWatcher<Lookup>);
     watcher->setFuture(future);
-    const std::optional<Lookup> lookup = co_await async::withTimeout(resolutionTimeout, token, finishedLookup, watcher.get());
+    const std::optional<Lookup> lookup = co_await async::withTimeout(context->bounds.resolution, token, finishedLookup,
+                                                                     watcher.get());
     token.throwIfCancelled();
     Service::Resolution resolution;
     resolution.elapsedMs = int((context->clock() - start).count());
@@ -194,7 +189,7 @@ QCoro::Task<Service::PingOutcome> measurePing(SharedContext context, QString hos
     if (!DiagnosticCommands::isSafeHostArgument(host))
         co_return Service::PingOutcome{std::nullopt, QStringLiteral("invalid host '%1'").arg(host)};
     const DiagnosticCommands::CommandResult command = co_await DiagnosticCommands::runCommand(
-        context->tools.ping, DiagnosticCommands::pingArguments(host), pingTimeout, token);
+        context->tools.ping, DiagnosticCommands::pingArguments(host), context->bounds.ping, token);
     if (!command.output)
         co_return Service::PingOutcome{std::nullopt, command.error.value_or(QStringLiteral("Ping failed"))};
     if (const std::optional<double> average = DiagnosticCommands::parsePingAverage(*command.output))
@@ -211,7 +206,7 @@ QCoro::Task<QList<TracerouteHop>> executeTraceroute(SharedContext context, QStri
         command.error = QStringLiteral("invalid host '%1'").arg(host);
     else
         command = co_await DiagnosticCommands::runCommand(
-            context->tools.traceroute, DiagnosticCommands::tracerouteArguments(host), tracerouteTimeout, token);
+            context->tools.traceroute, DiagnosticCommands::tracerouteArguments(host), context->bounds.traceroute, token);
     if (command.output)
         co_return DiagnosticCommands::parseTracerouteOutput(*command.output);
     context->logger.error(QStringLiteral("Traceroute to ") + host + QStringLiteral(" failed: ")
@@ -270,14 +265,20 @@ NetworkDiagnosticsService::Tools NetworkDiagnosticsService::Tools::installed()
     return {programIn(QStringLiteral("ping")), programIn(QStringLiteral("traceroute"))};
 }
 
+NetworkDiagnosticsService::Bounds NetworkDiagnosticsService::Bounds::standard()
+{
+    return {};
+}
+
 NetworkDiagnosticsService::NetworkDiagnosticsService(RodaLogger logger, std::function<QUrl()> baseURLProvider,
                                                      std::function<QString()> channelProvider,
                                                      const NetworkSelector &networkSelector,
                                                      const ConnectivityMonitor &connectivityMonitor,
-                                                     PathMonitorFactory pathMonitorFactory, Tools tools, Clock clock)
+                                                     PathMonitorFactory pathMonitorFactory, Tools tools, Clock clock,
+                                                     Bounds bounds)
     : m_context(std::make_shared<const Context>(Context{std::move(logger), std::move(baseURLProvider), std::move(channelProvider),
                                                         networkSelector, connectivityMonitor, std::move(pathMonitorFactory),
-                                                        std::move(tools), std::move(clock)}))
+                                                        std::move(tools), std::move(clock), bounds}))
 {
 }
 

@@ -43,6 +43,19 @@ public:
         static Tools installed();
     };
 
+    // How long each step may take.
+    struct Bounds
+    {
+        std::chrono::milliseconds interfaceWait{1000}; // for the path monitor's first path
+        std::chrono::milliseconds probe{3000};         // the HTTP probe, transfer included
+        std::chrono::milliseconds resolution{5000};
+        std::chrono::milliseconds ping{4000};
+        std::chrono::milliseconds traceroute{10000};
+
+        // The program's: 1, 3, 5, 4 and 10 s.
+        static Bounds standard();
+    };
+
     using PathMonitorFactory = std::function<std::unique_ptr<NetworkPathMonitor>()>;
     // A monotonic clock, read for the durations the report gives.
     using Clock = std::function<std::chrono::milliseconds()>;
@@ -73,14 +86,15 @@ public:
     // The selector and the monitor must outlive the service.
     NetworkDiagnosticsService(RodaLogger logger, std::function<QUrl()> baseURLProvider, std::function<QString()> channelProvider,
                               const NetworkSelector &networkSelector, const ConnectivityMonitor &connectivityMonitor,
-                              PathMonitorFactory pathMonitorFactory, Tools tools = Tools::installed(), Clock clock = &steadyNow);
+                              PathMonitorFactory pathMonitorFactory, Tools tools = Tools::installed(), Clock clock = &steadyNow,
+                              Bounds bounds = Bounds::standard());
     // Ends every collection and step still running.
     ~NetworkDiagnosticsService();
     NetworkDiagnosticsService(const NetworkDiagnosticsService &) = delete;
     NetworkDiagnosticsService &operator=(const NetworkDiagnosticsService &) = delete;
 
     // The report, every key beginning with "diag_". The steps run one after another, each with
-    // its own bound (1, 3, 5, 4 and 10 s); runs are independent. Fails only when ended before the
+    // its own bound (Bounds); runs are independent. Fails only when ended before the
     // report is ready: by the service's destruction or by `token` (CancelledError, or TimeoutError
     // when a time-out cancelled `token`).
     QCoro::Task<QMap<QString, QString>> collectDiagnostics(async::CancellationToken token = {}) const;

@@ -135,8 +135,8 @@ void choose(State &state, const Configuration &configuration, const QList<ProbeR
 
 QCoro::Task<QList<ProbeResult>> probeBothRoutes(Configuration configuration, async::CancellationToken token)
 {
-    auto proxy = RouteProbe::probe(NetworkMode::proxy, configuration, NetworkSelector::probeTimeout, token);
-    auto direct = RouteProbe::probe(NetworkMode::direct, configuration, NetworkSelector::probeTimeout, token);
+    auto proxy = RouteProbe::probe(NetworkMode::proxy, configuration, configuration.probeTimeout, token);
+    auto direct = RouteProbe::probe(NetworkMode::direct, configuration, configuration.probeTimeout, token);
     QList<ProbeResult> results;
     results.append(co_await std::move(proxy));
     results.append(co_await std::move(direct));

@@ -52,6 +52,8 @@ public:
         std::function<void()> notifyFallback;
         std::function<void(const QString &source)> onNetworkFailure;
         Telemetry onTelemetry;
+        // The bound of every probe.
+        std::chrono::milliseconds probeTimeout = defaultProbeTimeout;
     };
 
     using Clock = std::function<QDateTime()>;
@@ -59,8 +61,8 @@ public:
     // The least time after a finished selection before an unforced app-focus trigger may start
     // another.
     static constexpr std::chrono::seconds cooldown{300};
-    // The bound of every probe.
-    static constexpr std::chrono::milliseconds probeTimeout{1000};
+    // The bound of every probe unless the configuration names another.
+    static constexpr std::chrono::milliseconds defaultProbeTimeout{1000};
 
     // The one selector of the program, made on first use and kept to the end of the process.
     static NetworkSelector &shared();

@@ -99,8 +99,9 @@ struct AtSpiAccessibility::States
     }
 };
 
-AtSpiAccessibility::AtSpiAccessibility()
+AtSpiAccessibility::AtSpiAccessibility(std::chrono::milliseconds callTimeout)
     : m_connectionName(QStringLiteral("vendral-a11y-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    , m_callTimeout(int(callTimeout.count()))
 {
 }
 
@@ -121,7 +122,7 @@ std::optional<QDBusConnection> AtSpiAccessibility::bus()
     }
     QDBusMessage request = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
                                                           QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
-    const QDBusReply<QString> address = QDBusConnection::sessionBus().call(request, QDBus::Block, callTimeout);
+    const QDBusReply<QString> address = QDBusConnection::sessionBus().call(request, QDBus::Block, m_callTimeout);
     if (!address.isValid() || address.value().isEmpty())
         return std::nullopt;
     QDBusConnection connection = QDBusConnection::connectToBus(address.value(), m_connectionName);
@@ -141,7 +142,7 @@ std::optional<QDBusMessage> AtSpiAccessibility::call(const Element &element, con
         return std::nullopt;
     QDBusMessage request = QDBusMessage::createMethodCall(element.service, element.path, interface, method);
     request.setArguments(arguments);
-    QDBusMessage reply = connection->call(request, QDBus::Block, callTimeout);
+    QDBusMessage reply = connection->call(request, QDBus::Block, m_callTimeout);
     if (reply.type() == QDBusMessage::ErrorMessage
         && (reply.errorName() == QStringLiteral("org.freedesktop.DBus.Error.NoReply")
             || reply.errorName() == QStringLiteral("org.freedesktop.DBus.Error.Timeout")))

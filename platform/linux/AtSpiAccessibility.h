@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <chrono>
 #include <optional>
 
 // Accessibility over AT-SPI2: the session's accessibility bus (its address from org.a11y.Bus on
@@ -18,18 +19,18 @@
 // no event listener has to run before a dictation starts; the walk is bounded. Character offsets
 // of AT-SPI are converted to UTF-16 units. AT-SPI has no help text: Help is always absent.
 //
-// Every call waits for the other application's answer, at most `callTimeout`; an application
+// Every call waits for the other application's answer, at most the call time-out; an application
 // that does not answer reads as having nothing, and is not asked again for `silencePause`, so
 // that a hung application cannot hold a walk of many elements for long. Main thread.
 class AtSpiAccessibility final : public Accessibility
 {
 public:
-    static constexpr int callTimeout = 1500;  // milliseconds
+    static constexpr std::chrono::milliseconds defaultCallTimeout{1500};
     static constexpr int silencePause = 5000; // milliseconds
     // Elements visited at most when looking for the focused one.
     static constexpr int maxFocusSearchNodes = 4000;
 
-    AtSpiAccessibility();
+    explicit AtSpiAccessibility(std::chrono::milliseconds callTimeout = defaultCallTimeout);
     ~AtSpiAccessibility() override;
 
     std::optional<Element> focusedElement() override;
@@ -67,6 +68,7 @@ private:
     std::optional<QString> role(const Element &element);
 
     QString m_connectionName;
+    int m_callTimeout; // milliseconds
     // Bus names that did not answer in time, and until when they are left alone.
     QHash<QString, QDeadlineTimer> m_silentUntil;
     bool m_connected = false;

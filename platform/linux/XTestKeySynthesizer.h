@@ -10,10 +10,14 @@
 // on a spare keycode (one the keyboard map leaves empty), remapped to its keysym for as long as it
 // is needed: a client reads the map only when it handles the key event, possibly after this call
 // has returned (the paste target may be busy, or be this very process). So a keycode keeps its
-// character until every spare keycode has been used once since and at least 150 ms have passed
-// (typing blocks until then), and the map is put back once typing has been quiet for a second, or
-// when the synthesizer goes. A client that lags further behind can still read a later character.
-// Main thread.
+// character until every spare keycode has been used once since and the receiving client has
+// handled the key, and the map is put back once typing has been quiet for a second and the client
+// has handled every key, or when the synthesizer goes. A client tells that it has by answering a
+// _NET_WM_PING sent after the keys (Qt and GTK clients do); typing blocks until it answers.
+// Where no answer can come (a client without _NET_WM_PING, one that has not answered for five
+// seconds, this program's own windows while typing blocks them), 150 ms after the key stand in
+// for it, and a client that lags further behind can still read a later character. Main thread,
+// with an event loop: the answers that the map's restoring awaits arrive through it.
 class XTestKeySynthesizer final : public KeySynthesizer
 {
 public:

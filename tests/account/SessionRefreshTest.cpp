@@ -28,6 +28,32 @@ QCoro::Task<void> both(QCoro::Task<void> first, QCoro::Task<void> second)
     co_await std::move(second);
 }
 
+// The request layer's way to the manager, passed through and watched: counts the refreshes the
+// request layer asked for once each has joined (or started) the manager's exchange, which it has
+// when the manager's refreshSession() returns its task.
+class WatchedAuthority final : public SessionAuthority
+{
+public:
+    explicit WatchedAuthority(std::shared_ptr<SessionAuthority> inner)
+        : m_inner(std::move(inner))
+    {
+    }
+
+    QCoro::Task<void> refreshSession() override
+    {
+        const std::shared_ptr<SessionAuthority> inner = m_inner;
+        QCoro::Task<void> refresh = inner->refreshSession();
+        ++joinedRefreshes;
+        co_await std::move(refresh);
+    }
+    void signOut(const QString &message, std::source_location location) override { m_inner->signOut(message, location); }
+
+    int joinedRefreshes = 0;
+
+private:
+    std::shared_ptr<SessionAuthority> m_inner;
+};
+
 } // namespace
 
 class SessionRefreshTest : public AuthManagerTest
@@ -125,16 +151,23 @@ TEST_F(SessionRefreshTest, ACallThatMeetsAnExpiredTokenJoinsTheExchangeAlreadyRu
 {
     const auto manager = signedInManager(QStringLiteral("u1"));
     service().state().expireAccessToken(manager->currentSession()->accessToken);
-    service().setDelay("POST", refreshPath, 200ms);
+    // The exchange stays unanswered until the call below has met the expired token and joined it.
+    service().holdAnswers("POST", refreshPath);
+    const auto requestLayer = std::make_shared<WatchedAuthority>(authority);
+    SessionAuthority::setCurrent(requestLayer);
     // Each refresh then finds the entitlement changed and publishes it, which shows when it ended.
     service().state().users().user(QStringLiteral("u1")).entitlementActive = false;
     QSignalSpy states(manager.get(), &UserAuthManager::stateChanged);
 
     QCoro::Task<void> refresh = manager->refreshSessionIfNeeded(true);
-    ASSERT_TRUE(testsupport::waitFor([&] { return received(refreshPath) == 1; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return service().heldAnswers("POST", refreshPath) == 1; }));
     // Sent with the expired token: the service answers 410000 and the request layer asks for a
     // refresh, which is the one already running.
-    const bool renamed = testsupport::runTask(userAuthService->setUserName(QStringLiteral("New"), QStringLiteral("device-u1")));
+    QCoro::Task<bool> rename = userAuthService->setUserName(QStringLiteral("New"), QStringLiteral("device-u1"));
+    ASSERT_TRUE(testsupport::waitFor([&] { return requestLayer->joinedRefreshes == 1; }));
+    EXPECT_TRUE(states.isEmpty()) << "the exchange has not ended yet";
+    service().releaseAnswers("POST", refreshPath);
+    const bool renamed = testsupport::runTask(std::move(rename));
     testsupport::runTask(std::move(refresh));
 
     // The new tokens, then the entitlement of this refresh and of the request layer's.
@@ -150,11 +183,12 @@ TEST_F(SessionRefreshTest, ACallThatMeetsAnExpiredTokenJoinsTheExchangeAlreadyRu
 TEST_F(SessionRefreshTest, ASignOutDuringTheExchangeKeepsTheUserSignedOut)
 {
     const auto manager = signedInManager(QStringLiteral("u1"));
-    service().setDelay("POST", refreshPath, 100ms);
+    service().holdAnswers("POST", refreshPath); // answered only after the sign-out
     LogCapture logs;
     QCoro::Task<void> refresh = manager->refreshSessionIfNeeded(true);
-    ASSERT_TRUE(testsupport::waitFor([&] { return received(refreshPath) == 1; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return service().heldAnswers("POST", refreshPath) == 1; }));
     manager->signOut();
+    service().releaseAnswers("POST", refreshPath);
     testsupport::runTask(std::move(refresh));
 
     EXPECT_EQ(manager->state(), UserAuthState::unauthenticated());
@@ -170,11 +204,12 @@ TEST_F(SessionRefreshTest, ASignOutDuringTheExchangeKeepsTheUserSignedOut)
 TEST_F(SessionRefreshTest, AManagerDestroyedDuringTheExchangeIsNotTouchedAfterIt)
 {
     auto manager = signedInManager(QStringLiteral("u1"));
-    service().setDelay("POST", refreshPath, 100ms);
+    service().holdAnswers("POST", refreshPath); // answered, if still awaited, only after the manager is gone
     QCoro::Task<void> refresh = manager->refreshSessionIfNeeded(true);
     QCoro::Task<void> requestLayers = authority->refreshSession();
-    ASSERT_TRUE(testsupport::waitFor([&] { return received(refreshPath) == 1; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return service().heldAnswers("POST", refreshPath) == 1; }));
     manager.reset();
+    service().releaseAnswers("POST", refreshPath);
     testsupport::runTask(std::move(refresh));
     EXPECT_THROW(testsupport::runTask(std::move(requestLayers)), async::CancelledError);
     EXPECT_EQ(received(refreshPath), 1);

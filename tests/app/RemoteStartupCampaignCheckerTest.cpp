@@ -3,6 +3,7 @@
 #include "app/AppClientConfigService.h"
 #include "tests/services/RequestLayerFixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/WaitLimit.h"
 
 namespace {
 
@@ -11,9 +12,11 @@ using devservice::DevResponse;
 class RemoteStartupCampaignCheckerTest : public RequestLayerTest
 {
 protected:
-    bool check()
+    // The program's one-second limit holds only where the answer must come too late; where it
+    // must come in time, a generous one, as the service runs on this thread of a possibly busy machine.
+    bool check(std::chrono::milliseconds requestTimeout = testsupport::waitLimit)
     {
-        RemoteStartupCampaignChecker checker(std::make_shared<AppClientConfigService>());
+        RemoteStartupCampaignChecker checker(std::make_shared<AppClientConfigService>(requestTimeout));
         return testsupport::runTask(checker.shouldInterruptSilentLaunch());
     }
 };
@@ -66,7 +69,7 @@ TEST_F(RemoteStartupCampaignCheckerTest, AnAnswerLaterThanTheTimeLimitCountsAsAF
     // Far beyond the request's one-second limit, so the answer never arrives in time.
     service().setDelay("GET", AppClientConfigService::path, std::chrono::seconds(30));
     LogCapture log;
-    EXPECT_FALSE(check());
+    EXPECT_FALSE(check(AppClientConfigService::defaultRequestTimeout));
     EXPECT_TRUE(log.allText().contains(QStringLiteral("client-config fetch failed: "))) << log.allText().toStdString();
 }
 

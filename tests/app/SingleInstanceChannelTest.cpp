@@ -1,4 +1,5 @@
 #include "app/SingleInstanceChannel.h"
+#include "tests/support/WaitLimit.h"
 
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -13,7 +14,8 @@
 
 namespace {
 
-constexpr int waitMs = 20000;
+// The probes are separate programs, sanitizer-built, several of them starting at once.
+constexpr int waitMs = testsupport::waitLimitMs;
 
 // One run of the probe program with its own runtime folder; collects what it prints.
 class Probe

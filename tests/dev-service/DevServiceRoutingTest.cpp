@@ -3,6 +3,7 @@
 #include "tests/support/DevServiceTest.h"
 #include "tests/support/RunTask.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -117,14 +118,31 @@ TEST_F(DevServiceRoutingTest, RequestsAreRecordedWithPathParametersHeadersAndBod
 TEST_F(DevServiceRoutingTest, DelayedAnswerArrivesLater)
 {
     service().setDelay("GET", QStringLiteral("/health"), 1s);
-    std::unique_ptr<QNetworkReply> delayed(manager.get(QNetworkRequest(url(QStringLiteral("/health")))));
-    ASSERT_TRUE(testsupport::waitFor([this] { return !service().receivedRequests(QStringLiteral("/health")).isEmpty(); }));
-    // A request sent after the delayed one has arrived, to a route without delay, overtakes it.
+    QElapsedTimer sent;
+    sent.start();
+    const Reply answer = call("GET", QStringLiteral("/health"));
+    // Only the lower bound: a loaded machine may add any time to the delay, but never take any.
+    EXPECT_GE(sent.elapsed(), 1000);
+    EXPECT_EQ(answer.error, QNetworkReply::NoError);
+    EXPECT_EQ(answer.status, 200);
+}
+
+TEST_F(DevServiceRoutingTest, AHeldAnswerWaitsForItsRelease)
+{
+    service().holdAnswers("GET", QStringLiteral("/health"));
+    std::unique_ptr<QNetworkReply> held(manager.get(QNetworkRequest(url(QStringLiteral("/health")))));
+    ASSERT_TRUE(testsupport::waitFor([this] { return service().heldAnswers("GET", QStringLiteral("/health")) == 1; }));
+    // A request sent after the held one has arrived, to a route that answers at once, overtakes it.
     EXPECT_EQ(call("GET", QStringLiteral("/nowhere")).status, 404);
-    EXPECT_FALSE(delayed->isFinished());
-    testsupport::runTask(async::waitForReply(delayed.get()));
-    EXPECT_EQ(delayed->error(), QNetworkReply::NoError);
-    EXPECT_EQ(delayed->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    EXPECT_FALSE(held->isFinished());
+    EXPECT_EQ(service().receivedRequests(QStringLiteral("/health")).size(), 1) << "the held request was recorded";
+
+    service().releaseAnswers("GET", QStringLiteral("/health"));
+    EXPECT_EQ(service().heldAnswers("GET", QStringLiteral("/health")), 0);
+    testsupport::runTask(async::waitForReply(held.get()));
+    EXPECT_EQ(held->error(), QNetworkReply::NoError);
+    EXPECT_EQ(held->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    EXPECT_EQ(call("GET", QStringLiteral("/health")).status, 200) << "after the release answers are no longer held";
 }
 
 TEST_F(DevServiceRoutingTest, DroppedConnectionReachesTheClientAsAnError)
@@ -147,12 +165,12 @@ TEST_F(DevServiceRoutingTest, WebSocketRouteServesAndCanBeClosed)
         testsupport::runTask(async::openWebSocket(&client, QNetworkRequest(service().webSocketUrl(QStringLiteral("/echo"))))));
     QSignalSpy echoed(&client, &QWebSocket::textMessageReceived);
     client.sendTextMessage(QStringLiteral("hello"));
-    ASSERT_TRUE(echoed.wait(5000));
+    ASSERT_TRUE(echoed.wait(testsupport::waitLimitMs));
     EXPECT_EQ(echoed.first().first().toString(), QStringLiteral("hello"));
 
     QSignalSpy closed(&client, &QWebSocket::disconnected);
     service().closeWebSockets(QStringLiteral("/echo"), QWebSocketProtocol::CloseCodeGoingAway);
-    ASSERT_TRUE(closed.wait(5000));
+    ASSERT_TRUE(closed.wait(testsupport::waitLimitMs));
     EXPECT_EQ(client.closeCode(), QWebSocketProtocol::CloseCodeGoingAway);
 }
 
@@ -162,7 +180,7 @@ TEST_F(DevServiceRoutingTest, WebSocketOnAnUnknownPathIsClosed)
     testsupport::runTask(async::openWebSocket(&client, QNetworkRequest(service().webSocketUrl(QStringLiteral("/nowhere")))));
     if (client.state() != QAbstractSocket::UnconnectedState) {
         QSignalSpy closed(&client, &QWebSocket::disconnected);
-        ASSERT_TRUE(closed.wait(5000));
+        ASSERT_TRUE(closed.wait(testsupport::waitLimitMs));
     }
     EXPECT_EQ(client.closeCode(), QWebSocketProtocol::CloseCodePolicyViolated);
 }
@@ -171,7 +189,7 @@ TEST(DevServiceProgramTest, PrintsItsPortAndAnswers)
 {
     QProcess process;
     process.start(QStringLiteral(VENDRAL_DEV_SERVICE_EXECUTABLE), {QStringLiteral("--port"), QStringLiteral("0")});
-    ASSERT_TRUE(process.waitForReadyRead(10000)) << qPrintable(process.readAllStandardError());
+    ASSERT_TRUE(process.waitForReadyRead(testsupport::waitLimitMs)) << qPrintable(process.readAllStandardError());
     const QString line = QString::fromUtf8(process.readLine()).trimmed();
     ASSERT_TRUE(line.startsWith(QStringLiteral("vendral-dev-service listening on http://127.0.0.1:"))) << qPrintable(line);
     const QUrl base(line.section(QLatin1Char(' '), -1));
@@ -180,14 +198,14 @@ TEST(DevServiceProgramTest, PrintsItsPortAndAnswers)
     const Reply answer = testsupport::runTask(send(&manager, "GET", base.resolved(QUrl(QStringLiteral("/health")))));
     EXPECT_EQ(answer.json.value(QStringLiteral("code")).toInt(-1), 0);
     process.terminate();
-    process.waitForFinished(5000);
+    process.waitForFinished(testsupport::waitLimitMs);
 }
 
 TEST(DevServiceProgramTest, RejectsAnInvalidPort)
 {
     QProcess process;
     process.start(QStringLiteral(VENDRAL_DEV_SERVICE_EXECUTABLE), {QStringLiteral("--port"), QStringLiteral("99999")});
-    ASSERT_TRUE(process.waitForFinished(10000));
+    ASSERT_TRUE(process.waitForFinished(testsupport::waitLimitMs));
     EXPECT_EQ(process.exitCode(), 2);
     EXPECT_TRUE(process.readAllStandardError().contains("invalid port"));
 }
@@ -207,6 +225,6 @@ TEST_F(DevServiceRoutingTest, TheRecognitionSocketAnswersPingsOnASilentConnectio
         &socket, QNetworkRequest(service().webSocketUrl(QStringLiteral("/agent-asr/ws-std?lang=zh&session_id=a"))))));
     QSignalSpy pong(&socket, &QWebSocket::pong);
     socket.ping("probe");
-    ASSERT_TRUE(pong.wait(5000));
+    ASSERT_TRUE(pong.wait(testsupport::waitLimitMs));
     EXPECT_EQ(pong.first().at(1).toByteArray(), "probe");
 }

@@ -1,6 +1,7 @@
 #include "platform/HttpAnalyticsReporter.h"
 #include "tests/support/DevServiceTest.h"
 #include "tests/support/RunTask.h"
+#include "tests/support/WaitLimit.h"
 
 #include <QJsonArray>
 #include <QNetworkAccessManager>
@@ -8,6 +9,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -27,13 +31,24 @@ protected:
 
     QString host() const { return url(QString()).toString(QUrl::StripTrailingSlash); }
 
+    // The batching delay by hand: what it would send is kept here and never sent, so only the
+    // flushes a test makes post, however long the posts take.
+    HttpAnalyticsReporter::BatchTimer handTimer()
+    {
+        return [this](std::chrono::milliseconds delay, std::function<void()> fire) {
+            EXPECT_EQ(delay, std::chrono::milliseconds(HttpAnalyticsReporter::batchDelayMs));
+            batchDelays.push_back(std::move(fire));
+        };
+    }
+
     QTemporaryDir state;
     QNetworkAccessManager network;
+    std::vector<std::function<void()>> batchDelays; // started and never run
 };
 
 TEST_F(HttpAnalyticsReporterTest, RegistersAndPostsQueuedEventsAsJson)
 {
-    HttpAnalyticsReporter reporter(&network, state.path());
+    HttpAnalyticsReporter reporter(&network, state.path(), handTimer());
     QString registered;
     reporter.setRegistrationHandler([&](const QString &id) { registered = id; });
     startReporter(reporter, host());
@@ -44,7 +59,7 @@ TEST_F(HttpAnalyticsReporterTest, RegistersAndPostsQueuedEventsAsJson)
                      {QStringLiteral("product"), QStringLiteral("palvorin")}});
     QSignalSpy posted(&reporter, &HttpAnalyticsReporter::eventsPosted);
     reporter.flush();
-    ASSERT_TRUE(posted.wait(10000));
+    ASSERT_TRUE(posted.wait(testsupport::waitLimitMs));
     EXPECT_EQ(posted.first().at(0).toInt(), 1);
     EXPECT_TRUE(posted.first().at(1).toBool());
     EXPECT_EQ(registered, reporter.deviceAnalyticsID());
@@ -66,7 +81,7 @@ TEST_F(HttpAnalyticsReporterTest, KeepsEventsWhenThePostFailsAndTheIdAcrossRuns)
 {
     QString firstID;
     {
-        HttpAnalyticsReporter reporter(&network, state.path());
+        HttpAnalyticsReporter reporter(&network, state.path(), handTimer());
         firstID = reporter.deviceAnalyticsID();
         startReporter(reporter, host());
         reporter.startTracking();
@@ -75,11 +90,11 @@ TEST_F(HttpAnalyticsReporterTest, KeepsEventsWhenThePostFailsAndTheIdAcrossRuns)
         reporter.record(QStringLiteral("a"), {});
         QSignalSpy posted(&reporter, &HttpAnalyticsReporter::eventsPosted);
         reporter.flush();
-        ASSERT_TRUE(posted.wait(10000));
+        ASSERT_TRUE(posted.wait(testsupport::waitLimitMs));
         EXPECT_FALSE(posted.first().at(1).toBool());
         reporter.record(QStringLiteral("b"), {});
         reporter.flush();
-        ASSERT_TRUE(posted.wait(10000));
+        ASSERT_TRUE(posted.wait(testsupport::waitLimitMs));
         EXPECT_TRUE(posted.last().at(1).toBool());
         const QJsonArray events = service()
                                       .receivedRequests(QStringLiteral("/analytics/events"))
@@ -95,7 +110,7 @@ TEST_F(HttpAnalyticsReporterTest, KeepsEventsWhenThePostFailsAndTheIdAcrossRuns)
 
 TEST_F(HttpAnalyticsReporterTest, AFlushAsSoonAsAPostHasEndedSendsAtOnce)
 {
-    HttpAnalyticsReporter reporter(&network, state.path());
+    HttpAnalyticsReporter reporter(&network, state.path(), handTimer());
     startReporter(reporter, host());
     reporter.startTracking();
     service().scriptNext("POST", QStringLiteral("/analytics/events"), devservice::DevResponse::raw("busy", "text/plain", 503));
@@ -107,19 +122,21 @@ TEST_F(HttpAnalyticsReporterTest, AFlushAsSoonAsAPostHasEndedSendsAtOnce)
             reporter.flush();
     });
     reporter.flush();
-    ASSERT_TRUE(posted.wait(10000));
-    // Well before the batching delay, after which a scheduled flush would send it anyway.
+    ASSERT_TRUE(posted.wait(testsupport::waitLimitMs));
     if (posted.size() < 2) {
-        ASSERT_TRUE(posted.wait(HttpAnalyticsReporter::batchDelayMs / 2));
+        ASSERT_TRUE(posted.wait(testsupport::waitLimitMs));
     }
     EXPECT_EQ(posted.last().at(0).toInt(), 1);
     EXPECT_TRUE(posted.last().at(1).toBool());
+    // The batching delay, which would send the event anyway, was started and never ran: the flush
+    // sent it.
+    EXPECT_EQ(batchDelays.size(), 1u);
 }
 
 TEST_F(HttpAnalyticsReporterTest, SendsNothingWithoutAHost)
 {
     QString currentHost;
-    HttpAnalyticsReporter reporter(&network, state.path());
+    HttpAnalyticsReporter reporter(&network, state.path(), handTimer());
     startReporter(reporter, QString());
     reporter.setRequestHostCallback([&currentHost](const QString &, AnalyticsReporter::RequestKind) { return currentHost; });
     reporter.startTracking();
@@ -131,7 +148,7 @@ TEST_F(HttpAnalyticsReporterTest, SendsNothingWithoutAHost)
     reporter.record(QStringLiteral("later"), {});
     QSignalSpy posted(&reporter, &HttpAnalyticsReporter::eventsPosted);
     reporter.flush();
-    ASSERT_TRUE(posted.wait(10000));
+    ASSERT_TRUE(posted.wait(testsupport::waitLimitMs));
     const std::deque<devservice::DevRequest> &received = service().receivedRequests();
     ASSERT_EQ(received.size(), 1u) << "neither the registration nor the first flush was sent";
     const QJsonArray events = received.front().jsonBody().value(QStringLiteral("events")).toArray();

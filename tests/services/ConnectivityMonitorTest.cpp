@@ -181,7 +181,7 @@ TEST(ConnectivityMonitorTest, TheLinuxMonitorGivesAFirstStatusOnThisMachine)
     auto *linuxMonitor = new LinuxNetworkPathMonitor(50ms);
     QSignalSpy announced(linuxMonitor, &NetworkPathMonitor::pathUpdated);
     ConnectivityMonitor monitor{std::unique_ptr<NetworkPathMonitor>(linuxMonitor)};
-    ASSERT_TRUE(announced.wait(2000));
+    ASSERT_TRUE(announced.wait(testsupport::waitLimitMs));
     EXPECT_NE(monitor.statusDescription(), QStringLiteral("requires-connection"));
     const NetworkPath path = announced.first().first().value<NetworkPath>();
     EXPECT_EQ(monitor.isOnline(), path.status == Status::satisfied);

@@ -10,6 +10,7 @@
 #include "tests/support/LocalHttpProxy.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RunTask.h"
+#include "tests/support/WaitLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +35,15 @@ QString fixture(const char *name)
     QFile file(QStringLiteral(":/fixtures/%1").arg(QString::fromLatin1(name)));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return QString::fromUtf8(file.readAll());
+}
+
+// Bounds no step reaches on any machine: a step that must succeed (the probe of the service on
+// this thread, a real ping of about two seconds, a tool that a busy machine is slow to start)
+// never races them.
+NetworkDiagnosticsService::Bounds generousBounds()
+{
+    const std::chrono::milliseconds limit = testsupport::waitLimit;
+    return {limit, limit, limit, limit, limit};
 }
 
 NetworkPath wiredPath()
@@ -129,17 +139,20 @@ TEST(DiagnosticCommandsTest, ACommandIsBoundedAndItsFailuresAreData)
     EXPECT_EQ(timedOut.output, std::nullopt);
     EXPECT_EQ(timedOut.error, QStringLiteral("Command timed out after 0.2s"));
 
-    const auto missing = testsupport::runTask(DiagnosticCommands::runCommand(QStringLiteral("/nonexistent/ping"), {}, 1s));
+    // Bounds that only a fault reaches from here on: a start that fails, or a program that runs,
+    // is reported whenever a busy machine gets to it.
+    const auto missing = testsupport::runTask(
+        DiagnosticCommands::runCommand(QStringLiteral("/nonexistent/ping"), {}, testsupport::waitLimit));
     EXPECT_EQ(missing.output, std::nullopt);
     EXPECT_TRUE(missing.error.value_or(QString()).startsWith(QStringLiteral("Could not start /nonexistent/ping: ")));
 
     // The host is one argument, never shell text.
-    const auto echoed = testsupport::runTask(
-        DiagnosticCommands::runCommand(QStringLiteral("/bin/echo"), {QStringLiteral("127.0.0.1; touch /tmp/x")}, 1s));
+    const auto echoed = testsupport::runTask(DiagnosticCommands::runCommand(
+        QStringLiteral("/bin/echo"), {QStringLiteral("127.0.0.1; touch /tmp/x")}, testsupport::waitLimit));
     EXPECT_EQ(echoed.output, QStringLiteral("127.0.0.1; touch /tmp/x\n"));
 
     const auto notUtf8 = testsupport::runTask(
-        DiagnosticCommands::runCommand(QStringLiteral("/usr/bin/printf"), {QStringLiteral("\\377")}, 1s));
+        DiagnosticCommands::runCommand(QStringLiteral("/usr/bin/printf"), {QStringLiteral("\\377")}, testsupport::waitLimit));
     EXPECT_EQ(notUtf8.output, std::nullopt);
     EXPECT_EQ(notUtf8.error, QString());
 }
@@ -183,7 +196,8 @@ protected:
     }
 
     std::unique_ptr<NetworkDiagnosticsService> makeService(
-        NetworkDiagnosticsService::Tools tools, NetworkDiagnosticsService::Clock clock = &NetworkDiagnosticsService::steadyNow)
+        NetworkDiagnosticsService::Tools tools, NetworkDiagnosticsService::Clock clock = &NetworkDiagnosticsService::steadyNow,
+        NetworkDiagnosticsService::Bounds bounds = generousBounds())
     {
         return std::make_unique<NetworkDiagnosticsService>(
             RodaLogger(QStringLiteral("network.diagnostics")), [this] { return url(QStringLiteral("/agent-asr")); },
@@ -193,7 +207,7 @@ protected:
                 fake->setAnnouncesOnStart(announced);
                 return fake;
             },
-            std::move(tools), std::move(clock));
+            std::move(tools), std::move(clock), bounds);
     }
 
     QString pathOf(const QString &name) const { return QDir(environment.root()).filePath(name); }
@@ -223,7 +237,7 @@ protected:
         return script(name, QStringLiteral("touch '%1'\n").arg(marker));
     }
 
-    Report collect(const NetworkDiagnosticsService &service) { return testsupport::runTask(service.collectDiagnostics(), 40s); }
+    Report collect(const NetworkDiagnosticsService &service) { return testsupport::runTask(service.collectDiagnostics()); }
 
     // Runs a collection in a handle of its own, as a feedback view would.
     async::TaskHandle<Report> start(const std::unique_ptr<NetworkDiagnosticsService> &service, std::shared_ptr<Ending> ending)
@@ -311,7 +325,11 @@ TEST_F(NetworkDiagnosticsTest, MissingToolsAreSaidClearlyAndTracerouteOnlyInTheL
 {
     pathAnnounced = false;
     LogCapture log;
-    const Report report = collect(*makeService({QString(), QStringLiteral("/nonexistent/traceroute")}));
+    // The program's second for the path that never comes; the other steps are to succeed.
+    NetworkDiagnosticsService::Bounds bounds = generousBounds();
+    bounds.interfaceWait = NetworkDiagnosticsService::Bounds::standard().interfaceWait;
+    const Report report = collect(
+        *makeService({QString(), QStringLiteral("/nonexistent/traceroute")}, &NetworkDiagnosticsService::steadyNow, bounds));
 
     EXPECT_EQ(report.value(QStringLiteral("diag_errors")), QStringLiteral("ping: ping is not installed"));
     EXPECT_EQ(report.value(QStringLiteral("diag_interface_type")), QStringLiteral("unknown")) << "no path within a second";
@@ -319,7 +337,8 @@ TEST_F(NetworkDiagnosticsTest, MissingToolsAreSaidClearlyAndTracerouteOnlyInTheL
     EXPECT_TRUE(
         log.allText().contains(QStringLiteral("Traceroute to 127.0.0.1 failed: Could not start /nonexistent/traceroute")));
 
-    const Report withoutTraceroute = collect(*makeService({replaying("ping-loopback.txt"), QString()}));
+    const Report withoutTraceroute = collect(
+        *makeService({replaying("ping-loopback.txt"), QString()}, &NetworkDiagnosticsService::steadyNow, bounds));
     EXPECT_FALSE(withoutTraceroute.contains(QStringLiteral("diag_errors")));
     EXPECT_TRUE(log.allText().contains(QStringLiteral("Traceroute to 127.0.0.1 failed: traceroute is not installed")));
 }
@@ -402,7 +421,7 @@ TEST_F(NetworkDiagnosticsTest, DestroyingTheServiceKillsTheToolItRuns)
     diagnostics.reset();
     ASSERT_TRUE(testsupport::waitFor([&ending] { return ending->count > 0; }));
     EXPECT_TRUE(ending->cancelled);
-    // Gone long before its own 4 s bound, let alone the 30 s it asked for.
+    // Gone long before the 30 s it asked for.
     ASSERT_TRUE(testsupport::waitFor([ping] { return ::kill(ping, 0) != 0; }));
     testsupport::flushPostedEvents();
     EXPECT_EQ(ending->count, 1);
@@ -412,7 +431,8 @@ TEST_F(NetworkDiagnosticsTest, DestroyingTheServiceKillsTheToolItRuns)
 
 TEST_F(NetworkDiagnosticsTest, ANewRunInTheSameHandleEndsTheEarlierOne)
 {
-    service().setDelay("GET", QString::fromLatin1(probePath), 1000ms);
+    // The earlier run's probe is held for minutes; the later run's gets the route's own answer.
+    service().scriptNext("GET", QString::fromLatin1(probePath), DevResponse::envelope().withDelay(10min));
     const auto diagnostics = makeService({replaying("ping-loopback.txt"), replaying("traceroute-loopback.txt")});
     LogCapture log;
     const auto earlier = std::make_shared<Ending>();
@@ -424,8 +444,7 @@ TEST_F(NetworkDiagnosticsTest, ANewRunInTheSameHandleEndsTheEarlierOne)
     ASSERT_TRUE(testsupport::waitFor([&earlier] { return earlier->count > 0; }));
     EXPECT_TRUE(earlier->cancelled);
 
-    // The later run's probe is answered after the earlier one's would have been.
-    const Report report = testsupport::runTask(run.result(), 40s);
+    const Report report = testsupport::runTask(run.result());
     testsupport::flushPostedEvents();
     EXPECT_EQ(earlier->count, 1);
     EXPECT_EQ(later->count, 1);

@@ -10,6 +10,7 @@
 #include "tests/support/LocalHttpProxy.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/StdoutCapture.h"
+#include "tests/support/WaitLimit.h"
 #include "tools/dev-service/routes/Routes.h"
 
 #include "core/NetworkRoute.h"
@@ -75,6 +76,9 @@ protected:
         configuration.baseURLProvider = [this] { return probeBase; };
         configuration.channelProvider = [] { return QStringLiteral("App Store"); };
         configuration.authHeaderProvider = [] { return std::optional<QString>(); };
+        // The route that must win passes a libproxy lookup (and the proxy) to a service on this
+        // thread: within the program's second only on an idle machine. The other is refused at once.
+        configuration.probeTimeout = testsupport::waitLimit;
         selector.configure(configuration);
     }
 

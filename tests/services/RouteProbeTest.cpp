@@ -3,6 +3,7 @@
 #include "tests/services/SystemProxy.h"
 #include "tests/support/DevServiceTest.h"
 #include "tests/support/RunTask.h"
+#include "tests/support/WaitLimit.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -82,7 +83,8 @@ TEST_F(RouteProbeTest, AnyTwoHundredCountsAndOtherAnswersKeepTheirLatency)
     for (const int status : {204, 404, 500}) {
         SCOPED_TRACE(status);
         service().scriptNext("GET", QStringLiteral("/agent-asr/app/version"), DevResponse::raw({}, "application/json", status));
-        const BasicProbe probe = testsupport::runTask(RouteProbe::probeHTTP(NetworkMode::direct, configuration, 1s));
+        const BasicProbe probe = testsupport::runTask(
+            RouteProbe::probeHTTP(NetworkMode::direct, configuration, testsupport::waitLimit));
         EXPECT_EQ(probe.success, status == 204);
         EXPECT_TRUE(std::isfinite(probe.latency));
     }
@@ -97,19 +99,23 @@ TEST_F(RouteProbeTest, ASocketThatNeverAnswersFailsWithinTheBound)
     QObject::connect(&silent, &QTcpServer::newConnection, [&] { accepted.append(silent.nextPendingConnection()); });
     baseURL = QUrl(QStringLiteral("http://127.0.0.1:%1/agent-asr").arg(silent.serverPort()));
 
-    const ProbeResult result = testsupport::runTask(RouteProbe::probe(NetworkMode::direct, configuration, 300ms), 5s);
+    QCoro::Task<ProbeResult> probe = RouteProbe::probe(NetworkMode::direct, configuration, 300ms);
+    // Waited for apart from the probe: a connection made before the probe gave up is accepted
+    // here whenever this loop gets to it.
+    EXPECT_TRUE(testsupport::waitFor([&accepted] { return accepted.size() == 2; })) << "both probes reached the server";
+    const ProbeResult result = testsupport::runTask(std::move(probe));
     EXPECT_EQ(result.mode, NetworkMode::direct);
     EXPECT_FALSE(result.httpSuccess);
     EXPECT_TRUE(std::isinf(result.httpLatency));
     EXPECT_EQ(result.wssSuccess, false);
     EXPECT_TRUE(std::isinf(result.wssLatency.value_or(0)));
-    EXPECT_EQ(accepted.size(), 2) << "both probes reached the server";
 }
 
 TEST_F(RouteProbeTest, SignedOutNoWebSocketProbeRuns)
 {
     configuration.authHeaderProvider = [] { return std::optional<QString>(); };
-    const ProbeResult result = testsupport::runTask(RouteProbe::probe(NetworkMode::direct, configuration, 1s));
+    const ProbeResult result = testsupport::runTask(
+        RouteProbe::probe(NetworkMode::direct, configuration, testsupport::waitLimit));
     EXPECT_TRUE(result.httpSuccess);
     EXPECT_EQ(result.wssSuccess, std::nullopt);
     EXPECT_EQ(result.wssLatency, std::nullopt);

@@ -6,6 +6,7 @@
 #include "tests/support/LocalHttpProxy.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RunTask.h"
+#include "tests/support/WaitLimit.h"
 
 #include <QRegularExpression>
 #include <QUrlQuery>
@@ -42,6 +43,10 @@ protected:
         configuration.channelProvider = [] { return QStringLiteral("App Store"); };
         configuration.authHeaderProvider = [this] { return authorization; };
         configuration.notifyFallback = [this] { ++fallbacks; };
+        // No case here waits for a probe to time out: a probe that fails is refused at once. A
+        // probe that succeeds passes a libproxy lookup, the proxy and the service on this
+        // thread, which a loaded machine may stretch past the program's second.
+        configuration.probeTimeout = testsupport::waitLimit;
         configuration.onNetworkFailure = [this](const QString &source) { failureSources.append(source); };
         configuration.onTelemetry = [this](const QString &category, const QString &name, const std::optional<QString> &message,
                                            const std::optional<QMap<QString, QString>> &extra) {

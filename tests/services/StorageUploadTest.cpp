@@ -7,6 +7,7 @@
 
 #include "async/CancellationToken.h"
 
+#include <QDateTime>
 #include <QUrlQuery>
 
 using devservice::DevResponse;
@@ -15,6 +16,18 @@ namespace {
 
 const QString presignPath = QStringLiteral("/agent-asr/storage/presign");
 const QString logCategory = QStringLiteral("com.kesto.agent.storage");
+
+// Checks that `expiry` lies `ttl` seconds after some moment between `before` and `after`, the
+// clock read before and after the call that set it, allowing for the expiry to be cut to whole
+// seconds: only the order of the readings counts, never how long the call took.
+void expectExpiryAfter(const QDateTime &expiry, qint64 ttl, const QDateTime &before, const QDateTime &after)
+{
+    const QDateTime earliest = QDateTime::fromSecsSinceEpoch(before.toSecsSinceEpoch(), Qt::UTC).addSecs(ttl);
+    const QDateTime latest = after.addSecs(ttl);
+    EXPECT_TRUE(earliest <= expiry && expiry <= latest)
+        << qPrintable(expiry.toString(Qt::ISODateWithMs)) << " is not within " << qPrintable(earliest.toString(Qt::ISODateWithMs))
+        << " .. " << qPrintable(latest.toString(Qt::ISODateWithMs));
+}
 
 } // namespace
 
@@ -41,11 +54,13 @@ protected:
 
 TEST_F(StorageUploadTest, TheBytesGoToThePresignedURLWithOnlyItsHeaders)
 {
+    const QDateTime before = QDateTime::currentDateTimeUtc();
     const StorageUploadCredentials credentials = testsupport::runTask(presign());
+    const QDateTime after = QDateTime::currentDateTimeUtc();
     EXPECT_EQ(credentials.method, QStringLiteral("PUT"));
     EXPECT_EQ(credentials.objectPath, QStringLiteral("batch/audio/id-1.wav"));
     EXPECT_EQ(credentials.headers, (QMap<QString, QString>{{QStringLiteral("Content-Type"), QStringLiteral("audio/wav")}}));
-    EXPECT_NEAR(double(QDateTime::currentDateTimeUtc().secsTo(credentials.expireAt)), 900, 5);
+    expectExpiryAfter(credentials.expireAt, 900, before, after);
     EXPECT_EQ(lastPresignBody(),
               (QJsonObject{{QStringLiteral("scope"), QStringLiteral("batch")},
                            {QStringLiteral("identifier"), QStringLiteral("id-1")},
@@ -102,7 +117,7 @@ TEST_F(StorageUploadTest, TheExpiryIsADateOrSecondsOrTheTimeToLiveFromNow)
     struct Case
     {
         const char *expireAt;
-        std::optional<QDateTime> expected; // none: about 900 s from now
+        std::optional<QDateTime> expected; // none: 900 s after the call
     };
     const QDateTime moment(QDate(2025, 6, 1), QTime(8, 30), Qt::UTC);
     for (const Case &c : {Case{"2025-06-01T08:30:00Z", moment}, Case{"1748766600", moment}, Case{"soon", std::nullopt},
@@ -113,13 +128,15 @@ TEST_F(StorageUploadTest, TheExpiryIsADateOrSecondsOrTheTimeToLiveFromNow)
                        {QStringLiteral("url"), QStringLiteral("https://storage.example/o?sig=1")},
                        {QStringLiteral("object_path"), QStringLiteral("batch/o.wav")},
                        {QStringLiteral("expire_at"), QLatin1String(c.expireAt)}});
+        const QDateTime before = QDateTime::currentDateTimeUtc();
         const StorageUploadCredentials credentials = testsupport::runTask(presign());
+        const QDateTime after = QDateTime::currentDateTimeUtc();
         EXPECT_EQ(credentials.objectPath, QStringLiteral("batch/o.wav"));
         EXPECT_TRUE(credentials.headers.isEmpty());
         if (c.expected)
             EXPECT_EQ(credentials.expireAt, *c.expected);
         else
-            EXPECT_NEAR(double(QDateTime::currentDateTimeUtc().secsTo(credentials.expireAt)), 900, 5);
+            expectExpiryAfter(credentials.expireAt, 900, before, after);
     }
 }
 

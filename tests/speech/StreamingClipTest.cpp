@@ -46,13 +46,17 @@ TEST_F(StreamingTest, AClipWithoutAFinalFailsAndClosesItsSocket)
     {
         const char *name;
         Script::Answer answer;
+        // Short only where it is meant to run out: an error or a drop that a busy machine handles
+        // after a short deadline would be taken for the silence.
+        std::chrono::milliseconds finalDeadline;
         ASRError expected;
     };
     const Case cases[] = {
-        {"no final within the deadline", Script::Answer::silence(), ASRError::invalidResponse()},
+        {"no final within the deadline", Script::Answer::silence(), 300ms, ASRError::invalidResponse()},
         {"a server error", Script::Answer::error({{"error_code", 650001}, {"message", "no time left"}}),
+         ASRStreamingPreviewClient::clipFinalDeadline,
          ASRError::backend(QStringLiteral("650001"), QStringLiteral("no time left"), ASRFailureSource::Websocket)},
-        {"a dropped socket", Script::Answer::drop(),
+        {"a dropped socket", Script::Answer::drop(), ASRStreamingPreviewClient::clipFinalDeadline,
          ASRError::transport(localizedString(QStringLiteral("asr_realtime_connection_error_try_later")),
                              ASRFailureSource::Websocket)},
     };
@@ -60,8 +64,8 @@ TEST_F(StreamingTest, AClipWithoutAFinalFailsAndClosesItsSocket)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         script().scriptAnswer(c.answer);
-        const ASRError error = expectError<ASRError>(
-            client.transcribeClip(QByteArray(4000, 'p'), sessionID, authSession, deviceID, std::nullopt, std::nullopt, 300ms));
+        const ASRError error = expectError<ASRError>(client.transcribeClip(
+            QByteArray(4000, 'p'), sessionID, authSession, deviceID, std::nullopt, std::nullopt, c.finalDeadline));
         EXPECT_EQ(error, c.expected);
         const auto stream = connection();
         EXPECT_TRUE(waitFor([stream] { return !stream->socket; })) << "the socket is closed afterwards";

@@ -31,7 +31,9 @@ void StreamingTest::setBaseURL(const std::optional<QString> &base)
 
 ASRStreamingPreviewClient::Timing StreamingTest::fastTiming()
 {
-    return {std::chrono::milliseconds(8000), std::chrono::milliseconds(10)};
+    // No ping within any test: a test that counts heartbeats sees only the start's, however long
+    // a loaded machine takes to run it. A test of the heartbeat gives its own interval.
+    return {std::chrono::hours(1), std::chrono::milliseconds(10)};
 }
 
 ASRStreamingPreviewClient StreamingTest::makeClient(ASRStreamingPreviewClient::Timing timing) const

@@ -37,6 +37,7 @@ protected:
     static void setBaseURL(const std::optional<QString> &base);
 
     ASRStreamingPreviewClient makeClient(ASRStreamingPreviewClient::Timing timing = fastTiming()) const;
+    // Retries 10 ms apart, and a heartbeat interval of an hour: no ping goes out during a test.
     static ASRStreamingPreviewClient::Timing fastTiming();
     // Starts a preview whose callbacks record into `events`; throws what the start throws.
     std::shared_ptr<ASRStreamingPreviewHandle> start(const ASRStreamingPreviewClient &client,

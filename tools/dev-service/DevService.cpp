@@ -85,20 +85,23 @@ protected:
         if (isWebSocketUpgrade(request))
             return true;
         DevRequest devRequest = toDevRequest(request);
-        const DevResponse response = m_service->respond(devRequest);
+        DevService::Route *route = nullptr;
+        const DevResponse response = m_service->respond(devRequest, &route);
+        if (route && route->holding) {
+            // Kept until the test releases it; given up if the client went away meanwhile.
+            auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+            route->held.push_back([responder, response, socket = QPointer<QTcpSocket>(socket)] {
+                if (socket)
+                    answerLater(responder, response, socket);
+            });
+            return true;
+        }
         if (response.delay.count() == 0 && !response.dropConnection) {
             QHttpServerResponder responder = makeResponder(request, socket);
             write(responder, response);
             return true;
         }
-        // Answer later: keep the responder, and give up if the client went away meanwhile.
-        auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
-        QTimer::singleShot(response.delay, socket, [responder, response, socket] {
-            if (response.dropConnection)
-                socket->abort();
-            else
-                write(*responder, response);
-        });
+        answerLater(std::make_shared<QHttpServerResponder>(makeResponder(request, socket)), response, socket);
         return true;
     }
 
@@ -109,6 +112,18 @@ protected:
     }
 
 private:
+    // Answers after the response's delay, or drops the connection then; nothing when the client
+    // went away meanwhile.
+    static void answerLater(std::shared_ptr<QHttpServerResponder> responder, const DevResponse &response, QTcpSocket *socket)
+    {
+        QTimer::singleShot(response.delay, socket, [responder, response, socket] {
+            if (response.dropConnection)
+                socket->abort();
+            else
+                write(*responder, response);
+        });
+    }
+
     DevService *m_service;
 };
 
@@ -146,7 +161,8 @@ QUrl DevService::webSocketUrl(const QString &path) const
 
 void DevService::addRoute(const QByteArray &method, const QString &path, DevHandler handler)
 {
-    m_routes.push_back(std::make_unique<Route>(Route{method.toUpper(), RoutePattern(path), std::move(handler), {}, {}}));
+    m_routes.push_back(
+        std::make_unique<Route>(Route{method.toUpper(), RoutePattern(path), std::move(handler), {}, {}, false, {}}));
 }
 
 void DevService::addWebSocketRoute(const QString &path, DevWebSocketHandler handler)
@@ -184,9 +200,32 @@ void DevService::setDelay(const QByteArray &method, const QString &path, std::ch
         route->delay = delay;
 }
 
-DevResponse DevService::respond(DevRequest &request)
+void DevService::holdAnswers(const QByteArray &method, const QString &path)
+{
+    if (Route *route = findRoute(method.toUpper(), path, nullptr))
+        route->holding = true;
+}
+
+void DevService::releaseAnswers(const QByteArray &method, const QString &path)
+{
+    Route *route = findRoute(method.toUpper(), path, nullptr);
+    if (!route)
+        return;
+    route->holding = false;
+    for (const std::function<void()> &send : std::exchange(route->held, {}))
+        send();
+}
+
+qsizetype DevService::heldAnswers(const QByteArray &method, const QString &path)
+{
+    const Route *route = findRoute(method.toUpper(), path, nullptr);
+    return route ? qsizetype(route->held.size()) : 0;
+}
+
+DevResponse DevService::respond(DevRequest &request, Route **matched)
 {
     Route *route = findRoute(request.method, request.path, &request.pathParameters);
+    *matched = route;
     m_received.push_back(request);
     if (m_received.size() > maxRecordedRequests)
         m_received.pop_front();

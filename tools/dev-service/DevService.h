@@ -57,6 +57,15 @@ public:
     void scriptNext(const QByteArray &method, const QString &path, DevResponse response);
     // Every answer of the route is sent after `delay` (scripted ones keep their own, if longer).
     void setDelay(const QByteArray &method, const QString &path, std::chrono::milliseconds delay);
+    // From now on the route's answers wait for releaseAnswers(): each request is received and
+    // recorded as usual, its answer is made, and it is kept (its delay counts from the release).
+    // For a test that needs a request to stay unanswered until it has done something else, for
+    // as long as that takes: a delay would only be a guess at how long.
+    void holdAnswers(const QByteArray &method, const QString &path);
+    // Sends the answers held on the route, oldest first, and answers later requests as before.
+    void releaseAnswers(const QByteArray &method, const QString &path);
+    // How many answers the route holds now.
+    qsizetype heldAnswers(const QByteArray &method, const QString &path);
     // Closes the open WebSockets of `path` (all of them when empty) with the given close code.
     void closeWebSockets(const QString &path = {}, QWebSocketProtocol::CloseCode closeCode = QWebSocketProtocol::CloseCodeNormal);
 
@@ -78,10 +87,13 @@ private:
         DevHandler handler;
         std::deque<DevResponse> scripted;
         std::chrono::milliseconds delay{0};
+        bool holding = false;
+        std::vector<std::function<void()>> held; // each sends one held answer
     };
 
     Route *findRoute(const QByteArray &method, const QString &path, QHash<QString, QString> *parameters);
-    DevResponse respond(DevRequest &request);
+    // The answer to `request`; `route` is set to the route that made it, if any.
+    DevResponse respond(DevRequest &request, Route **route);
     void acceptWebSockets();
 
     std::unique_ptr<DevHttpServer> m_server;

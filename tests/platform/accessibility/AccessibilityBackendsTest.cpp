@@ -1,53 +1,44 @@
 #include "platform/linux/AtSpiAccessibility.h"
 #include "platform/linux/X11PrimarySelection.h"
 #include "tests/support/RunTask.h"
+#include "tests/support/desktop/TextTarget.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QProcess>
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
 
 using Attribute = Accessibility::Attribute;
 
-// The target application of another process, running until the test ends.
-class TextTarget
+// The other application, publishing its accessibility tree.
+QProcessEnvironment accessibleEnvironment()
 {
-public:
-    explicit TextTarget(QStringList arguments)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(VENDRAL_TEXT_TARGET), arguments);
-    }
-    ~TextTarget()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    return environment;
+}
 
-    // Whether the line edit has the focus and the selection is set.
-    bool waitUntilReady()
-    {
-        return testsupport::waitFor([this] {
-            m_output += m_process.readAllStandardOutput();
-            return m_output.contains("ready");
-        });
-    }
-    qint32 processIdentifier() const { return qint32(m_process.processId()); }
-
-private:
-    QProcess m_process;
-    QByteArray m_output;
-};
+// Whether every thread of the process has stopped: until then it may still answer.
+bool isStopped(qint32 pid)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return !threads.isEmpty() && std::all_of(threads.cbegin(), threads.cend(), [&](const QString &thread) {
+        QFile stat(tasks.filePath(thread + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        // "<tid> (<name>) <state> ...": the name may hold anything, the state follows its end.
+        const QByteArray line = stat.readAll();
+        return line.mid(line.lastIndexOf(')') + 2, 1) == "T";
+    });
+}
 
 bool haveDisplay()
 {
@@ -77,11 +68,15 @@ TEST(X11PrimarySelectionTest, ReadsAnotherApplicationsSelectionWithItsOwnerAndCo
                               QStringLiteral("6,14"), QStringLiteral("--primary")};
         if (concealed)
             arguments.append(QStringLiteral("--concealed"));
-        TextTarget target(arguments);
-        ASSERT_TRUE(target.waitUntilReady());
+        TextTarget target(arguments, accessibleEnvironment());
+        ASSERT_TRUE(target.waitUntilFocused());
         X11PrimarySelection selection;
         const PrimarySelection::Content expected{QStringLiteral("wörld 你好"), target.processIdentifier(), concealed};
-        EXPECT_EQ(selection.read(), expected);
+        // Qt gives up on an owner that has not answered within a time of its own, which a loaded
+        // machine can exceed: the read is repeated until the owner has answered it.
+        std::optional<PrimarySelection::Content> content;
+        EXPECT_TRUE(testsupport::waitFor([&] { return (content = selection.read()) == expected; }));
+        EXPECT_EQ(content, expected);
     }
 }
 
@@ -91,10 +86,12 @@ TEST(AtSpiAccessibilityTest, ReadsTheFocusedLineEditOfAnotherApplication)
         GTEST_SKIP() << "needs an X server and an accessibility bus (run under with-accessibility-bus.sh)";
     // "héllo 😀 wörld" with "😀 w" selected: characters 6 to 9, UTF-16 units 6 to 10.
     TextTarget target(
-        {QStringLiteral("--text"), QStringLiteral("héllo 😀 wörld"), QStringLiteral("--select"), QStringLiteral("6,9")});
-    ASSERT_TRUE(target.waitUntilReady());
+        {QStringLiteral("--text"), QStringLiteral("héllo 😀 wörld"), QStringLiteral("--select"), QStringLiteral("6,9")},
+        accessibleEnvironment());
+    ASSERT_TRUE(target.waitUntilFocused());
     const qint32 pid = target.processIdentifier();
-    AtSpiAccessibility accessibility;
+    // The other application answers, however long a loaded machine makes it take.
+    AtSpiAccessibility accessibility(testsupport::waitLimit);
     std::optional<Accessibility::Element> focused;
     ASSERT_TRUE(testsupport::waitFor([&] { return (focused = accessibility.focusedElement(pid)).has_value(); }));
 
@@ -120,10 +117,13 @@ TEST(AtSpiAccessibilityTest, ReadsTheFocusedLineEditOfAnotherApplication)
     EXPECT_EQ(fields.front(), focused);
     EXPECT_EQ(text(accessibility.attribute(fields.back(), Attribute::Value)), QString());
 
-    // An application that stops answering reads as having nothing.
+    // An application that stops answering reads as having nothing once the usual time-out has
+    // passed.
     ::kill(pid, SIGSTOP);
-    EXPECT_EQ(accessibility.attribute(*focused, Attribute::Role), std::nullopt);
-    EXPECT_EQ(accessibility.focusedElement(pid), std::nullopt);
-    EXPECT_EQ(accessibility.selectedRange(*focused), std::nullopt);
+    ASSERT_TRUE(testsupport::waitFor([&] { return isStopped(pid); }));
+    AtSpiAccessibility impatient;
+    EXPECT_EQ(impatient.attribute(*focused, Attribute::Role), std::nullopt);
+    EXPECT_EQ(impatient.focusedElement(pid), std::nullopt);
+    EXPECT_EQ(impatient.selectedRange(*focused), std::nullopt);
     ::kill(pid, SIGCONT);
 }

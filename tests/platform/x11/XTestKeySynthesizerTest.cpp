@@ -1,14 +1,17 @@
 #include "platform/linux/XTestKeySynthesizer.h"
 
 #include "tests/support/RunTask.h"
+#include "tests/support/desktop/TextTarget.h"
+#include "tests/support/desktop/WindowManager.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -75,42 +78,61 @@ TEST_F(FocusedLineEdit, ControlVPastesTheClipboard)
     EXPECT_TRUE(shows(QStringLiteral("粘贴 paste")));
 }
 
-// A busy client reads the keymap late; with more distinct characters than spare keycodes, a
-// keycode must not get its next character before the client has taken the last one in.
-TEST(XTestKeySynthesizerAcrossProcesses, TypesMoreDistinctCharactersThanThereAreSpareKeycodes)
+// A client reads the keymap when it handles a key, possibly long after the key was typed: a
+// keycode must not get its next character, nor the map be put back, before the client has taken
+// the last one in. Cases with more distinct characters than there are spare keycodes, and cases
+// where the other program stalls at its first key, as a busy one would, while keys and remaps
+// keep coming; under no window manager (the program focuses its own window) and under one.
+struct AcrossProcessesCase
 {
-    // A line edit of another program, which reports "ready <pid>" once it has the focus, then a
-    // line at every change; after each change it is asked for its whole text.
-    QProcess other;
-    other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    other.start(QStringLiteral(VENDRAL_TEXT_TARGET), QStringList());
-    QString shown;
-    bool ready = false;
-    QObject::connect(&other, &QProcess::readyReadStandardOutput, [&] {
-        while (other.canReadLine()) {
-            const QByteArray line = other.readLine().trimmed();
-            if (line.startsWith("ready "))
-                ready = true;
-            else if (line.startsWith("length "))
-                other.write("show\n");
-            else if (line.startsWith("text "))
-                shown = QString::fromUtf8(QByteArray::fromBase64(line.mid(5)));
-        }
-    });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ready; }, 20000)) << "the other application never got the focus";
+    const char *name;
+    bool windowManager;
+    bool stalls;
+    bool manyDistinctCharacters;
+};
 
+class XTestKeySynthesizerAcrossProcesses : public ::testing::TestWithParam<AcrossProcessesCase>
+{
+};
+
+QString textToType(bool manyDistinctCharacters)
+{
+    if (!manyDistinctCharacters)
+        return QStringLiteral("Zoë 你好!");
     QString text;
     for (char32_t codePoint = 0x4e00; codePoint < 0x4e00 + 48; ++codePoint)
         text += QString::fromUcs4(&codePoint, 1);
-    text += QStringLiteral("Zwölf Boxkämpfer jagen Viktor quer über den Sylter Deich. 你好");
+    return text + QStringLiteral("Zwölf Boxkämpfer jagen Viktor quer über den Sylter Deich. 你好");
+}
+
+TEST_P(XTestKeySynthesizerAcrossProcesses, TheOtherApplicationShowsEveryCharacterAsTyped)
+{
+    std::optional<WindowManager> windowManager;
+    if (GetParam().windowManager) {
+        windowManager.emplace();
+        ASSERT_TRUE(windowManager->waitUntilRunning()) << "the window manager did not start";
+    }
+    // Longer than the keymap is kept for a key that no client confirmed.
+    const QStringList stall{QStringLiteral("--stall"), QStringLiteral("2000")};
+    TextTarget other(GetParam().stalls ? stall : QStringList());
+    ASSERT_TRUE(other.waitUntilFocused()) << "the other application never got the focus";
+
+    const QString text = textToType(GetParam().manyDistinctCharacters);
     XTestKeySynthesizer keys;
     ASSERT_TRUE(keys.isAvailable());
     for (qsizetype start = 0; start < text.size(); start += 32)
         ASSERT_TRUE(keys.typeText(QStringView(text).mid(start, 32)));
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown == text; }, 20000)) << "shown: " << shown.toStdString();
-    other.closeWriteChannel();
-    EXPECT_TRUE(other.waitForFinished(20000));
+    EXPECT_TRUE(other.waitForText(text)) << "shown: " << other.shown().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XTestKeySynthesizerAcrossProcesses,
+    ::testing::Values(AcrossProcessesCase{"ManyDistinctCharacters", false, false, true},
+                      AcrossProcessesCase{"ManyDistinctCharactersWhileItStalls", false, true, true},
+                      AcrossProcessesCase{"FewCharactersWhileItStallsPastTheMapRestore", false, true, false},
+                      AcrossProcessesCase{"ManyDistinctCharactersWhileItStallsUnderAWindowManager", true, true, true},
+                      AcrossProcessesCase{"FewCharactersWhileItStallsUnderAWindowManager", true, true, false}),
+    [](const ::testing::TestParamInfo<AcrossProcessesCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -10,11 +10,12 @@ constexpr int processExitLimit = 20000;
 
 } // namespace
 
-TextTarget::TextTarget()
+TextTarget::TextTarget(const QStringList &arguments, const QProcessEnvironment &environment)
 {
+    m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { readLines(); });
-    m_process.start(QStringLiteral(VENDRAL_TEXT_TARGET), QStringList());
+    m_process.start(QStringLiteral(VENDRAL_TEXT_TARGET), arguments);
 }
 
 TextTarget::~TextTarget()

@@ -7,6 +7,8 @@
 //   --select <start>,<end>    positions start to end selected (equal positions put the caret there)
 //   --primary                 owns the primary selection with the selected text
 //   --concealed               with --primary, marks that text as a secret
+//   --stall <ms>              at the line edit's first change, holds the main thread for <ms>
+//                             milliseconds: meanwhile it handles no event, as a busy program
 //
 // Standard output, one line each:
 //   ready <pid>               once the window is active and the line edit has the focus
@@ -32,7 +34,9 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -125,7 +129,9 @@ int main(int argc, char *argv[])
                                           QStringLiteral("start,end"));
     const QCommandLineOption primaryOption(QStringLiteral("primary"), QStringLiteral("Own the primary selection."));
     const QCommandLineOption concealedOption(QStringLiteral("concealed"), QStringLiteral("Mark it as a secret."));
-    parser.addOptions({textOption, selectOption, primaryOption, concealedOption});
+    const QCommandLineOption stallOption(QStringLiteral("stall"), QStringLiteral("Stall at the first change."),
+                                         QStringLiteral("ms"));
+    parser.addOptions({textOption, selectOption, primaryOption, concealedOption, stallOption});
     parser.process(app);
 
     QWidget window;
@@ -145,6 +151,11 @@ int main(int argc, char *argv[])
         ownPrimarySelection(*edit, parser.isSet(concealedOption));
     QObject::connect(edit, &QLineEdit::textChanged,
                      [](const QString &text) { writeLine("length " + QByteArray::number(text.size())); });
+    if (parser.isSet(stallOption)) {
+        const std::chrono::milliseconds stall(parser.value(stallOption).toInt());
+        QObject::connect(
+            edit, &QLineEdit::textChanged, edit, [stall] { std::this_thread::sleep_for(stall); }, Qt::SingleShotConnection);
+    }
 
     window.show();
     reportReadyWhenFocused(window, *edit);
