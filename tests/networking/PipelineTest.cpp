@@ -415,14 +415,16 @@ TEST_F(PipelineTest, TimeOutOfTheRequestOrTheConfigurationEndsWithTimeout)
 TEST_F(PipelineTest, ABodyStillOnItsWayOutCountsAsProgressForTheTimeOut)
 {
     configure();
-    // The server cannot answer before two seconds have passed, twice the time-out, and says
-    // nothing until then; all the while the body leaves in small steps.
-    SlowLinkServer server(std::chrono::seconds(2));
+    // The server cannot answer before six seconds have passed, twice the time-out, and says
+    // nothing until then; all the while the body leaves in small steps. The time-out also counts
+    // the silence before the first byte (the proxy lookup, the connection) and after the last,
+    // which a loaded machine stretches: it is three seconds rather than the usual one for that.
+    SlowLinkServer server(std::chrono::seconds(6));
     CustomRequest upload;
     upload.requestPath = server.url();
     upload.key = "";
-    upload.timeout = 1.0;
-    upload.body = QByteArray(24 * 1024 * 1024, 'x');
+    upload.timeout = 3.0;
+    upload.body = QByteArray(48 * 1024 * 1024, 'x');
     EXPECT_EQ(testsupport::runTask(manager().requestRaw(upload)).statusCode, 200);
 }
 
