@@ -29,10 +29,6 @@ constexpr std::chrono::seconds mapRestoreDelay{1};
 // to do so. Each remap makes every client reload its keymap, so a client lags by a few
 // milliseconds per remap, more when it is slow.
 constexpr std::chrono::milliseconds minimumKeycodeAge{150};
-// How long a client has to answer a ping before it is taken for hung, as desktops do before they
-// call a window unresponsive. Typing and restoring then go on under the guess above.
-constexpr std::chrono::seconds pingAnswerLimit{5};
-
 // The first Unicode keysym: beyond Latin-1 a character's keysym is this plus its code point.
 constexpr KeySym unicodeKeysymBase = 0x1000000;
 
@@ -155,9 +151,11 @@ struct XTestKeySynthesizer::Connection
     QTimer restoreLimit;
     bool restoreAwaited = false;
     std::unique_ptr<QSocketNotifier> answers;
+    std::chrono::milliseconds pingAnswerLimit;
 
-    Connection()
+    explicit Connection(std::chrono::milliseconds answerLimit)
         : display(XOpenDisplay(nullptr))
+        , pingAnswerLimit(answerLimit)
     {
         int eventBase = 0;
         int errorBase = 0;
@@ -169,8 +167,8 @@ struct XTestKeySynthesizer::Connection
         findSpareKeycodes();
         protocolsAtom = XInternAtom(display, "WM_PROTOCOLS", False);
         pingAtom = XInternAtom(display, "_NET_WM_PING", False);
-        // Clients answer pings on the root window, to those that watch its children.
-        XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+        // Clients answer pings on the root window, to those that watch it (Qt) or its children (GTK).
+        XSelectInput(display, DefaultRootWindow(display), StructureNotifyMask | SubstructureNotifyMask);
         answers = std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read);
         QObject::connect(answers.get(), &QSocketNotifier::activated, [this] { readEventsAndRestore(); });
         restoreTimer.setSingleShot(true);
@@ -528,8 +526,8 @@ struct XTestKeySynthesizer::Connection
     }
 };
 
-XTestKeySynthesizer::XTestKeySynthesizer()
-    : m_connection(std::make_unique<Connection>())
+XTestKeySynthesizer::XTestKeySynthesizer(std::chrono::milliseconds pingAnswerLimit)
+    : m_connection(std::make_unique<Connection>(pingAnswerLimit))
 {
 }
 

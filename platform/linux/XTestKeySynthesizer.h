@@ -2,6 +2,7 @@
 
 #include "platform/KeySynthesizer.h"
 
+#include <chrono>
 #include <memory>
 
 // Key events posted into the X session through the XTEST extension, on a display connection of
@@ -14,14 +15,18 @@
 // handled the key, and the map is put back once typing has been quiet for a second and the client
 // has handled every key, or when the synthesizer goes. A client tells that it has by answering a
 // _NET_WM_PING sent after the keys (Qt and GTK clients do); typing blocks until it answers.
-// Where no answer can come (a client without _NET_WM_PING, one that has not answered for five
-// seconds, this program's own windows while typing blocks them), 150 ms after the key stand in
-// for it, and a client that lags further behind can still read a later character. Main thread,
-// with an event loop: the answers that the map's restoring awaits arrive through it.
+// Where no answer can come (a client without _NET_WM_PING, one that has not answered within the
+// ping answer limit, this program's own windows while typing blocks them), 150 ms after the key
+// stand in for it, and a client that lags further behind can still read a later character. Main
+// thread, with an event loop: the answers that the map's restoring awaits arrive through it.
 class XTestKeySynthesizer final : public KeySynthesizer
 {
 public:
-    XTestKeySynthesizer();
+    // How long a client has to answer a ping before it is taken for hung, as desktops do before
+    // they call a window unresponsive. Typing and restoring then go on under the 150 ms guess.
+    static constexpr std::chrono::milliseconds defaultPingAnswerLimit{5000};
+
+    explicit XTestKeySynthesizer(std::chrono::milliseconds pingAnswerLimit = defaultPingAnswerLimit);
     ~XTestKeySynthesizer() override;
     XTestKeySynthesizer(const XTestKeySynthesizer &) = delete;
     XTestKeySynthesizer &operator=(const XTestKeySynthesizer &) = delete;

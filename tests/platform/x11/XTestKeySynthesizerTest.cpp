@@ -1,6 +1,7 @@
 #include "platform/linux/XTestKeySynthesizer.h"
 
 #include "tests/support/RunTask.h"
+#include "tests/support/WaitLimit.h"
 #include "tests/support/desktop/TextTarget.h"
 #include "tests/support/desktop/WindowManager.h"
 
@@ -118,7 +119,9 @@ TEST_P(XTestKeySynthesizerAcrossProcesses, TheOtherApplicationShowsEveryCharacte
     ASSERT_TRUE(other.waitUntilFocused()) << "the other application never got the focus";
 
     const QString text = textToType(GetParam().manyDistinctCharacters);
-    XTestKeySynthesizer keys;
+    // The other program answers however long a loaded machine makes it take: the fallback for a
+    // hung client is not what is tested here.
+    XTestKeySynthesizer keys(testsupport::waitLimit);
     ASSERT_TRUE(keys.isAvailable());
     for (qsizetype start = 0; start < text.size(); start += 32)
         ASSERT_TRUE(keys.typeText(QStringView(text).mid(start, 32)));
