@@ -2,11 +2,12 @@
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-  # A cache of the project's own, sized for the three test builds, shared by every clone on the
-  # machine: paths are made relative to the source tree and the build folder stays out of the key
-  # (debug information names files relative to the tree), so a fresh clone of a commit built
-  # before compiles nothing again. Depend mode takes the included files from the compiler's
-  # dependency output instead of running the preprocessor once more on every miss.
+  # A cache of the project's own, sized for the three test builds. Paths are made relative to the
+  # source tree and the build folder stays out of the key (debug information names files relative
+  # to the tree); still, a unity batch includes its sources by their full path, so mostly the
+  # rebuilds of one clone hit, not a fresh clone elsewhere. Depend mode takes the included files
+  # from the compiler's dependency output instead of running the preprocessor once more on every
+  # miss.
   if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
     set(cache_home "$ENV{XDG_CACHE_HOME}")
   else()
