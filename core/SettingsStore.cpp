@@ -48,18 +48,6 @@ void convertControlSpaceHotkey(VozoZovurido &record)
         record.hotkey = HotkeyDescriptor::fnKey();
 }
 
-void applyModelOverrides(VozoZovurido &record)
-{
-    const auto overrideModel = [](const QStringList &names, QString &field) {
-        const std::optional<QString> value = firstSetVariable(names);
-        if (value && !value->isEmpty())
-            field = *value;
-    };
-    overrideModel({QStringLiteral("PELLIN_ASR_MODEL"), QStringLiteral("pellin_asr_model")}, record.modelName);
-    overrideModel({QStringLiteral("PELLIN_POLISH_MODEL"), QStringLiteral("pellin_polish_model")}, record.polisherModelName);
-    overrideModel({QStringLiteral("PELLIN_TASK_MODEL"), QStringLiteral("pellin_task_model")}, record.taskAgentModelName);
-}
-
 // Meeting features start switched off at every launch.
 void suspendMeetingFeatures(VozoZovurido &record)
 {
@@ -175,12 +163,13 @@ void SettingsStore::applyHotkeyRule(VozoZovurido &record)
     }
 }
 
-void SettingsStore::overrideAPIKey(const QStringList &names, const QString &item,
+void SettingsStore::overrideAPIKey(const QStringList &names, const QString &item, const QString &setting,
                                    void (SettingsStore::*store)(const std::optional<QString> &))
 {
     const std::optional<QString> value = firstSetVariable(names);
     if (!value || value->isEmpty())
         return;
+    m_environmentOverrides.append({setting, *value});
     try {
         if (m_keychain.read(item) == value)
             return;
@@ -190,14 +179,31 @@ void SettingsStore::overrideAPIKey(const QStringList &names, const QString &item
     (this->*store)(value);
 }
 
+void SettingsStore::applyModelOverrides(VozoZovurido &record)
+{
+    const auto overrideModel = [this](const QStringList &names, const QString &setting, QString &field) {
+        const std::optional<QString> value = firstSetVariable(names);
+        if (!value || value->isEmpty())
+            return;
+        field = *value;
+        m_environmentOverrides.append({setting, *value});
+    };
+    overrideModel({QStringLiteral("PELLIN_ASR_MODEL"), QStringLiteral("pellin_asr_model")}, QStringLiteral("asr.model"),
+                  record.modelName);
+    overrideModel({QStringLiteral("PELLIN_POLISH_MODEL"), QStringLiteral("pellin_polish_model")}, QStringLiteral("polish.model"),
+                  record.polisherModelName);
+    overrideModel({QStringLiteral("PELLIN_TASK_MODEL"), QStringLiteral("pellin_task_model")}, QStringLiteral("task.model"),
+                  record.taskAgentModelName);
+}
+
 void SettingsStore::applyAPIKeyOverrides()
 {
     overrideAPIKey(
         {QStringLiteral("PELLIN_ASR_MODEL_KEY"), QStringLiteral("pellin_asr_modelkey"), QStringLiteral("pellin_asr_model_key")},
-        apiKeyKey, &SettingsStore::setASRAPIKey);
+        apiKeyKey, QStringLiteral("asr.apiKey"), &SettingsStore::setASRAPIKey);
     overrideAPIKey({QStringLiteral("PELLIN_POLISH_MODEL_KEY"), QStringLiteral("pellin_polish_modelkey"),
                     QStringLiteral("pellin_polish_model_key")},
-                   polisherApiKeyKey, &SettingsStore::setPolisherAPIKey);
+                   polisherApiKeyKey, QStringLiteral("polish.apiKey"), &SettingsStore::setPolisherAPIKey);
 }
 
 void SettingsStore::setASRAPIKey(const std::optional<QString> &key)

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -76,6 +77,11 @@ public:
     // off, and when the hands-free shortcut is disabled too, push-to-talk returns to holding Fn.
     static void applyHotkeyRule(VozoZovurido &record);
 
+    // The settings that the process environment overrode at start-up, by name ("asr.apiKey",
+    // "polish.apiKey", "asr.model", "polish.model", "task.model"), in that order, with the value
+    // in force; empty when nothing was overridden.
+    const QList<QPair<QString, QString>> &environmentOverrides() const { return m_environmentOverrides; }
+
     std::optional<QString> activeUserID() const { return m_activeUserID; }
     void setActiveUserID(const std::optional<QString> &userID) { m_activeUserID = userID; }
 
@@ -109,8 +115,9 @@ private:
     void applyAPIKeyOverrides();
     // Keeps a non-empty key in the keychain item; an absent or empty one deletes the item.
     void storeAPIKey(const std::optional<QString> &key, const QString &item, const QString &purpose);
-    void overrideAPIKey(const QStringList &names, const QString &item,
+    void overrideAPIKey(const QStringList &names, const QString &item, const QString &setting,
                         void (SettingsStore::*store)(const std::optional<QString> &));
+    void applyModelOverrides(VozoZovurido &record);
     void saveHotwordCache(const HotwordCacheSnapshot &snapshot, const QString &userID);
     static HotwordReplacement makeHotwordReplacement(const HotwordEntry &entry,
                                                      const QHash<QString, HotwordReplacement> &existing);
@@ -118,6 +125,7 @@ private:
 
     UserDefaults &m_defaults;
     KeychainService &m_keychain;
+    QList<QPair<QString, QString>> m_environmentOverrides;
     HotwordNormalizer m_normalizeHotwords;
     RodaLogger m_logger{QStringLiteral("settings")};
     RodaLogger m_hotwordLogger{QStringLiteral("userprefs")};

@@ -26,7 +26,8 @@ public:
         Usb,
         Bluetooth,
         BluetoothLowEnergy,
-        // No hardware behind it: a loopback, a null output, a filter or remapping of another device.
+        // No hardware behind it: a loopback, a null device, a filter with nothing under it. A filter
+        // over a microphone (echo cancellation, a remap) is that microphone.
         Virtual,
         Aggregate,
         Other,

@@ -1,4 +1,5 @@
 #include "platform/linux/PulseAudioDeviceSystem.h"
+#include "platform/linux/PulseAudioSourceTransport.h"
 
 #include <pulse/pulseaudio.h>
 
@@ -35,7 +36,8 @@ uint32_t serverIndex(DeviceID id)
     return id >> 1;
 }
 
-// What the application needs of one sink or source.
+// What the application needs of one sink or source. A source's transport may depend on other
+// sources, so it is worked out when asked for.
 struct PulseDevice
 {
     DeviceID id = 0;
@@ -43,37 +45,21 @@ struct PulseDevice
     QString description;
     bool isMonitor = false;
     uint32_t monitoredSink = PA_INVALID_INDEX;
-    Transport transport = Transport::Other;
+    Transport sinkTransport = Transport::Other;
+    PulseSource source;
     int channels = 0;
     pa_cvolume volume{};
 };
 
-QString property(const pa_proplist *properties, const char *key)
+PulseProperties propertiesFrom(const pa_proplist *list)
 {
-    const char *value = pa_proplist_gets(properties, key);
-    return value ? QString::fromUtf8(value) : QString();
-}
-
-Transport transportFrom(const pa_proplist *properties, bool isMonitor)
-{
-    if (isMonitor)
-        return Transport::Virtual;
-    const QString bus = property(properties, PA_PROP_DEVICE_BUS);
-    const QString api = property(properties, PA_PROP_DEVICE_API);
-    const QString deviceClass = property(properties, PA_PROP_DEVICE_CLASS);
-    if (bus == QLatin1String("bluetooth") || api.startsWith(QLatin1String("bluez")))
-        return Transport::Bluetooth;
-    if (bus == QLatin1String("usb"))
-        return Transport::Usb;
-    if (bus == QLatin1String("pci") || bus == QLatin1String("platform") || bus == QLatin1String("isa")
-        || property(properties, PA_PROP_DEVICE_FORM_FACTOR) == QLatin1String("internal"))
-        return Transport::BuiltIn;
-    // Null outputs are "abstract", remapped and filtered devices "filter"; devices that a module
-    // made without any hardware API behind them are virtual as well.
-    if (deviceClass == QLatin1String("abstract") || deviceClass == QLatin1String("filter")
-        || deviceClass == QLatin1String("monitor") || api.isEmpty())
-        return Transport::Virtual;
-    return Transport::Other;
+    PulseProperties properties;
+    void *state = nullptr;
+    while (const char *key = pa_proplist_iterate(list, &state)) {
+        if (const char *value = pa_proplist_gets(list, key))
+            properties.insert(QString::fromUtf8(key), QString::fromUtf8(value));
+    }
+    return properties;
 }
 
 PulseDevice deviceFrom(const pa_sink_info &info)
@@ -82,7 +68,7 @@ PulseDevice deviceFrom(const pa_sink_info &info)
     device.id = sinkID(info.index);
     device.name = QString::fromUtf8(info.name);
     device.description = QString::fromUtf8(info.description);
-    device.transport = transportFrom(info.proplist, false);
+    device.sinkTransport = sinkTransport(propertiesFrom(info.proplist));
     device.channels = info.channel_map.channels;
     device.volume = info.volume;
     return device;
@@ -96,9 +82,14 @@ PulseDevice deviceFrom(const pa_source_info &info)
     device.description = QString::fromUtf8(info.description);
     device.isMonitor = info.monitor_of_sink != PA_INVALID_INDEX;
     device.monitoredSink = info.monitor_of_sink;
-    device.transport = transportFrom(info.proplist, device.isMonitor);
+    device.source = PulseSource{info.index, device.name, device.isMonitor, propertiesFrom(info.proplist)};
     device.channels = info.sample_spec.channels;
     return device;
+}
+
+PulseCaptureStream streamFrom(const pa_source_output_info &info)
+{
+    return PulseCaptureStream{info.source, propertiesFrom(info.proplist)};
 }
 
 struct ServerDefaults
@@ -191,6 +182,12 @@ public:
             [&](void *data) { return pa_context_get_source_info_list(m_context, &Connection::collect<pa_source_info>, data); });
     }
 
+    std::vector<PulseCaptureStream> captureStreams()
+    {
+        return run<std::vector<PulseCaptureStream>>(
+            [&](void *data) { return pa_context_get_source_output_info_list(m_context, &Connection::collectStream, data); });
+    }
+
     std::optional<PulseDevice> device(DeviceID id)
     {
         std::vector<PulseDevice> found;
@@ -242,6 +239,16 @@ private:
             return;
         }
         self->result.push_back(deviceFrom(*info));
+    }
+
+    static void collectStream(pa_context *, const pa_source_output_info *info, int endOfList, void *data)
+    {
+        auto *self = static_cast<Request<std::vector<PulseCaptureStream>> *>(data);
+        if (endOfList != 0) {
+            pa_threaded_mainloop_signal(self->loop, 0);
+            return;
+        }
+        self->result.push_back(streamFrom(*info));
     }
 
     // Starts an operation with the request as its user data and waits until it is done (or the
@@ -447,7 +454,16 @@ std::optional<AudioDeviceSystem::Transport> PulseAudioDeviceSystem::transport(De
     if (!m_connection->ensureReady())
         return std::nullopt;
     const std::optional<PulseDevice> device = m_connection->device(id);
-    return device ? std::optional(device->transport) : std::nullopt;
+    if (!device)
+        return std::nullopt;
+    if (!isSourceID(id))
+        return device->sinkTransport;
+    if (!transportDependsOnChain(device->source))
+        return sourceTransport(device->source, {}, {});
+    std::vector<PulseSource> sources;
+    for (const PulseDevice &each : m_connection->sources())
+        sources.push_back(each.source);
+    return sourceTransport(device->source, sources, m_connection->captureStreams());
 }
 
 std::optional<QList<int>> PulseAudioDeviceSystem::inputStreamChannels(DeviceID id)

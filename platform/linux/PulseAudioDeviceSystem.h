@@ -9,9 +9,10 @@
 // are the outputs and sources the inputs; the monitor of the default sink is listed as the
 // loopback device under systemAudioLoopbackName, the monitors of other sinks not at all. A
 // device's UID is the server's name for it (the id Qt Multimedia gives the same device), its
-// name the server's description. The transport comes from the device's properties: the bus,
-// the API, the form factor, and the class that marks monitors, null outputs and filters as
-// virtual. Volumes are the sink's linear volume, 1.0 being the server's normal volume.
+// name the server's description. The transport comes from the device's properties, and for a
+// filter over another source from the source it is made over (PulseAudioSourceTransport.h):
+// monitors, null devices and filters with nothing under them are virtual. Volumes are the sink's
+// linear volume, 1.0 being the server's normal volume.
 //
 // The connection is made on first use and made again after the server went away. Reads block
 // on a round trip to the server, one at a time.

@@ -1,5 +1,9 @@
+#include "core/DebugTracer.h"
+#include "core/SettingsStoreOverrideTrace.h"
 #include "tests/core/SettingsStoreFixture.h"
 #include "tests/support/LogCapture.h"
+
+#include <QRegularExpression>
 
 #include <QSignalSpy>
 
@@ -356,6 +360,46 @@ TEST_F(SettingsStoreTest, EnvironmentOverridesModelsAndKeys)
     EXPECT_EQ(keychain.read(SettingsStore::apiKeyKey), QStringLiteral("k"));
     next.setASRAPIKey(QString());
     EXPECT_EQ(keychain.read(SettingsStore::apiKeyKey), std::nullopt);
+}
+
+TEST_F(SettingsStoreTest, EachSettingTheEnvironmentOverridesIsTracedOnceWithoutTheKeysThemselves)
+{
+    const DebugTracer tracer(QStringLiteral("device"), RodaLogger(QStringLiteral("debug")));
+    const auto traceLines = [&](const SettingsStore &store) {
+        LogCapture capture;
+        traceEnvironmentOverrides(store, tracer);
+        QStringList lines;
+        for (const LogCapture::Entry &entry : capture.entries())
+            lines.append(entry.message);
+        return lines;
+    };
+    EXPECT_EQ(traceLines(launch()), QStringList{}) << "nothing overridden, nothing traced";
+
+    environment.setVariable("pellin_asr_model_key", "asr-secret");
+    environment.setVariable("PELLIN_POLISH_MODEL_KEY", "polish-secret");
+    environment.setVariable("PELLIN_ASR_MODEL", "env-asr");
+    environment.setVariable("pellin_polish_model", "env-polish");
+    environment.setVariable("PELLIN_TASK_MODEL", "");
+    const QStringList lines = traceLines(launch());
+    const QStringList expected = {
+        QStringLiteral("环境变量覆盖 asr.apiKey=(env)"),
+        QStringLiteral("环境变量覆盖 polish.apiKey=(env)"),
+        QStringLiteral("环境变量覆盖 asr.model=env-asr"),
+        QStringLiteral("环境变量覆盖 polish.model=env-polish"),
+    };
+    ASSERT_EQ(lines.size(), expected.size()) << lines.join(QLatin1Char('\n')).toStdString();
+    QStringList requestIDs;
+    static const QRegularExpression line(
+        QStringLiteral("\\[req:([0-9a-f]{32})\\] \\[settings\\] \\[override\\] \\[info\\] (.*) context="));
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        const QRegularExpressionMatch match = line.match(lines[index]);
+        ASSERT_TRUE(match.hasMatch()) << lines[index].toStdString();
+        EXPECT_EQ(match.captured(2), expected[index]);
+        requestIDs.append(match.captured(1));
+    }
+    requestIDs.removeDuplicates();
+    EXPECT_EQ(requestIDs.size(), expected.size()) << "each line has a request id of its own";
+    EXPECT_FALSE(lines.join(QString()).contains(QStringLiteral("secret")));
 }
 
 TEST_F(SettingsStoreTest, ActivePersonaAndPersonaUpdates)

@@ -50,8 +50,7 @@ protected:
         server = std::make_unique<PulseAudioServer>(environment);
         if (!server->started())
             GTEST_SKIP() << "pulseaudio did not start on this machine";
-        // A second microphone that claims to sit on USB, so that the input list (which leaves
-        // virtual devices out) has one to show.
+        // A second microphone that claims to sit on USB.
         ASSERT_TRUE(PulseAudioServer::pactl({QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
                                              QStringLiteral("master=virt.monitor"), QStringLiteral("source_name=usbmic"),
                                              QStringLiteral("source_properties='device.description=UsbMic device.bus=usb'")}));
@@ -84,7 +83,7 @@ TEST_F(PulseAudioDeviceSystemTest, ReadsTheServersDevicesWithTheirTransports)
 
     EXPECT_EQ(system.transport(*output), Transport::Virtual);
     EXPECT_EQ(system.transport(*loopback), Transport::Virtual);
-    EXPECT_EQ(system.transport(*virtualMic), Transport::Virtual);
+    EXPECT_EQ(system.transport(*virtualMic), Transport::Other) << "a microphone made over an output's monitor";
     EXPECT_EQ(system.transport(*usbMic), Transport::Usb);
 
     EXPECT_EQ(system.inputStreamChannels(*output), QList<int>{});
@@ -92,6 +91,44 @@ TEST_F(PulseAudioDeviceSystemTest, ReadsTheServersDevicesWithTheirTransports)
 
     EXPECT_EQ(system.deviceName(DeviceID(9999)), std::nullopt);
     EXPECT_EQ(system.outputVolume(*usbMic, AudioDeviceSystem::mainElement), std::nullopt) << "inputs have no output volume";
+}
+
+// Desktops put filters over the microphone (echo cancellation, remaps): the filter is the
+// microphone the user speaks into, so it is attached as the source under it is.
+TEST_F(PulseAudioDeviceSystemTest, AFilterOverASourceTakesTheTransportOfTheSourceUnderIt)
+{
+    const auto load = [](const QStringList &arguments) {
+        return PulseAudioServer::pactl(QStringList{QStringLiteral("load-module")} + arguments);
+    };
+    ASSERT_TRUE(load(
+        {QStringLiteral("module-remap-source"), QStringLiteral("master=usbmic"), QStringLiteral("source_name=usbmic.remapped")}));
+    ASSERT_TRUE(load({QStringLiteral("module-remap-source"), QStringLiteral("master=usbmic.remapped"),
+                      QStringLiteral("source_name=usbmic.twice")}));
+    ASSERT_TRUE(load({QStringLiteral("module-echo-cancel"), QStringLiteral("source_master=usbmic"),
+                      QStringLiteral("sink_master=virt"), QStringLiteral("source_name=usbmic.echo-cancel"),
+                      QStringLiteral("sink_name=virt.echo-cancel"), QStringLiteral("aec_method=null")}));
+    ASSERT_TRUE(load({QStringLiteral("module-remap-source"), QStringLiteral("master=virtmic"),
+                      QStringLiteral("source_name=virtmic.remapped")}));
+    ASSERT_TRUE(load({QStringLiteral("module-null-source"), QStringLiteral("source_name=silence")}));
+    ASSERT_TRUE(load({QStringLiteral("module-remap-source"), QStringLiteral("master=silence"),
+                      QStringLiteral("source_name=silence.remapped")}));
+
+    PulseAudioDeviceSystem system;
+    const struct
+    {
+        const char *uid;
+        Transport transport;
+    } cases[] = {
+        {"usbmic.remapped", Transport::Usb},    {"usbmic.twice", Transport::Usb}, {"usbmic.echo-cancel", Transport::Usb},
+        {"virtmic.remapped", Transport::Other}, {"silence", Transport::Virtual},  {"silence.remapped", Transport::Virtual},
+        {"virt.monitor", Transport::Virtual},
+    };
+    for (const auto &[uid, transport] : cases) {
+        SCOPED_TRACE(uid);
+        const std::optional<DeviceID> device = deviceWithUID(system, QString::fromLatin1(uid));
+        ASSERT_TRUE(device);
+        EXPECT_EQ(system.transport(*device), transport);
+    }
 }
 
 TEST_F(PulseAudioDeviceSystemTest, WritesTheOutputVolumeOfTheWholeDeviceOrOfAChannel)

@@ -136,6 +136,7 @@ DevService::DevService(QObject *parent)
 
 DevService::~DevService()
 {
+    saveAccounts();
     // Sockets are children and would outlive the list that their disconnect handler edits.
     for (const auto &entry : std::exchange(m_openSockets, {})) {
         entry.second->disconnect(this);
@@ -147,6 +148,22 @@ quint16 DevService::listen(quint16 port)
 {
     m_port = m_server->listen(QHostAddress::LocalHost, port);
     return m_port;
+}
+
+void DevService::keepAccountsIn(const QString &folder)
+{
+    m_accountsFile = std::make_unique<AccountsFile>(folder);
+    m_accountsFile->load([this](const QJsonObject &record) { return m_state.accountsFromJson(record); });
+    m_keptAccounts = m_state.accountsToJson();
+}
+
+void DevService::saveAccounts()
+{
+    if (!m_accountsFile)
+        return;
+    const QJsonObject accounts = m_state.accountsToJson();
+    if (accounts != m_keptAccounts && m_accountsFile->save(accounts))
+        m_keptAccounts = accounts;
 }
 
 QUrl DevService::baseUrl() const
@@ -244,6 +261,7 @@ DevResponse DevService::respond(DevRequest &request, Route **matched)
         response = DevResponse::businessError(404, QStringLiteral("nothing scripted for %1").arg(request.path), 404);
     }
     response.delay = std::max(response.delay, route->delay);
+    saveAccounts();
     return response;
 }
 

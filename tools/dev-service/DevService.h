@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/dev-service/AccountsFile.h"
 #include "tools/dev-service/DevRequest.h"
 #include "tools/dev-service/DevResponse.h"
 #include "tools/dev-service/DevServiceState.h"
@@ -51,6 +52,11 @@ public:
     // expire their tokens through it.
     DevServiceState &state() { return m_state; }
 
+    // Reads the accounts and tokens kept in the folder (see AccountsFile) and from now on keeps
+    // them there after every request that changed them, and when the service stops. Without
+    // this call the service forgets them when it stops.
+    void keepAccountsIn(const QString &folder);
+
     // Control for tests.
     // The next request to the route gets `response` instead of the handler's answer; scripted
     // responses are used up in the order given.
@@ -91,6 +97,7 @@ private:
         std::vector<std::function<void()>> held; // each sends one held answer
     };
 
+    void saveAccounts();
     Route *findRoute(const QByteArray &method, const QString &path, QHash<QString, QString> *parameters);
     // The answer to `request`; `route` is set to the route that made it, if any.
     DevResponse respond(DevRequest &request, Route **route);
@@ -103,6 +110,8 @@ private:
     QList<QPair<QString, QWebSocket *>> m_openSockets;
     std::deque<DevRequest> m_received;
     DevServiceState m_state;
+    std::unique_ptr<AccountsFile> m_accountsFile;
+    QJsonObject m_keptAccounts; // what the file holds
 };
 
 } // namespace devservice

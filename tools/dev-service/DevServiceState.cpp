@@ -1,8 +1,43 @@
 #include "tools/dev-service/DevServiceState.h"
 
+#include <QJsonArray>
 #include <QUuid>
 
 namespace devservice {
+
+namespace {
+
+// The format of the accounts record; a record of another version is not read.
+constexpr int accountsVersion = 1;
+
+template<typename Token>
+QJsonObject tokensToJson(const QHash<QString, Token> &tokens)
+{
+    QJsonObject record;
+    for (auto each = tokens.cbegin(); each != tokens.cend(); ++each)
+        record.insert(each.key(),
+                      QJsonObject{{QStringLiteral("user_id"), each->userID}, {QStringLiteral("expired"), each->expired}});
+    return record;
+}
+
+template<typename Token>
+std::optional<QHash<QString, Token>> tokensFromJson(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject record = value.toObject();
+    QHash<QString, Token> tokens;
+    for (auto each = record.constBegin(); each != record.constEnd(); ++each) {
+        const QJsonObject token = each.value().toObject();
+        if (!token.value(QStringLiteral("user_id")).isString() || !token.value(QStringLiteral("expired")).isBool())
+            return std::nullopt;
+        tokens.insert(each.key(),
+                      Token{token.value(QStringLiteral("user_id")).toString(), token.value(QStringLiteral("expired")).toBool()});
+    }
+    return tokens;
+}
+
+} // namespace
 
 QString DevServiceState::newToken(const char *kind)
 {
@@ -64,6 +99,27 @@ void DevServiceState::revokeUser(const QString &userID)
                 token.expired = true;
         }
     }
+}
+
+QJsonObject DevServiceState::accountsToJson() const
+{
+    return {{QStringLiteral("version"), accountsVersion},
+            {QStringLiteral("directory"), m_users.toJson()},
+            {QStringLiteral("access_tokens"), tokensToJson(m_accessTokens)},
+            {QStringLiteral("refresh_tokens"), tokensToJson(m_refreshTokens)}};
+}
+
+bool DevServiceState::accountsFromJson(const QJsonObject &record)
+{
+    if (record.value(QStringLiteral("version")).toInt() != accountsVersion)
+        return false;
+    const auto accessTokens = tokensFromJson<Token>(record.value(QStringLiteral("access_tokens")));
+    const auto refreshTokens = tokensFromJson<Token>(record.value(QStringLiteral("refresh_tokens")));
+    if (!accessTokens || !refreshTokens || !m_users.fromJson(record.value(QStringLiteral("directory")).toObject()))
+        return false;
+    m_accessTokens = *accessTokens;
+    m_refreshTokens = *refreshTokens;
+    return true;
 }
 
 QString DevServiceState::addUploadSlot(UploadSlot slot)

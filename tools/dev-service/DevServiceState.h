@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
+#include <QJsonObject>
 #include <QString>
 
 #include <optional>
@@ -78,6 +79,12 @@ public:
     Tokens rotateTokens(const QString &refreshToken);
     // Expires every token of the user.
     void revokeUser(const QString &userID);
+
+    // What a sign-in needs to outlive the service: the accounts and every token with its user and
+    // whether it has expired. fromJson() replaces them and is false (changing nothing) for a
+    // record it cannot read.
+    QJsonObject accountsToJson() const;
+    bool accountsFromJson(const QJsonObject &record);
 
     UserDirectory &users() { return m_users; }
     HotwordBook &hotwords() { return m_hotwords; }

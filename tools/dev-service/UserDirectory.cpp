@@ -1,6 +1,47 @@
 #include "tools/dev-service/UserDirectory.h"
 
+#include <QJsonArray>
+
 namespace devservice {
+
+namespace {
+
+QJsonObject userToJson(const DevUser &user)
+{
+    QJsonObject record{{QStringLiteral("user_id"), user.userID},
+                       {QStringLiteral("phone"), user.phoneNumber},
+                       {QStringLiteral("user_name"), user.userName},
+                       {QStringLiteral("entitlement_active"), user.entitlementActive},
+                       {QStringLiteral("activation_completed"), user.activationCompleted},
+                       {QStringLiteral("optimize_palvorin"), user.optimizePalvorin},
+                       {QStringLiteral("sign_ins"), user.signIns}};
+    if (user.entitlementExpiresAt)
+        record.insert(QStringLiteral("entitlement_expires_at"), *user.entitlementExpiresAt);
+    return record;
+}
+
+std::optional<DevUser> userFromJson(const QJsonValue &value)
+{
+    const QJsonObject record = value.toObject();
+    const auto isString = [&](const char *key) { return record.value(QLatin1String(key)).isString(); };
+    const auto isBool = [&](const char *key) { return record.value(QLatin1String(key)).isBool(); };
+    const auto isNumber = [&](const char *key) { return record.value(QLatin1String(key)).isDouble(); };
+    if (!isString("user_id") || record.value(QStringLiteral("user_id")).toString().isEmpty() || !isString("phone")
+        || !isString("user_name") || !isBool("entitlement_active") || !isBool("activation_completed")
+        || !isNumber("optimize_palvorin") || !isNumber("sign_ins"))
+        return std::nullopt;
+    DevUser user{record.value(QStringLiteral("user_id")).toString(), record.value(QStringLiteral("phone")).toString(),
+                 record.value(QStringLiteral("user_name")).toString()};
+    user.entitlementActive = record.value(QStringLiteral("entitlement_active")).toBool();
+    if (const QJsonValue expires = record.value(QStringLiteral("entitlement_expires_at")); expires.isString())
+        user.entitlementExpiresAt = expires.toString();
+    user.activationCompleted = record.value(QStringLiteral("activation_completed")).toBool();
+    user.optimizePalvorin = record.value(QStringLiteral("optimize_palvorin")).toInt();
+    user.signIns = record.value(QStringLiteral("sign_ins")).toInt();
+    return user;
+}
+
+} // namespace
 
 DevUser &UserDirectory::userForPhone(const QString &phoneNumber)
 {
@@ -34,6 +75,34 @@ void UserDirectory::remove(const QString &userID)
     if (const DevUser *gone = find(userID))
         m_userIDByPhone.remove(gone->phoneNumber);
     m_users.remove(userID);
+}
+
+QJsonObject UserDirectory::toJson() const
+{
+    QJsonArray users;
+    for (const DevUser &user : m_users)
+        users.append(userToJson(user));
+    return {{QStringLiteral("users"), users}, {QStringLiteral("next_phone_user"), m_nextPhoneUser}};
+}
+
+bool UserDirectory::fromJson(const QJsonObject &record)
+{
+    if (!record.value(QStringLiteral("users")).isArray() || !record.value(QStringLiteral("next_phone_user")).isDouble())
+        return false;
+    QHash<QString, DevUser> users;
+    QHash<QString, QString> userIDByPhone;
+    for (const QJsonValue &value : record.value(QStringLiteral("users")).toArray()) {
+        const std::optional<DevUser> user = userFromJson(value);
+        if (!user)
+            return false;
+        users.insert(user->userID, *user);
+        if (!user->phoneNumber.isEmpty())
+            userIDByPhone.insert(user->phoneNumber, user->userID);
+    }
+    m_users = std::move(users);
+    m_userIDByPhone = std::move(userIDByPhone);
+    m_nextPhoneUser = record.value(QStringLiteral("next_phone_user")).toInt();
+    return true;
 }
 
 void UserDirectory::registerOAuthCode(const QString &code, const QString &userID)

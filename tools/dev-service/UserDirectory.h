@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QJsonObject>
 #include <QString>
 
 #include <optional>
@@ -49,6 +50,12 @@ public:
     const DevUser *find(const QString &userID) const;
     // Forgets the account (after a write-off).
     void remove(const QString &userID);
+
+    // The accounts and who signs in with which number, to be kept across restarts; fromJson()
+    // replaces them and is false (leaving them as they were) for a record it cannot read.
+    // Registered OAuth codes and the expected code are not kept.
+    QJsonObject toJson() const;
+    bool fromJson(const QJsonObject &record);
 
     // `code` signs `userID` in once.
     void registerOAuthCode(const QString &code, const QString &userID);

@@ -5,6 +5,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -20,6 +21,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on; 0 picks a free one."),
                                         QStringLiteral("port"), QStringLiteral("8765"));
     parser.addOption(portOption);
+    // Accounts and tokens outlive the service, so that the program finds its user still signed in.
+    const QCommandLineOption accountsOption(
+        QStringLiteral("accounts-dir"),
+        QStringLiteral("Folder that keeps the accounts and tokens across restarts; an empty value keeps none."),
+        QStringLiteral("folder"), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    parser.addOption(accountsOption);
     parser.process(app);
 
     bool ok = false;
@@ -34,11 +41,16 @@ int main(int argc, char *argv[])
     if (const QString secret = qEnvironmentVariable("VENDRAL_APP_SECRET"); !secret.isEmpty())
         service.state().setAppSecret(secret);
     devservice::installRoutes(service);
+    const QString accounts = parser.value(accountsOption);
+    if (!accounts.isEmpty())
+        service.keepAccountsIn(accounts);
     if (service.listen(quint16(port)) == 0) {
         std::fprintf(stderr, "vendral-dev-service: cannot listen on 127.0.0.1:%u\n", port);
         return 1;
     }
     std::printf("vendral-dev-service listening on %s\n", qPrintable(service.baseUrl().toString()));
+    if (!accounts.isEmpty())
+        std::printf("vendral-dev-service keeps its accounts in %s\n", qPrintable(accounts));
     std::fflush(stdout);
     return app.exec();
 }

@@ -106,8 +106,8 @@ QWidget *AuthGateView::makeColumn()
     column->addWidget(headline);
 
     const auto submit = [this] { submitLogin(); };
-    m_phoneField = new AuthPlainTextField(QStringLiteral("请输入手机号"), 14, viewstyle::grey(0.12), submit);
-    m_codeField = new AuthPlainTextField(QStringLiteral("请输入验证码"), 14, viewstyle::grey(0.12), submit);
+    m_phoneField = new AuthPlainTextField(localizedString(QStringLiteral("请输入手机号")), 14, viewstyle::grey(0.12), submit);
+    m_codeField = new AuthPlainTextField(localizedString(QStringLiteral("请输入验证码")), 14, viewstyle::grey(0.12), submit);
     connect(m_phoneField, &AuthPlainTextField::edited, this, [this](const QString &text) {
         if (text != m_phoneNumber)
             setPhoneNumber(text);
@@ -134,8 +134,8 @@ QWidget *AuthGateView::makeColumn()
 
     auto *fields = new QVBoxLayout;
     fields->setSpacing(16);
-    fields->addWidget(makeFieldRow(QStringLiteral("手机号"), phoneBox));
-    fields->addWidget(makeFieldRow(QStringLiteral("验证码"), codeBox));
+    fields->addWidget(makeFieldRow(localizedString(QStringLiteral("手机号")), phoneBox));
+    fields->addWidget(makeFieldRow(localizedString(QStringLiteral("验证码")), codeBox));
     column->addLayout(fields);
 
     m_loginButton = new FilledButton(localizedString(QStringLiteral("登录")), viewstyle::grey(0.74), viewstyle::grey(0.98), 12,
@@ -261,10 +261,10 @@ bool AuthGateView::isLoginDisabled() const
 QString AuthGateView::sendCodeButtonTitle() const
 {
     if (m_isSendingCode)
-        return QStringLiteral("发送中...");
+        return localizedString(QStringLiteral("发送中..."));
     if (m_resendCountdown < 1)
-        return QStringLiteral("发送验证码");
-    return QStringLiteral("重新获取 %1s").arg(m_resendCountdown);
+        return localizedString(QStringLiteral("发送验证码"));
+    return localizedFormat(QStringLiteral("重新获取 %1s"), {m_resendCountdown});
 }
 
 QColor AuthGateView::sendCodeButtonColor() const
@@ -549,6 +549,6 @@ void AuthGateView::refresh()
     m_loginButton->setColors(viewstyle::grey(loginDisabled ? 0.74 : 0.16), viewstyle::grey(0.98));
     m_consentRow->setTicked(m_agreedToTerms);
     const std::optional<QString> error = visibleErrorMessage();
-    m_errorLabel->setText(error.value_or(QString()));
+    m_errorLabel->setText(error ? localizedString(*error) : QString());
     m_errorLabel->setVisible(error.has_value());
 }

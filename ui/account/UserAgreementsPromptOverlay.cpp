@@ -19,13 +19,14 @@ const QString privacyLink = QStringLiteral("privacy");
 
 QString textRun(const QString &text, qreal grey)
 {
-    return QStringLiteral("<span style=\"color:%1\">%2</span>").arg(viewstyle::grey(grey).name(), text.toHtmlEscaped());
+    return QStringLiteral("<span style=\"color:%1\">%2</span>")
+        .arg(viewstyle::grey(grey).name(), localizedString(text).toHtmlEscaped());
 }
 
 QString link(const QString &text, const QString &target)
 {
     return QStringLiteral("<a href=\"%1\" style=\"color:%2; text-decoration:none\">%3</a>")
-        .arg(target, viewstyle::grey(0.16).name(), text.toHtmlEscaped());
+        .arg(target, viewstyle::grey(0.16).name(), localizedString(text).toHtmlEscaped());
 }
 
 } // namespace
@@ -45,10 +46,10 @@ UserAgreementsPromptOverlay::UserAgreementsPromptOverlay(QUrl termsURL, QUrl pri
     texts->addWidget(makeTitle());
     texts->addWidget(makeSentence());
 
-    m_declineButton = new AgreementActionButton(QStringLiteral("不同意并退出"), viewstyle::grey(0.96), viewstyle::grey(0.16),
-                                                std::move(onDecline), this);
-    m_acceptButton = new AgreementActionButton(QStringLiteral("同意"), viewstyle::grey(0.16), viewstyle::grey(0.98),
-                                               std::move(onAccept), this);
+    m_declineButton = new AgreementActionButton(localizedString(QStringLiteral("不同意并退出")), viewstyle::grey(0.96),
+                                                viewstyle::grey(0.16), std::move(onDecline), this);
+    m_acceptButton = new AgreementActionButton(localizedString(QStringLiteral("同意")), viewstyle::grey(0.16),
+                                               viewstyle::grey(0.98), std::move(onAccept), this);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(18);
     buttons->addWidget(m_declineButton, 1);

@@ -2,21 +2,27 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 const QString ellipsis = QStringLiteral("\u2026");
 
-// The last shown line of a text that goes on: as much of it as fits before an ellipsis.
+// The last shown line of a text that goes on: as many whole characters of it as fit before an
+// ellipsis (an emoji or a letter with its accents is never cut in two).
 QString truncatedLine(const QString &line, const QFontMetricsF &metrics, qreal width)
 {
-    QString kept = line;
-    while (!kept.isEmpty() && metrics.horizontalAdvance(kept + ellipsis) > width)
-        kept.chop(1);
-    return kept + ellipsis;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, line);
+    qsizetype kept = line.size();
+    while (kept > 0 && metrics.horizontalAdvance(line.left(kept) + ellipsis) > width) {
+        characters.setPosition(kept);
+        kept = std::max<qsizetype>(characters.toPreviousBoundary(), 0);
+    }
+    return line.left(kept) + ellipsis;
 }
 
 } // namespace

@@ -1,0 +1,13 @@
+#include "core/SettingsStoreOverrideTrace.h"
+
+#include "core/DebugTracer.h"
+#include "core/SettingsStore.h"
+
+void traceEnvironmentOverrides(const SettingsStore &store, const DebugTracer &tracer)
+{
+    for (const auto &[setting, value] : store.environmentOverrides()) {
+        const QString shown = setting.contains(QStringLiteral("apiKey")) ? QStringLiteral("(env)") : value;
+        tracer.log(DebugTracer::newRequestID(), QStringLiteral("settings"), QStringLiteral("override"), DebugTracer::Level::Info,
+                   QStringLiteral("环境变量覆盖 ") + setting + QLatin1Char('=') + shown);
+    }
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+class DebugTracer;
+class SettingsStore;
+
+// Writes one trace line (kind "settings", step "override", level info, a request id of its own)
+// for each setting that the process environment overrode, in the store's order; API keys are
+// shown as "(env)", other values as they are. Run once, at start-up.
+void traceEnvironmentOverrides(const SettingsStore &store, const DebugTracer &tracer);
