@@ -5,6 +5,7 @@
 #include "account/UserAuthManager.h"
 #include "core/NotificationCenter.h"
 #include "core/SettingsStore.h"
+#include "core/SettingsStoreOverrideTrace.h"
 #include "core/UsageAnalyticsEvent.h"
 #include "core/UsageAnalyticsService.h"
 #include "core/UserDefaults.h"
@@ -20,6 +21,7 @@
 
 void AppEnvironment::runStartupWiring()
 {
+    traceEnvironmentOverrides(*settingsStore, *debugTracer);
     if (authManager->hasAcceptedUserAgreements())
         activateAnalytics();
     else

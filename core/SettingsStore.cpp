@@ -169,7 +169,8 @@ void SettingsStore::overrideAPIKey(const QStringList &names, const QString &item
     const std::optional<QString> value = firstSetVariable(names);
     if (!value || value->isEmpty())
         return;
-    m_environmentOverrides.append({setting, *value});
+    // The key itself stays in the keychain; the list only says that the environment set it.
+    m_environmentOverrides.append({setting, QStringLiteral("(env)")});
     try {
         if (m_keychain.read(item) == value)
             return;

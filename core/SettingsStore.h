@@ -79,7 +79,7 @@ public:
 
     // The settings that the process environment overrode at start-up, by name ("asr.apiKey",
     // "polish.apiKey", "asr.model", "polish.model", "task.model"), in that order, with the value
-    // in force; empty when nothing was overridden.
+    // in force ("(env)" for an API key); empty when nothing was overridden.
     const QList<QPair<QString, QString>> &environmentOverrides() const { return m_environmentOverrides; }
 
     std::optional<QString> activeUserID() const { return m_activeUserID; }

@@ -6,8 +6,7 @@
 void traceEnvironmentOverrides(const SettingsStore &store, const DebugTracer &tracer)
 {
     for (const auto &[setting, value] : store.environmentOverrides()) {
-        const QString shown = setting.contains(QStringLiteral("apiKey")) ? QStringLiteral("(env)") : value;
         tracer.log(DebugTracer::newRequestID(), QStringLiteral("settings"), QStringLiteral("override"), DebugTracer::Level::Info,
-                   QStringLiteral("环境变量覆盖 ") + setting + QLatin1Char('=') + shown);
+                   QStringLiteral("环境变量覆盖 ") + setting + QLatin1Char('=') + value);
     }
 }

@@ -4,6 +4,6 @@ class DebugTracer;
 class SettingsStore;
 
 // Writes one trace line (kind "settings", step "override", level info, a request id of its own)
-// for each setting that the process environment overrode, in the store's order; API keys are
-// shown as "(env)", other values as they are. Run once, at start-up.
+// for each setting that the process environment overrode, in the store's order. Run once, at
+// start-up.
 void traceEnvironmentOverrides(const SettingsStore &store, const DebugTracer &tracer);
