@@ -4,6 +4,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 #include <variant>
 
@@ -11,7 +12,8 @@
 // the attributes the dictation context reads from an element. Roles use one vocabulary on every
 // desktop ("AXTextField", "AXWebArea", "AXScrollArea", "AXGroup" ...), mapped by the backend from
 // its own role names. Every call asks the other application afresh and answers absent (or false,
-// or no children) when it cannot; main thread.
+// or no children) when it cannot: when the element lacks what is asked, or the call fails or gets
+// no answer in time. Main thread.
 class Accessibility
 {
 public:
@@ -28,12 +30,15 @@ public:
 
     enum class Attribute {
         Role,
-        // A finer role: "AXSecureTextField" for a password field.
+        // A finer role: "AXSecureTextField" for a password field, "AXTerminal" for a terminal's
+        // screen.
         Subrole,
         Title,
         Value,
         Description,
         Help,
+        // The selected text: an empty text when the element answered that nothing is selected
+        // (a caret alone); absent when it cannot say (it has no text, or the call failed).
         SelectedText,
     };
 
@@ -58,8 +63,14 @@ public:
     };
 
     static inline const QString secureTextFieldSubrole = QStringLiteral("AXSecureTextField");
+    static inline const QString terminalSubrole = QStringLiteral("AXTerminal");
 
     virtual ~Accessibility() = default;
+
+    // Every call from now on waits at most this long for the other application's answer (and
+    // never longer than the backend's own time-out); one that gets no answer by then answers
+    // nothing. Lets a caller share a time budget among many calls.
+    virtual void setAnswerLimit(std::chrono::milliseconds limit) = 0;
 
     // The element that has the keyboard focus on the whole desktop, whichever application owns it.
     virtual std::optional<Element> focusedElement() = 0;

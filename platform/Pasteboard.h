@@ -6,7 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+
+class ClipboardGuard;
 
 // The desktop's general pasteboard as a list of items, each holding data under one or more
 // types (MIME types on Linux). Used from the main thread only.
@@ -15,7 +18,14 @@ class Pasteboard
 public:
     using ItemData = QList<QPair<QString, QByteArray>>;
 
-    virtual ~Pasteboard() = default;
+    Pasteboard();
+    virtual ~Pasteboard();
+    Pasteboard(const Pasteboard &) = delete;
+    Pasteboard &operator=(const Pasteboard &) = delete;
+
+    // The one guard through which every part of the program borrows this pasteboard, so that
+    // they agree on what the user's content is.
+    ClipboardGuard &guard() { return *m_guard; }
 
     virtual int itemCount() const = 0;
     virtual QStringList types(int item) const = 0;
@@ -32,4 +42,10 @@ public:
     // Grows at every change of the content, whether this program or another made it, so that a
     // holder of an earlier count can tell whether someone wrote since.
     virtual int changeCount() const = 0;
+    // Grows each time an application (this one included) reads the content that this program
+    // wrote last, so that a holder of an earlier count can tell whether a paste has read it.
+    virtual int readCount() const = 0;
+
+private:
+    std::unique_ptr<ClipboardGuard> m_guard;
 };

@@ -1,12 +1,12 @@
 #include "input/context/DictationContextCollector.h"
 
 #include "async/Sleep.h"
-#include "core/PasteboardSnapshot.h"
 #include "core/SettingsStore.h"
 #include "input/context/ContextLogPrefix.h"
 #include "input/context/ContextText.h"
 #include "input/context/PasteboardText.h"
 #include "input/context/TerminalLikeApplication.h"
+#include "platform/ClipboardGuard.h"
 #include "platform/KeySynthesizer.h"
 #include "platform/Pasteboard.h"
 #include "platform/PermissionProbe.h"
@@ -38,13 +38,6 @@ QString count(const std::optional<QString> &text)
     return QString::number(characterCount(text));
 }
 
-bool isTerminal(const std::optional<RunningApplication> &application)
-{
-    return application
-        && isTerminalLikeApplication(application->bundleIdentifier.value_or(QString()),
-                                     application->localizedName.value_or(QString()));
-}
-
 // The nearest grapheme boundary at or after (or at or before) a position, so that a cut-off
 // never splits a character.
 qsizetype boundaryAtOrAfter(const QString &text, qsizetype position)
@@ -68,12 +61,14 @@ std::optional<QString> nonEmptySlice(const QString &text, qsizetype from, qsizet
 
 } // namespace
 
-DictationContextCollector::DictationContextCollector(Services services, const SettingsStore &settings, QObject *parent)
+DictationContextCollector::DictationContextCollector(Services services, const SettingsStore &settings, QObject *parent,
+                                                     BudgetedAccessibility::Clock clock)
     : QObject(parent)
     , m_services(services)
     , m_settings(settings)
     , m_applicationInfo(services.windows, services.facts, services.permissions, m_logger)
-    , m_reader(services.accessibility, m_logger)
+    , m_accessibility(services.accessibility, std::move(clock))
+    , m_reader(m_accessibility, m_logger)
     , m_traversal(m_reader, m_logger)
 {
 }
@@ -94,7 +89,7 @@ QCoro::Task<std::optional<QString>> DictationContextCollector::selectedText(std:
     m_logger.debug(contextLogPrefix + QStringLiteral("selectedText fallback=copy app=") + app);
     // Ctrl+C interrupts the program running in a terminal; its selection comes from the
     // primary selection only.
-    if (isTerminal(application)) {
+    if (isTerminalLikeApplication(application)) {
         m_logger.info(QStringLiteral("Skip selection probe for terminal-like app: ")
                       + application->localizedName.value_or(QStringLiteral("unknown")) + QStringLiteral(" (")
                       + application->bundleIdentifier.value_or(QStringLiteral("unknown")) + u')');
@@ -159,8 +154,15 @@ DictationContextCollector::SelectionProbe DictationContextCollector::accessibili
         return {true, std::nullopt};
     }
     const std::optional<QString> selected = m_reader.textAttribute(*focused, Accessibility::Attribute::SelectedText);
-    if (!selected || selected->isEmpty())
+    if (!selected)
         return {};
+    // The element says nothing is selected. A copy would not change that, and some editors copy
+    // the whole line when nothing is selected, which would then pass for the selection.
+    if (selected->isEmpty()) {
+        m_logger.debug(contextLogPrefix + QStringLiteral("selectedText source=ax app=") + app
+                       + QStringLiteral(" chars=0 reason=nothingSelected"));
+        return {true, std::nullopt};
+    }
     // A selection of blanks is the answer too: nothing usable is selected.
     const std::optional<QString> text = trimmedNonEmpty(selected);
     m_logger.debug(contextLogPrefix + QStringLiteral("selectedText source=ax app=") + app + QStringLiteral(" chars=")
@@ -177,36 +179,39 @@ QCoro::Task<std::optional<QString>> DictationContextCollector::captureSelectedTe
         co_return std::nullopt;
     }
     const QPointer<DictationContextCollector> self(this);
-    // Each copy empties the clipboard until it puts the user's content back: one that started
-    // meanwhile would save the emptied clipboard as the user's and put that back last.
-    while (m_copyRunning) {
-        co_await qCoro(this, &DictationContextCollector::copyFallbackEnded);
+    // The guard belongs to the pasteboard, which the composition root keeps beyond the collector;
+    // the pointer says whether it is still there after each wait.
+    const QPointer<ClipboardGuard> guard(&m_services.pasteboard.guard());
+    // One use of the clipboard at a time: a copy that started during another copy or a paste
+    // would take the program's content for the user's.
+    while (guard && guard->isLent()) {
+        co_await qCoro(guard.data(), &ClipboardGuard::returned);
         if (!self)
             co_return std::nullopt;
     }
-    m_copyRunning = true;
+    if (!guard || !self)
+        co_return std::nullopt;
+    ClipboardGuard::Loan loan = guard->borrow();
     if (application) {
         m_services.windows.activate(*application);
         co_await async::sleepFor(activationPause);
         if (!self)
             co_return std::nullopt;
     }
-    Pasteboard &pasteboard = m_services.pasteboard;
-    const std::optional<PasteboardSnapshot> snapshot = PasteboardSnapshot::capture(pasteboard);
+    Pasteboard &pasteboard = self->m_services.pasteboard;
     pasteboard.clear();
-    postCopyKeystroke();
+    loan.noteOwnChange();
+    loan.noteCopyRequested();
+    self->postCopyKeystroke();
     co_await async::sleepFor(copyPause);
-    // Gone with the collector: the platform services it used may be gone too.
+    // Gone with the collector: the platform services it used may be gone too. The loan puts the
+    // clipboard back if they are not.
     if (!self)
         co_return std::nullopt;
     const std::optional<QString> copied = PasteboardText::isConcealed(pasteboard)
         ? std::nullopt
         : trimmedNonEmpty(PasteboardText::read(pasteboard));
-    pasteboard.clear();
-    if (snapshot)
-        PasteboardSnapshot::restore(pasteboard, *snapshot);
-    m_copyRunning = false;
-    Q_EMIT copyFallbackEnded();
+    loan.giveBack();
     co_return copied;
 }
 
@@ -247,7 +252,7 @@ std::optional<DictationTextCursorContext> DictationContextCollector::textCursorC
         m_logger.debug(failure + QStringLiteral("noValue ") + description);
         return std::nullopt;
     }
-    const std::optional<Accessibility::TextRange> range = m_services.accessibility.selectedRange(*focused);
+    const std::optional<Accessibility::TextRange> range = m_accessibility.selectedRange(*focused);
     if (!range) {
         m_logger.debug(failure + QStringLiteral("noSelectedRange ") + description);
         return std::nullopt;
@@ -337,6 +342,12 @@ std::optional<DictationContextApplicationInfo> DictationContextCollector::applic
 DictationContextSystemInfo DictationContextCollector::systemInfo() const
 {
     return m_applicationInfo.systemInfo();
+}
+
+bool DictationContextCollector::isTerminalLikeApplication(const std::optional<RunningApplication> &application)
+{
+    return canReadAccessibility(application) ? ::isTerminalLikeApplication(application, m_reader)
+                                             : ::isTerminalLikeApplication(application);
 }
 
 bool DictationContextCollector::canReadAccessibility(const std::optional<RunningApplication> &application) const

@@ -3,6 +3,7 @@
 #include "core/RodaLogger.h"
 #include "input/context/AccessibilityReader.h"
 #include "input/context/ApplicationInfoReader.h"
+#include "input/context/BudgetedAccessibility.h"
 #include "input/context/DictationTextCursorContext.h"
 #include "input/context/WindowTextTraversal.h"
 #include "platform/RunningApplication.h"
@@ -26,6 +27,10 @@ class WorkspaceWindows;
 // window's title and visible text, and facts about the application and the machine. Nothing is
 // reported as an error: a read that fails gives absent or false and a debug line starting
 // "上下文信息---- ". No state is kept between calls; every call reads the desktop afresh.
+//
+// The accessibility calls of one collection (the reads a dictation makes at once) share a time
+// budget of a few hundred milliseconds: an application that does not answer reads as having
+// nothing rather than holding the dictation up.
 //
 // Privacy: in privacy mode no text is read (selection, caret context, clipboard, window title and
 // text are absent); password fields and clipboard content marked as a secret are never read.
@@ -56,12 +61,17 @@ public:
     static constexpr qint64 maxCursorContextLength = 2000;
     static constexpr qint64 prioritizedNearbyTextLength = 2000;
 
-    DictationContextCollector(Services services, const SettingsStore &settings, QObject *parent = nullptr);
+    // `clock` measures the accessibility calls against their budget.
+    DictationContextCollector(Services services, const SettingsStore &settings, QObject *parent = nullptr,
+                              BudgetedAccessibility::Clock clock = &std::chrono::steady_clock::now);
 
     // The text selected in the application, trimmed; absent when none can be read. Tries the
     // primary selection when the application holds it, then the application's accessibility
     // tree, then (when `allowCopyFallback`) a synthetic copy that leaves the clipboard as it was.
-    // No copy is ever made in a terminal-like application or a password field.
+    // A focused text element that answers that nothing is selected is the answer: no copy is
+    // made then, nor ever in a terminal-like application or a password field. The copy borrows
+    // the clipboard through the pasteboard's guard, so a paste's pending restore is not taken for
+    // the user's content.
     QCoro::Task<std::optional<QString>> selectedText(std::optional<RunningApplication> application, bool allowCopyFallback);
     // The caret context of the application's focused text input; absent when none is focused.
     std::optional<DictationTextCursorContext> textCursorContext(const std::optional<RunningApplication> &application);
@@ -75,12 +85,9 @@ public:
     std::optional<QString> windowTitle(const std::optional<RunningApplication> &application);
     std::optional<DictationContextApplicationInfo> applicationInfo(const std::optional<RunningApplication> &application) const;
     DictationContextSystemInfo systemInfo() const;
+    // Whether the application is a terminal, by its identity or by its focused element's role.
+    bool isTerminalLikeApplication(const std::optional<RunningApplication> &application);
 
-Q_SIGNALS:
-    // A copy fallback has put the clipboard back. Copies take turns: a later one waits for this.
-    void copyFallbackEnded();
-
-public:
     // The caret context of a value around a selection that lies within it: the selected text and up
     // to 2000 code units on each side.
     static DictationTextCursorContext buildCursorContext(const QString &value, qint64 location, qint64 length);
@@ -108,7 +115,7 @@ private:
     const SettingsStore &m_settings;
     RodaLogger m_logger{QStringLiteral("dictation.context")};
     ApplicationInfoReader m_applicationInfo;
+    BudgetedAccessibility m_accessibility;
     AccessibilityReader m_reader;
     WindowTextTraversal m_traversal;
-    bool m_copyRunning = false;
 };

@@ -2,14 +2,17 @@
 
 #include "async/Sleep.h"
 #include "core/GraphemeText.h"
-#include "core/PasteboardSnapshot.h"
 #include "core/RodaLogger.h"
+#include "input/context/DictationContextCollector.h"
 #include "input/context/TerminalLikeApplication.h"
+#include "platform/ClipboardGuard.h"
 #include "platform/KeySynthesizer.h"
 #include "platform/Pasteboard.h"
 #include "platform/WorkspaceWindows.h"
 
+#include <QCoroSignal>
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QTextBoundaryFinder>
 #include <QThread>
 
@@ -19,38 +22,31 @@ using std::chrono::milliseconds;
 namespace {
 
 constexpr milliseconds restoreDelay{1000};
-constexpr milliseconds slowRestoreDelay{1300};
 constexpr milliseconds activationTimeout{800};
 constexpr milliseconds activationPollInterval{30};
 constexpr milliseconds pauseBeforePaste{80};
-constexpr milliseconds slowPauseBeforePaste{300};
+constexpr milliseconds pasteReadPollInterval{10};
 constexpr milliseconds typingPauseAfterActivation{80};
 // The pause after a chunk's key-down (1 ms) and key-up (2 ms): the synthesizer posts both at once.
 constexpr milliseconds typingPauseAfterChunk{3};
 
 const QString plainTextType = QStringLiteral("text/plain");
 
-// What the clipboard held before the application wrote to it.
-struct SavedClipboard
-{
-    std::optional<PasteboardSnapshot> snapshot;
-    std::optional<QString> text;
-};
-
-// The restore that a successful write left pending. A later injection that finds the clipboard
-// still holding this write takes the saved content over, so the user's own clipboard is what
-// finally comes back rather than an earlier dictation.
-struct PendingRestore
-{
-    quint64 id = 0;
-    SavedClipboard saved;
-    int changeCountAfterWrite = 0;
-};
-
 QString bundleOf(const std::optional<RunningApplication> &application)
 {
     return application && application->bundleIdentifier ? *application->bundleIdentifier : QStringLiteral("unknown");
 }
+
+// How the paste road ended.
+enum class Paste {
+    // The target read the text.
+    Delivered,
+    // Nothing was pasted: no target, the clipboard or the keys failed, or the target ignored the
+    // chord. Typing may deliver the text.
+    NotDelivered,
+    // The chord was posted but whether the target read the text cannot be told.
+    Unknown,
+};
 
 } // namespace
 
@@ -60,9 +56,10 @@ struct TextInjector::State
     WorkspaceWindows &windows;
     KeySynthesizer &keys;
     Pauses pauses;
+    QPointer<DictationContextCollector> contextCollector;
     RodaLogger logger{QStringLiteral("inject")};
-    std::optional<PendingRestore> pending;
-    quint64 lastRestoreId = 0;
+    // The ticket of the last paste's pending clipboard restore.
+    std::optional<quint64> pendingRestore;
 };
 
 namespace {
@@ -74,43 +71,37 @@ std::optional<RunningApplication> targetOrFrontmost(State &state, std::optional<
     return target ? target : state.windows.frontmostApplication();
 }
 
-// Clears the clipboard and writes back what it held; an empty clipboard stays empty.
-void writeBack(State &state, const SavedClipboard &saved)
+bool isTerminal(State &state, const std::optional<RunningApplication> &target)
 {
-    state.pasteboard.clear();
-    if (saved.snapshot) {
-        PasteboardSnapshot::restore(state.pasteboard, *saved.snapshot);
+    if (state.contextCollector)
+        return state.contextCollector->isTerminalLikeApplication(target);
+    return isTerminalLikeApplication(target);
+}
+
+void logRestore(State &state, ClipboardGuard::Restore restore)
+{
+    switch (restore) {
+    case ClipboardGuard::Restore::Restored:
         state.logger.debug(QStringLiteral("Restored previous clipboard snapshot"));
-    } else if (saved.text) {
-        state.pasteboard.writeText(*saved.text);
-        state.logger.debug(
-            QStringLiteral("Restored previous clipboard string, length: %1").arg(GraphemeText::count(*saved.text)));
-    } else {
+        break;
+    case ClipboardGuard::Restore::Cleared:
         state.logger.debug(QStringLiteral("Cleared temporary clipboard; no snapshot to restore"));
+        break;
+    case ClipboardGuard::Restore::KeptNewer:
+        state.logger.debug(QStringLiteral("Clipboard changed since the paste; kept the newer content"));
+        break;
+    case ClipboardGuard::Restore::Skipped:
+        break;
     }
 }
 
-// What to put back after this write: the content an earlier injection saved when the clipboard
-// still holds that injection's text, else the clipboard as it is now. Either way the earlier
-// injection's restore is dropped: its text is about to be replaced.
-SavedClipboard takeOverOrCapture(State &state)
-{
-    std::optional<PendingRestore> earlier = std::exchange(state.pending, std::nullopt);
-    if (earlier && earlier->changeCountAfterWrite == state.pasteboard.changeCount())
-        return earlier->saved;
-    return {PasteboardSnapshot::capture(state.pasteboard), state.pasteboard.text()};
-}
-
-QCoro::Task<void> restoreLater(std::shared_ptr<State> state, quint64 id, milliseconds delay)
+QCoro::Task<void> restoreLater(std::shared_ptr<State> state, quint64 ticket, milliseconds delay)
 {
     co_await state->pauses.wait(delay);
-    if (!state->pending || state->pending->id != id)
-        co_return; // taken over by a later injection, or already done
-    const PendingRestore pending = *std::exchange(state->pending, std::nullopt);
-    // Someone copied after our write: theirs stays.
-    if (state->pasteboard.changeCount() != pending.changeCountAfterWrite)
-        co_return;
-    writeBack(*state, pending.saved);
+    if (state->pendingRestore != ticket)
+        co_return; // done when the injector went
+    state->pendingRestore.reset();
+    logRestore(*state, state->pasteboard.guard().restore(ticket));
 }
 
 // Starts the countdown to the restore when the paste is over, however it ends, rather than at the
@@ -118,10 +109,15 @@ QCoro::Task<void> restoreLater(std::shared_ptr<State> state, quint64 id, millise
 struct RestoreWhenDone
 {
     std::shared_ptr<State> state;
-    quint64 id;
-    milliseconds delay;
+    ClipboardGuard::Loan loan;
 
-    ~RestoreWhenDone() { restoreLater(state, id, delay); }
+    ~RestoreWhenDone()
+    {
+        if (const std::optional<quint64> ticket = loan.giveBackLater()) {
+            state->pendingRestore = ticket;
+            restoreLater(state, *ticket, restoreDelay);
+        }
+    }
 };
 
 bool writeText(State &state, const QString &text)
@@ -136,16 +132,32 @@ bool writeText(State &state, const QString &text)
     return false;
 }
 
-QCoro::Task<void> waitForActivation(std::shared_ptr<State> state, qint32 processIdentifier, milliseconds timeout)
+QCoro::Task<bool> waitForActivation(std::shared_ptr<State> state, qint32 processIdentifier, milliseconds timeout)
 {
     // Ends at the deadline or after the polls that fit into the timeout, whichever comes first,
     // so that pauses shortened for a test do not spin for the whole timeout.
     const QDeadlineTimer deadline(timeout);
-    for (milliseconds waited{0}; waited < timeout && !deadline.hasExpired(); waited += activationPollInterval) {
+    for (milliseconds waited{0};; waited += activationPollInterval) {
         const std::optional<RunningApplication> front = state->windows.frontmostApplication();
         if (front && front->processIdentifier == processIdentifier)
-            co_return;
+            co_return true;
+        if (waited >= timeout || deadline.hasExpired())
+            co_return false;
         co_await state->pauses.wait(activationPollInterval);
+    }
+}
+
+// Waits until an application has read the clipboard since `readsBefore`: true then; false when
+// none did within the limit.
+QCoro::Task<bool> waitForPasteRead(std::shared_ptr<State> state, int readsBefore)
+{
+    const QDeadlineTimer deadline(TextInjector::pasteReadLimit);
+    for (milliseconds waited{0};; waited += pasteReadPollInterval) {
+        if (state->pasteboard.readCount() != readsBefore)
+            co_return true;
+        if (waited >= TextInjector::pasteReadLimit || deadline.hasExpired())
+            co_return false;
+        co_await state->pauses.wait(pasteReadPollInterval);
     }
 }
 
@@ -156,19 +168,13 @@ struct ChordStep
     milliseconds pause;
 };
 
-QList<ChordStep> pasteChord(bool terminal)
+QCoro::Task<bool> postPasteShortcut(std::shared_ptr<State> state)
 {
     using Key = KeySynthesizer::Key;
-    if (!terminal)
-        return {{Key::Control, true, 30ms}, {Key::V, true, 15ms}, {Key::V, false, 30ms}, {Key::Control, false, 15ms}};
-    return {{Key::Control, true, 30ms}, {Key::Shift, true, 30ms},  {Key::V, true, 15ms},
-            {Key::V, false, 30ms},      {Key::Shift, false, 15ms}, {Key::Control, false, 15ms}};
-}
-
-QCoro::Task<bool> postPasteShortcut(std::shared_ptr<State> state, bool terminal)
-{
+    const ChordStep chord[] = {
+        {Key::Control, true, 30ms}, {Key::V, true, 15ms}, {Key::V, false, 30ms}, {Key::Control, false, 15ms}};
     QList<KeySynthesizer::Key> held;
-    for (const ChordStep &step : pasteChord(terminal)) {
+    for (const ChordStep &step : chord) {
         if (!state->keys.postKey(step.key, step.down)) {
             state->logger.error(QStringLiteral("Failed to create paste shortcut events"));
             // Lets go of what went down, latest first, so that no modifier stays held.
@@ -186,57 +192,86 @@ QCoro::Task<bool> postPasteShortcut(std::shared_ptr<State> state, bool terminal)
     co_return true;
 }
 
-QCoro::Task<bool> injectViaPasteboard(std::shared_ptr<State> state, QString text, std::optional<RunningApplication> targetApp)
+// Waits until no other part of the program holds the clipboard; false when the pasteboard went.
+QCoro::Task<bool> waitForClipboard(QPointer<ClipboardGuard> guard)
+{
+    while (guard && guard->isLent())
+        co_await qCoro(guard.data(), &ClipboardGuard::returned);
+    co_return !guard.isNull();
+}
+
+QCoro::Task<Paste> injectViaPasteboard(std::shared_ptr<State> state, QString text, std::optional<RunningApplication> targetApp)
 {
     const std::optional<RunningApplication> target = targetOrFrontmost(*state, targetApp);
     if (!target) {
         state->logger.info(QStringLiteral("No target application for keyboard paste"));
-        co_return false;
+        co_return Paste::NotDelivered;
     }
     const QString bundle = bundleOf(target);
-    const bool slow = TextInjector::slowPasteBundleIdentifiers().contains(bundle);
+    const QPointer<ClipboardGuard> guard(&state->pasteboard.guard());
+    if (!co_await waitForClipboard(guard))
+        co_return Paste::NotDelivered;
 
-    const SavedClipboard saved = takeOverOrCapture(*state);
+    ClipboardGuard::Loan loan = guard->borrow();
     const int countBefore = state->pasteboard.changeCount();
-    if (!writeText(*state, text)) {
-        writeBack(*state, saved);
-        co_return false;
+    const bool writeSucceeded = writeText(*state, text);
+    // Cleared or written, what is there now is the program's.
+    loan.noteOwnChange();
+    if (!writeSucceeded) {
+        logRestore(*state, loan.giveBack());
+        co_return Paste::NotDelivered;
     }
     const std::optional<QString> written = state->pasteboard.text();
     if (!written) {
         state->logger.error(QStringLiteral("Pasteboard verification failed: string unavailable"));
-        writeBack(*state, saved);
-        co_return false;
+        logRestore(*state, loan.giveBack());
+        co_return Paste::NotDelivered;
     }
     const int countAfter = state->pasteboard.changeCount();
     state->logger.debug(QStringLiteral("Pasteboard updated (change count %1 -> %2), length: %3")
                             .arg(countBefore)
                             .arg(countAfter)
                             .arg(GraphemeText::count(*written)));
-
-    const quint64 restoreId = ++state->lastRestoreId;
-    state->pending = PendingRestore{restoreId, saved, countAfter};
-    const RestoreWhenDone restore{state, restoreId, slow ? slowRestoreDelay : restoreDelay};
+    const RestoreWhenDone restore{state, std::move(loan)};
 
     const bool activated = state->windows.activate(*target);
     state->logger.info(
         QStringLiteral("Activation result for %1: %2").arg(bundle, activated ? QStringLiteral("true") : QStringLiteral("false")));
     co_await waitForActivation(state, target->processIdentifier, activationTimeout);
-    co_await state->pauses.wait(slow ? slowPauseBeforePaste : pauseBeforePaste);
+    co_await state->pauses.wait(pauseBeforePaste);
 
     if (!state->keys.isAvailable()) {
         state->logger.error(QStringLiteral("Failed to create CGEventSource for ") + bundle);
-        co_return false;
+        co_return Paste::NotDelivered;
     }
-    // The slow terminals are terminals too, whether or not their name says so (Konsole's does not).
-    const bool terminal = slow
-        || isTerminalLikeApplication(target->bundleIdentifier.value_or(QString()), target->localizedName.value_or(QString()));
-    const bool pasted = co_await postPasteShortcut(state, terminal);
-    if (pasted)
-        state->logger.info(QStringLiteral("Keyboard paste shortcut succeeded for ") + bundle);
-    else
+    const int readsBefore = state->pasteboard.readCount();
+    if (!co_await postPasteShortcut(state)) {
         state->logger.error(QStringLiteral("Keyboard paste shortcut failed for ") + bundle);
-    co_return pasted;
+        co_return Paste::NotDelivered;
+    }
+    if (co_await waitForPasteRead(state, readsBefore)) {
+        state->logger.info(QStringLiteral("Keyboard paste shortcut succeeded for ") + bundle);
+        co_return Paste::Delivered;
+    }
+    // Only the clipboard's owner sees a paste read it: once another application owns it, a paste
+    // that read it went unseen.
+    if (state->pasteboard.changeCount() != countAfter) {
+        state->logger.error(
+            QStringLiteral("Clipboard changed hands before a paste into %1 was seen; delivery unknown").arg(bundle));
+        co_return Paste::Unknown;
+    }
+    state->logger.error(QStringLiteral("Paste into %1 was ignored: the clipboard was not read").arg(bundle));
+    co_return Paste::NotDelivered;
+}
+
+bool typeChunks(State &state, const QString &text)
+{
+    for (const QString &chunk : TextInjector::typingChunks(text)) {
+        if (!state.keys.typeText(chunk))
+            return false;
+        state.pauses.block(typingPauseAfterChunk);
+    }
+    return true;
 }
 
 // Blocks the main thread for 80 ms plus 3 ms per chunk; chunks already typed stay typed when a
@@ -252,13 +287,35 @@ bool injectViaKeyboardEvents(State &state, const QString &text, std::optional<Ru
     if (const std::optional<RunningApplication> target = targetOrFrontmost(state, targetApp))
         state.windows.activate(*target);
     state.pauses.block(typingPauseAfterActivation);
-    for (const QString &chunk : TextInjector::typingChunks(text)) {
-        if (!state.keys.typeText(chunk))
-            return false;
-        state.pauses.block(typingPauseAfterChunk);
-    }
+    if (!typeChunks(state, text))
+        return false;
     state.logger.debug(QStringLiteral("Injected text via keyboard typing fallback, length: %1").arg(GraphemeText::count(text)));
     return true;
+}
+
+// A terminal's text, typed: its keys go to the terminal only once the terminal is in front.
+QCoro::Task<bool> typeIntoTerminal(std::shared_ptr<State> state, QString text, RunningApplication target)
+{
+    const QString bundle = bundleOf(target);
+    if (!state->keys.isAvailable()) {
+        state->logger.error(QStringLiteral("Failed to create CGEventSource for ") + bundle);
+        co_return false;
+    }
+    state->windows.activate(target);
+    if (!co_await waitForActivation(state, target.processIdentifier, activationTimeout)) {
+        state->logger.error(QStringLiteral("Terminal %1 did not come to the front; nothing typed").arg(bundle));
+        co_return false;
+    }
+    // A line break is Enter there, which would run what the user had half typed.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    if (!typeChunks(*state, text)) {
+        state->logger.error(QStringLiteral("Typing into terminal %1 failed").arg(bundle));
+        co_return false;
+    }
+    state->logger.info(QStringLiteral("Typed text into terminal %1, length: %2").arg(bundle).arg(GraphemeText::count(text)));
+    co_return true;
 }
 
 QCoro::Task<bool> injectText(std::shared_ptr<State> state, QString text, std::optional<RunningApplication> preferred)
@@ -266,9 +323,22 @@ QCoro::Task<bool> injectText(std::shared_ptr<State> state, QString text, std::op
     const std::optional<RunningApplication> target = targetOrFrontmost(*state, preferred);
     state->logger.info(
         QStringLiteral("Injecting text (length: %1), bundle: %2").arg(GraphemeText::count(text)).arg(bundleOf(target)));
-    if (co_await injectViaPasteboard(state, text, target)) {
+    if (target && isTerminal(*state, target)) {
+        if (co_await typeIntoTerminal(state, text, *target))
+            co_return true;
+        state->logger.error(QStringLiteral("Text injection failed"));
+        co_return false;
+    }
+    switch (co_await injectViaPasteboard(state, text, target)) {
+    case Paste::Delivered:
         state->logger.info(QStringLiteral("Injected text via keyboard paste"));
         co_return true;
+    case Paste::Unknown:
+        // Typing as well could put the text in twice.
+        state->logger.error(QStringLiteral("Text injection unconfirmed"));
+        co_return false;
+    case Paste::NotDelivered:
+        break;
     }
     if (injectViaKeyboardEvents(*state, text, target)) {
         state->logger.info(QStringLiteral("Injected text via keyboard typing fallback"));
@@ -286,28 +356,21 @@ TextInjector::Pauses TextInjector::realPauses()
             [](milliseconds duration) { QThread::msleep(static_cast<unsigned long>(duration.count())); }};
 }
 
-TextInjector::TextInjector(Pasteboard &pasteboard, WorkspaceWindows &windows, KeySynthesizer &keys, Pauses pauses)
-    : m_state(std::make_shared<State>(State{pasteboard, windows, keys, std::move(pauses)}))
+TextInjector::TextInjector(Pasteboard &pasteboard, WorkspaceWindows &windows, KeySynthesizer &keys, Pauses pauses,
+                           DictationContextCollector *contextCollector)
+    : m_state(std::make_shared<State>(State{pasteboard, windows, keys, std::move(pauses), contextCollector}))
 {
 }
 
 TextInjector::~TextInjector()
 {
-    const std::optional<PendingRestore> pending = std::exchange(m_state->pending, std::nullopt);
-    if (pending && m_state->pasteboard.changeCount() == pending->changeCountAfterWrite)
-        writeBack(*m_state, pending->saved);
+    if (const std::optional<quint64> ticket = std::exchange(m_state->pendingRestore, std::nullopt))
+        logRestore(*m_state, m_state->pasteboard.guard().restore(*ticket));
 }
 
 QCoro::Task<bool> TextInjector::inject(QString text, std::optional<RunningApplication> preferredApplication)
 {
     return injectText(m_state, std::move(text), std::move(preferredApplication));
-}
-
-const QSet<QString> &TextInjector::slowPasteBundleIdentifiers()
-{
-    // GNOME Terminal and Konsole, by their windows' WM_CLASS class.
-    static const QSet<QString> identifiers{QStringLiteral("Gnome-terminal"), QStringLiteral("konsole")};
-    return identifiers;
 }
 
 QStringList TextInjector::typingChunks(const QString &text)

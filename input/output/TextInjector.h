@@ -12,14 +12,21 @@
 #include <memory>
 #include <optional>
 
+class DictationContextCollector;
 class KeySynthesizer;
 class Pasteboard;
 class WorkspaceWindows;
 
 // Delivers a finished text into another application. First road: the text goes onto the
-// clipboard, the target comes to the front and receives a synthetic paste chord (Ctrl+V, or
-// Ctrl+Shift+V in a terminal); the user's clipboard is put back about a second later. Second road,
-// when the first fails: the text is typed as key events.
+// clipboard, the target comes to the front and receives a synthetic Ctrl+V; the paste counts as
+// delivered once the target has read the clipboard, and the user's clipboard is put back about a
+// second later. Second road, when the first fails or the target ignored the paste: the text is
+// typed as key events. A terminal gets neither Ctrl+V nor the clipboard (in a shell Ctrl+V quotes
+// the next key, and xterm pastes nothing on it): once it is in front, the text is typed, its line
+// breaks as spaces so that they do not run the half-typed command.
+//
+// The clipboard is borrowed through the pasteboard's guard, which the context collector's copy
+// shares: neither takes the other's content for the user's.
 //
 // Main thread. The platform services are owned by the composition root and outlive the injector
 // and every injection it started. An injection or a pending clipboard restore may outlive the
@@ -39,20 +46,23 @@ public:
     // Typed chunks hold at most this many UTF-16 units, unless a single character is longer.
     static constexpr qsizetype typingChunkLength = 32;
 
-    TextInjector(Pasteboard &pasteboard, WorkspaceWindows &windows, KeySynthesizer &keys, Pauses pauses = realPauses());
+    // Without a context collector, terminals are told by their window class and name alone, not
+    // by the role of their focused element.
+    TextInjector(Pasteboard &pasteboard, WorkspaceWindows &windows, KeySynthesizer &keys, Pauses pauses = realPauses(),
+                 DictationContextCollector *contextCollector = nullptr);
     // A clipboard restore still pending happens at once, so the user's clipboard is not lost.
     ~TextInjector();
     TextInjector(const TextInjector &) = delete;
     TextInjector &operator=(const TextInjector &) = delete;
 
     // Delivers the text into `preferredApplication`, else into the frontmost application (or, with
-    // neither, types it into whatever has focus). True when either road delivered it; never
-    // throws. Whether the target accepted the paste is not verified.
+    // neither, types it into whatever has focus). True when the target read the pasted text, or
+    // the text was typed; false when it was not delivered or whether it was cannot be told (the
+    // clipboard changed hands before the target read it). Never throws.
     QCoro::Task<bool> inject(QString text, std::optional<RunningApplication> preferredApplication);
 
-    // The window classes of terminals that read a paste slowly: they get longer waits before the
-    // paste chord and before the clipboard restore.
-    static const QSet<QString> &slowPasteBundleIdentifiers();
+    // How long a pasted text waits for the target to read it.
+    static constexpr std::chrono::milliseconds pasteReadLimit{1000};
     // The text cut for typing: chunks of at most `typingChunkLength` UTF-16 units, cut only between
     // characters (grapheme clusters); a character longer than that forms a chunk of its own.
     static QStringList typingChunks(const QString &text);

@@ -102,7 +102,7 @@ QCoro::Task<std::optional<QString>> VoiceAgentController::peekSelection(std::opt
 {
     const std::optional<RunningApplication> target = preferredApplication ? preferredApplication
                                                                           : m_services.windows.frontmostApplication();
-    if (isTerminalLikeApplication(target)) {
+    if (m_services.contextCollector.isTerminalLikeApplication(target)) {
         m_logger.info(QStringLiteral("Skip selection probe for terminal-like app: ")
                       + target->localizedName.value_or(QStringLiteral("unknown")) + QStringLiteral(" (")
                       + target->bundleIdentifier.value_or(QStringLiteral("unknown")) + u')');
@@ -160,9 +160,7 @@ QCoro::Task<std::optional<DictationTextCursorContext>> VoiceAgentController::pee
 
 bool VoiceAgentController::isTerminalLikeApplication(const std::optional<RunningApplication> &application)
 {
-    return application
-        && ::isTerminalLikeApplication(application->bundleIdentifier.value_or(QString()),
-                                       application->localizedName.value_or(QString()));
+    return ::isTerminalLikeApplication(application);
 }
 
 QCoro::Task<void> VoiceAgentController::activate(RunningApplication application, async::CancellationToken token)

@@ -65,7 +65,8 @@ public:
     QCoro::Task<void> replaceSelection(QString text, std::optional<RunningApplication> preferredApplication,
                                        async::CancellationToken token = {});
     // The selected text of the application (else of the frontmost one), or absent; never throws.
-    // A terminal-like application is not asked at all.
+    // A terminal-like application (by the context collector's test, which also knows a terminal
+    // by its focused element) is not asked at all.
     QCoro::Task<std::optional<QString>> peekSelection(std::optional<RunningApplication> preferredApplication,
                                                       async::CancellationToken token = {});
     // The caret context of the application's focused text input, its selected text replaced by
@@ -77,7 +78,8 @@ public:
         std::optional<RunningApplication> preferredApplication, std::optional<QString> selectedTextOverride,
         bool allowSelectionProbe, async::CancellationToken token = {});
 
-    // A terminal, where a synthetic copy would interrupt the running program.
+    // A terminal by its window class or name alone, where a synthetic copy would interrupt the
+    // running program.
     static bool isTerminalLikeApplication(const std::optional<RunningApplication> &application);
 
     // Oldest first.

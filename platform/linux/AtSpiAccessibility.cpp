@@ -8,6 +8,8 @@
 #include <QDBusVariant>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace {
 
 const QString accessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
@@ -102,7 +104,13 @@ struct AtSpiAccessibility::States
 AtSpiAccessibility::AtSpiAccessibility(std::chrono::milliseconds callTimeout)
     : m_connectionName(QStringLiteral("vendral-a11y-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
     , m_callTimeout(int(callTimeout.count()))
+    , m_answerLimit(m_callTimeout)
 {
+}
+
+void AtSpiAccessibility::setAnswerLimit(std::chrono::milliseconds limit)
+{
+    m_answerLimit = int(std::clamp<qint64>(limit.count(), 0, m_callTimeout));
 }
 
 AtSpiAccessibility::~AtSpiAccessibility()
@@ -120,9 +128,11 @@ std::optional<QDBusConnection> AtSpiAccessibility::bus()
         QDBusConnection::disconnectFromBus(m_connectionName);
         m_connected = false;
     }
+    if (m_answerLimit <= 0)
+        return std::nullopt;
     QDBusMessage request = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
                                                           QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
-    const QDBusReply<QString> address = QDBusConnection::sessionBus().call(request, QDBus::Block, m_callTimeout);
+    const QDBusReply<QString> address = QDBusConnection::sessionBus().call(request, QDBus::Block, m_answerLimit);
     if (!address.isValid() || address.value().isEmpty())
         return std::nullopt;
     QDBusConnection connection = QDBusConnection::connectToBus(address.value(), m_connectionName);
@@ -137,13 +147,17 @@ std::optional<QDBusMessage> AtSpiAccessibility::call(const Element &element, con
 {
     if (const auto silent = m_silentUntil.constFind(element.service); silent != m_silentUntil.constEnd() && !silent->hasExpired())
         return std::nullopt;
+    if (m_answerLimit <= 0)
+        return std::nullopt;
     std::optional<QDBusConnection> connection = bus();
     if (!connection)
         return std::nullopt;
     QDBusMessage request = QDBusMessage::createMethodCall(element.service, element.path, interface, method);
     request.setArguments(arguments);
-    QDBusMessage reply = connection->call(request, QDBus::Block, m_callTimeout);
-    if (reply.type() == QDBusMessage::ErrorMessage
+    QDBusMessage reply = connection->call(request, QDBus::Block, m_answerLimit);
+    // Only a whole time-out without an answer marks the application as hung: a shorter limit may
+    // just have ended before a healthy application answered.
+    if (m_answerLimit == m_callTimeout && reply.type() == QDBusMessage::ErrorMessage
         && (reply.errorName() == QStringLiteral("org.freedesktop.DBus.Error.NoReply")
             || reply.errorName() == QStringLiteral("org.freedesktop.DBus.Error.Timeout")))
         m_silentUntil.insert(element.service, QDeadlineTimer(silencePause));
@@ -184,15 +198,21 @@ std::optional<QString> AtSpiAccessibility::text(const Element &element)
     return reply ? std::optional<QString>(reply->arguments().constFirst().toString()) : std::nullopt;
 }
 
-std::optional<std::pair<int, int>> AtSpiAccessibility::selectionOffsets(const Element &element)
+std::optional<std::pair<int, int>> AtSpiAccessibility::selectionOrCaret(const Element &element)
 {
     const std::optional<QDBusMessage> count = call(element, textInterface, QStringLiteral("GetNSelections"));
-    if (!count || count->arguments().constFirst().toInt() < 1)
+    if (!count)
         return std::nullopt;
-    const std::optional<QDBusMessage> range = call(element, textInterface, QStringLiteral("GetSelection"), {0});
-    if (!range || range->arguments().size() < 2)
+    if (count->arguments().constFirst().toInt() >= 1) {
+        const std::optional<QDBusMessage> range = call(element, textInterface, QStringLiteral("GetSelection"), {0});
+        if (!range || range->arguments().size() < 2)
+            return std::nullopt;
+        return std::pair(range->arguments().at(0).toInt(), range->arguments().at(1).toInt());
+    }
+    const std::optional<QVariant> caret = property(element, textInterface, QStringLiteral("CaretOffset"));
+    if (!caret)
         return std::nullopt;
-    return std::pair(range->arguments().at(0).toInt(), range->arguments().at(1).toInt());
+    return std::pair(caret->toInt(), caret->toInt());
 }
 
 std::optional<Accessibility::Element> AtSpiAccessibility::focusedElement()
@@ -234,9 +254,12 @@ std::optional<Accessibility::Value> AtSpiAccessibility::attribute(const Element 
         return role(element);
     case Attribute::Subrole: {
         const std::optional<QDBusMessage> reply = call(element, accessibleInterface, QStringLiteral("GetRoleName"));
-        if (!reply || reply->arguments().constFirst().toString() != QStringLiteral("password text"))
-            return std::nullopt;
-        return secureTextFieldSubrole;
+        const QString name = reply ? reply->arguments().constFirst().toString() : QString();
+        if (name == QStringLiteral("password text"))
+            return secureTextFieldSubrole;
+        if (name == QStringLiteral("terminal"))
+            return terminalSubrole;
+        return std::nullopt;
     }
     case Attribute::Title:
     case Attribute::Description: {
@@ -257,10 +280,11 @@ std::optional<Accessibility::Value> AtSpiAccessibility::attribute(const Element 
         if (!interfaces(element).contains(textInterface))
             return std::nullopt;
         // Cut from the whole text: toolkits disagree on the units of a partial GetText (Qt takes
-        // UTF-16 units there, while its selections count characters).
+        // UTF-16 units there, while its selections count characters). A caret alone gives the
+        // empty text: the element has answered that nothing is selected.
         const std::optional<TextRange> range = selectedRange(element);
         if (!range)
-            return QString();
+            return std::nullopt;
         const std::optional<QString> value = text(element);
         return value ? std::optional<Value>(value->mid(range->location, range->length)) : std::nullopt;
     }
@@ -299,13 +323,9 @@ std::optional<Accessibility::TextRange> AtSpiAccessibility::selectedRange(const 
     const std::optional<QString> value = text(element);
     if (!value)
         return std::nullopt;
-    std::optional<std::pair<int, int>> offsets = selectionOffsets(element);
-    if (!offsets) {
-        const std::optional<QVariant> caret = property(element, textInterface, QStringLiteral("CaretOffset"));
-        if (!caret)
-            return std::nullopt;
-        offsets = std::pair(caret->toInt(), caret->toInt());
-    }
+    const std::optional<std::pair<int, int>> offsets = selectionOrCaret(element);
+    if (!offsets)
+        return std::nullopt;
     const qint64 start = utf16Offset(*value, std::min(offsets->first, offsets->second));
     const qint64 end = utf16Offset(*value, std::max(offsets->first, offsets->second));
     return TextRange{start, end - start};

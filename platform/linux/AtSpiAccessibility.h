@@ -19,9 +19,10 @@
 // no event listener has to run before a dictation starts; the walk is bounded. Character offsets
 // of AT-SPI are converted to UTF-16 units. AT-SPI has no help text: Help is always absent.
 //
-// Every call waits for the other application's answer, at most the call time-out; an application
-// that does not answer reads as having nothing, and is not asked again for `silencePause`, so
-// that a hung application cannot hold a walk of many elements for long. Main thread.
+// Every call waits for the other application's answer, at most the call time-out (or the shorter
+// answer limit); an application that does not answer reads as having nothing. One that let a
+// whole call time-out pass is not asked again for `silencePause`, so that a hung application
+// cannot hold a walk of many elements for long. Main thread.
 class AtSpiAccessibility final : public Accessibility
 {
 public:
@@ -33,6 +34,7 @@ public:
     explicit AtSpiAccessibility(std::chrono::milliseconds callTimeout = defaultCallTimeout);
     ~AtSpiAccessibility() override;
 
+    void setAnswerLimit(std::chrono::milliseconds limit) override;
     std::optional<Element> focusedElement() override;
     std::optional<Element> focusedElement(qint32 processIdentifier) override;
     std::optional<Element> focusedWindow(qint32 processIdentifier) override;
@@ -59,7 +61,9 @@ private:
     std::optional<States> states(const Element &element);
     QStringList interfaces(const Element &element);
     std::optional<QString> text(const Element &element);
-    std::optional<std::pair<int, int>> selectionOffsets(const Element &element);
+    // The selection's start and end in characters, or the caret's offset twice when nothing is
+    // selected; absent when the element does not answer.
+    std::optional<std::pair<int, int>> selectionOrCaret(const Element &element);
     QList<Element> allChildren(const Element &element);
     QList<Application> applications();
     std::optional<Element> application(qint32 processIdentifier);
@@ -69,6 +73,7 @@ private:
 
     QString m_connectionName;
     int m_callTimeout; // milliseconds
+    int m_answerLimit; // milliseconds
     // Bus names that did not answer in time, and until when they are left alone.
     QHash<QString, QDeadlineTimer> m_silentUntil;
     bool m_connected = false;

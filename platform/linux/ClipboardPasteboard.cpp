@@ -13,6 +13,27 @@ const QMimeData *currentMimeData()
     return QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
 }
 
+// Content this program puts on the clipboard. Another application's paste asks the owner for the
+// data, which the clipboard takes from here: each such request is counted.
+class CountedMimeData final : public QMimeData
+{
+public:
+    explicit CountedMimeData(std::shared_ptr<int> reads)
+        : m_reads(std::move(reads))
+    {
+    }
+
+protected:
+    QVariant retrieveData(const QString &mimeType, QMetaType type) const override
+    {
+        ++*m_reads;
+        return QMimeData::retrieveData(mimeType, type);
+    }
+
+private:
+    std::shared_ptr<int> m_reads;
+};
+
 } // namespace
 
 ClipboardPasteboard::ClipboardPasteboard()
@@ -56,7 +77,7 @@ void ClipboardPasteboard::clear()
 
 bool ClipboardPasteboard::writeItems(const QList<ItemData> &items)
 {
-    auto mime = std::make_unique<QMimeData>();
+    auto mime = std::make_unique<CountedMimeData>(m_reads);
     for (const ItemData &item : items) {
         for (const auto &[type, bytes] : item) {
             if (!mime->hasFormat(type))
@@ -79,7 +100,7 @@ std::optional<QString> ClipboardPasteboard::text() const
 
 bool ClipboardPasteboard::writeText(const QString &text)
 {
-    auto mime = std::make_unique<QMimeData>();
+    auto mime = std::make_unique<CountedMimeData>(m_reads);
     mime->setText(text);
     QGuiApplication::clipboard()->setMimeData(mime.release(), QClipboard::Clipboard);
     return true;
@@ -88,4 +109,9 @@ bool ClipboardPasteboard::writeText(const QString &text)
 int ClipboardPasteboard::changeCount() const
 {
     return *m_changes;
+}
+
+int ClipboardPasteboard::readCount() const
+{
+    return *m_reads;
 }

@@ -28,8 +28,12 @@ public:
     // Counts the clipboard's change signals from the moment the pasteboard was made; another
     // application's copy counts once the event loop has delivered the owner change.
     int changeCount() const override;
+    // Counts the requests for the data of what this program wrote, from any application.
+    int readCount() const override;
 
 private:
     std::shared_ptr<int> m_changes = std::make_shared<int>(0);
+    // Shared with the written content, which the clipboard owns and may keep longer than this.
+    std::shared_ptr<int> m_reads = std::make_shared<int>(0);
     QMetaObject::Connection m_changeConnection;
 };

@@ -6,20 +6,40 @@ const QString fakeService = QStringLiteral("fake");
 
 } // namespace
 
+bool FakeAccessibility::answers()
+{
+    ++calls;
+    if (!hang)
+        return true;
+    hang(answerLimit);
+    return false;
+}
+
+std::optional<Accessibility::Element> FakeAccessibility::focusedElement()
+{
+    return answers() ? desktopFocus : std::nullopt;
+}
+
 std::optional<Accessibility::Element> FakeAccessibility::focusedElement(qint32 processIdentifier)
 {
+    if (!answers())
+        return std::nullopt;
     const auto found = applicationFocus.constFind(processIdentifier);
     return found == applicationFocus.constEnd() ? std::nullopt : std::optional<Element>(*found);
 }
 
 std::optional<Accessibility::Element> FakeAccessibility::focusedWindow(qint32 processIdentifier)
 {
+    if (!answers())
+        return std::nullopt;
     const auto found = windows.constFind(processIdentifier);
     return found == windows.constEnd() ? std::nullopt : std::optional<Element>(*found);
 }
 
 std::optional<qint32> FakeAccessibility::processIdentifier(const Element &element)
 {
+    if (!answers())
+        return std::nullopt;
     const Node *found = find(element);
     return found ? std::optional<qint32>(found->processIdentifier) : std::nullopt;
 }
@@ -27,6 +47,8 @@ std::optional<qint32> FakeAccessibility::processIdentifier(const Element &elemen
 std::optional<Accessibility::Value> FakeAccessibility::attribute(const Element &element, Attribute attribute)
 {
     reads.append({element, attribute});
+    if (!answers())
+        return std::nullopt;
     const Node *found = find(element);
     if (!found || !found->attributes.contains(attribute))
         return std::nullopt;
@@ -35,12 +57,16 @@ std::optional<Accessibility::Value> FakeAccessibility::attribute(const Element &
 
 std::optional<bool> FakeAccessibility::isEditable(const Element &element)
 {
+    if (!answers())
+        return std::nullopt;
     const Node *found = find(element);
     return found ? found->editable : std::nullopt;
 }
 
 bool FakeAccessibility::isSettable(const Element &element, Settable attribute)
 {
+    if (!answers())
+        return false;
     const Node *found = find(element);
     if (!found)
         return false;
@@ -49,18 +75,24 @@ bool FakeAccessibility::isSettable(const Element &element, Settable attribute)
 
 std::optional<Accessibility::TextRange> FakeAccessibility::selectedRange(const Element &element)
 {
+    if (!answers())
+        return std::nullopt;
     const Node *found = find(element);
     return found ? found->selectedRange : std::nullopt;
 }
 
 std::optional<QRectF> FakeAccessibility::bounds(const Element &element)
 {
+    if (!answers())
+        return std::nullopt;
     const Node *found = find(element);
     return found ? found->bounds : std::nullopt;
 }
 
 QList<Accessibility::Element> FakeAccessibility::children(const Element &element, Children which)
 {
+    if (!answers())
+        return {};
     const Node *found = find(element);
     if (!found)
         return {};

@@ -7,8 +7,13 @@
 #include <QMap>
 #include <QPair>
 
+#include <chrono>
+#include <functional>
+
 // An accessibility tree that a test builds node by node. Every attribute read is recorded, so a
-// test can show what was never read.
+// test can show what was never read. A test can make the application stop answering: every call
+// then spends its whole answer limit, told to `hang` (a test's clock moves on by it), and answers
+// nothing.
 class FakeAccessibility final : public Accessibility
 {
 public:
@@ -25,7 +30,8 @@ public:
         QList<Element> children;
     };
 
-    std::optional<Element> focusedElement() override { return desktopFocus; }
+    void setAnswerLimit(std::chrono::milliseconds limit) override { answerLimit = limit; }
+    std::optional<Element> focusedElement() override;
     std::optional<Element> focusedElement(qint32 processIdentifier) override;
     std::optional<Element> focusedWindow(qint32 processIdentifier) override;
     std::optional<qint32> processIdentifier(const Element &element) override;
@@ -49,8 +55,14 @@ public:
     QHash<qint32, Element> applicationFocus;
     QHash<qint32, Element> windows;
     QList<QPair<Element, Attribute>> reads;
+    std::chrono::milliseconds answerLimit{1500};
+    std::function<void(std::chrono::milliseconds)> hang;
+    // Calls made, answered or not.
+    int calls = 0;
 
 private:
+    // Counts the call; false when the application does not answer it.
+    bool answers();
     const Node *find(const Element &element) const;
 
     QList<Node> m_nodes;

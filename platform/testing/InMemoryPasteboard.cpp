@@ -15,6 +15,7 @@ QStringList InMemoryPasteboard::types(int item) const
 
 std::optional<QByteArray> InMemoryPasteboard::data(int item, const QString &type) const
 {
+    ++m_readCount;
     for (const auto &entry : m_items.value(item).entries) {
         if (entry.first == type)
             return entry.second;

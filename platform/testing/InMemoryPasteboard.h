@@ -24,6 +24,8 @@ public:
     // One item holding the text as UTF-8 "text/plain".
     bool writeText(const QString &text) override;
     int changeCount() const override { return m_changeCount; }
+    // Every read of data or text counts, like another application's paste.
+    int readCount() const override { return m_readCount; }
 
     void setItems(QList<Item> items);
     const QList<Item> &items() const { return m_items; }
@@ -41,4 +43,5 @@ private:
     QList<Item> m_items;
     int m_writeCount = 0;
     int m_changeCount = 0;
+    mutable int m_readCount = 0;
 };

@@ -1,3 +1,6 @@
+#include "async/Sleep.h"
+#include "input/output/TextInjector.h"
+#include "platform/ClipboardGuard.h"
 #include "tests/input/ContextCollectorFixture.h"
 #include "tests/support/RunTask.h"
 
@@ -74,10 +77,11 @@ TEST_F(DictationContextCollectorTest, SelectionComesFromThePrimarySelectionThenA
          QStringLiteral("上下文信息---- selectedText source=ax app=%1 chars=2")},
         {"blanks selected", std::nullopt, QStringLiteral("  \n"), QStringLiteral("copied"), std::nullopt, false,
          QStringLiteral("上下文信息---- selectedText source=ax app=%1 chars=0")},
-        {"an empty accessibility selection", std::nullopt, QString(), QStringLiteral(" copied 👩‍💻\n"),
+        // A caret without a selection is an answer: a copy there makes some editors copy the line.
+        {"a caret and nothing selected", std::nullopt, QString(), QStringLiteral("the whole line"), std::nullopt, false,
+         QStringLiteral("上下文信息---- selectedText source=ax app=%1 chars=0 reason=nothingSelected")},
+        {"no accessibility answer", std::nullopt, std::nullopt, QStringLiteral(" copied 👩‍💻\n"),
          QStringLiteral("copied 👩‍💻"), true, QStringLiteral("上下文信息---- selectedText source=copy app=%1 chars=8")},
-        {"no accessibility selection", std::nullopt, std::nullopt, QStringLiteral("copied"), QStringLiteral("copied"), true,
-         QStringLiteral("上下文信息---- selectedText source=copy app=%1 chars=6")},
         {"nothing anywhere", std::nullopt, std::nullopt, std::nullopt, std::nullopt, true,
          QStringLiteral("上下文信息---- selectedText source=copy app=%1 chars=0")},
     };
@@ -157,6 +161,83 @@ TEST_F(DictationContextCollectorTest, CopiesTakeTurnsSoTheUsersClipboardComesBac
     EXPECT_EQ(testsupport::runTask(std::move(second)), QStringLiteral("selected"));
     ASSERT_EQ(pasteboard.items().size(), 1);
     EXPECT_EQ(pasteboard.items().front().entries, mine.entries);
+}
+
+TEST_F(DictationContextCollectorTest, ACopyRightAfterAPasteGivesTheUserBackTheirOwnClipboard)
+{
+    const InMemoryPasteboard::Item mine{
+        {{QStringLiteral("text/plain"), QByteArray("mine")}, {QStringLiteral("text/html"), QByteArray("<b>mine</b>")}}};
+    pasteboard.setItems({mine});
+    // The injector's restore, due a second after its paste, waits until the test lets it go.
+    struct Restore
+    {
+        bool due = false;
+        int waiting = 0;
+    };
+    auto restore = std::make_shared<Restore>();
+    TextInjector injector(pasteboard, windows, keys,
+                          {[restore](std::chrono::milliseconds duration) -> QCoro::Task<void> {
+                               if (duration < std::chrono::seconds(1))
+                                   co_return;
+                               ++restore->waiting;
+                               while (!restore->due)
+                                   co_await async::sleepFor(std::chrono::milliseconds(1));
+                               --restore->waiting;
+                           },
+                           [](std::chrono::milliseconds) {}},
+                          &collector);
+    copyGives(QStringLiteral("selected"));
+    const auto copy = keys.onKey;
+    QStringList pasted;
+    keys.onKey = [&](Key key, bool down) {
+        if (key == Key::V && down)
+            pasted.append(pasteboard.text().value_or(QString()));
+        copy(key, down);
+    };
+
+    ASSERT_TRUE(testsupport::runTask(injector.inject(QStringLiteral("dictated"), editor())));
+    EXPECT_EQ(pasted, QStringList{QStringLiteral("dictated")});
+    EXPECT_EQ(pasteboard.text(), QStringLiteral("dictated")) << "the restore is still pending";
+
+    EXPECT_EQ(selection(), QStringLiteral("selected"));
+    ASSERT_EQ(pasteboard.items().size(), 1);
+    EXPECT_EQ(pasteboard.items().front().entries, mine.entries) << "the dictated text is not the user's";
+
+    ASSERT_EQ(restore->waiting, 1);
+    restore->due = true;
+    ASSERT_TRUE(testsupport::waitFor([&] { return restore->waiting == 0; }));
+    ASSERT_EQ(pasteboard.items().size(), 1);
+    EXPECT_EQ(pasteboard.items().front().entries, mine.entries) << "the late restore changes nothing";
+}
+
+TEST_F(DictationContextCollectorTest, AnApplicationThatDoesNotAnswerHoldsACollectionForOneBudgetOnly)
+{
+    using namespace std::chrono_literals;
+    std::chrono::steady_clock::time_point now;
+    accessibility.hang = [&now](std::chrono::milliseconds limit) { now += limit; };
+    DictationContextCollector hung({accessibility, pasteboard, primary, keys, windows, permissions, facts}, settingsStore,
+                                   nullptr, [&now] { return now; });
+    focusTextField(QStringLiteral("never read"));
+    copyGives(QStringLiteral("copied"));
+    const auto start = now;
+
+    EXPECT_FALSE(hung.hasTextInputFocus(editor()));
+    EXPECT_EQ(hung.textCursorContext(editor()), std::nullopt);
+    EXPECT_EQ(hung.activeWindowText(editor()), std::nullopt);
+    EXPECT_FALSE(hung.isTerminalLikeApplication(editor()));
+    // Accessibility could not answer: the copy still reads the selection.
+    EXPECT_EQ(testsupport::runTask(hung.selectedText(editor(), true)), QStringLiteral("copied"));
+    EXPECT_EQ(keys.keys, ctrlC);
+    EXPECT_LE(now - start, BudgetedAccessibility::budget);
+
+    // A later collection is given the whole budget again, and no more.
+    const int callsBefore = accessibility.calls;
+    now += BudgetedAccessibility::collectionGap + 1ms;
+    const auto later = now;
+    EXPECT_FALSE(hung.hasTextInputFocus(editor()));
+    EXPECT_EQ(hung.activeWindowText(editor()), std::nullopt);
+    EXPECT_GT(accessibility.calls, callsBefore);
+    EXPECT_LE(now - later, BudgetedAccessibility::budget);
 }
 
 TEST_F(DictationContextCollectorTest, NoCopyWhenNotAllowedOrNoKeysCanBePosted)

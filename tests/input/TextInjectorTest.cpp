@@ -47,7 +47,7 @@ TextInjector::Pauses recordedPauses(const std::shared_ptr<PauseLog> &log)
             [log](milliseconds duration) { log->blocks.append(duration); }};
 }
 
-// Records like RecordingKeySynthesizer; one chosen key event can be made to fail.
+// Records like RecordingKeySynthesizer; one chosen key event, or typing, can be made to fail.
 class KeysWithRefusal final : public KeySynthesizer
 {
 public:
@@ -58,10 +58,11 @@ public:
             return false;
         return record.postKey(key, down);
     }
-    bool typeText(QStringView text) override { return record.typeText(text); }
+    bool typeText(QStringView text) override { return !typingFails && record.typeText(text); }
 
     RecordingKeySynthesizer record;
     std::optional<Posted> refused;
+    bool typingFails = false;
 };
 
 RunningApplication application(qint32 pid, const QString &windowClass, const QString &name)
@@ -96,13 +97,7 @@ QList<InMemoryPasteboard::Item> itemsOf(const Content &content)
 // What the user had copied: rich data without any plain text.
 const Content richOnly{{{html, QByteArray("<b>kept</b>")}, {png, QByteArray("\x89PNG\r\n", 6)}}};
 
-QList<Posted> chord(bool terminal)
-{
-    if (!terminal)
-        return {{Key::Control, true}, {Key::V, true}, {Key::V, false}, {Key::Control, false}};
-    return {{Key::Control, true}, {Key::Shift, true},  {Key::V, true},
-            {Key::V, false},      {Key::Shift, false}, {Key::Control, false}};
-}
+const QList<Posted> ctrlV{{Key::Control, true}, {Key::V, true}, {Key::V, false}, {Key::Control, false}};
 
 class TextInjectorTest : public ::testing::Test
 {
@@ -142,48 +137,104 @@ protected:
     QStringList pastedText;
 };
 
-TEST_F(TextInjectorTest, PastesWithTheTargetsChordAndPausesThenRestoresTheClipboard)
+TEST_F(TextInjectorTest, PastesWithCtrlVAndPausesThenRestoresTheClipboard)
+{
+    pasteboard.setItems(itemsOf(richOnly));
+
+    ASSERT_TRUE(inject(QStringLiteral("Hallo 世界 👋🏽"), editor));
+
+    EXPECT_EQ(windows.activations, QList<RunningApplication>{editor});
+    EXPECT_EQ(keys.record.keys, ctrlV);
+    EXPECT_EQ(pastedText, QStringList{QStringLiteral("Hallo 世界 👋🏽")});
+    EXPECT_TRUE(keys.record.typed.isEmpty());
+    // The countdown to the restore starts once the chord is posted, so that the application
+    // reads the text however long the activation took.
+    EXPECT_EQ(pauses->waits, (QList<milliseconds>{80ms, 30ms, 15ms, 30ms, 15ms, 1000ms}));
+
+    EXPECT_EQ(pasteboard.text(), QStringLiteral("Hallo 世界 👋🏽")) << "restored only after the delay";
+    releaseRestores();
+    EXPECT_EQ(contentOf(pasteboard), richOnly);
+}
+
+TEST_F(TextInjectorTest, TerminalsGetTheTextTypedWithoutAnyChordOrTheClipboard)
 {
     struct Case
     {
         const char *name;
-        RunningApplication target;
-        bool terminal;
-        milliseconds pauseBeforePaste;
-        milliseconds restoreDelay;
+        RunningApplication terminal;
     };
     const Case cases[] = {
-        {"ordinary window", editor, false, 80ms, 1000ms},
-        {"terminal", application(42, QStringLiteral("kitty"), QStringLiteral("kitty")), true, 80ms, 1000ms},
-        {"slow terminal", application(43, QStringLiteral("Gnome-terminal"), QStringLiteral("gnome-terminal-server")), true, 300ms,
-         1300ms},
-        {"slow terminal without a terminal name", application(44, QStringLiteral("konsole"), QStringLiteral("konsole")), true,
-         300ms, 1300ms},
+        {"xterm", application(42, QStringLiteral("XTerm"), QStringLiteral("xterm"))},
+        {"kitty", application(43, QStringLiteral("kitty"), QStringLiteral("kitty"))},
+        {"Konsole", application(44, QStringLiteral("konsole"), QStringLiteral("konsole"))},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         *pauses = {};
-        pastedText.clear();
         keys.record.keys.clear();
+        keys.record.typed.clear();
         windows.activations.clear();
         windows.frontmost = std::nullopt;
         pasteboard.setItems(itemsOf(richOnly));
+        const int changes = pasteboard.changeCount();
+        const LogCapture capture;
 
-        ASSERT_TRUE(inject(QStringLiteral("Hallo 世界 👋🏽"), c.target));
+        // A line break would run what the user had half typed.
+        ASSERT_TRUE(inject(QStringLiteral("git commit\n-m 你好"), c.terminal));
 
-        EXPECT_EQ(windows.activations, QList<RunningApplication>{c.target});
-        EXPECT_EQ(keys.record.keys, chord(c.terminal));
-        EXPECT_EQ(pastedText, QStringList{QStringLiteral("Hallo 世界 👋🏽")});
-        EXPECT_TRUE(keys.record.typed.isEmpty());
-        const QList<milliseconds> chordPauses = c.terminal ? QList<milliseconds>{30ms, 30ms, 15ms, 30ms, 15ms, 15ms}
-                                                           : QList<milliseconds>{30ms, 15ms, 30ms, 15ms};
-        // The countdown to the restore starts once the chord is posted, so that the application
-        // reads the text however long the activation took.
-        EXPECT_EQ(pauses->waits, (QList<milliseconds>{c.pauseBeforePaste} + chordPauses + QList<milliseconds>{c.restoreDelay}));
+        EXPECT_TRUE(keys.record.keys.isEmpty()) << "no Ctrl+C, Ctrl+V nor any other chord";
+        EXPECT_EQ(keys.record.typed.join(QString()), QStringLiteral("git commit -m 你好"));
+        EXPECT_EQ(windows.activations, QList<RunningApplication>{c.terminal});
+        EXPECT_EQ(pasteboard.changeCount(), changes) << "the clipboard was not touched";
+        EXPECT_TRUE(capture.allText().contains(QStringLiteral("Typed text into terminal"))) << capture.allText().toStdString();
+    }
 
-        EXPECT_EQ(pasteboard.text(), QStringLiteral("Hallo 世界 👋🏽")) << "restored only after the delay";
+    // Keys typed while another window is in front would go there: nothing is typed.
+    keys.record.typed.clear();
+    windows.frontmost = editor;
+    windows.activationMakesFrontmost = false;
+    EXPECT_FALSE(inject(QStringLiteral("ls"), cases[0].terminal));
+    EXPECT_TRUE(keys.record.typed.isEmpty());
+}
+
+TEST_F(TextInjectorTest, APasteTheTargetIgnoredIsNeverReportedAsDelivered)
+{
+    struct Case
+    {
+        const char *name;
+        bool typingWorks;
+        bool otherOwnerMeanwhile;
+        bool delivered;
+        QStringList typed;
+    };
+    const Case cases[] = {
+        {"typed instead", true, false, true, {QStringLiteral("dictated")}},
+        {"typing fails too", false, false, false, {}},
+        // Only the clipboard's owner sees a paste read it: typing as well might put the text in twice.
+        {"clipboard taken over before any read", true, true, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        *pauses = {};
+        keys.record.keys.clear();
+        keys.record.typed.clear();
+        keys.record.onKey = [&](Key key, bool down) {
+            if (c.otherOwnerMeanwhile && key == Key::V && !down)
+                pasteboard.setItems(itemsOf({{{plain, QByteArray("a clipboard manager's copy")}}}));
+        };
+        keys.typingFails = !c.typingWorks;
+        pasteboard.setItems(itemsOf(richOnly));
+        const LogCapture capture;
+
+        EXPECT_EQ(inject(QStringLiteral("dictated"), editor), c.delivered);
+
+        EXPECT_EQ(keys.record.keys, ctrlV);
+        EXPECT_EQ(keys.record.typed, c.typed);
+        const QString logged = capture.allText();
+        EXPECT_FALSE(logged.contains(QStringLiteral("Injected text via keyboard paste"))) << logged.toStdString();
+        EXPECT_FALSE(logged.contains(QStringLiteral("Keyboard paste shortcut succeeded"))) << logged.toStdString();
+        EXPECT_TRUE(pauses->waits.contains(10ms)) << "waited for the target to read the clipboard";
         releaseRestores();
-        EXPECT_EQ(contentOf(pasteboard), richOnly);
     }
 }
 
@@ -271,7 +322,7 @@ TEST_F(TextInjectorTest, FallsBackToTypingAndStillPutsTheClipboardBack)
     };
     const QStringList typed{QStringLiteral("dictated")};
     const Case cases[] = {
-        {"first write refused, second accepted", editor, 1, 0, true, std::nullopt, true, chord(false), {}},
+        {"first write refused, second accepted", editor, 1, 0, true, std::nullopt, true, ctrlV, {}},
         {"no target", std::nullopt, 0, 0, true, std::nullopt, true, {}, typed},
         {"both writes refused", editor, 2, 0, true, std::nullopt, true, {}, typed},
         {"written text not readable", editor, 0, 1, true, std::nullopt, true, {}, typed},
@@ -318,7 +369,7 @@ TEST_F(TextInjectorTest, TheActivationWaitEndsAndThePasteGoesAheadWhenActivation
 
     EXPECT_TRUE(inject(QStringLiteral("dictated"), editor));
 
-    EXPECT_EQ(keys.record.keys, chord(false));
+    EXPECT_EQ(keys.record.keys, ctrlV);
     EXPECT_TRUE(capture.allText().contains(QStringLiteral("Activation result for kate: false")));
     EXPECT_TRUE(pauses->waits.contains(30ms)) << "polled for the target to come forward";
 }

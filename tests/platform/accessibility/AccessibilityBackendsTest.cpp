@@ -127,3 +127,24 @@ TEST(AtSpiAccessibilityTest, ReadsTheFocusedLineEditOfAnotherApplication)
     EXPECT_EQ(impatient.selectedRange(*focused), std::nullopt);
     ::kill(pid, SIGCONT);
 }
+
+TEST(AtSpiAccessibilityTest, ACaretWithoutASelectionIsAnAnswerAndNoTextIsNone)
+{
+    if (!haveDisplay() || !haveAccessibilityBus())
+        GTEST_SKIP() << "needs an X server and an accessibility bus (run under with-accessibility-bus.sh)";
+    TextTarget target({QStringLiteral("--text"), QStringLiteral("hello"), QStringLiteral("--select"), QStringLiteral("3,3")},
+                      accessibleEnvironment());
+    ASSERT_TRUE(target.waitUntilFocused());
+    const qint32 pid = target.processIdentifier();
+    AtSpiAccessibility accessibility(testsupport::waitLimit);
+    std::optional<Accessibility::Element> focused;
+    ASSERT_TRUE(testsupport::waitFor([&] { return (focused = accessibility.focusedElement(pid)).has_value(); }));
+
+    EXPECT_EQ(accessibility.selectedRange(*focused), (Accessibility::TextRange{3, 0}));
+    // Nothing selected is an answer: an empty text, not an absent one.
+    EXPECT_EQ(accessibility.attribute(*focused, Attribute::SelectedText), std::optional<Accessibility::Value>(QString()));
+    // The window has no text at all: it cannot say.
+    const std::optional<Accessibility::Element> window = accessibility.focusedWindow(pid);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(accessibility.attribute(*window, Attribute::SelectedText), std::nullopt);
+}
