@@ -211,7 +211,8 @@ void AppEnvironment::makeSpeechAndInputServices()
     remotePolisher = std::make_unique<RemotePolisher>(*settingsStore, NetworkSessionFactory::followingSharedSelector());
     taskAgentController = std::make_unique<TaskAgentController>(*settingsStore, NetworkSessionFactory::followingSharedSelector());
     textInjector = std::make_unique<TextInjector>(*m_platform.pasteboard, *m_platform.workspaceWindows,
-                                                  *m_platform.keySynthesizer);
+                                                  *m_platform.keySynthesizer, TextInjector::realPauses(),
+                                                  dictationContextCollector.get());
 }
 
 // The capsule, the toasts and the route selector's configuration (whose callbacks reach the
