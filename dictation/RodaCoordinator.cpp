@@ -134,6 +134,7 @@ void RodaCoordinator::stop()
     m_state.transcriptionTask.cancel();
     for (async::TaskHandle<> &task : m_state.earlierTranscriptionTasks)
         task.cancel();
+    m_deviceSwitch->cancelDeviceSwitch();
     m_state.previewTask = {};
     m_state.previewInFlight = false;
     HotkeyManager &hotkeys = m_environment.hotkeyManager;
