@@ -7,14 +7,11 @@
 #include "dictation/EndASRAnalyticsContext.h"
 #include "dictation/MeetingArtifactsSnapshot.h"
 #include "dictation/StartASRAnalyticsContext.h"
-#include "dictation/StreamingFinalResult.h"
 #include "input/hotkeys/HotkeyScheduler.h"
 #include "meeting/MeetingContext.h"
 #include "meeting/MeetingRealtimeController.h"
 #include "platform/RunningApplication.h"
-#include "speech/ASRStreamingServerError.h"
 
-#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QMetaObject>
@@ -26,7 +23,6 @@
 #include <optional>
 #include <vector>
 
-class ASRStreamingPreviewHandle;
 class MeetingSessionController;
 
 // The coordinator's state, shared by its stages. Main thread only. Times are seconds on the
@@ -68,27 +64,11 @@ struct CoordinatorState
     async::TaskHandle<> previewTask;
     bool previewInFlight = false;
 
-    // Streaming session.
-    std::shared_ptr<ASRStreamingPreviewHandle> streamingPreviewHandle;
-    async::TaskHandle<> streamingPreviewOpenTask;
-    async::TaskHandle<> streamingPreviewFinishTask;
-    bool streamingPreviewConnecting = false;
-    std::optional<StreamingFinalResult> streamingFinalResult;
-    std::optional<double> streamingHeartbeatAt;
-    std::optional<QString> streamingHeartbeatSessionID;
-    std::optional<QString> streamingHeartbeatLostSessionID;
-    std::optional<QString> streamingConnectionFailedSessionID;
-    QHash<QString, ASRStreamingServerError> streamingServerErrorBySessionID;
-    QSet<QString> completedStreamingSessions;
-    std::optional<QString> lastReceivedWSSessionID;
-    QString lastStreamingText;
+    // Streaming. Everything of one streaming session (socket, held audio, final, health marks) is
+    // its own StreamingSession, held by the StreamingPreview stage; these are the dictations' view.
+    std::optional<QString> lastReceivedWSSessionID; // the session of the last final received
+    QString lastStreamingText;                      // the running dictation's last partial
     std::optional<QString> lastStreamingSessionID;
-    std::optional<double> lastHeartbeatLogAt;
-
-    // Audio held while the streaming socket connects, oldest first.
-    QList<QByteArray> pendingPCMChunks;
-    int pendingPCMBytes = 0;
-    static constexpr int pendingPCMByteLimit = 256000;
 
     static constexpr double wsHeartbeatGrace = 10;
     static constexpr double minimumASRSubmissionDuration = 0.5;

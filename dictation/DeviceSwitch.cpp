@@ -205,6 +205,15 @@ void DeviceSwitch::handleDeviceSwitchCompleted()
     endHandsFreeAndMute();
 }
 
+void DeviceSwitch::cancelDeviceSwitch()
+{
+    auto &state = m_coordinator.state();
+    state.deviceSwitchTranscriptionTask.cancel();
+    state.shouldResumeAfterDeviceSwitch = false;
+    if (std::exchange(state.deviceSwitchInProgress, false))
+        m_coordinator.environment().audioController.setDeviceSwitching(false);
+}
+
 void DeviceSwitch::settleDeviceSwitchPendingRequest()
 {
     auto &state = m_coordinator.state();

@@ -27,6 +27,10 @@ public:
     // The interrupted target while it still runs; else the frontmost other application.
     std::optional<RunningApplication> resumeTargetApplication();
     void stopRecordingForInputDeviceChange();
+    // Ends whatever the switch still runs: the processing of the preserved segment is cancelled
+    // (it keeps its recording as an offline copy) and no recording resumes when the switch
+    // completes.
+    void cancelDeviceSwitch();
 
 private:
     void finishDeviceSwitchSegment(std::optional<RecordedClip> preservedClip);

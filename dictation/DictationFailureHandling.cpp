@@ -10,6 +10,8 @@
 #include "dictation/ReleaseLatency.h"
 #include "dictation/RetryOperations.h"
 #include "dictation/RodaCoordinator.h"
+#include "dictation/StreamingPreview.h"
+#include "dictation/StreamingSession.h"
 #include "overlays/RecordingViewModel.h"
 
 #include <QPointer>
@@ -53,10 +55,8 @@ QCoro::Task<void> DictationFailureHandling::handleFailure(ProcessingRun run, Dic
         latency();
     }
     keepForRetry(run, presentation);
-    if (presentation.clearsStreamingMarkers) {
-        coordinator.state().streamingHeartbeatLostSessionID.reset();
-        coordinator.state().streamingConnectionFailedSessionID.reset();
-    }
+    if (presentation.clearsStreamingMarkers)
+        clearStreamLossMarks(run.sessionID());
     finishFailedDictation(run, presentation);
 }
 
@@ -67,8 +67,13 @@ void DictationFailureHandling::recordServerError(const ProcessingRun &run, const
         m_coordinator.environment().logger.error(*presentation.errorLog);
     recordTraceAndTelemetry(run, presentation);
     recordAnalytics(run, presentation);
-    m_coordinator.state().streamingHeartbeatLostSessionID.reset();
-    m_coordinator.state().streamingConnectionFailedSessionID.reset();
+    clearStreamLossMarks(run.sessionID());
+}
+
+void DictationFailureHandling::clearStreamLossMarks(const QString &sessionID)
+{
+    if (StreamingSession *session = m_coordinator.streaming().session(sessionID))
+        session->clearLossMarks();
 }
 
 void DictationFailureHandling::showDictationError(const QString &message)

@@ -35,6 +35,8 @@ private:
     void recordTraceAndTelemetry(const ProcessingRun &run, const DictationFailurePresentation &presentation);
     void keepForRetry(const ProcessingRun &run, const DictationFailurePresentation &presentation);
     void finishFailedDictation(const ProcessingRun &run, const DictationFailurePresentation &presentation);
+    // The lost-stream marks of the dictation's own streaming session.
+    void clearStreamLossMarks(const QString &sessionID);
 
     RodaCoordinator &m_coordinator;
 };

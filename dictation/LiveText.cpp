@@ -5,6 +5,8 @@
 #include "dictation/CapsulePresentation.h"
 #include "dictation/DictationAnalytics.h"
 #include "dictation/RodaCoordinator.h"
+#include "dictation/StreamingPreview.h"
+#include "dictation/StreamingSession.h"
 #include "dictation/TraceText.h"
 #include "overlays/RecordingViewModel.h"
 
@@ -104,23 +106,32 @@ void LiveText::updatePreviewSegments(const QString &text)
 void LiveText::handleStreamingFinalResult(const StreamingFinalResult &result)
 {
     CoordinatorState &state = m_coordinator.state();
+    const RodaLogger &logger = m_coordinator.environment().logger;
     const QString &sessionID = result.sessionID;
-    if (state.streamingHeartbeatLostSessionID == sessionID || state.streamingConnectionFailedSessionID == sessionID) {
-        m_coordinator.environment().logger.error(QStringLiteral("[Streaming] final ignored due to heartbeat loss session=")
-                                                 + sessionID);
+    StreamingSession *session = m_coordinator.streaming().session(sessionID);
+    if (!session) {
+        logger.error(QStringLiteral("[Streaming] final ignored: no such session=") + sessionID);
         return;
     }
-    state.streamingFinalResult = result;
-    state.lastStreamingSessionID = sessionID;
-    state.completedStreamingSessions.insert(sessionID);
+    if (session->streamLost()) {
+        logger.error(QStringLiteral("[Streaming] final ignored due to heartbeat loss session=") + sessionID);
+        return;
+    }
+    // The stream heard only the end of a recording whose start was cut while it connected.
+    if (session->heldAudioCut()) {
+        logger.error(QStringLiteral("[Streaming] final ignored: audio held while connecting was cut session=") + sessionID);
+        return;
+    }
+    session->finalResult = result;
+    session->completed = true;
     state.lastReceivedWSSessionID = sessionID;
-    state.streamingHeartbeatLostSessionID.reset();
-    if (state.activeDictationSessionID == sessionID)
+    if (state.activeDictationSessionID == sessionID) {
+        state.lastStreamingSessionID = sessionID;
         applyToRunningDictation(result);
-    else
-        m_coordinator.environment().logger.error(QStringLiteral("[Streaming] final session mismatch ws=") + sessionID
-                                                 + QStringLiteral(" active=")
-                                                 + state.activeDictationSessionID.value_or(QStringLiteral("-")));
+    } else {
+        logger.error(QStringLiteral("[Streaming] final session mismatch ws=") + sessionID + QStringLiteral(" active=")
+                     + state.activeDictationSessionID.value_or(QStringLiteral("-")));
+    }
     // A resolution waiting for this session takes the final now, in this turn of the event loop.
     Q_EMIT m_coordinator.streamingStateChanged();
 }

@@ -20,7 +20,8 @@ public:
 
     void handleStreamingPartial(const QString &text);
     void updatePreviewSegments(const QString &text);
-    // Stores the final (unless its session lost its heartbeat or connection) and announces it.
+    // Stores the final in its own session (unless that lost its heartbeat or connection, or its
+    // held audio was cut) and announces it; only the running dictation's final shows.
     void handleStreamingFinalResult(const StreamingFinalResult &result);
 
     // The payload as a trace shows it: sorted keys, every text but identifiers and status words

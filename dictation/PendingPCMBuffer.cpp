@@ -1,46 +1,36 @@
 #include "dictation/PendingPCMBuffer.h"
 
-#include "dictation/RodaCoordinator.h"
 #include "speech/ASRStreamingPreviewHandle.h"
-
-PendingPCMBuffer::PendingPCMBuffer(RodaCoordinator &coordinator)
-    : m_coordinator(coordinator)
-{
-}
 
 void PendingPCMBuffer::bufferPendingPCMChunk(const QByteArray &chunk)
 {
     if (chunk.isEmpty())
         return;
-    CoordinatorState &state = m_coordinator.state();
     // Old audio goes whole chunk by whole chunk, oldest first; the newest chunk always stays.
-    qsizetype excess = state.pendingPCMBytes + chunk.size() - CoordinatorState::pendingPCMByteLimit;
-    while (excess > 0 && !state.pendingPCMChunks.isEmpty()) {
-        const qsizetype dropped = state.pendingPCMChunks.takeFirst().size();
-        state.pendingPCMBytes -= int(dropped);
+    qsizetype excess = m_bytes + chunk.size() - pendingPCMByteLimit;
+    while (excess > 0 && !m_chunks.isEmpty()) {
+        const qsizetype dropped = m_chunks.takeFirst().size();
+        m_bytes -= int(dropped);
         excess -= dropped;
+        m_outgrewLimit = true;
     }
-    state.pendingPCMChunks.append(chunk);
-    state.pendingPCMBytes += int(chunk.size());
+    m_chunks.append(chunk);
+    m_bytes += int(chunk.size());
 }
 
-void PendingPCMBuffer::flushPendingPCMChunks(const std::shared_ptr<ASRStreamingPreviewHandle> &handle)
+qsizetype PendingPCMBuffer::flushPendingPCMChunks(ASRStreamingPreviewHandle &handle)
 {
-    CoordinatorState &state = m_coordinator.state();
-    if (state.pendingPCMChunks.isEmpty())
-        return;
-    const QList<QByteArray> chunks = std::exchange(state.pendingPCMChunks, {});
-    state.pendingPCMBytes = 0;
-    // The handle writes each chunk to the socket at once and in call order, so the buffered
-    // audio leaves oldest first and ahead of every chunk captured after this flush.
+    const QList<QByteArray> chunks = std::exchange(m_chunks, {});
+    m_bytes = 0;
+    // The handle writes each chunk to the socket at once and in call order, so the held audio
+    // leaves oldest first and ahead of every chunk captured after this flush.
     for (const QByteArray &chunk : chunks)
-        handle->sendChunk(chunk);
-    m_coordinator.environment().logger.debug(
-        QStringLiteral("Flushed %1 buffered PCM chunks to streaming preview").arg(chunks.size()));
+        handle.sendChunk(chunk);
+    return chunks.size();
 }
 
 void PendingPCMBuffer::clear()
 {
-    m_coordinator.state().pendingPCMChunks.clear();
-    m_coordinator.state().pendingPCMBytes = 0;
+    m_chunks.clear();
+    m_bytes = 0;
 }

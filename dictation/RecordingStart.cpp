@@ -121,11 +121,8 @@ void RecordingStart::resetForNewSession(const RecordingSessionStart &start)
     auto &model = env.recordingViewModel;
     state.previewTask = {};
     state.previewInFlight = false;
+    // An earlier dictation's released session keeps its own final for its own resolution.
     m_coordinator.streaming().abortStreamingPreview(start.abortReason);
-    state.streamingPreviewFinishTask = {};
-    state.streamingPreviewConnecting = false;
-    state.pendingPCMChunks.clear();
-    state.pendingPCMBytes = 0;
     state.lastStreamingText.clear();
 
     model.reset();

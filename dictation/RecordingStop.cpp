@@ -11,6 +11,7 @@
 #include "dictation/OutcomeRecording.h"
 #include "dictation/RodaCoordinator.h"
 #include "dictation/StreamingPreview.h"
+#include "dictation/StreamingSession.h"
 #include "dictation/TraceText.h"
 #include "dictation/TranscriptionProcessing.h"
 #include "input/context/DictationContextCollector.h"
@@ -135,12 +136,10 @@ DictationRequest RecordingStop::takeActiveRequest(RecordingCompletionBehavior be
 
 void RecordingStop::forgetStreamingMarks(const QString &sessionID)
 {
-    auto &state = m_coordinator.state();
-    state.streamingServerErrorBySessionID.remove(sessionID);
-    if (state.streamingHeartbeatLostSessionID == sessionID)
-        state.streamingHeartbeatLostSessionID.reset();
-    if (state.streamingConnectionFailedSessionID == sessionID)
-        state.streamingConnectionFailedSessionID.reset();
+    if (StreamingSession *session = m_coordinator.streaming().session(sessionID)) {
+        session->serverError.reset();
+        session->clearLossMarks();
+    }
 }
 
 void RecordingStop::endWithoutRecording(const std::optional<QString> &requestID, const std::optional<QString> &message)
@@ -149,7 +148,6 @@ void RecordingStop::endWithoutRecording(const std::optional<QString> &requestID,
     auto &state = m_coordinator.state();
     env.audioController.cancelRecording();
     m_coordinator.streaming().abortStreamingPreview(QStringLiteral("stop_recording_not_recording"));
-    dropPendingAudio();
     // A recording that ended without this stop (no audio from the input) may have muted the
     // sound; restoring is harmless when nothing is muted.
     env.systemAudioMute.unmuteSystemAudio();
@@ -174,9 +172,8 @@ void RecordingStop::dropRecording(const std::optional<QString> &requestID, const
     auto &state = m_coordinator.state();
     env.recordingViewModel.setStatus(RecordingStatus::idle());
     env.capsulePanel.hide(0);
+    // The session was not released: it is closed with whatever it held or brought.
     m_coordinator.streaming().abortStreamingPreview(abortReason);
-    dropPendingAudio();
-    state.streamingFinalResult.reset();
     if (requestID) {
         const QString failure = localizedString(failureKey);
         env.tracer.log(*requestID, dictationTraceKind, traceStep, level, failure,
@@ -253,12 +250,4 @@ void RecordingStop::dropDictationIdentity()
     state.activeDictationSessionID.reset();
     state.lastStreamingSessionID.reset();
     state.activeOnboardingType.reset();
-}
-
-void RecordingStop::dropPendingAudio()
-{
-    auto &state = m_coordinator.state();
-    state.streamingPreviewConnecting = false;
-    state.pendingPCMChunks.clear();
-    state.pendingPCMBytes = 0;
 }

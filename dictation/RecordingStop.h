@@ -51,7 +51,6 @@ private:
     // Clears what the stop leaves of a recording that goes to no processing. Called after its
     // failure row, which names the dictation's application.
     void dropDictationIdentity();
-    void dropPendingAudio();
 
     RodaCoordinator &m_coordinator;
 };

@@ -7,6 +7,8 @@
 #include "dictation/DictationAnalytics.h"
 #include "dictation/DictationNetworkFields.h"
 #include "dictation/RodaCoordinator.h"
+#include "dictation/StreamingPreview.h"
+#include "dictation/StreamingSession.h"
 #include "dictation/TraceText.h"
 #include "input/hotkeys/HotkeyScheduler.h"
 #include "services/TranscribeHistoryService.h"
@@ -75,10 +77,11 @@ QCoro::Task<std::optional<ASRResult>> ResultResolution::resolveWSOrHistoryResult
     RodaCoordinator &coordinator = m_coordinator;
     const QPointer<RodaCoordinator> guard(&coordinator);
     const CoordinatorState &state = coordinator.state();
+    const StreamingSession *session = coordinator.streaming().session(sessionID);
     coordinator.environment().logger.info(
         QStringLiteral("[Dictation] resolveWS entry session=%1 request=%2 lastWS=%3 hasCached=%4")
             .arg(sessionID, requestID, state.lastReceivedWSSessionID.value_or(QStringLiteral("-")),
-                 boolText(state.streamingFinalResult.has_value())));
+                 boolText(session && session->finalResult)));
     coordinator.analytics().trackDictationAPM(QStringLiteral("dictation_WSOrHistoryResul"), requestID, sessionID,
                                               QStringLiteral("进入ws重试流程"));
     if (std::optional<ASRResult> cached = takeCachedFinal(sessionID, requestID))
@@ -89,7 +92,6 @@ QCoro::Task<std::optional<ASRResult>> ResultResolution::resolveWSOrHistoryResult
     if (!guard || token.isCancelled())
         co_return std::nullopt;
     if (awaited) {
-        coordinator.state().streamingFinalResult.reset();
         coordinator.environment().logger.info(QStringLiteral("[Dictation] await WS final session=%1 within %2s")
                                                   .arg(sessionID, QString::asprintf("%.2f", wsTimeout)));
         co_return std::optional<ASRResult>(resultOf(*awaited));
@@ -107,11 +109,11 @@ QCoro::Task<std::optional<ASRResult>> ResultResolution::resolveWSOrHistoryResult
     co_return std::nullopt;
 }
 
-// A final already stored for the session, taken out of the state. A final of another session is
-// never used for this one, even when it is the last one received: it belongs to another dictation.
+// A final already stored for the session, taken out of it. A final of another session is never
+// used for this one, even when it is the last one received: it belongs to another dictation.
 std::optional<ASRResult> ResultResolution::takeCachedFinal(const QString &sessionID, const QString &requestID)
 {
-    CoordinatorState &state = m_coordinator.state();
+    const CoordinatorState &state = m_coordinator.state();
     const RodaLogger &logger = m_coordinator.environment().logger;
     if (state.lastReceivedWSSessionID && *state.lastReceivedWSSessionID != sessionID) {
         logger.error(QStringLiteral("[Dictation] WS final session mismatch ws=%1 requested=%2; its final is not used")
@@ -120,9 +122,11 @@ std::optional<ASRResult> ResultResolution::takeCachedFinal(const QString &sessio
                                                     QStringLiteral("WS final session mismatch"),
                                                     {{QStringLiteral("wsSession"), *state.lastReceivedWSSessionID}});
     }
-    if (!state.streamingFinalResult || state.streamingFinalResult->sessionID != sessionID)
+    StreamingSession *session = m_coordinator.streaming().session(sessionID);
+    if (!session || !session->finalResult)
         return std::nullopt;
-    const StreamingFinalResult final = *std::exchange(state.streamingFinalResult, std::nullopt);
+    const StreamingFinalResult final = *std::exchange(session->finalResult, std::nullopt);
+    m_coordinator.streaming().sessionResolved(sessionID);
     logger.info(QStringLiteral("[Dictation] use cached WS final session=") + sessionID);
     m_coordinator.analytics().trackDictationAPM(QStringLiteral("dictation_WS_final"), requestID, sessionID,
                                                 QStringLiteral("use cached WS final"));
@@ -142,7 +146,7 @@ QCoro::Task<std::optional<StreamingFinalResult>> ResultResolution::awaitStreamin
     while (true) {
         if (!guard || token.isCancelled())
             co_return std::nullopt;
-        CoordinatorState &state = coordinator.state();
+        StreamingSession *session = coordinator.streaming().session(sessionID);
         const double waited = coordinator.now() - start;
         // The limit is checked first: a final that arrives with the limit reached is too late.
         if (waited >= timeout) {
@@ -150,15 +154,18 @@ QCoro::Task<std::optional<StreamingFinalResult>> ResultResolution::awaitStreamin
             releaseStreamingSession(sessionID, true);
             co_return std::nullopt;
         }
-        if (state.streamingServerErrorBySessionID.contains(sessionID)) {
-            recordServerErrorDuringWait(sessionID, requestID, baseExtra);
+        if (session && session->serverError) {
+            recordServerErrorDuringWait(*session->serverError, sessionID, requestID, baseExtra);
             co_return std::nullopt;
         }
-        if (state.streamingFinalResult && state.streamingFinalResult->sessionID == sessionID) {
+        if (session && session->finalResult) {
+            const StreamingFinalResult final = *std::exchange(session->finalResult, std::nullopt);
             releaseStreamingSession(sessionID, false);
-            co_return std::optional<StreamingFinalResult>(*state.streamingFinalResult);
+            co_return std::optional<StreamingFinalResult>(final);
         }
-        if (state.streamingHeartbeatLostSessionID == sessionID || state.streamingConnectionFailedSessionID == sessionID) {
+        // Nothing more can come: the session is gone (ended or given up), lost, or its stream heard
+        // a shortened recording.
+        if (!session || session->streamLost() || session->heldAudioCut()) {
             coordinator.environment().logger.info(QStringLiteral("[Dictation] WS lost while awaiting final session=")
                                                   + sessionID);
             co_return std::nullopt;
@@ -279,9 +286,9 @@ void ResultResolution::recordStreamingWaitFailure(const QString &step, const QSt
     m_coordinator.analytics().trackDictationAPM(subEvent, requestID, sessionID, message, analyticsExtra);
 }
 
-void ResultResolution::recordServerErrorDuringWait(const QString &sessionID, const QString &requestID, const Extra &baseExtra)
+void ResultResolution::recordServerErrorDuringWait(const ASRStreamingServerError &error, const QString &sessionID,
+                                                   const QString &requestID, const Extra &baseExtra)
 {
-    const ASRStreamingServerError error = m_coordinator.state().streamingServerErrorBySessionID.value(sessionID);
     QString message = error.message.value_or(QString()).trimmed();
     if (message.isEmpty())
         message = localizedString(QStringLiteral("asr_voice_service_error_try_later"));
@@ -329,18 +336,18 @@ void ResultResolution::recordMissingResult(const QString &sessionID, const QStri
                                  QStringLiteral("missing ws/history result"), extra);
 }
 
-// Lets go of the session's streaming handle, cancelling it when asked. A newer dictation's
-// session, open or still connecting, is left alone: it is not this wait's to end.
+// Lets go of the session's socket, cancelling it when asked, and of a detached session altogether.
+// A newer dictation's session is another session: it is not this wait's to end.
 void ResultResolution::releaseStreamingSession(const QString &sessionID, bool cancel)
 {
-    CoordinatorState &state = m_coordinator.state();
-    const std::shared_ptr<ASRStreamingPreviewHandle> &handle = state.streamingPreviewHandle;
-    if (handle && handle->session().sessionID() == sessionID) {
-        std::shared_ptr<ASRStreamingPreviewHandle> released = std::exchange(state.streamingPreviewHandle, nullptr);
-        // Cancelled from the event loop, not inside the wait: closing the socket may call back.
-        if (cancel)
-            m_coordinator.environment().scheduler->post([released] { released->cancel(QStringLiteral("await_final_timeout")); });
-    }
-    if (!state.activeRequest || state.activeRequest->sessionID == sessionID)
-        state.streamingPreviewConnecting = false;
+    StreamingPreview &streaming = m_coordinator.streaming();
+    StreamingSession *session = streaming.session(sessionID);
+    if (!session)
+        return;
+    const std::shared_ptr<ASRStreamingPreviewHandle> released = session->handle();
+    session->releaseHandle(std::nullopt);
+    // Cancelled from the event loop, not inside the wait: closing the socket may call back.
+    if (cancel && released)
+        m_coordinator.environment().scheduler->post([released] { released->cancel(QStringLiteral("await_final_timeout")); });
+    streaming.sessionResolved(sessionID);
 }

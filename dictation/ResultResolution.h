@@ -4,6 +4,7 @@
 #include "dictation/StreamingFinalResult.h"
 #include "services/TranscribeHistoryItem.h"
 #include "speech/ASRResult.h"
+#include "speech/ASRStreamingServerError.h"
 
 #include <QCoroTask>
 #include <QMap>
@@ -30,9 +31,9 @@ public:
     // cancelled token ends it with absent.
     QCoro::Task<std::optional<ASRResult>> resolveWSOrHistoryResult(QString sessionID, QString requestID, double wsTimeout,
                                                                    async::CancellationToken token = {});
-    // Waits up to `timeout` seconds for the final of `sessionID`. Ends early, absent, on a server
-    // error, a lost heartbeat or a failed connection of that session, none of which a final
-    // follows.
+    // Waits up to `timeout` seconds for the final of `sessionID`, asking that session alone. Ends
+    // early, absent, on its server error, lost heartbeat, failed connection or cut held audio, and
+    // when it has been ended: no usable final follows any of them.
     QCoro::Task<std::optional<StreamingFinalResult>> awaitStreamingFinalResult(QString sessionID, QString requestID,
                                                                                double timeout,
                                                                                async::CancellationToken token = {});
@@ -50,7 +51,8 @@ private:
     std::optional<ASRResult> takeCachedFinal(const QString &sessionID, const QString &requestID);
     void recordStreamingWaitFailure(const QString &step, const QString &message, const QMap<QString, QString> &extra,
                                     const QMap<QString, QString> &baseExtra, const QString &requestID, const QString &sessionID);
-    void recordServerErrorDuringWait(const QString &sessionID, const QString &requestID, const QMap<QString, QString> &baseExtra);
+    void recordServerErrorDuringWait(const ASRStreamingServerError &error, const QString &sessionID, const QString &requestID,
+                                     const QMap<QString, QString> &baseExtra);
     void recordWaitTimeout(const QString &sessionID, const QString &requestID, double waited,
                            const QMap<QString, QString> &baseExtra);
     void recordHistoryTimeout(const QString &sessionID, const QString &requestID, double timeout);

@@ -17,7 +17,6 @@
 #include "dictation/LiveText.h"
 #include "dictation/MeetingControl.h"
 #include "dictation/OutcomeRecording.h"
-#include "dictation/PendingPCMBuffer.h"
 #include "dictation/RecordingStart.h"
 #include "dictation/RecordingStop.h"
 #include "dictation/ReleaseLatency.h"
@@ -37,7 +36,6 @@
 #include "overlays/CapsulePanelPresenting.h"
 #include "overlays/RecordingViewModel.h"
 #include "services/NetworkSelector.h"
-#include "speech/ASRStreamingPreviewHandle.h"
 
 #include <QPointer>
 
@@ -86,7 +84,6 @@ RodaCoordinator::RodaCoordinator(DictationEnvironment environment, QObject *pare
     , m_liveText(std::make_unique<LiveText>(*this))
     , m_meetingControl(std::make_unique<MeetingControl>(*this))
     , m_outcome(std::make_unique<OutcomeRecording>(*this))
-    , m_pendingPCM(std::make_unique<PendingPCMBuffer>(*this))
     , m_recordingStart(std::make_unique<RecordingStart>(*this))
     , m_recordingStop(std::make_unique<RecordingStop>(*this))
     , m_releaseLatency(std::make_unique<ReleaseLatency>(*this))
@@ -134,6 +131,7 @@ void RodaCoordinator::stop()
     m_state.transcriptionTask.cancel();
     for (async::TaskHandle<> &task : m_state.earlierTranscriptionTasks)
         task.cancel();
+    m_deviceSwitch->cancelDeviceSwitch();
     m_state.previewTask = {};
     m_state.previewInFlight = false;
     HotkeyManager &hotkeys = m_environment.hotkeyManager;
@@ -155,11 +153,6 @@ void RodaCoordinator::stop()
 void RodaCoordinator::handleSystemWillSleep()
 {
     m_environment.logger.error(QStringLiteral("[System] sleep detected, cancelling active dictation and streaming"));
-    m_state.streamingFinalResult.reset();
-    m_state.streamingHeartbeatAt.reset();
-    m_state.streamingHeartbeatLostSessionID.reset();
-    m_state.streamingConnectionFailedSessionID.reset();
-    m_state.completedStreamingSessions.clear();
     m_state.lastReceivedWSSessionID.reset();
     m_state.lastStreamingSessionID.reset();
     m_state.activeOnboardingType.reset();
@@ -176,15 +169,9 @@ void RodaCoordinator::handleSystemWillSleep()
 void RodaCoordinator::handleSystemDidWake()
 {
     m_environment.logger.info(QStringLiteral("[System] wake detected, clearing stale streaming state"));
-    m_state.streamingHeartbeatAt.reset();
-    m_state.streamingHeartbeatLostSessionID.reset();
-    m_state.streamingConnectionFailedSessionID.reset();
-    m_state.streamingFinalResult.reset();
-    m_state.completedStreamingSessions.clear();
+    // The sleep ended every streaming session; what is left to clear is which one came last.
     m_state.lastReceivedWSSessionID.reset();
     m_state.lastStreamingSessionID.reset();
-    m_state.pendingPCMChunks.clear();
-    m_state.pendingPCMBytes = 0;
     m_wakeRouteSelection = async::TaskHandle<>([&selector = m_environment.networkSelector](async::CancellationToken token) {
         return selector.runSelectionIfNeeded(NetworkSelector::Trigger::appFocus, QStringLiteral("system_wake"), true, token);
     });
@@ -229,14 +216,9 @@ void RodaCoordinator::leaveRecording(const QString &reason)
     m_state.inputBootstrapWorkItem.reset();
     m_state.previewTask = {};
     m_state.previewInFlight = false;
-    m_state.streamingPreviewFinishTask = {};
-    m_state.streamingPreviewOpenTask = {};
-    m_state.streamingPreviewConnecting = false;
-    // The session is closed without "end" and forgotten at once; its closing needs no waiting.
-    if (const std::shared_ptr<ASRStreamingPreviewHandle> handle = std::exchange(m_state.streamingPreviewHandle, nullptr))
-        handle->cancel(reason);
-    m_state.pendingPCMChunks.clear();
-    m_state.pendingPCMBytes = 0;
+    // Every session is closed without "end" and forgotten at once, the released ones too: their
+    // sockets belong to a user who may be leaving, and their dictations fall back without them.
+    m_streaming->endAllSessions(reason);
     m_state.activeRequest.reset();
     m_state.activeRequestID.reset();
     m_state.activeDictationSessionID.reset();
@@ -248,8 +230,6 @@ void RodaCoordinator::leaveRecording(const QString &reason)
     m_environment.recordingViewModel.setHandsFreeActive(false, {});
     // Muted for the recording, so restored on every way out of it.
     m_environment.systemAudioMute.unmuteSystemAudio();
-    // A result waiter re-checks: the session it may wait on is gone.
-    Q_EMIT streamingStateChanged();
 }
 
 void RodaCoordinator::armFnDoubleTap()

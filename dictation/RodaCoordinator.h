@@ -20,7 +20,6 @@ class InputBootstrapCheck;
 class LiveText;
 class MeetingControl;
 class OutcomeRecording;
-class PendingPCMBuffer;
 class RecordingStart;
 class RecordingStop;
 class ReleaseLatency;
@@ -52,6 +51,9 @@ public:
     // Installs the capture, shortcut, meeting and settings callbacks and registers the
     // push-to-talk shortcut. stop() drops what start() added, so they can alternate.
     void start();
+    // Ends everything of the dictations for a user who leaves (sign-out, quit): processings and the
+    // device switch are cancelled, every streaming session is closed (an opening still under way
+    // closes its socket when it completes), the recording is dropped.
     void stop();
     void handleSystemWillSleep();
     void handleSystemDidWake();
@@ -77,7 +79,6 @@ public:
     LiveText &liveText() { return *m_liveText; }
     MeetingControl &meetingControl() { return *m_meetingControl; }
     OutcomeRecording &outcome() { return *m_outcome; }
-    PendingPCMBuffer &pendingPCM() { return *m_pendingPCM; }
     RecordingStart &recordingStart() { return *m_recordingStart; }
     RecordingStop &recordingStop() { return *m_recordingStop; }
     ReleaseLatency &releaseLatency() { return *m_releaseLatency; }
@@ -108,8 +109,9 @@ private:
     void dropSettingsSubscriptions();
     void applySettings(const VozoZovurido &settings);
     void registerPushToTalkShortcut();
-    // Ends whatever recording runs, without a clip: capture, streaming session, hands-free latch,
-    // muted system audio and the dictation's identity. Shared by sleep, stop and an interruption.
+    // Ends whatever recording runs, without a clip: capture, every streaming session (released ones
+    // too), hands-free latch, muted system audio and the dictation's identity. Shared by sleep,
+    // stop and an interruption.
     void leaveRecording(const QString &reason);
 
     // The small handlers of the capture events.
@@ -133,7 +135,6 @@ private:
     std::unique_ptr<LiveText> m_liveText;
     std::unique_ptr<MeetingControl> m_meetingControl;
     std::unique_ptr<OutcomeRecording> m_outcome;
-    std::unique_ptr<PendingPCMBuffer> m_pendingPCM;
     std::unique_ptr<RecordingStart> m_recordingStart;
     std::unique_ptr<RecordingStop> m_recordingStop;
     std::unique_ptr<ReleaseLatency> m_releaseLatency;

@@ -9,6 +9,7 @@
 #include "dictation/ErrorDescription.h"
 #include "dictation/LiveText.h"
 #include "dictation/RodaCoordinator.h"
+#include "dictation/StreamingPreview.h"
 #include "dictation/TraceText.h"
 #include "input/hotkeys/HotkeyScheduler.h"
 #include "overlays/RecordingViewModel.h"
@@ -50,7 +51,7 @@ void SnapshotPreview::startPreviewLoopIfNeeded()
 void SnapshotPreview::schedulePreviewPolling()
 {
     CoordinatorState &state = m_coordinator.state();
-    if (!m_coordinator.environment().recordingViewModel.isStreamingEnabled() || state.streamingPreviewHandle)
+    if (!m_coordinator.environment().recordingViewModel.isStreamingEnabled() || m_coordinator.streaming().hasOpenSession())
         return;
     QPointer<RodaCoordinator> coordinator(&m_coordinator);
     state.previewTask = async::TaskHandle<>(
@@ -81,8 +82,9 @@ bool SnapshotPreview::maySnapshot() const
     const CoordinatorState &state = m_coordinator.state();
     const DictationEnvironment &environment = m_coordinator.environment();
     // Privacy mode refuses every recognition but the dictation's own.
-    return !state.previewInFlight && environment.recordingViewModel.isStreamingEnabled() && !state.streamingPreviewHandle
-        && environment.audioController.isRecording() && !environment.settingsStore.settings().privacyModeEnabled;
+    return !state.previewInFlight && environment.recordingViewModel.isStreamingEnabled()
+        && !m_coordinator.streaming().hasOpenSession() && environment.audioController.isRecording()
+        && !environment.settingsStore.settings().privacyModeEnabled;
 }
 
 QCoro::Task<void> SnapshotPreview::requestPreviewSnapshot(QPointer<RodaCoordinator> coordinator)

@@ -7,6 +7,7 @@
 #include "dictation/NetworkTraceFields.h"
 #include "dictation/RodaCoordinator.h"
 #include "dictation/StreamingPreview.h"
+#include "dictation/StreamingSession.h"
 #include "dictation/TraceText.h"
 
 #include <QDateTime>
@@ -24,17 +25,18 @@ StreamingHealth::StreamingHealth(RodaCoordinator &coordinator)
 
 void StreamingHealth::handleStreamingHeartbeat(double at, const QString &sessionID)
 {
-    CoordinatorState &state = m_coordinator.state();
-    state.streamingHeartbeatAt = at;
-    state.streamingHeartbeatSessionID = sessionID;
-    const double now = m_coordinator.now();
-    if (state.lastHeartbeatLogAt && now - *state.lastHeartbeatLogAt < heartbeatLogInterval)
+    StreamingSession *session = m_coordinator.streaming().session(sessionID);
+    if (!session)
         return;
-    state.lastHeartbeatLogAt = now;
+    session->heartbeatAt = at;
+    const double now = m_coordinator.now();
+    if (session->lastHeartbeatLogAt && now - *session->lastHeartbeatLogAt < heartbeatLogInterval)
+        return;
+    session->lastHeartbeatLogAt = now;
     QString line = QStringLiteral("[Dictation] WS heartbeat session=") + sessionID + QStringLiteral(" ts=")
         + QDateTime::fromMSecsSinceEpoch(qint64(at * 1000)).toUTC().toString(Qt::ISODateWithMs);
-    if (state.activeRequestID)
-        line += QStringLiteral(" request=") + *state.activeRequestID;
+    if (const std::optional<QString> &requestID = m_coordinator.state().activeRequestID)
+        line += QStringLiteral(" request=") + *requestID;
     m_coordinator.environment().logger.debug(line);
 }
 
@@ -47,7 +49,6 @@ void StreamingHealth::handleStreamingServerError(const ASRStreamingServerError &
     const QString code = error.code.value_or(QString());
     environment.logger.error(QStringLiteral("[Dictation] WS server error session=") + sessionID + QStringLiteral(" code=")
                              + error.code.value_or(QStringLiteral("-")) + QStringLiteral(" msg=") + message);
-    state.streamingServerErrorBySessionID.insert(sessionID, error);
     if (state.activeRequestID)
         environment.tracer.log(
             *state.activeRequestID, dictationTraceKind, QStringLiteral("asr.ws.server.error"), DebugTracer::Level::Error, message,
@@ -60,9 +61,11 @@ void StreamingHealth::handleStreamingServerError(const ASRStreamingServerError &
     m_coordinator.analytics().trackDictationAPM(
         QStringLiteral("dictation_ws_server_error"), requestID, sessionID, message,
         {{QStringLiteral("error_code"), code}, {QStringLiteral("stage"), QStringLiteral("streaming_preview")}});
-    if (state.streamingHeartbeatLostSessionID == sessionID)
-        state.streamingHeartbeatLostSessionID.reset();
-    clearHeartbeatOf(sessionID);
+    if (StreamingSession *session = m_coordinator.streaming().session(sessionID)) {
+        session->serverError = error;
+        session->heartbeatLost = false;
+        session->heartbeatAt.reset();
+    }
     m_coordinator.streaming().dropSession(sessionID, QStringLiteral("roda_on_server_error"));
 }
 
@@ -83,8 +86,10 @@ void StreamingHealth::handleStreamingHeartbeatFailure(const QString &sessionID, 
     m_coordinator.analytics().trackDictationAPM(QStringLiteral("dictation_ws_heartbeat_failed"), requestID, sessionID,
                                                 QStringLiteral("heartbeat failed"),
                                                 {{QStringLiteral("stage"), QStringLiteral("streaming_preview")}});
-    state.streamingHeartbeatLostSessionID = sessionID;
-    clearHeartbeatOf(sessionID);
+    if (StreamingSession *session = m_coordinator.streaming().session(sessionID)) {
+        session->heartbeatLost = true;
+        session->heartbeatAt.reset();
+    }
     m_coordinator.streaming().dropSession(sessionID, QStringLiteral("roda_on_heartbeat_failed"));
 }
 
@@ -92,14 +97,4 @@ QString StreamingHealth::displayMessage(const ASRStreamingServerError &error)
 {
     const QString trimmed = error.message.value_or(QString()).trimmed();
     return trimmed.isEmpty() ? localizedString(QStringLiteral("asr_voice_service_error_try_later")) : trimmed;
-}
-
-void StreamingHealth::clearHeartbeatOf(const QString &sessionID)
-{
-    // Another session's heartbeat (the running dictation's) is left alone.
-    CoordinatorState &state = m_coordinator.state();
-    if (state.streamingHeartbeatSessionID && *state.streamingHeartbeatSessionID != sessionID)
-        return;
-    state.streamingHeartbeatAt.reset();
-    state.streamingHeartbeatSessionID.reset();
 }

@@ -6,10 +6,10 @@
 
 class RodaCoordinator;
 
-// Heartbeats and server errors of the streaming session: the time of the last heartbeat, the
-// server error of each session and the mark of a session whose heartbeat was lost, which the
-// processing of a released recording reads to choose its fallback. A server error or a lost
-// heartbeat also closes the session.
+// Heartbeats and server errors of the streaming sessions, each recorded in its own session: the
+// time of its last heartbeat, its server error and the mark of a lost heartbeat, which the
+// processing of its released recording reads to choose its fallback. A server error or a lost
+// heartbeat also closes that session's socket; another session's marks are never touched.
 class StreamingHealth
 {
 public:
@@ -24,7 +24,5 @@ public:
     static QString displayMessage(const ASRStreamingServerError &error);
 
 private:
-    void clearHeartbeatOf(const QString &sessionID);
-
     RodaCoordinator &m_coordinator;
 };

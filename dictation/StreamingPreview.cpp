@@ -8,11 +8,11 @@
 #include "dictation/InstructionBuilder.h"
 #include "dictation/LiveText.h"
 #include "dictation/NetworkTraceFields.h"
-#include "dictation/PendingPCMBuffer.h"
 #include "dictation/RodaCoordinator.h"
 #include "dictation/SnapshotPreview.h"
 #include "dictation/StreamingContext.h"
 #include "dictation/StreamingHealth.h"
+#include "dictation/StreamingSession.h"
 #include "dictation/TraceText.h"
 #include "input/context/ContextText.h"
 #include "input/hotkeys/HotkeyScheduler.h"
@@ -28,12 +28,6 @@
 
 namespace {
 
-void cancelIfAny(std::shared_ptr<ASRStreamingPreviewHandle> handle, const QString &reason)
-{
-    if (handle)
-        handle->cancel(reason);
-}
-
 struct Callbacks
 {
     ASRStreamingPreviewSession::PartialHandler onPartial;
@@ -44,13 +38,16 @@ struct Callbacks
 };
 
 // Each callback reaches the coordinator only while it exists and only for a session it still
-// owns, so a late callback of a superseded session changes nothing.
+// holds, so a late callback of an ended session changes nothing; the marks a callback sets are
+// those of its own session.
 Callbacks makeCallbacks(QPointer<RodaCoordinator> coordinator, const QString &sessionID, const QString &requestID)
 {
-    const auto owns = [coordinator, sessionID] { return coordinator && coordinator->streaming().ownsSession(sessionID); };
+    const auto owns = [coordinator, sessionID] { return coordinator && coordinator->streaming().session(sessionID); };
     const auto isRunning = [coordinator, sessionID] {
-        return coordinator && coordinator->streaming().ownsSession(sessionID)
-            && coordinator->state().activeDictationSessionID == sessionID;
+        if (!coordinator)
+            return false;
+        const StreamingSession *current = coordinator->streaming().current();
+        return current && current->sessionID() == sessionID && coordinator->state().activeDictationSessionID == sessionID;
     };
     Callbacks callbacks;
     callbacks.onPartial = [coordinator, isRunning](const QString &text) {
@@ -63,8 +60,8 @@ Callbacks makeCallbacks(QPointer<RodaCoordinator> coordinator, const QString &se
         coordinator->liveText().handleStreamingFinalResult(StreamingFinalResult::fromMessage(message));
         coordinator->streaming().finalReceived(message.sessionID);
     };
-    callbacks.onHeartbeat = [coordinator, isRunning, sessionID](const QDateTime &) {
-        if (isRunning())
+    callbacks.onHeartbeat = [coordinator, owns, sessionID](const QDateTime &) {
+        if (owns())
             coordinator->streamingHealth().handleStreamingHeartbeat(coordinator->now(), sessionID);
     };
     callbacks.onServerError = [coordinator, owns, sessionID, requestID](const ASRStreamingServerError &error) {
@@ -110,26 +107,20 @@ void StreamingPreview::startStreamingPreview(const QString &sessionID, const QSt
                                {{QStringLiteral("sessionID"), sessionID}, {QStringLiteral("requestID"), requestID}}));
     environment.logger.info(QStringLiteral("Starting streaming preview session=") + sessionID + QStringLiteral(" request=")
                             + requestID);
-    state.streamingFinalResult.reset();
-    state.streamingServerErrorBySessionID.remove(sessionID);
-    state.completedStreamingSessions.remove(sessionID);
     leaveCurrent(QStringLiteral("start_streaming_preview_reset"));
-    state.streamingPreviewFinishTask = {};
     state.previewTask = {};
     state.previewInFlight = false;
-    state.streamingPreviewConnecting = true;
-    state.streamingHeartbeatLostSessionID.reset();
-    state.streamingHeartbeatSessionID.reset();
-    m_coordinator.pendingPCM().clear();
 
-    m_current = Current{sessionID, requestID, ++m_generation, true, std::nullopt};
-    Opening opening{sessionID, requestID, m_generation, state.dictationTargetApplication, state.activeOnboardingType};
+    m_current = std::make_shared<StreamingSession>(sessionID, requestID);
+    m_current->setConnecting(true);
+    Opening opening{sessionID, requestID, state.dictationTargetApplication, state.activeOnboardingType};
     if (!opening.target)
         opening.target = state.previousActiveApplication ? state.previousActiveApplication
                                                          : environment.workspaceWindows.frontmostApplication();
     QPointer<RodaCoordinator> coordinator(&m_coordinator);
-    state.streamingPreviewOpenTask = async::TaskHandle<>(
-        [coordinator, opening](async::CancellationToken) { return runOpening(coordinator, opening); });
+    std::weak_ptr<StreamingSession> session = m_current;
+    m_current->openTask = async::TaskHandle<>(
+        [coordinator, session, opening](async::CancellationToken) { return runOpening(coordinator, session, opening); });
 }
 
 void StreamingPreview::disableStreaming(const QString &sessionID)
@@ -137,16 +128,15 @@ void StreamingPreview::disableStreaming(const QString &sessionID)
     CoordinatorState &state = m_coordinator.state();
     m_coordinator.environment().logger.info(QStringLiteral("Streaming preview disabled by flag; fallback to polling preview."));
     leaveCurrent(QStringLiteral("streaming_disabled"));
-    state.streamingPreviewConnecting = false;
-    m_coordinator.pendingPCM().clear();
-    // No session will bring a final: with no streaming session recorded for the dictation, its
-    // processing goes straight to the batch recognition instead of waiting.
+    // No session will bring a final: with no streaming session for the dictation, its processing
+    // goes straight to the batch recognition instead of waiting.
     if (state.lastStreamingSessionID == sessionID)
         state.lastStreamingSessionID.reset();
     m_coordinator.snapshotPreview().schedulePreviewPolling();
 }
 
-QCoro::Task<void> StreamingPreview::runOpening(QPointer<RodaCoordinator> coordinator, Opening opening)
+QCoro::Task<void> StreamingPreview::runOpening(QPointer<RodaCoordinator> coordinator, std::weak_ptr<StreamingSession> session,
+                                               Opening opening)
 {
     // The services outlive the coordinator; its own fields are read only while it exists.
     DictationEnvironment &environment = coordinator->environment();
@@ -163,102 +153,71 @@ QCoro::Task<void> StreamingPreview::runOpening(QPointer<RodaCoordinator> coordin
     }
     if (!coordinator)
         co_return;
+    if (session.expired()) {
+        environment.logger.info(QStringLiteral("Streaming preview ended before it opened session=") + opening.sessionID);
+        co_return;
+    }
     std::optional<QByteArray> payload = instructionPayload(settings, selection);
     Callbacks callbacks = makeCallbacks(coordinator, opening.sessionID, opening.requestID);
 
     std::shared_ptr<ASRStreamingPreviewHandle> handle;
     std::exception_ptr failure;
     try {
-        UserAuthSession session = co_await asrClient.authorizedSession();
-        handle = co_await client.startPreview(opening.sessionID, std::move(session), deviceID, std::move(payload),
+        UserAuthSession authSession = co_await asrClient.authorizedSession();
+        handle = co_await client.startPreview(opening.sessionID, std::move(authSession), deviceID, std::move(payload),
                                               opening.onboardingType, std::move(callbacks.onPartial),
                                               std::move(callbacks.onFinal), std::move(callbacks.onHeartbeat),
                                               std::move(callbacks.onServerError), std::move(callbacks.onHeartbeatFailed));
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!coordinator) {
-        cancelIfAny(handle, QStringLiteral("coordinator_gone"));
+    const std::shared_ptr<StreamingSession> opened = session.lock();
+    // Ended meanwhile (stop, sleep, sign-out, a newer dictation): the socket of a user who may have
+    // left is closed at once, never adopted.
+    if (!coordinator || !opened || opened->isClosed()) {
+        if (handle)
+            handle->cancel(QStringLiteral("streaming_session_ended"));
+        if (coordinator)
+            environment.logger.info(QStringLiteral("Streaming preview ended before it opened session=") + opening.sessionID);
         co_return;
     }
     if (failure)
-        coordinator->streaming().openingFailed(opening, describeError(failure));
+        coordinator->streaming().handleStreamingPreviewFailure(*opened, describeError(failure));
     else
-        coordinator->streaming().openingSucceeded(opening, handle, selection);
+        coordinator->streaming().openingSucceeded(opened, opening, handle, selection);
 }
 
-void StreamingPreview::openingSucceeded(const Opening &opening, const std::shared_ptr<ASRStreamingPreviewHandle> &handle,
+void StreamingPreview::openingSucceeded(const std::shared_ptr<StreamingSession> &session, const Opening &opening,
+                                        const std::shared_ptr<ASRStreamingPreviewHandle> &handle,
                                         const std::optional<QString> &selection)
-{
-    if (const auto detached = m_detached.find(opening.sessionID); detached != m_detached.end() && !detached->second.handle) {
-        detachedSessionOpened(detached->second, handle);
-        return;
-    }
-    if (!m_current || m_current->generation != opening.generation) {
-        m_coordinator.environment().logger.info(QStringLiteral("Streaming preview superseded before it opened session=")
-                                                + opening.sessionID);
-        handle->cancel(QStringLiteral("superseded_streaming_preview"));
-        return;
-    }
-    CoordinatorState &state = m_coordinator.state();
-    m_coordinator.streamingContext().sendStreamingContext(handle, opening.target, selection);
-    state.streamingPreviewHandle = handle;
-    state.lastStreamingSessionID = opening.sessionID;
-    state.lastReceivedWSSessionID.reset();
-    state.streamingConnectionFailedSessionID.reset();
-    state.streamingHeartbeatSessionID = opening.sessionID;
-    state.streamingPreviewConnecting = false;
-    state.streamingHeartbeatAt = m_coordinator.now();
-    m_current->connecting = false;
-    m_coordinator.pendingPCM().flushPendingPCMChunks(handle);
-    m_coordinator.environment().tracer.log(opening.requestID, dictationTraceKind, QStringLiteral("preview.streaming.ready"),
-                                           DebugTracer::Level::Debug, QStringLiteral("流式实时预览已启动"));
-    // Released while connecting: the held audio has gone out, now the end.
-    if (const std::optional<Finish> finish = m_current->finish) {
-        m_current->finish.reset();
-        stopStreamingPreview(finish->sendEnd, finish->reason);
-    }
-}
-
-void StreamingPreview::detachedSessionOpened(Detached &detached, const std::shared_ptr<ASRStreamingPreviewHandle> &handle)
-{
-    detached.handle = handle;
-    for (const QByteArray &chunk : std::exchange(detached.heldAudio, {}))
-        handle->sendChunk(chunk);
-    const Finish finish = detached.finish;
-    if (finish.sendEnd) {
-        QCoro::Task<void> end = handle->finish(true, finish.reason);
-        Q_UNUSED(end);
-    } else {
-        handle->cancel(finish.reason);
-    }
-}
-
-void StreamingPreview::openingFailed(const Opening &opening, const QString &errorDescription)
-{
-    const bool detached = m_detached.contains(opening.sessionID);
-    if (!detached && !(m_current && m_current->generation == opening.generation)) {
-        m_coordinator.environment().logger.info(QStringLiteral("Superseded streaming preview failed to open session=")
-                                                + opening.sessionID + QStringLiteral(": ") + errorDescription);
-        return;
-    }
-    if (detached)
-        m_detached.erase(opening.sessionID);
-    handleStreamingPreviewFailure(opening.sessionID, opening.requestID, errorDescription);
-}
-
-void StreamingPreview::handleStreamingPreviewFailure(const QString &sessionID, const QString &requestID,
-                                                     const QString &errorDescription)
 {
     DictationEnvironment &environment = m_coordinator.environment();
     CoordinatorState &state = m_coordinator.state();
-    state.streamingConnectionFailedSessionID = sessionID;
-    const bool running = isCurrent(sessionID);
+    const bool running = session == m_current;
+    m_coordinator.streamingContext().sendStreamingContext(handle, opening.target, selection);
+    session->heartbeatAt = m_coordinator.now();
     if (running) {
-        m_current->connecting = false;
-        state.streamingPreviewConnecting = false;
-        m_coordinator.pendingPCM().clear();
+        state.lastStreamingSessionID = opening.sessionID;
+        state.lastReceivedWSSessionID.reset();
     }
+    // The held audio goes out first; a session released while connecting then sends its end.
+    const qsizetype flushed = session->adopt(handle);
+    if (flushed > 0)
+        environment.logger.debug(QStringLiteral("Flushed %1 buffered PCM chunks to streaming preview").arg(flushed));
+    environment.tracer.log(opening.requestID, dictationTraceKind, QStringLiteral("preview.streaming.ready"),
+                           DebugTracer::Level::Debug, QStringLiteral("流式实时预览已启动"));
+}
+
+void StreamingPreview::handleStreamingPreviewFailure(StreamingSession &session, const QString &errorDescription)
+{
+    DictationEnvironment &environment = m_coordinator.environment();
+    const QString sessionID = session.sessionID();
+    const QString requestID = session.requestID();
+    const bool running = &session == m_current.get();
+    session.connectionFailed = true;
+    session.setConnecting(false);
+    // The held audio is dropped; the whole recording is recognised after the release.
+    session.heldAudio().clear();
     environment.tracer.log(requestID, dictationTraceKind, QStringLiteral("preview.streaming.error"), DebugTracer::Level::Warning,
                            QStringLiteral("流式实时预览不可用：") + errorDescription);
     environment.telemetry.record(
@@ -282,77 +241,51 @@ void StreamingPreview::handleStreamingPreviewFailure(const QString &sessionID, c
 
 void StreamingPreview::stopStreamingPreview(bool sendEnd, const QString &reason)
 {
-    CoordinatorState &state = m_coordinator.state();
-    const std::shared_ptr<ASRStreamingPreviewHandle> handle = state.streamingPreviewHandle;
-    if (!handle) {
-        // Still connecting: the opening finishes the session once it has sent the held audio.
-        if (m_current && m_current->connecting)
-            m_current->finish = Finish{sendEnd, reason};
+    if (!m_current)
         return;
-    }
-    state.streamingPreviewFinishTask = {};
-    m_coordinator.environment().logger.debug(QStringLiteral("[Dictation] stop streaming preview sendEnd=") + boolText(sendEnd)
-                                             + QStringLiteral(" reason=") + reason);
-    state.streamingPreviewFinishTask = async::TaskHandle<>(
-        [handle, sendEnd, reason](async::CancellationToken) { return handle->finish(sendEnd, reason); });
-    if (m_current)
-        m_current->finish = Finish{sendEnd, reason};
-    if (!sendEnd) {
-        state.streamingPreviewHandle.reset();
+    if (m_current->handle())
+        m_coordinator.environment().logger.debug(QStringLiteral("[Dictation] stop streaming preview sendEnd=") + boolText(sendEnd)
+                                                 + QStringLiteral(" reason=") + reason);
+    m_current->finish(sendEnd, reason);
+    if (!sendEnd)
         Q_EMIT m_coordinator.streamingStateChanged();
-    }
 }
 
 void StreamingPreview::abortStreamingPreview(const QString &reason)
 {
-    CoordinatorState &state = m_coordinator.state();
-    state.streamingPreviewFinishTask = {};
     m_coordinator.environment().logger.debug(QStringLiteral("[Dictation] abort streaming preview reason=") + reason
-                                             + QStringLiteral(" hasHandle=") + boolText(bool(state.streamingPreviewHandle)));
+                                             + QStringLiteral(" hasHandle=") + boolText(hasOpenSession()));
     leaveCurrent(reason);
-    state.streamingFinalResult.reset();
-    state.streamingHeartbeatSessionID.reset();
-    state.streamingHeartbeatAt.reset();
-    state.lastHeartbeatLogAt.reset();
-    // The marks of detached sessions stay: their dictations' resolutions still read them.
-    const auto aborted = [this](const QString &sessionID) { return !m_detached.contains(sessionID); };
-    for (auto it = state.streamingServerErrorBySessionID.begin(); it != state.streamingServerErrorBySessionID.end();)
-        it = aborted(it.key()) ? state.streamingServerErrorBySessionID.erase(it) : std::next(it);
-    state.completedStreamingSessions.removeIf(aborted);
-    if (state.streamingConnectionFailedSessionID && aborted(*state.streamingConnectionFailedSessionID))
-        state.streamingConnectionFailedSessionID.reset();
-    state.streamingPreviewConnecting = false;
-    m_coordinator.pendingPCM().clear();
+    Q_EMIT m_coordinator.streamingStateChanged();
+}
+
+void StreamingPreview::endAllSessions(const QString &reason)
+{
+    if (const std::shared_ptr<StreamingSession> current = std::exchange(m_current, nullptr))
+        current->close(reason);
+    for (auto &[sessionID, detached] : std::exchange(m_detached, {}))
+        detached->close(reason);
     Q_EMIT m_coordinator.streamingStateChanged();
 }
 
 void StreamingPreview::leaveCurrent(const QString &reason)
 {
-    CoordinatorState &state = m_coordinator.state();
-    const std::optional<Current> current = std::exchange(m_current, std::nullopt);
-    if (current && current->finish && current->finish->sendEnd) {
-        detach(*current);
-    } else if (const std::shared_ptr<ASRStreamingPreviewHandle> handle = state.streamingPreviewHandle) {
-        cancelIfAny(handle, reason);
-    }
-    state.streamingPreviewHandle.reset();
+    const std::shared_ptr<StreamingSession> current = std::exchange(m_current, nullptr);
+    if (!current)
+        return;
+    // A released session still owes its dictation a final (or the reason there is none).
+    if (current->isAwaited())
+        keepDetached(current);
+    else
+        current->close(reason);
 }
 
-void StreamingPreview::detach(const Current &current)
+void StreamingPreview::keepDetached(std::shared_ptr<StreamingSession> session)
 {
-    CoordinatorState &state = m_coordinator.state();
-    Detached detached;
-    detached.requestID = current.requestID;
-    detached.handle = state.streamingPreviewHandle;
-    detached.finish = *current.finish;
-    if (current.connecting)
-        detached.heldAudio = std::exchange(state.pendingPCMChunks, {});
-    else if (!detached.handle)
-        return; // closed or failed already: nothing left to finish
-    const QString sessionID = current.sessionID;
-    detached.expiry = m_coordinator.environment().scheduler->schedule(
+    const QString sessionID = session->sessionID();
+    session->expiry = m_coordinator.environment().scheduler->schedule(
         detachedSessionLifetime, [this, sessionID] { forgetDetached(sessionID, QStringLiteral("detached_session_expired")); });
-    m_detached.insert_or_assign(sessionID, std::move(detached));
+    m_detached.insert_or_assign(sessionID, std::move(session));
     m_coordinator.environment().logger.debug(QStringLiteral("[Dictation] streaming session left to finish session=") + sessionID);
 }
 
@@ -361,55 +294,55 @@ void StreamingPreview::forgetDetached(const QString &sessionID, const QString &r
     const auto detached = m_detached.find(sessionID);
     if (detached == m_detached.end())
         return;
-    const std::shared_ptr<ASRStreamingPreviewHandle> handle = detached->second.handle;
+    const std::shared_ptr<StreamingSession> session = detached->second;
     m_detached.erase(detached);
-    cancelIfAny(handle, reason);
+    session->close(reason);
     Q_EMIT m_coordinator.streamingStateChanged();
 }
 
 void StreamingPreview::forwardPCMChunk(const QByteArray &chunk)
 {
-    CoordinatorState &state = m_coordinator.state();
-    if (!m_coordinator.environment().recordingViewModel.isStreamingEnabled())
-        return;
-    if (state.streamingPreviewHandle) {
-        // Audio after "end" would reach a session that no longer listens.
-        if (!(m_current && m_current->finish))
-            state.streamingPreviewHandle->sendChunk(chunk);
-        return;
-    }
-    if (state.streamingPreviewConnecting)
-        m_coordinator.pendingPCM().bufferPendingPCMChunk(chunk);
+    if (m_current && m_coordinator.environment().recordingViewModel.isStreamingEnabled())
+        m_current->send(chunk);
+}
+
+StreamingSession *StreamingPreview::session(const QString &sessionID) const
+{
+    if (m_current && m_current->sessionID() == sessionID)
+        return m_current.get();
+    const auto detached = m_detached.find(sessionID);
+    return detached == m_detached.end() ? nullptr : detached->second.get();
+}
+
+bool StreamingPreview::hasOpenSession() const
+{
+    return m_current && m_current->handle();
 }
 
 void StreamingPreview::finalReceived(const QString &sessionID)
 {
     if (!m_detached.contains(sessionID))
         return;
-    // Released after the session has acknowledged the final, which it sends from the event loop.
+    // Closed after the session has acknowledged the final, which it sends from the event loop; the
+    // final itself stays for the dictation's resolution.
     QMetaObject::invokeMethod(
-        &m_coordinator, [this, sessionID] { forgetDetached(sessionID, QStringLiteral("final_received")); }, Qt::QueuedConnection);
+        &m_coordinator,
+        [this, sessionID] {
+            if (StreamingSession *detached = session(sessionID); detached && detached != m_current.get())
+                detached->releaseHandle(QStringLiteral("final_received"));
+        },
+        Qt::QueuedConnection);
 }
 
-bool StreamingPreview::ownsSession(const QString &sessionID) const
+void StreamingPreview::sessionResolved(const QString &sessionID)
 {
-    return isCurrent(sessionID) || m_detached.contains(sessionID);
-}
-
-bool StreamingPreview::isCurrent(const QString &sessionID) const
-{
-    return m_current && m_current->sessionID == sessionID;
+    if (m_detached.contains(sessionID))
+        forgetDetached(sessionID, QStringLiteral("session_resolved"));
 }
 
 void StreamingPreview::dropSession(const QString &sessionID, const QString &reason)
 {
-    CoordinatorState &state = m_coordinator.state();
-    if (isCurrent(sessionID)) {
-        cancelIfAny(state.streamingPreviewHandle, reason);
-        state.streamingPreviewHandle.reset();
-        state.streamingPreviewConnecting = false;
-        m_current->connecting = false;
-    }
-    forgetDetached(sessionID, reason);
+    if (StreamingSession *dropped = session(sessionID))
+        dropped->releaseHandle(reason);
     Q_EMIT m_coordinator.streamingStateChanged();
 }

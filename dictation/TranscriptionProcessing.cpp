@@ -14,6 +14,8 @@
 #include "dictation/ResultResolution.h"
 #include "dictation/RodaCoordinator.h"
 #include "dictation/RodaTimeoutError.h"
+#include "dictation/StreamingPreview.h"
+#include "dictation/StreamingSession.h"
 #include "dictation/TraceText.h"
 #include "input/output/VoiceAgentController.h"
 #include "platform/WorkspaceWindows.h"
@@ -185,43 +187,45 @@ void TranscriptionProcessing::settleInstruction(ProcessingRun &run, const std::o
 // final come for it.
 bool TranscriptionProcessing::hasStreamingSession(const QString &sessionID) const
 {
-    const CoordinatorState &state = m_coordinator.state();
-    return state.streamingPreviewConnecting || state.streamingHeartbeatSessionID == sessionID
-        || (state.streamingFinalResult && state.streamingFinalResult->sessionID == sessionID)
-        || state.lastReceivedWSSessionID == sessionID || state.streamingHeartbeatLostSessionID == sessionID
-        || state.streamingConnectionFailedSessionID == sessionID || state.streamingServerErrorBySessionID.contains(sessionID)
-        || state.completedStreamingSessions.contains(sessionID);
+    return m_coordinator.streaming().session(sessionID) != nullptr;
 }
 
 void TranscriptionProcessing::markHeartbeatLostIfStale(const QString &sessionID)
 {
-    CoordinatorState &state = m_coordinator.state();
-    if (state.streamingServerErrorBySessionID.contains(sessionID) || state.streamingHeartbeatSessionID != sessionID)
+    StreamingSession *session = m_coordinator.streaming().session(sessionID);
+    if (!session || session->serverError || !session->heartbeatAt)
         return;
-    if (!state.streamingHeartbeatAt || m_coordinator.now() - *state.streamingHeartbeatAt >= CoordinatorState::wsHeartbeatGrace)
-        state.streamingHeartbeatLostSessionID = sessionID;
+    if (m_coordinator.now() - *session->heartbeatAt >= CoordinatorState::wsHeartbeatGrace)
+        session->heartbeatLost = true;
 }
 
 bool TranscriptionProcessing::streamLost(const QString &sessionID) const
 {
-    const CoordinatorState &state = m_coordinator.state();
-    return state.streamingHeartbeatLostSessionID == sessionID || state.streamingConnectionFailedSessionID == sessionID;
+    const StreamingSession *session = m_coordinator.streaming().session(sessionID);
+    return session && session->streamLost();
 }
 
-void TranscriptionProcessing::clearStreamLostMarkers()
+bool TranscriptionProcessing::heldAudioCut(const QString &sessionID) const
 {
-    m_coordinator.state().streamingHeartbeatLostSessionID.reset();
-    m_coordinator.state().streamingConnectionFailedSessionID.reset();
+    const StreamingSession *session = m_coordinator.streaming().session(sessionID);
+    return session && session->heldAudioCut();
+}
+
+void TranscriptionProcessing::clearStreamLostMarkers(const QString &sessionID)
+{
+    if (StreamingSession *session = m_coordinator.streaming().session(sessionID))
+        session->clearLossMarks();
 }
 
 QString TranscriptionProcessing::flagsText(const QString &sessionID) const
 {
-    const CoordinatorState &state = m_coordinator.state();
-    const QString lastHeartbeat = state.streamingHeartbeatAt ? QString::number(*state.streamingHeartbeatAt, 'f', 3)
-                                                             : QStringLiteral("nil");
+    const StreamingSession *session = m_coordinator.streaming().session(sessionID);
+    const bool heartbeatLost = session && session->heartbeatLost;
+    const bool connectionFailed = session && session->connectionFailed;
+    const QString lastHeartbeat = session && session->heartbeatAt ? QString::number(*session->heartbeatAt, 'f', 3)
+                                                                  : QStringLiteral("nil");
     return QStringLiteral(" flags heartbeatLost=%1 connFailed=%2 lastHeartbeat=%3")
-        .arg(boolText(state.streamingHeartbeatLostSessionID == sessionID),
-             boolText(state.streamingConnectionFailedSessionID == sessionID), lastHeartbeat);
+        .arg(boolText(heartbeatLost), boolText(connectionFailed), lastHeartbeat);
 }
 
 QString TranscriptionProcessing::releaseDurationText(const std::optional<double> &releaseTimestamp) const
@@ -234,10 +238,10 @@ QString TranscriptionProcessing::releaseDurationText(const std::optional<double>
 // Takes the server error recorded for the run's session, if any, and records its diagnostics.
 bool TranscriptionProcessing::recordServerError(const ProcessingRun &run, bool beforeWait)
 {
-    CoordinatorState &state = m_coordinator.state();
-    if (!state.streamingServerErrorBySessionID.contains(run.sessionID()))
+    StreamingSession *session = m_coordinator.streaming().session(run.sessionID());
+    if (!session || !session->serverError)
         return false;
-    const ASRStreamingServerError error = state.streamingServerErrorBySessionID.take(run.sessionID());
+    const ASRStreamingServerError error = *std::exchange(session->serverError, std::nullopt);
     DictationFailure failure;
     failure.kind = beforeWait ? DictationFailure::Kind::serverErrorBeforeWait : DictationFailure::Kind::serverErrorAfterWait;
     failure.requestID = run.requestID();
@@ -296,7 +300,7 @@ QCoro::Task<void> TranscriptionProcessing::decide(ProcessingRun run, bool skipSt
         // No final follows a lost stream: straight to the batch recognition, without waiting.
         environment.logger.error(
             QStringLiteral("[Dictation] WS lost before resolve, batch fallback session=%1 request=%2").arg(sessionID, requestID));
-        clearStreamLostMarkers();
+        clearStreamLostMarkers(sessionID);
         coordinator.analytics().trackDictationAPM(QStringLiteral("dictation_ws_heartbeat_lost"), requestID, sessionID,
                                                   QStringLiteral("ws heartbeat lost before resolve"),
                                                   {{QStringLiteral("stage"), QStringLiteral("precheck")}});
@@ -310,6 +314,11 @@ QCoro::Task<void> TranscriptionProcessing::decide(ProcessingRun run, bool skipSt
         environment.logger.info(QStringLiteral("[Dictation] skip WS result for device switch; fallback to HTTP"));
     } else if (serverFailed || streamLoss) {
         // Nothing to wait for.
+    } else if (heldAudioCut(sessionID)) {
+        // The stream missed the start of the recording while it connected: the whole recording
+        // goes to the batch recognition instead of a shortened text.
+        environment.logger.info(QStringLiteral("[Dictation] audio held while WS connected was cut; fallback to HTTP session=")
+                                + sessionID);
     } else if (!awaitsStream) {
         environment.logger.info(QStringLiteral("[Dictation] no streaming session; fallback to HTTP session=") + sessionID);
     } else {
@@ -341,7 +350,7 @@ QCoro::Task<void> TranscriptionProcessing::fallBack(ProcessingRun run, bool skip
     if (!skipStreamingResult) {
         recordServerError(run, false);
         if (streamLost(sessionID)) {
-            clearStreamLostMarkers();
+            clearStreamLostMarkers(sessionID);
             environment.tracer.log(requestID, dictationTraceKind, QStringLiteral("asr.ws.heartbeat.lost"), Level::Warning,
                                    QStringLiteral("WS 心跳丢失或连接失败，切换 HTTP 整段识别"));
             environment.logger.error(

@@ -60,7 +60,8 @@ private:
     bool hasStreamingSession(const QString &sessionID) const;
     void markHeartbeatLostIfStale(const QString &sessionID);
     bool streamLost(const QString &sessionID) const;
-    void clearStreamLostMarkers();
+    bool heldAudioCut(const QString &sessionID) const;
+    void clearStreamLostMarkers(const QString &sessionID);
     QString flagsText(const QString &sessionID) const;
     QString releaseDurationText(const std::optional<double> &releaseTimestamp) const;
     bool recordServerError(const ProcessingRun &run, bool beforeWait);

@@ -49,6 +49,7 @@ ASRStreamingPreviewSession::ASRStreamingPreviewSession(NetworkSessionFactory url
 
 ASRStreamingPreviewSession::~ASRStreamingPreviewSession()
 {
+    sendPendingFinalAcks();
     closeSocket();
 }
 
@@ -209,6 +210,9 @@ void ASRStreamingPreviewSession::cancel(const QString &reason)
                        .arg(m_sessionID, flag(m_hasReceivedFinal))
                        .arg(m_configSequence)
                        .arg(reason));
+    // A final's acknowledgement is owed even when its owner closes the session from the callback
+    // that delivered (or reported) it: it goes out before the socket closes.
+    sendPendingFinalAcks();
     m_isActive = false;
     m_heartbeatTimer.stop();
     m_awaitingPong = false;
@@ -334,7 +338,14 @@ void ASRStreamingPreviewSession::sendFinalAck()
 
 void ASRStreamingPreviewSession::scheduleFinalAck()
 {
-    QTimer::singleShot(0, this, &ASRStreamingPreviewSession::sendFinalAck);
+    ++m_pendingFinalAcks;
+    QTimer::singleShot(0, this, &ASRStreamingPreviewSession::sendPendingFinalAcks);
+}
+
+void ASRStreamingPreviewSession::sendPendingFinalAcks()
+{
+    for (; m_pendingFinalAcks > 0; --m_pendingFinalAcks)
+        sendFinalAck();
 }
 
 void ASRStreamingPreviewSession::sendJSON(const QString &type, const QJsonValue &data)

@@ -107,6 +107,7 @@ private:
     void pongReceived();
     void heartbeatFailed(const QString &description, std::optional<QAbstractSocket::SocketError> error);
     void sendFinalAck();
+    void sendPendingFinalAcks();
     // Throws -2 without an open socket, or the socket's error when the frame is not written.
     void sendJSON(const QString &type, const QJsonValue &data);
     void closeSocket();
@@ -129,6 +130,8 @@ private:
     bool m_awaitingPong = false;
     bool m_isActive = false;
     bool m_hasReceivedFinal = false;
+    // Finals received whose acknowledgement has not gone out yet.
+    int m_pendingFinalAcks = 0;
     QString m_sessionID;
     qint64 m_configSequence = 0;
     ASRStreamingContextPayload m_uploadedContext;

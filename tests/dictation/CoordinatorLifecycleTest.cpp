@@ -171,12 +171,13 @@ TEST_F(CoordinatorLifecycleTest, SleepCancelsTheRecordingAndItsStreamingSession)
         QStringLiteral("session-1"), *authManager->currentSession(), deviceID, std::nullopt, std::nullopt, [](const QString &) {},
         [](const ASRStreamingFinalMessage &) {}, [](const QDateTime &) {}, [](const ASRStreamingServerError &) {}, [] {}));
     ASSERT_TRUE(handle->session().isActive());
-    state().streamingPreviewHandle = handle;
-    state().pendingPCMChunks.append(QByteArray(640, 'x'));
-    state().pendingPCMBytes = 640;
+    StreamingSession &released = trackSession(QStringLiteral("session-0"));
+    released.finalResult = StreamingFinalResult{QStringLiteral("session-0"), QStringLiteral("earlier")};
+    StreamingSession &open = trackSession(QStringLiteral("session-1"));
+    open.adopt(handle);
+    open.heldAudio().bufferPendingPCMChunk(QByteArray(640, 'x'));
     state().handsFreeActive = true;
     state().lastStreamingSessionID = QStringLiteral("session-1");
-    state().completedStreamingSessions.insert(QStringLiteral("session-0"));
     state().isHotkeyPressed = true;
     state().transcriptionTask = async::TaskHandle<>(
         [](async::CancellationToken token) { return async::sleepFor(std::chrono::hours(1), token); });
@@ -189,14 +190,12 @@ TEST_F(CoordinatorLifecycleTest, SleepCancelsTheRecordingAndItsStreamingSession)
 
     EXPECT_FALSE(state().isRecording);
     EXPECT_FALSE(audioController->isRecording());
-    EXPECT_FALSE(state().streamingPreviewHandle);
     EXPECT_FALSE(handle->session().isActive());
-    EXPECT_TRUE(state().pendingPCMChunks.isEmpty());
-    EXPECT_EQ(state().pendingPCMBytes, 0);
+    EXPECT_EQ(sessionOf(QStringLiteral("session-0")), nullptr);
+    EXPECT_EQ(sessionOf(QStringLiteral("session-1")), nullptr);
     EXPECT_FALSE(state().activeRequestID);
     EXPECT_FALSE(state().activeDictationSessionID);
     EXPECT_FALSE(state().lastStreamingSessionID);
-    EXPECT_TRUE(state().completedStreamingSessions.isEmpty());
     EXPECT_FALSE(state().handsFreeActive);
     EXPECT_FALSE(systemAudioMute->isMuted());
     EXPECT_EQ(recordingViewModel.status(), RecordingStatus::idle());
@@ -207,31 +206,21 @@ TEST_F(CoordinatorLifecycleTest, SleepCancelsTheRecordingAndItsStreamingSession)
     EXPECT_TRUE(state().isHotkeyPressed);
 }
 
+// The sleep ended every session; the wake forgets which one came last, and leaves alone a
+// session that a dictation started since has opened.
 TEST_F(CoordinatorLifecycleTest, WakeClearsStaleStreamingState)
 {
-    state().streamingHeartbeatAt = 12.0;
-    state().streamingHeartbeatLostSessionID = QStringLiteral("s");
-    state().streamingConnectionFailedSessionID = QStringLiteral("s");
-    state().streamingFinalResult = StreamingFinalResult{};
-    state().completedStreamingSessions.insert(QStringLiteral("s"));
     state().lastReceivedWSSessionID = QStringLiteral("s");
     state().lastStreamingSessionID = QStringLiteral("s");
-    state().pendingPCMChunks.append(QByteArray(2, 'x'));
-    state().pendingPCMBytes = 2;
-    state().streamingHeartbeatSessionID = QStringLiteral("kept");
+    StreamingSession &since = trackSession(QStringLiteral("since"));
+    since.heartbeatAt = 12.0;
 
     coordinator().handleSystemDidWake();
 
-    EXPECT_FALSE(state().streamingHeartbeatAt);
-    EXPECT_FALSE(state().streamingHeartbeatLostSessionID);
-    EXPECT_FALSE(state().streamingConnectionFailedSessionID);
-    EXPECT_FALSE(state().streamingFinalResult);
-    EXPECT_TRUE(state().completedStreamingSessions.isEmpty());
     EXPECT_FALSE(state().lastReceivedWSSessionID);
     EXPECT_FALSE(state().lastStreamingSessionID);
-    EXPECT_TRUE(state().pendingPCMChunks.isEmpty());
-    EXPECT_EQ(state().pendingPCMBytes, 0);
-    EXPECT_EQ(state().streamingHeartbeatSessionID, QStringLiteral("kept"));
+    EXPECT_EQ(sessionOf(QStringLiteral("since")), &since);
+    EXPECT_EQ(since.heartbeatAt, 12.0);
 }
 
 TEST_F(CoordinatorLifecycleTest, OnboardingTypeFollowsTheSignedInUsersFlag)

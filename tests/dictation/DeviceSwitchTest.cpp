@@ -265,3 +265,27 @@ TEST_F(DeviceSwitchTest, InputSourceChangeToAnotherDeviceStopsTheRecording)
 }
 
 } // namespace
+
+// stop() (sign-out, quit) ends the switch too: the segment's processing, still waiting on the
+// service, is cancelled and keeps its recording offline, and no recording resumes afterwards.
+TEST_F(DeviceSwitchTest, StopCancelsARunningDeviceSwitch)
+{
+    const QString presign = QStringLiteral("/agent-asr/storage/presign");
+    service().holdAnswers("POST", presign);
+    press();
+    speak(1);
+    interrupt();
+    ASSERT_TRUE(state().deviceSwitchTranscriptionTask.isActive());
+    ASSERT_TRUE(waitFor([&] { return service().heldAnswers("POST", presign) > 0; }));
+
+    coordinator().stop();
+    ASSERT_TRUE(waitFor([&] { return !state().deviceSwitchTranscriptionTask.isActive(); }));
+    EXPECT_EQ(offlineStore->items().size(), 1);
+    EXPECT_FALSE(state().deviceSwitchInProgress);
+    EXPECT_FALSE(audioController->isDeviceSwitching());
+
+    complete();
+    EXPECT_FALSE(state().isRecording);
+    EXPECT_FALSE(audioController->isRecording());
+    service().releaseAnswers("POST", presign);
+}

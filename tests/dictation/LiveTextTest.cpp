@@ -98,26 +98,25 @@ TEST_F(CoordinatorTest, AFinalIsStoredForItsSessionAndAppliedOnlyToTheRunningDic
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        state().streamingFinalResult.reset();
-        state().completedStreamingSessions.clear();
+        coordinator().streaming().endAllSessions(QStringLiteral("next case"));
+        StreamingSession &session = trackSession(c.sessionID);
+        StreamingSession &other = trackSession(c.sessionID == running ? QStringLiteral("other-session") : running);
         state().activeDictationSessionID = running;
         state().activeRequestID = request;
         state().dictationMetrics.insert(request, DictationMetrics{});
-        state().streamingHeartbeatLostSessionID = c.heartbeatLost ? std::optional(c.sessionID) : std::nullopt;
-        state().streamingConnectionFailedSessionID = c.connectionFailed ? std::optional(c.sessionID) : std::nullopt;
+        session.heartbeatLost = c.heartbeatLost;
+        session.connectionFailed = c.connectionFailed;
         QSignalSpy announcements(&coordinator(), &RodaCoordinator::streamingStateChanged);
 
         StreamingFinalResult result = finalOf(c.sessionID);
         result.serverEndToFinalMs = 1250;
         coordinator().liveText().handleStreamingFinalResult(result);
 
-        EXPECT_EQ(state().streamingFinalResult.has_value(), c.stored);
-        EXPECT_EQ(state().completedStreamingSessions.contains(c.sessionID), c.stored);
+        EXPECT_EQ(session.finalResult.has_value(), c.stored);
+        EXPECT_EQ(session.completed, c.stored);
+        EXPECT_FALSE(other.finalResult.has_value()) << "another session keeps its own (absent) final";
         EXPECT_EQ(announcements.count(), c.stored ? 1 : 0);
         EXPECT_EQ(state().dictationMetrics.value(request).serverProcessDuration, c.applied ? std::optional(1.25) : std::nullopt);
-        if (c.stored) {
-            EXPECT_FALSE(state().streamingHeartbeatLostSessionID.has_value());
-        }
     }
 }
 

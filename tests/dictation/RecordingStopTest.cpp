@@ -44,9 +44,9 @@ TEST_F(RecordingStopTest, EveryCapturedSampleReachesTheStreamBeforeItsEnd)
         const QString request = requestID();
         const QString session = state().activeDictationSessionID.value_or(QString());
         if (releasedWhileConnecting)
-            ASSERT_TRUE(state().streamingPreviewConnecting);
+            ASSERT_TRUE(coordinator().streaming().current()->isConnecting());
         else
-            ASSERT_TRUE(waitFor([this] { return state().streamingPreviewHandle != nullptr; }));
+            ASSERT_TRUE(waitFor([this] { return coordinator().streaming().hasOpenSession(); }));
         speak(1);
         release();
         const double recorded = state().dictationMetrics.value(request).recordingDuration;

@@ -1,5 +1,7 @@
 #include "dictation/ResultResolution.h"
 
+#include "dictation/LiveText.h"
+
 #include "core/Localization.h"
 #include "tests/dictation/CoordinatorFixture.h"
 #include "tests/dictation/StartedTask.h"
@@ -25,7 +27,14 @@ using Telemetry = FeedbackTelemetryStore::Event;
 class ResultResolutionTest : public CoordinatorTest
 {
 protected:
+    void SetUp() override
+    {
+        CoordinatorTest::SetUp();
+        trackSession(sessionID, requestID);
+    }
+
     ResultResolution &resolution() { return coordinator().resolution(); }
+    StreamingSession &resolved() { return *sessionOf(sessionID); }
 
     StartedTask<std::optional<ASRResult>> resolve(double wsTimeout = 10.0, async::CancellationToken token = {})
     {
@@ -68,36 +77,38 @@ protected:
 };
 
 // A final is used only when it belongs to the session being resolved, even when it is the last
-// one received; the one of another session stays where it is.
+// one received; the one of another session stays with that session.
 TEST_F(ResultResolutionTest, UsesOnlyAFinalOfTheSessionBeingResolved)
 {
+    StreamingSession &other = trackSession(otherSessionID);
     struct Case
     {
         const char *name;
-        QString cachedSession;
+        bool ownFinal;
         QString lastReceived;
-        bool used;
     };
-    for (const Case &c : {Case{"own final, last received", sessionID, sessionID, true},
-                          Case{"own final, another session received later", sessionID, otherSessionID, true},
-                          Case{"another session's final, received last", otherSessionID, otherSessionID, false}}) {
+    for (const Case &c : {Case{"own final, last received", true, sessionID},
+                          Case{"own final, another session received later", true, otherSessionID},
+                          Case{"another session's final, received last", false, otherSessionID}}) {
         SCOPED_TRACE(c.name);
-        state().streamingFinalResult = final(c.cachedSession, QStringLiteral("cached text"));
+        trackSession(sessionID, requestID);
+        (c.ownFinal ? resolved() : other).finalResult = final(c.ownFinal ? sessionID : otherSessionID,
+                                                              QStringLiteral("cached text"));
         state().lastReceivedWSSessionID = c.lastReceived;
 
         StartedTask<std::optional<ASRResult>> task = resolve(0);
         ASSERT_TRUE(waitFor([&] { return task.done(); }));
         ASSERT_TRUE(task.value().has_value());
-        if (c.used) {
+        if (c.ownFinal) {
             ASSERT_TRUE(task.value()->has_value());
             EXPECT_EQ((*task.value())->transcript, QStringLiteral("cached text"));
-            EXPECT_FALSE(state().streamingFinalResult.has_value());
+            EXPECT_EQ(sessionOf(sessionID), nullptr) << "a detached session whose final was taken is let go";
         } else {
             EXPECT_FALSE(task.value()->has_value());
-            ASSERT_TRUE(state().streamingFinalResult.has_value());
-            EXPECT_EQ(state().streamingFinalResult->sessionID, otherSessionID);
+            ASSERT_TRUE(other.finalResult.has_value());
+            EXPECT_EQ(other.finalResult->sessionID, otherSessionID);
         }
-        state().streamingFinalResult.reset();
+        other.finalResult.reset();
     }
 }
 
@@ -105,64 +116,72 @@ TEST_F(ResultResolutionTest, UsesOnlyAFinalOfTheSessionBeingResolved)
 // announces it, and one of another session does not end the wait.
 TEST_F(ResultResolutionTest, AFinalThatArrivesIsUsedWithinItsSignal)
 {
-    state().streamingPreviewConnecting = true;
+    StreamingSession &other = trackSession(otherSessionID);
+    resolved().setConnecting(true);
     StartedTask<std::optional<ASRResult>> task = resolve();
     EXPECT_FALSE(task.done());
 
-    state().streamingFinalResult = final(otherSessionID, QStringLiteral("late final of the previous dictation"));
+    other.finalResult = final(otherSessionID, QStringLiteral("late final of the previous dictation"));
     Q_EMIT coordinator().streamingStateChanged();
     EXPECT_FALSE(task.done());
 
-    state().streamingFinalResult = final(sessionID, QStringLiteral("streamed text"));
+    resolved().finalResult = final(sessionID, QStringLiteral("streamed text"));
     Q_EMIT coordinator().streamingStateChanged();
     ASSERT_TRUE(task.done());
     ASSERT_TRUE(task.value()->has_value());
     EXPECT_EQ((*task.value())->transcript, QStringLiteral("streamed text"));
-    EXPECT_FALSE(state().streamingFinalResult.has_value());
-    EXPECT_FALSE(state().streamingPreviewConnecting);
+    EXPECT_EQ(sessionOf(sessionID), nullptr);
+    EXPECT_TRUE(other.finalResult.has_value());
     EXPECT_FALSE(telemetryEvent(QStringLiteral("asr.ws.wait.timeout")).has_value());
 }
 
 // The final of an earlier dictation does not end the streaming of a newer one.
 TEST_F(ResultResolutionTest, AFinalLeavesANewerDictationsSessionAlone)
 {
+    StreamingSession &newer = trackSession(otherSessionID);
+    newer.setConnecting(true);
     StartedTask<std::optional<ASRResult>> task = resolve();
-    DictationRequest newer;
-    newer.sessionID = otherSessionID;
-    state().activeRequest = newer;
-    state().streamingPreviewConnecting = true;
 
-    state().streamingFinalResult = final(sessionID, QStringLiteral("streamed text"));
+    resolved().finalResult = final(sessionID, QStringLiteral("streamed text"));
     Q_EMIT coordinator().streamingStateChanged();
     ASSERT_TRUE(task.done());
-    EXPECT_TRUE(state().streamingPreviewConnecting);
+    EXPECT_EQ(sessionOf(otherSessionID), &newer);
+    EXPECT_TRUE(newer.isConnecting());
 }
 
-// No final can follow a server error, a lost heartbeat or a failed connection of the session: the
-// wait ends at once and the history is asked.
+// No usable final can follow a server error, a lost heartbeat, a failed connection or cut held
+// audio of the session, nor the end of the session: the wait ends at once and the history is asked.
 TEST_F(ResultResolutionTest, WaitEndsWhenNoFinalCanCome)
 {
     const QString fallbackMessage = localizedString(QStringLiteral("asr_voice_service_error_try_later"));
     struct Case
     {
         const char *name;
-        std::function<void(CoordinatorState &)> change;
+        std::function<void(StreamingSession &)> change;
         std::optional<QString> serverErrorMessage; // of the traced server error; none: not traced
     };
     const ASRStreamingServerError quota{sessionID, QStringLiteral("40021"), QStringLiteral(" quota exceeded ")};
     const ASRStreamingServerError blank{sessionID, std::nullopt, QStringLiteral("  ")};
     for (const Case &c :
-         {Case{"server error", [&](CoordinatorState &s) { s.streamingServerErrorBySessionID.insert(sessionID, quota); },
-               QStringLiteral("quota exceeded")},
-          Case{"server error without a message",
-               [&](CoordinatorState &s) { s.streamingServerErrorBySessionID.insert(sessionID, blank); }, fallbackMessage},
-          Case{"heartbeat lost", [](CoordinatorState &s) { s.streamingHeartbeatLostSessionID = sessionID; }, std::nullopt},
-          Case{"connection failed", [](CoordinatorState &s) { s.streamingConnectionFailedSessionID = sessionID; },
+         {Case{"server error", [&](StreamingSession &s) { s.serverError = quota; }, QStringLiteral("quota exceeded")},
+          Case{"server error without a message", [&](StreamingSession &s) { s.serverError = blank; }, fallbackMessage},
+          Case{"heartbeat lost", [](StreamingSession &s) { s.heartbeatLost = true; }, std::nullopt},
+          Case{"connection failed", [](StreamingSession &s) { s.connectionFailed = true; }, std::nullopt},
+          Case{"held audio cut",
+               [](StreamingSession &s) {
+                   for (int chunk = 0; chunk < 3; ++chunk)
+                       s.heldAudio().bufferPendingPCMChunk(QByteArray(PendingPCMBuffer::pendingPCMByteLimit / 2, 'x'));
+               },
+               std::nullopt},
+          Case{"session ended",
+               [this](StreamingSession &) { coordinator().streaming().endAllSessions(QStringLiteral("coordinator_stop")); },
                std::nullopt}}) {
         SCOPED_TRACE(c.name);
+        coordinator().streaming().endAllSessions(QStringLiteral("next case"));
+        StreamingSession &session = trackSession(sessionID, requestID);
         const qsizetype before = telemetry.events().size();
         StartedTask<std::optional<ASRResult>> task = resolve();
-        c.change(state());
+        c.change(session);
         Q_EMIT coordinator().streamingStateChanged();
         ASSERT_TRUE(waitFor([&] { return task.done(); }));
         EXPECT_FALSE(task.value()->has_value());
@@ -173,15 +192,12 @@ TEST_F(ResultResolutionTest, WaitEndsWhenNoFinalCanCome)
             EXPECT_EQ(serverError->message, c.serverErrorMessage);
         }
         EXPECT_TRUE(telemetryEvent(QStringLiteral("asr.ws.missing"), before).has_value());
-        state().streamingServerErrorBySessionID.clear();
-        state().streamingHeartbeatLostSessionID.reset();
-        state().streamingConnectionFailedSessionID.reset();
     }
 }
 
 TEST_F(ResultResolutionTest, TimesOutOnTheCoordinatorClockAndDropsTheSession)
 {
-    state().streamingPreviewConnecting = true;
+    resolved().setConnecting(true);
     addRecord(sessionID, QStringLiteral("history text"));
     StartedTask<std::optional<ASRResult>> task = resolve();
     clock->advance(9.9);
@@ -193,10 +209,9 @@ TEST_F(ResultResolutionTest, TimesOutOnTheCoordinatorClockAndDropsTheSession)
     ASSERT_TRUE(timeout.has_value());
     EXPECT_EQ(timeout->extra->value(QStringLiteral("waited")), QStringLiteral("10.0"));
     EXPECT_EQ(timeout->extra->value(QStringLiteral("sessionID")), sessionID);
-    EXPECT_FALSE(state().streamingPreviewConnecting);
+    EXPECT_EQ(sessionOf(sessionID), nullptr) << "the session is given up";
     // A final after the limit is not taken; the history is asked instead.
-    state().streamingFinalResult = final(sessionID, QStringLiteral("too late"));
-    Q_EMIT coordinator().streamingStateChanged();
+    coordinator().liveText().handleStreamingFinalResult(final(sessionID, QStringLiteral("too late")));
     ASSERT_TRUE(waitFor([&] { return task.done(); }));
     ASSERT_TRUE(task.value()->has_value());
     EXPECT_EQ((*task.value())->transcript, QStringLiteral("history text"));

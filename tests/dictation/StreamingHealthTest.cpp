@@ -22,13 +22,13 @@ int countContaining(const QStringList &lines, const QString &text)
 TEST_F(CoordinatorTest, HeartbeatsAreRecordedEachTimeAndLoggedOncePerSecond)
 {
     LogCapture logs;
+    StreamingSession &session = trackSession(sessionID);
     StreamingHealth &health = coordinator().streamingHealth();
     for (int beat = 0; beat < 5; ++beat) {
         health.handleStreamingHeartbeat(coordinator().now(), sessionID);
-        EXPECT_EQ(state().streamingHeartbeatAt, coordinator().now());
+        EXPECT_EQ(session.heartbeatAt, coordinator().now());
         clock->advance(0.3);
     }
-    EXPECT_EQ(state().streamingHeartbeatSessionID, sessionID);
     const QStringList lines = logs.messages(QStringLiteral("com.kesto.agent.dictation"));
     EXPECT_EQ(countContaining(lines, QStringLiteral("[Dictation] WS heartbeat session=session-1")), 2);
     EXPECT_EQ(countContaining(lines, QStringLiteral(" request=")), 0) << "no request is running";
@@ -52,19 +52,20 @@ TEST_F(CoordinatorTest, AServerErrorIsStoredForItsSessionAndReported)
          QStringLiteral("too many")},
         {"without either", std::nullopt, std::nullopt, QStringLiteral("code=- msg=") + tryLater, tryLater},
     };
+    StreamingSession &session = trackSession(sessionID);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         LogCapture logs;
         state().activeRequestID = requestID;
         coordinator().streamingHealth().handleStreamingHeartbeatFailure(sessionID, requestID);
-        ASSERT_EQ(state().streamingHeartbeatLostSessionID, sessionID);
+        ASSERT_TRUE(session.heartbeatLost);
         QSignalSpy announcements(&coordinator(), &RodaCoordinator::streamingStateChanged);
 
         const ASRStreamingServerError error{sessionID, c.code, c.message};
         coordinator().streamingHealth().handleStreamingServerError(error, sessionID, requestID);
 
-        EXPECT_EQ(state().streamingServerErrorBySessionID.value(sessionID), error);
-        EXPECT_FALSE(state().streamingHeartbeatLostSessionID.has_value()) << "a later final is accepted again";
+        EXPECT_EQ(session.serverError, error);
+        EXPECT_FALSE(session.heartbeatLost) << "a later final is accepted again";
         EXPECT_TRUE(logs.allText().contains(c.logged));
         EXPECT_GE(announcements.count(), 1);
         const auto apm = events(QStringLiteral("apm"));
@@ -79,19 +80,21 @@ TEST_F(CoordinatorTest, AServerErrorIsStoredForItsSessionAndReported)
 // another session's heartbeat (the running dictation's) is left alone.
 TEST_F(CoordinatorTest, AHeartbeatLossMarksOnlyItsSession)
 {
+    StreamingSession &lost = trackSession(sessionID);
+    StreamingSession &running = trackSession(QStringLiteral("running"));
     StreamingHealth &health = coordinator().streamingHealth();
     health.handleStreamingHeartbeat(coordinator().now(), QStringLiteral("running"));
     QSignalSpy announcements(&coordinator(), &RodaCoordinator::streamingStateChanged);
 
     health.handleStreamingHeartbeatFailure(sessionID, requestID);
-    EXPECT_EQ(state().streamingHeartbeatLostSessionID, sessionID);
-    EXPECT_EQ(state().streamingHeartbeatSessionID, QStringLiteral("running"));
+    EXPECT_TRUE(lost.heartbeatLost);
+    EXPECT_FALSE(running.heartbeatLost);
+    EXPECT_EQ(running.heartbeatAt, coordinator().now());
     EXPECT_EQ(announcements.count(), 1);
 
     health.handleStreamingHeartbeatFailure(QStringLiteral("running"), requestID);
-    EXPECT_EQ(state().streamingHeartbeatLostSessionID, QStringLiteral("running"));
-    EXPECT_FALSE(state().streamingHeartbeatAt.has_value());
-    EXPECT_FALSE(state().streamingHeartbeatSessionID.has_value());
+    EXPECT_TRUE(running.heartbeatLost);
+    EXPECT_FALSE(running.heartbeatAt.has_value());
     const auto apm = events(QStringLiteral("apm"));
     ASSERT_FALSE(apm.isEmpty());
     EXPECT_EQ(textParam(apm.last().params, QStringLiteral("sub_event")), QStringLiteral("dictation_ws_heartbeat_failed"));

@@ -3,6 +3,7 @@
 #include "dictation/PendingPCMBuffer.h"
 #include "dictation/StreamingPreview.h"
 #include "speech/ASRStreamingPreviewHandle.h"
+#include "tests/support/LogCapture.h"
 
 #include <QSignalSpy>
 #include <QUuid>
@@ -45,11 +46,11 @@ protected:
 
     [[nodiscard]] bool waitForOpen()
     {
-        return waitFor([this] { return state().streamingPreviewHandle != nullptr; });
+        return waitFor([this] { return streaming().hasOpenSession(); });
     }
     [[nodiscard]] bool waitForFinal(const QString &sessionID)
     {
-        return waitFor([&] { return state().streamingFinalResult && state().streamingFinalResult->sessionID == sessionID; });
+        return waitFor([&] { return sessionOf(sessionID) && sessionOf(sessionID)->finalResult; });
     }
 };
 
@@ -64,7 +65,7 @@ TEST_F(StreamingPreviewTest, EveryChunkReachesTheServiceInCaptureOrderBeforeEnd)
         QSignalSpy announcements(&coordinator(), &RodaCoordinator::streamingStateChanged);
 
         start(sessionID);
-        EXPECT_TRUE(state().streamingPreviewConnecting);
+        EXPECT_TRUE(streaming().current()->isConnecting());
         streaming().forwardPCMChunk(chunk('a'));
         streaming().forwardPCMChunk(chunk('b'));
         if (!releaseBeforeReady) {
@@ -82,8 +83,8 @@ TEST_F(StreamingPreviewTest, EveryChunkReachesTheServiceInCaptureOrderBeforeEnd)
         EXPECT_EQ(connection->audio, expected);
         const QStringList types = connection->types();
         EXPECT_EQ(types.lastIndexOf(QStringLiteral("audio_frame")), types.indexOf(QStringLiteral("end")) - 1);
-        EXPECT_TRUE(state().completedStreamingSessions.contains(sessionID));
-        EXPECT_TRUE(state().pendingPCMChunks.isEmpty());
+        EXPECT_TRUE(sessionOf(sessionID)->completed);
+        EXPECT_TRUE(sessionOf(sessionID)->heldAudio().chunks().isEmpty());
         EXPECT_GE(announcements.count(), 1) << "a stored final is announced";
     }
 }
@@ -99,9 +100,8 @@ TEST_F(StreamingPreviewTest, WithStreamingOffNoSessionIsOpenedOrRecorded)
     streaming().forwardPCMChunk(chunk('a'));
     testsupport::flushPostedEvents();
 
-    EXPECT_FALSE(state().streamingPreviewOpenTask.isActive());
-    EXPECT_FALSE(state().streamingPreviewConnecting);
-    EXPECT_TRUE(state().pendingPCMChunks.isEmpty());
+    EXPECT_EQ(streaming().current(), nullptr);
+    EXPECT_EQ(sessionOf(sessionID), nullptr);
     EXPECT_FALSE(state().lastStreamingSessionID.has_value());
     EXPECT_TRUE(recognitionScript().connections().empty());
 }
@@ -116,11 +116,11 @@ TEST_F(StreamingPreviewTest, AFailedOpeningMarksTheSessionAndAnnouncesIt)
 
     start(sessionID);
     streaming().forwardPCMChunk(chunk('a'));
-    ASSERT_TRUE(waitFor([&] { return state().streamingConnectionFailedSessionID == sessionID; }));
+    ASSERT_TRUE(waitFor([&] { return sessionOf(sessionID) && sessionOf(sessionID)->connectionFailed; }));
 
-    EXPECT_FALSE(state().streamingPreviewConnecting);
-    EXPECT_TRUE(state().pendingPCMChunks.isEmpty());
-    EXPECT_EQ(state().pendingPCMBytes, 0);
+    EXPECT_FALSE(sessionOf(sessionID)->isConnecting());
+    EXPECT_TRUE(sessionOf(sessionID)->heldAudio().chunks().isEmpty());
+    EXPECT_EQ(sessionOf(sessionID)->heldAudio().bytes(), 0);
     EXPECT_EQ(immediateFeedbackReasons.size(), 1);
     const auto failures = events(QStringLiteral("apm"));
     ASSERT_FALSE(failures.isEmpty());
@@ -159,20 +159,22 @@ TEST_F(StreamingPreviewTest, AServerErrorOrADroppedSocketIsRecordedForItsSession
         QSignalSpy announcements(&coordinator(), &RodaCoordinator::streamingStateChanged);
         streaming().stopStreamingPreview(true, QStringLiteral("recording_stop_send_end"));
 
+        StreamingSession &session = *sessionOf(sessionID);
         if (c.serverError) {
-            ASSERT_TRUE(waitFor([&] { return state().streamingServerErrorBySessionID.contains(sessionID); }));
-            EXPECT_EQ(state().streamingServerErrorBySessionID.value(sessionID).code, QStringLiteral("429"));
+            ASSERT_TRUE(waitFor([&] { return session.serverError.has_value(); }));
+            EXPECT_EQ(session.serverError->code, QStringLiteral("429"));
         } else {
-            ASSERT_TRUE(waitFor([&] { return state().streamingHeartbeatLostSessionID == sessionID; }));
+            ASSERT_TRUE(waitFor([&] { return session.heartbeatLost; }));
         }
-        EXPECT_EQ(state().streamingPreviewHandle, nullptr);
-        EXPECT_FALSE(state().streamingFinalResult.has_value());
+        EXPECT_EQ(session.handle(), nullptr);
+        EXPECT_FALSE(session.finalResult.has_value());
         EXPECT_GE(announcements.count(), 1);
     }
 }
 
 // The next recording starts while the previous one's final is on its way: the earlier session is
-// left to finish, its final is kept for its own resolution and never shown as the new one's.
+// left to finish, its final is kept in its own session for its own resolution, and the running
+// session's marks, socket and preview are left alone.
 TEST_F(StreamingPreviewTest, ALateFinalOfThePreviousDictationIsKeptForItsOwnSession)
 {
     const QString first = beginRecording();
@@ -188,28 +190,38 @@ TEST_F(StreamingPreviewTest, ALateFinalOfThePreviousDictationIsKeptForItsOwnSess
     const QString second = beginRecording();
     start(second);
     ASSERT_TRUE(waitForOpen());
-    const auto secondHandle = state().streamingPreviewHandle;
+    StreamingSession &running = *streaming().current();
+    const auto secondHandle = running.handle();
+    const std::optional<double> heartbeat = running.heartbeatAt;
     recordingViewModel.setStreamingText(QStringLiteral("second"));
 
     ASSERT_TRUE(waitForFinal(first));
-    EXPECT_EQ(state().streamingFinalResult->transcript, QStringLiteral("first dictation"));
-    EXPECT_EQ(state().streamingPreviewHandle, secondHandle) << "the running session is untouched";
+    EXPECT_EQ(sessionOf(first)->finalResult->transcript, QStringLiteral("first dictation"));
+    EXPECT_EQ(streaming().current(), &running);
+    EXPECT_EQ(running.handle(), secondHandle) << "the running session is untouched";
+    EXPECT_FALSE(running.finalResult.has_value());
+    EXPECT_FALSE(running.completed);
+    EXPECT_EQ(running.heartbeatAt, heartbeat);
     EXPECT_EQ(recordingViewModel.streamingText(), QStringLiteral("second"));
+    // Its socket closes once the final is acknowledged; the final stays for its dictation.
+    ASSERT_TRUE(waitFor([&] { return sessionOf(first)->handle() == nullptr; }));
+    EXPECT_TRUE(connectionOf(first)->types().contains(QStringLiteral("final_ack")));
+    EXPECT_TRUE(sessionOf(first)->finalResult.has_value());
 }
 
-// An opening that completes after its recording was dropped is closed, never stored.
+// An opening whose recording was dropped meanwhile is never stored, and leaves no socket open.
 TEST_F(StreamingPreviewTest, AnOpeningOfAnAbortedRecordingIsClosed)
 {
+    LogCapture log;
     const QString sessionID = beginRecording();
     start(sessionID);
     streaming().abortStreamingPreview(QStringLiteral("stop_recording_too_short"));
 
-    ASSERT_TRUE(waitFor([&] {
-        const auto connection = connectionOf(sessionID);
-        return connection && (!connection->socket || connection->socket->state() != QAbstractSocket::ConnectedState);
-    }));
-    EXPECT_EQ(state().streamingPreviewHandle, nullptr);
-    EXPECT_FALSE(state().streamingPreviewConnecting);
+    ASSERT_TRUE(waitFor([&] { return log.allText().contains(QStringLiteral("ended before it opened session=") + sessionID); }));
+    const auto connection = connectionOf(sessionID);
+    EXPECT_TRUE(!connection || !connection->socket || connection->socket->state() != QAbstractSocket::ConnectedState);
+    EXPECT_FALSE(streaming().hasOpenSession());
+    EXPECT_EQ(sessionOf(sessionID), nullptr);
 }
 
 // Released while connecting and followed at once by the next recording: the earlier session still

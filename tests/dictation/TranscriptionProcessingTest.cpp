@@ -52,10 +52,17 @@ protected:
     }
 
     // A streaming session of `sessionID` is open and its heartbeat fresh.
-    void openStream(const QString &sessionID)
+    StreamingSession &openStream(const QString &sessionID)
     {
-        state().streamingHeartbeatSessionID = sessionID;
-        state().streamingHeartbeatAt = clock->now();
+        StreamingSession &session = streamOf(sessionID);
+        session.heartbeatAt = clock->now();
+        return session;
+    }
+    // The coordinator's session of that id, made when there is none.
+    StreamingSession &streamOf(const QString &sessionID)
+    {
+        StreamingSession *session = sessionOf(sessionID);
+        return session ? *session : trackSession(sessionID);
     }
 
     StreamingFinalResult final(const QString &sessionID, const QString &text)
@@ -123,16 +130,13 @@ TEST_F(TranscriptionProcessingTest, ChoosesTheSourceOfTheText)
     const QString tooShort = L("roda_dashboard_recording_below_threshold");
     const QString disconnected = L("app_network_disconnected_reconnect");
     const auto addServerError = [this](const QString &session) {
-        state().streamingServerErrorBySessionID.insert(
-            session, ASRStreamingServerError{session, QStringLiteral("40021"), QStringLiteral("quota exceeded")});
+        streamOf(session).serverError = ASRStreamingServerError{session, QStringLiteral("40021"),
+                                                                QStringLiteral("quota exceeded")};
     };
     for (const Case &c : {
              Case{"streamed final already there",
-                  [this](const QString &s) {
-                      openStream(s);
-                      state().streamingFinalResult = final(s, QStringLiteral("streamed"));
-                  },
-                  1.0, false, false, std::nullopt, QStringLiteral("WS 实时结果，字符数 8")},
+                  [this](const QString &s) { openStream(s).finalResult = final(s, QStringLiteral("streamed")); }, 1.0, false,
+                  false, std::nullopt, QStringLiteral("WS 实时结果，字符数 8")},
              Case{"server error: recorded, then batch without waiting", addServerError, 1.0, false, true, std::nullopt,
                   QStringLiteral("[asr.ws.server.error]")},
              Case{"server error while offline: recorded, then kept offline",
@@ -143,15 +147,19 @@ TEST_F(TranscriptionProcessingTest, ChoosesTheSourceOfTheText)
                   1.0, false, false, disconnected, QStringLiteral("[asr.ws.server.error]")},
              Case{"offline", [this](const QString &) { setOnline(false); }, 1.0, false, false, disconnected,
                   QStringLiteral("[asr.offline.immediate]")},
-             Case{"connection failed: batch without waiting",
-                  [this](const QString &s) { state().streamingConnectionFailedSessionID = s; }, 1.0, false, true, std::nullopt,
-                  QStringLiteral("本次链路: HTTP")},
-             Case{"heartbeat exactly ten seconds old: batch without waiting",
+             Case{"connection failed: batch without waiting", [this](const QString &s) { streamOf(s).connectionFailed = true; },
+                  1.0, false, true, std::nullopt, QStringLiteral("本次链路: HTTP")},
+             Case{"audio held while connecting was cut: batch without waiting, its final unused",
                   [this](const QString &s) {
-                      openStream(s);
-                      state().streamingHeartbeatAt = clock->now() - 10;
+                      StreamingSession &session = openStream(s);
+                      for (int chunk = 0; chunk < 3; ++chunk)
+                          session.heldAudio().bufferPendingPCMChunk(QByteArray(PendingPCMBuffer::pendingPCMByteLimit / 2, 'x'));
+                      session.finalResult = final(s, QStringLiteral("shortened"));
                   },
                   1.0, false, true, std::nullopt, QStringLiteral("本次链路: HTTP")},
+             Case{"heartbeat exactly ten seconds old: batch without waiting",
+                  [this](const QString &s) { openStream(s).heartbeatAt = clock->now() - 10; }, 1.0, false, true, std::nullopt,
+                  QStringLiteral("本次链路: HTTP")},
              Case{"no streaming session (streaming off): batch without waiting", [](const QString &) {}, 1.0, false, true,
                   std::nullopt, QStringLiteral("本次链路: HTTP")},
              Case{"shorter than the floor of half a second", [this](const QString &) { state().minimumRecordingDuration = 0.3; },
@@ -178,11 +186,12 @@ TEST_F(TranscriptionProcessingTest, ChoosesTheSourceOfTheText)
                   c.capsuleError ? RecordingStatus::error(*c.capsuleError) : RecordingStatus::idle());
         EXPECT_TRUE(traces.allText().contains(c.trace));
         EXPECT_FALSE(state().activeDictationSessionID.has_value());
-        EXPECT_FALSE(state().streamingConnectionFailedSessionID.has_value());
+        EXPECT_FALSE(sessionOf(session) && sessionOf(session)->connectionFailed);
 
         setOnline(true);
         ASSERT_TRUE(waitFor([&] { return connectivity->isOnline(); }));
         state() = CoordinatorState();
+        coordinator().streaming().endAllSessions(QStringLiteral("next case"));
     }
 }
 
@@ -221,10 +230,10 @@ TEST_F(TranscriptionProcessingTest, FollowsTheStreamOrFallsBackToTheBatch)
 
         coordinator().streaming().startStreamingPreview(session, dictation.requestID);
         if (c.refuseConnection) {
-            ASSERT_TRUE(waitFor([&] { return state().streamingConnectionFailedSessionID == session; }));
+            ASSERT_TRUE(waitFor([&] { return sessionOf(session) && sessionOf(session)->connectionFailed; }));
             ASSERT_TRUE(signIn());
         } else {
-            ASSERT_TRUE(waitFor([&] { return state().streamingPreviewHandle != nullptr; }));
+            ASSERT_TRUE(waitFor([&] { return coordinator().streaming().hasOpenSession(); }));
         }
         coordinator().streaming().forwardPCMChunk(clip(0.2).pcmData);
         coordinator().streaming().stopStreamingPreview(true, QStringLiteral("recording_stop_send_end"));
@@ -258,15 +267,15 @@ TEST_F(TranscriptionProcessingTest, EachRunTakesOnlyItsOwnFinal)
 
     // Each final is taken inside the emission that announces it, by its own run only.
     const QString taken = QStringLiteral("await WS final session=");
-    state().streamingFinalResult = final(second, QStringLiteral("second"));
+    sessionOf(second)->finalResult = final(second, QStringLiteral("second"));
     Q_EMIT coordinator().streamingStateChanged();
-    EXPECT_FALSE(state().streamingFinalResult.has_value());
+    EXPECT_EQ(sessionOf(second), nullptr) << "taken, and the session let go";
     EXPECT_TRUE(log.allText().contains(taken + second));
     EXPECT_FALSE(log.allText().contains(taken + first));
 
-    state().streamingFinalResult = final(first, QStringLiteral("first one"));
+    sessionOf(first)->finalResult = final(first, QStringLiteral("first one"));
     Q_EMIT coordinator().streamingStateChanged();
-    EXPECT_FALSE(state().streamingFinalResult.has_value());
+    EXPECT_EQ(sessionOf(first), nullptr);
     EXPECT_TRUE(log.allText().contains(taken + first));
     ASSERT_TRUE(waitFor([&] { return firstRun.done() && secondRun.done(); }));
     EXPECT_EQ(log.allText().count(QStringLiteral("WS 实时结果")), 2);
@@ -283,12 +292,12 @@ TEST_F(TranscriptionProcessingTest, AStreamLostDuringTheWaitGoesToTheBatch)
     ASSERT_TRUE(reached(log, QStringLiteral("resolveWS entry session=") + session));
     const qsizetype telemetryBefore = telemetry.events().size();
 
-    state().streamingHeartbeatLostSessionID = session;
+    sessionOf(session)->heartbeatLost = true;
     Q_EMIT coordinator().streamingStateChanged();
     ASSERT_TRUE(waitFor([&] { return task.done(); }));
     EXPECT_EQ(batchRecognitions(), 1);
     EXPECT_FALSE(telemetryEvent(QStringLiteral("asr.ws.heartbeat.lost"), telemetryBefore).has_value());
-    EXPECT_FALSE(state().streamingHeartbeatLostSessionID.has_value());
+    EXPECT_FALSE(sessionOf(session)->heartbeatLost);
     EXPECT_FALSE(recordingViewModel.status().isError());
 }
 
@@ -314,7 +323,7 @@ TEST_F(TranscriptionProcessingTest, ALostStreamIsKeptOfflineOnlyWhenTheBatchFail
         SCOPED_TRACE(c.name);
         const QString session = newSessionID();
         const DictationRequest dictation = request(session);
-        state().streamingConnectionFailedSessionID = session;
+        trackSession(session).connectionFailed = true;
         scriptBatch(c.answer);
         const qsizetype telemetryBefore = telemetry.events().size();
 

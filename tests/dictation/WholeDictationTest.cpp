@@ -7,6 +7,8 @@
 
 #include "usage/UsageHistoryEntry.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 using Kind = UsageHistoryEntry::Kind;
@@ -230,4 +232,94 @@ TEST_F(WholeDictationTest, SignOutDuringProcessingKeepsTheRecording)
     EXPECT_TRUE(rows(Kind::dictationFailure).constFirst().hasExtra(QStringLiteral("retry_id")));
     EXPECT_EQ(offlineStore->items().size(), 1);
     EXPECT_TRUE(rows(Kind::dictation).isEmpty());
+}
+
+// The stream's final arrives while the released dictation still peeks at the selection, before it
+// waits for the final, and the next dictation starts right then: the final stays with its own
+// session and is what the first dictation types.
+TEST_F(WholeDictationTest, AFinalThatArrivesBeforeItsDictationWaitsIsUsedForIt)
+{
+    recognitionScript().scriptAnswer(Answer::final(QStringLiteral("early final words")));
+    pressAndSpeak();
+    const QString first = state().activeDictationSessionID.value_or(QString());
+    release();
+    ASSERT_TRUE(waitFor([&] { return sessionOf(first) && sessionOf(first)->completed; }));
+    press();
+    ASSERT_TRUE(state().isRecording);
+
+    ASSERT_TRUE(waitForRow(Kind::dictation));
+    EXPECT_TRUE(delivered(QStringLiteral("early final words"))) << deliveredTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(service().receivedRequests(QStringLiteral("/agent-asr/history")).isEmpty()) << "taken from the stream";
+    EXPECT_TRUE(rows(Kind::dictationFailure).isEmpty());
+}
+
+// An opening that completes after the coordinator stopped (sign-out, quit) or the machine went to
+// sleep is never adopted: the service sees its socket closed.
+TEST_F(WholeDictationTest, AnOpeningThatCompletesAfterTheCoordinatorLeftClosesItsSocket)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(RodaCoordinator &)> leave;
+    };
+    const Case cases[] = {
+        {"stop", [](RodaCoordinator &coordinator) { coordinator.stop(); }},
+        {"sleep", [](RodaCoordinator &coordinator) { coordinator.handleSystemWillSleep(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        coordinator().start();
+        testsupport::flushPostedEvents();
+        const std::size_t opened = recognitionScript().connections().size();
+        press();
+        ASSERT_TRUE(state().isRecording);
+        // The service has accepted the socket; the client may not have seen it open yet.
+        ASSERT_TRUE(waitFor([&] { return recognitionScript().connections().size() > opened; }));
+        c.leave(coordinator());
+
+        const auto connection = recognitionScript().lastConnection();
+        ASSERT_TRUE(
+            waitFor([&] { return !connection->socket || connection->socket->state() != QAbstractSocket::ConnectedState; }));
+        EXPECT_EQ(coordinator().streaming().current(), nullptr);
+        EXPECT_FALSE(coordinator().streaming().hasOpenSession());
+    }
+}
+
+// More audio than the buffer holds arrives before the socket opens: the stream heard only the end
+// of the recording, so the whole recording goes to the batch recognition instead.
+TEST_F(WholeDictationTest, HeldAudioBeyondTheLimitGoesToTheBatchWithTheWholeRecording)
+{
+    recognitionScript().scriptAnswer(Answer::final(QStringLiteral("shortened stream words")));
+    press();
+    ASSERT_TRUE(state().isRecording);
+    const QString session = state().activeDictationSessionID.value_or(QString());
+    speak(9.0);
+    ASSERT_TRUE(waitFor([&] { return sessionOf(session) && sessionOf(session)->heldAudioCut(); }));
+    release();
+
+    ASSERT_TRUE(waitForRow(Kind::dictation));
+    EXPECT_FALSE(delivered(QStringLiteral("shortened stream words")));
+    // Unscripted, the batch route names the size of the WAV it recognised.
+    const QRegularExpression batchText(QStringLiteral("batch transcript of (\\d+) bytes"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch batch = batchText.match(deliveredTexts().join(QLatin1Char('|')));
+    ASSERT_TRUE(batch.hasMatch()) << deliveredTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_GE(batch.captured(1).toLongLong(), 9 * 16000 * 2) << "the whole recording, not the last 8 s";
+}
+
+// A final carrying an error closes the stream; it is acknowledged first, and the dictation is
+// recognised by the batch.
+TEST_F(WholeDictationTest, AFinalCarryingAnErrorIsAcknowledgedAndTheBatchTakesOver)
+{
+    recognitionScript().scriptAnswer(
+        Answer::final(QString(), QJsonObject{{QStringLiteral("error_code"), 500}, {QStringLiteral("error_message"), "boom"}}));
+    batchScript().scriptNext(devservice::BatchRecognitionAnswer::transcript(QStringLiteral("batch after error")));
+    pressAndSpeak();
+    const auto connection = recognitionScript().lastConnection();
+    release();
+
+    ASSERT_TRUE(waitForRow(Kind::dictation));
+    EXPECT_TRUE(delivered(QStringLiteral("batch after error")));
+    ASSERT_TRUE(waitFor([&] { return !connection->socket; }));
+    EXPECT_EQ(connection->framesOfType(QStringLiteral("final_ack")).size(), 1);
 }

@@ -207,6 +207,44 @@ TEST_F(StreamingTest, FinalsAndErrorsAfterTheEnd)
     }
 }
 
+// An owner that closes the session from the callback of a final (one carrying an error, or a
+// delivered one) still has that final acknowledged, before the socket closes.
+TEST_F(StreamingTest, AFinalIsAcknowledgedWhenItsOwnerClosesTheSessionFromItsCallback)
+{
+    struct Case
+    {
+        const char *name;
+        QJsonObject data;
+    };
+    const Case cases[] = {
+        {"final carrying an error",
+         {{QStringLiteral("text"), QString()}, {QStringLiteral("error_code"), 500}, {QStringLiteral("error_message"), "boom"}}},
+        {"delivered final", {{QStringLiteral("text"), QStringLiteral("words")}}},
+    };
+    const auto client = makeClient();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        script().scriptAnswer(Script::Answer{{message(QStringLiteral("final"), c.data)}});
+        // The callbacks reach the handle through this slot, emptied at the end of the case.
+        const auto handle = std::make_shared<std::shared_ptr<ASRStreamingPreviewHandle>>();
+        const auto closeSession = [handle] {
+            if (*handle)
+                (*handle)->cancel(QStringLiteral("owner_closed"));
+        };
+        *handle = runTask(client.startPreview(
+            sessionID, authSession, deviceID, std::nullopt, std::nullopt, [](const QString &) {},
+            [closeSession](const ASRStreamingFinalMessage &) { closeSession(); }, [](const QDateTime &) {},
+            [closeSession](const ASRStreamingServerError &) { closeSession(); }, [] {}));
+        runTask((*handle)->finish(true, QStringLiteral("released")));
+        const auto stream = connection();
+
+        ASSERT_TRUE(waitFor([stream] { return !stream->socket; })) << "the owner closed the session";
+        EXPECT_EQ(stream->framesOfType(QStringLiteral("final_ack")).size(), 1);
+        EXPECT_EQ(stream->types().constLast(), QStringLiteral("final_ack"));
+        handle->reset();
+    }
+}
+
 TEST_F(StreamingTest, ASocketDroppedBeforeTheFinalIsALostConnectionButNotAfterIt)
 {
     const auto client = makeClient();
