@@ -78,6 +78,8 @@ public:
     Tokens rotateTokens(const QString &refreshToken);
     // Expires every token of the user.
     void revokeUser(const QString &userID);
+    // Forgets every token of the user, as a restart of the service does: they are unknown from now on.
+    void forgetUser(const QString &userID);
 
     UserDirectory &users() { return m_users; }
     HotwordBook &hotwords() { return m_hotwords; }
