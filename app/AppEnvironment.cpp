@@ -257,8 +257,12 @@ void AppEnvironment::makeUsageAndSupportServices()
     usageHistoryService = std::make_shared<TranscribeHistoryService>(categoryLogger("usage.history"));
     usageStatsService = std::make_shared<UsageStatsService>(categoryLogger("usage.dashboard"));
     usageStatsRefresh = std::make_unique<UsageStatsRefreshCoordinator>();
-    usageDashboardViewModel = std::make_unique<UsageDashboardViewModel>(*usageStore, usageHistoryService, usageStatsService,
-                                                                        categoryLogger("usage.dashboard"));
+    UsageDashboardOptions usageOptions;
+    usageOptions.isSignedIn = [auth = QPointer<UserAuthManager>(authManager.get())] {
+        return auth && auth->currentSession().has_value();
+    };
+    usageDashboardViewModel = std::make_unique<UsageDashboardViewModel>(
+        *usageStore, usageHistoryService, usageStatsService, categoryLogger("usage.dashboard"), std::move(usageOptions));
     debugTracer = std::make_unique<DebugTracer>(deviceID, categoryLogger("debug"));
     feedbackService = std::make_unique<AppFeedbackService>(*authManager, *settingsStore, deviceID,
                                                            categoryLogger("feedback.service"), analyticsService);

@@ -199,6 +199,7 @@ private:
     void observeAgreementsDecision();
     void observeSettings();
     void observeAuthState();
+    void refreshUsageOnSignIn();
     void applySettings(const VozoZovurido &settings);
     void applyAuthState(const UserAuthState &state);
     void startSignInRefresh();

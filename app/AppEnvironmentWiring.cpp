@@ -14,6 +14,7 @@
 #include "overlays/RecordingViewModel.h"
 #include "services/ConnectivityMonitor.h"
 #include "services/NetworkSelector.h"
+#include "usage/UsageDashboardViewModel.h"
 
 #include <QPointer>
 
@@ -46,6 +47,7 @@ void AppEnvironment::runStartupWiring()
 
     observeSettings();
     observeAuthState();
+    refreshUsageOnSignIn();
     observeConnectivityRestored();
     installAutoFeedbackHandler();
     QMetaObject::invokeMethod(
@@ -73,6 +75,24 @@ void AppEnvironment::reportAppLaunch()
     analyticsService->track(UsageAnalyticsEvent::appLaunch(!reported));
     if (!reported)
         defaults->setBoolean(analyticsLaunchKey, true);
+}
+
+// Signed out, the dashboard's model asks the service for nothing. When a user signs in (after a
+// signed-out start, a sign-out, or as another user), that user's totals and history are fetched,
+// after the sign-in observer has reset what belonged to the previous one.
+void AppEnvironment::refreshUsageOnSignIn()
+{
+    const std::optional<UserAuthSession> current = authManager->currentSession();
+    auto signedInUser = std::make_shared<std::optional<QString>>(current ? std::optional(current->userID) : std::nullopt);
+    m_cancellables.push_back(connect(
+        authManager.get(), &UserAuthManager::stateChanged, this,
+        [this, signedInUser](const UserAuthState &state) {
+            const std::optional<QString> user = state.session ? std::optional(state.session->userID) : std::nullopt;
+            if (user && user != *signedInUser)
+                usageDashboardViewModel->refreshRemoteData();
+            *signedInUser = user;
+        },
+        Qt::QueuedConnection));
 }
 
 void AppEnvironment::observeConnectivityRestored()

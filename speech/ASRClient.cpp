@@ -3,6 +3,7 @@
 #include "speech/ASRClipStreamTranscribing.h"
 #include "speech/ASRErrorMapping.h"
 #include "speech/ASRSignInState.h"
+#include "speech/ASRStreamingHandshakeError.h"
 #include "speech/OfflineRecordingStore.h"
 
 #include "orv/OrvNetworkError.h"
@@ -243,6 +244,10 @@ bool ASRClient::shouldRetryViaBatch(const std::exception_ptr &error)
         return networkError.underlyingError() && shouldRetryViaBatch(networkError.underlyingError());
     } catch (const async::TimeoutError &) {
         return true;
+    } catch (const ASRStreamingHandshakeError &handshakeError) {
+        // The service answered the upgrade: refused credentials fail over HTTP too, another
+        // status may not.
+        return !ASRErrorMapping::refusesCredentials(handshakeError.httpStatus());
     } catch (const async::Error &platformError) {
         const std::optional<int> code = urlErrorCode(platformError);
         return code && isTransientNetworkError(*code);

@@ -59,7 +59,8 @@ public:
     QCoro::Task<UserAuthSession> authorizedSession() const;
 
     // Whether a streaming failure is worth a batch attempt: ASRError Backend, Transport and
-    // InvalidResponse, and transient URL errors (also a socket's failure to reach the service).
+    // InvalidResponse, transient URL errors (also a socket's failure to reach the service), and an
+    // upgrade answered with a status that does not refuse the credentials.
     static bool shouldRetryViaBatch(const std::exception_ptr &error);
     // Timed out, connection lost, cannot connect, DNS failure, not connected, cannot find host,
     // resource unavailable.

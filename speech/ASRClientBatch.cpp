@@ -12,8 +12,6 @@
 #include "services/HTTPAPIRequest.h"
 #include "services/StorageUploadClient.h"
 
-#include "orv/OrvNetworkError.h"
-
 #include "core/SettingsStore.h"
 #include "core/VozoZovurido.h"
 
@@ -45,11 +43,20 @@ QCoro::Task<ASRResult> ASRClient::requestBatch(SharedContext context, RecordedCl
     const StorageUploadClient storage(context->logger);
     const QString identifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
 
-    std::exception_ptr uploadError;
+    std::exception_ptr presignError;
     StorageUploadCredentials credentials;
     try {
         credentials = co_await storage.presign(QStringLiteral("batch"), identifier, QStringLiteral(".wav"),
                                                QStringLiteral("audio"), QStringLiteral("audio/wav"), uploadTimeToLive, token);
+    } catch (...) {
+        presignError = std::current_exception();
+    }
+    if (presignError) {
+        throwIfUserCancelled(presignError, token);
+        throw ASRErrorMapping::mapPresignError(presignError, context->logger);
+    }
+    std::exception_ptr uploadError;
+    try {
         co_await storage.upload(clip.wavData, credentials, token);
     } catch (...) {
         uploadError = std::current_exception();
@@ -102,12 +109,8 @@ ASRError ASRClient::mapBatchError(const std::exception_ptr &error, const RodaLog
         case AppHttpServiceError::Kind::InvalidResponse:
             return ASRError::invalidResponse();
         }
-    } catch (const OrvNetworkError &networkError) {
-        const qint64 status = networkError.httpStatusCode();
-        if (networkError.kind() == OrvNetworkError::Kind::StatusCode && (status == 401 || status == 403))
-            return ASRError::unauthorized();
-        return ASRError::transport(networkError.localizedDescription(), ASRFailureSource::Http);
     } catch (...) {
     }
+    // The networking library's errors, a refusal of the credentials among them, and the rest.
     return ASRErrorMapping::mapError(error, ASRFailureSource::Http, logger);
 }

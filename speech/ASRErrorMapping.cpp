@@ -1,6 +1,10 @@
 #include "speech/ASRErrorMapping.h"
 
 #include "services/AgentASRAPIError.h"
+#include "services/StorageUploadError.h"
+#include "speech/ASRStreamingHandshakeError.h"
+
+#include "orv/OrvNetworkError.h"
 
 #include "core/RodaLogger.h"
 
@@ -26,6 +30,11 @@ ASRError fromPlatformError(const async::Error &error, ASRFailureSource source)
 
 } // namespace
 
+bool refusesCredentials(qint64 httpStatus)
+{
+    return httpStatus == 401 || httpStatus == 403;
+}
+
 ASRError mapAgentError(qint64 code, const std::optional<QString> &message, const RodaLogger &logger)
 {
     if (code == 410000 || code == 410001)
@@ -49,6 +58,14 @@ ASRError mapError(const std::exception_ptr &error, ASRFailureSource source, cons
         return known;
     } catch (const AgentASRAPIError &agentError) {
         return fromAgentError(agentError, logger);
+    } catch (const OrvNetworkError &networkError) {
+        if (networkError.kind() == OrvNetworkError::Kind::StatusCode && refusesCredentials(networkError.httpStatusCode()))
+            return ASRError::unauthorized();
+        return ASRError::transport(networkError.localizedDescription(), source);
+    } catch (const ASRStreamingHandshakeError &handshakeError) {
+        if (refusesCredentials(handshakeError.httpStatus()))
+            return ASRError::unauthorized();
+        return ASRError::transport(handshakeError.localizedDescription(), source);
     } catch (const async::Error &platformError) {
         return fromPlatformError(platformError, source);
     } catch (const std::exception &other) {
@@ -56,6 +73,19 @@ ASRError mapError(const std::exception_ptr &error, ASRFailureSource source, cons
     } catch (...) {
         return ASRError::transport(std::nullopt, source);
     }
+}
+
+ASRError mapPresignError(const std::exception_ptr &error, const RodaLogger &logger)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const StorageUploadError &uploadError) {
+        if (refusesCredentials(uploadError.code()))
+            return ASRError::unauthorized();
+    } catch (...) {
+    }
+    return mapError(error, ASRFailureSource::Http, logger);
 }
 
 } // namespace ASRErrorMapping

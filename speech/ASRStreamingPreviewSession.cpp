@@ -7,6 +7,7 @@
 #include "orv/OrvDomainManager.h"
 #include "services/AppDomainKey.h"
 #include "services/NetworkSelector.h"
+#include "speech/ASRStreamingHandshakeError.h"
 #include "speech/ASRStreamingMessages.h"
 #include "speech/ASRStreamingTransportError.h"
 
@@ -106,6 +107,8 @@ QCoro::Task<void> ASRStreamingPreviewSession::openSocket(QUrl url, QString authH
         co_return;
     if (!socket)
         throw sessionError(-2, "WebSocket not connected");
+    if (const std::optional<int> status = ASRStreamingHandshakeError::refusedStatus(*socket))
+        throw ASRStreamingHandshakeError(*status, socket->errorString());
     throw ASRStreamingTransportError(socket->error(), socket->errorString());
 }
 

@@ -66,8 +66,9 @@ public:
 
     // Opens the socket (with the client headers and `authHeader` as "Authorization"), then sends
     // the opening "config" and, when given, the instruction. Throws when there is no endpoint, the
-    // socket does not open, or either message cannot be sent; the socket then stays as it is and
-    // the caller cancels the session. A second start is a no-op.
+    // socket does not open (ASRStreamingHandshakeError when the service answered the upgrade with
+    // an HTTP status), or either message cannot be sent; the socket then stays as it is and the
+    // caller cancels the session. A second start is a no-op.
     QCoro::Task<void> start(QString sessionID, QString authHeader, QString deviceID, int sampleRate,
                             std::optional<QByteArray> instructionPayload, std::optional<QString> onboardingType);
     // One chunk of PCM as an "audio_frame"; dropped when the session is not active. A failed

@@ -96,8 +96,7 @@ void UsageDashboardViewModel::wireRefresh()
     connect(m_usageStore, &UsageStore::metricsChanged, this, &UsageDashboardViewModel::onStoreChanged);
     connect(m_usageStore, &UsageStore::historyChanged, this, &UsageDashboardViewModel::onStoreChanged);
     updateStatistics(m_usageStore->metrics(), m_usageStore->history());
-    if (m_historyService)
-        startRefreshTask(true);
+    refreshRemoteData();
     NotificationCenter::defaultCenter().observe(UsageStatsRefreshCoordinator::notificationName, this,
                                                 [this](const QVariantMap &) { startRefreshTask(true); });
     // The language is announced before it changes: rebuild once it has.
@@ -116,6 +115,12 @@ void UsageDashboardViewModel::onStoreChanged()
     updateStatistics(m_usageStore->metrics(), m_usageStore->history());
     if (m_historyService)
         startRefreshTask(false);
+}
+
+void UsageDashboardViewModel::refreshRemoteData()
+{
+    if (m_historyService)
+        startRefreshTask(true);
 }
 
 void UsageDashboardViewModel::startRefreshTask(bool loadHistory)
@@ -137,7 +142,7 @@ QCoro::Task<void> UsageDashboardViewModel::refreshRemoteUsageSummary()
 
 QCoro::Task<void> UsageDashboardViewModel::refreshSummary(Self self)
 {
-    if (self->m_isFetchingRemoteUsage)
+    if (self->m_isFetchingRemoteUsage || !self->signedIn("Usage stats"))
         co_return;
     self->m_isFetchingRemoteUsage = true;
     const QUuid token = self->m_historySessionToken;
@@ -184,7 +189,7 @@ QCoro::Task<void> UsageDashboardViewModel::aggregateUsageSummaryFromHistory()
 
 QCoro::Task<void> UsageDashboardViewModel::aggregate(Self self)
 {
-    if (!self->m_historyService)
+    if (!self->m_historyService || !self->signedIn("Remote usage aggregation"))
         co_return;
     const QUuid token = self->m_historySessionToken;
     const std::optional<Totals> totals = co_await countHistory(self, token);

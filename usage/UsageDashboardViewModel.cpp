@@ -93,6 +93,7 @@ UsageDashboardViewModel::UsageDashboardViewModel(UsageStore &usageStore,
     , m_clock(options.clock ? std::move(options.clock) : Clock([] { return QDateTime::currentDateTimeUtc(); }))
     , m_mergeRunner(options.mergeRunner ? std::move(options.mergeRunner) : MergeRunner(mergeOnAThreadOfItsOwn))
     , m_maxAggregationPages(std::max(options.maxAggregationPages, 1))
+    , m_isSignedIn(std::move(options.isSignedIn))
     , m_renderer(m_logger)
 {
     wireRefresh();
@@ -113,6 +114,14 @@ void UsageDashboardViewModel::resetForUserChange()
         m_usageStore->resetAll();
 }
 
+bool UsageDashboardViewModel::signedIn(const char *what) const
+{
+    if (!m_isSignedIn || m_isSignedIn())
+        return true;
+    m_logger.debug(QLatin1String(what) + QStringLiteral(" skipped: not authenticated"));
+    return false;
+}
+
 void UsageDashboardViewModel::forgetRemotePaging()
 {
     m_remoteHistoryCursor.reset();
@@ -130,6 +139,8 @@ QCoro::Task<void> UsageDashboardViewModel::loadFirstPage(Self self, bool force)
 {
     const std::shared_ptr<const TranscribeHistoryService> service = self->m_historyService;
     if (!service || self->m_isLoadingRemoteHistory || (self->m_hasLoadedRemoteHistory && !force))
+        co_return;
+    if (!self->signedIn("History fetch"))
         co_return;
     if (force) {
         self->m_remoteHistoryCursor.reset();
@@ -173,6 +184,8 @@ QCoro::Task<void> UsageDashboardViewModel::loadNextPage(Self self, QUuid current
     if (!service || !self->m_hasMoreRemoteHistory || self->m_isLoadingRemoteHistory || !self->m_remoteHistoryCursor
         || !self->m_historyPaginationUnlocked || !self->m_usageStore
         || !shouldPrefetchMore(currentItemID, self->m_usageStore->history(), paginationPrefetchWindow))
+        co_return;
+    if (!self->signedIn("History pagination"))
         co_return;
     self->m_isLoadingRemoteHistory = true;
     const QUuid token = self->m_historySessionToken;

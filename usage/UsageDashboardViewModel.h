@@ -40,6 +40,10 @@ struct UsageDashboardOptions
         mergeRunner;
     // The most pages one count from the history reads, against a service whose cursor never ends.
     int maxAggregationPages = 500;
+    // Whether someone is signed in. Signed out, the model asks the service for nothing: its
+    // totals, history and counts are the user's and need the user's credentials. Always signed in
+    // when empty.
+    std::function<bool()> isSignedIn;
 };
 
 // The model behind the dashboard's statistics and its history list. It mirrors the local usage
@@ -158,6 +162,9 @@ public:
     // The record's full text, else its summary.
     std::optional<QString> fullText(const QUuid &historyID) const;
 
+    // The service's totals and then the first page of its history, as at construction; the
+    // composition root asks for them when a user signs in.
+    void refreshRemoteData();
     // The service's totals, or the count from the history when the service keeps none.
     QCoro::Task<void> refreshRemoteUsageSummary();
     QCoro::Task<void> aggregateUsageSummaryFromHistory();
@@ -202,6 +209,8 @@ private:
     static QCoro::Task<std::optional<Totals>> countHistory(Self self, QUuid token);
 
     bool holds(const QUuid &token) const { return m_historySessionToken == token && m_usageStore; }
+    // Whether someone is signed in; logs "<what> skipped: not authenticated" otherwise.
+    bool signedIn(const char *what) const;
     // Whether the model still exists and the result of `what` still belongs to its user; logs
     // the drop otherwise.
     static bool stillCurrent(const Self &self, const QUuid &token, const char *what);
@@ -246,6 +255,7 @@ private:
     const Clock m_clock;
     const MergeRunner m_mergeRunner;
     const int m_maxAggregationPages;
+    const std::function<bool()> m_isSignedIn;
 
     std::optional<TranscribeHistoryService::Cursor> m_remoteHistoryCursor;
     bool m_isLoadingRemoteHistory = false;

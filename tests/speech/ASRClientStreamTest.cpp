@@ -104,6 +104,20 @@ TEST_F(ASRClientStreamTest, WhenBothPathsFailTheClipIsKeptOffline)
     EXPECT_EQ(offlineStore->items().begin().value().sessionID, QStringLiteral("dictation-1"));
 }
 
+// Tokens the service forgot (it restarted): it refuses the socket's upgrade with 401. That is no
+// failure another transport may cure, so nothing goes to the batch route; the clip is kept and the
+// caller learns that the credentials were refused.
+TEST_F(ASRClientStreamTest, AnUpgradeRefusingTheCredentialsIsNotRetriedOverBatch)
+{
+    service().state().forgetUser(signInState->session->userID);
+
+    EXPECT_EQ(expectError<ASRError>(transcribe(clip())), ASRError::unauthorized());
+    EXPECT_TRUE(streamScript().connections().empty());
+    EXPECT_EQ(received(presignPath), 0);
+    EXPECT_EQ(received(batchPath), 0);
+    EXPECT_EQ(offlineStore->items().size(), 1);
+}
+
 TEST_F(ASRClientStreamTest, CancellingWhileTheStreamWaitsLeavesNoCopy)
 {
     // The final would come much later: the cancel ends the wait and closes the socket at once.

@@ -141,6 +141,12 @@ TEST_F(BatchRecognitionTest, FailuresOfEachStepBecomeASRErrors)
         {"presign refused",
          [&] { service().scriptNext("POST", presignPath, DevResponse::businessError(460001, QStringLiteral("no room"))); },
          ASRError::backend(QStringLiteral("460001"), QStringLiteral("no room"), ASRFailureSource::Http)},
+        {"presign refusing the credentials",
+         [&] { service().scriptNext("POST", presignPath, DevResponse::businessError(403, QStringLiteral("forbidden"))); },
+         ASRError::unauthorized()},
+        // A restart of the service forgets its tokens: the presign is answered with HTTP 401.
+        {"credentials the service forgot", [&] { service().state().forgetUser(QStringLiteral("user-1")); },
+         ASRError::unauthorized()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,17 +182,35 @@ TEST_F(BatchRecognitionTest, SignInIsCheckedOnlyWithoutAGivenSession)
     EXPECT_EQ(signInState->refreshes, 1);
 }
 
+// The storage refusing the upload (an unknown slot, or a signature that does not match) is no
+// refusal of the user's credentials, which the upload does not carry: it stays a storage error.
 TEST_F(BatchRecognitionTest, AFailedUploadStopsBeforeTheBatchRequest)
 {
-    DevResponse presigned = DevResponse::envelope(QJsonObject{
-        {QStringLiteral("method"), QStringLiteral("PUT")},
-        {QStringLiteral("url"), url(QStringLiteral("/storage/objects/unknown-slot")).toString()},
-        {QStringLiteral("objectPath"), QStringLiteral("batch/audio/none.wav")},
-        {QStringLiteral("expireAt"), QStringLiteral("2099-01-01T00:00:00Z")},
-    });
-    service().scriptNext("POST", presignPath, presigned);
-    const ASRError error = batchError();
-    EXPECT_EQ(error.kind(), ASRError::Kind::Backend);
+    devservice::DevServiceState::UploadSlot slot{QStringLiteral("batch/audio/none.wav"), "PUT", "audio/wav",
+                                                 QStringLiteral("right"), QDateTime::currentDateTimeUtc().addSecs(900)};
+    const QString expires = QString::number(slot.expiresAt.toSecsSinceEpoch());
+    const QString badSignature = service().state().addUploadSlot(slot) + QStringLiteral("?expires=") + expires
+        + QStringLiteral("&signature=wrong");
+    struct Case
+    {
+        const char *name;
+        QString slot;
+        QString status;
+    };
+    for (const Case &c : {Case{"unknown slot", QStringLiteral("unknown-slot"), QStringLiteral("404")},
+                          Case{"wrong signature", badSignature, QStringLiteral("403")}}) {
+        SCOPED_TRACE(c.name);
+        DevResponse presigned = DevResponse::envelope(QJsonObject{
+            {QStringLiteral("method"), QStringLiteral("PUT")},
+            {QStringLiteral("url"), url(QStringLiteral("/storage/objects/")).toString() + c.slot},
+            {QStringLiteral("objectPath"), QStringLiteral("batch/audio/none.wav")},
+            {QStringLiteral("expireAt"), QStringLiteral("2099-01-01T00:00:00Z")},
+        });
+        service().scriptNext("POST", presignPath, presigned);
+        const ASRError error = batchError();
+        EXPECT_EQ(error.kind(), ASRError::Kind::Backend);
+        EXPECT_EQ(error.backendCode(), c.status);
+    }
     EXPECT_EQ(received(batchPath), 0);
 }
 

@@ -1,7 +1,9 @@
 #include "tests/speech/StreamingFixture.h"
 
 #include "async/Error.h"
+#include "speech/ASRErrorMapping.h"
 #include "speech/ASRInstructionAction.h"
+#include "speech/ASRStreamingHandshakeError.h"
 #include "tests/services/SystemProxy.h"
 #include "tests/support/ClosedPort.h"
 #include "tests/support/ExpectError.h"
@@ -318,16 +320,43 @@ TEST_F(StreamingTest, AnInstructionThatIsNoJsonDocumentFailsTheStart)
     EXPECT_EQ(events.heartbeatFailures, 0);
 }
 
-TEST_F(StreamingTest, AStreamWithoutAValidTokenIsRefusedAsALostConnection)
+// The service refuses the upgrade for a token it does not accept (one a restart of the service
+// forgot, or one that expired) with 401: every attempt fails with that status, nothing reached the
+// recogniser, and the failure reads as refused credentials.
+TEST_F(StreamingTest, AnUpgradeRefusedForItsTokenFailsTheStartWithItsStatus)
 {
-    service().state().expireAccessToken(authSession.accessToken);
-    const auto client = makeClient();
-    const auto handle = start(client);
-    ASSERT_TRUE(waitFor([this] { return events.heartbeatFailures == 1; }));
-    EXPECT_FALSE(handle->session().isActive());
-    EXPECT_FALSE(connection()->authorized);
-    EXPECT_TRUE(connection()->frames.isEmpty()) << "the server took nothing from the stream";
-    EXPECT_TRUE(events.finals.isEmpty());
+    struct Case
+    {
+        const char *name;
+        std::function<void(devservice::DevServiceState &, const QString &accessToken)> invalidate;
+    };
+    const Case cases[] = {
+        {"forgotten", [](devservice::DevServiceState &state, const QString &) { state.forgetUser(QStringLiteral("user-1")); }},
+        {"expired", [](devservice::DevServiceState &state, const QString &token) { state.expireAccessToken(token); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        authSession.accessToken = service().state().signIn(authSession.userID).accessToken;
+        c.invalidate(service().state(), authSession.accessToken);
+        LogCapture logs;
+        const auto client = makeClient();
+        std::optional<int> status;
+        std::optional<ASRError::Kind> mapped;
+        try {
+            start(client);
+        } catch (const ASRStreamingHandshakeError &error) {
+            status = error.httpStatus();
+            mapped = ASRErrorMapping::mapError(std::current_exception(), ASRFailureSource::Websocket,
+                                               RodaLogger(QStringLiteral("asr")))
+                         .kind();
+        }
+        EXPECT_EQ(status, 401);
+        EXPECT_EQ(mapped, ASRError::Kind::Unauthorized);
+        EXPECT_TRUE(logs.allText().contains(QStringLiteral("Streaming preview connect failed attempt 3/3")));
+        EXPECT_TRUE(script().connections().empty()) << "no socket was opened";
+        EXPECT_EQ(events.heartbeats, 0);
+        EXPECT_EQ(events.heartbeatFailures, 0);
+    }
 }
 
 TEST_F(StreamingTest, ASessionSendsNothingOutsideItsLifeAndEndsWithTheReasonItIsGiven)

@@ -244,6 +244,41 @@ TEST_F(UsageDashboardStatisticsTest, AUserChangeClearsTheTotalsAndDropsACountSti
     EXPECT_EQ(m.collaborationCount(), 0);
 }
 
+// Signed out, no refresh asks the service (the start-up one, one after a store change, one on
+// the refresh signal, the history and the count from it); each says so in a debug line. Once
+// signed in, a refresh fetches the totals and the history.
+TEST_F(UsageDashboardStatisticsTest, SignedOutNothingIsAskedOfTheService)
+{
+    bool signedIn = false;
+    UsageDashboardOptions options;
+    options.isSignedIn = [&signedIn] { return signedIn; };
+    LogCapture log;
+    for (const Clients clients : {HistoryAndStats, HistoryOnly}) {
+        UsageDashboardViewModel &m = makeModel(clients, options);
+        storeLocalTotals();
+        NotificationCenter::defaultCenter().post(UsageStatsRefreshCoordinator::notificationName);
+        testsupport::flushPostedEvents();
+        runTask(m.loadRemoteHistoryIfNeeded(true));
+        runTask(m.aggregateUsageSummaryFromHistory());
+        waitIdle();
+    }
+    EXPECT_EQ(requests(statsPath) + requests(TranscribeHistoryService::historyPath), 0);
+    const QStringList lines = log.messages(dashboardLog);
+    EXPECT_FALSE(lines.filter(QStringLiteral("Usage stats skipped: not authenticated")).isEmpty());
+    EXPECT_FALSE(lines.filter(QStringLiteral("History fetch skipped: not authenticated")).isEmpty());
+    EXPECT_FALSE(lines.filter(QStringLiteral("Remote usage aggregation skipped: not authenticated")).isEmpty());
+
+    UsageDashboardViewModel &m = makeModel(HistoryAndStats, options);
+    signedIn = true;
+    service().scriptNext("GET", statsPath, statsReply(60, 2, 30, 90));
+    m.refreshRemoteData();
+    waitIdle();
+    EXPECT_EQ(requests(statsPath), 1);
+    EXPECT_EQ(requests(TranscribeHistoryService::historyPath), 1);
+    ASSERT_TRUE(m.remoteUsageSummary());
+    EXPECT_EQ(m.remoteUsageSummary()->sessionCount, 2);
+}
+
 TEST_F(UsageDashboardStatisticsTest, ALanguageChangeWordsTheRowsAgain)
 {
     UsageHistoryEntry spoken = usagetest::dictation(0);

@@ -81,9 +81,10 @@ public:
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
     {
-        // The base class upgrades a WebSocket request after this has claimed it without answering.
+        // The base class upgrades a WebSocket request after this has claimed it without answering;
+        // one that its route refuses is left unclaimed, for missingHandler() to answer.
         if (isWebSocketUpgrade(request))
-            return true;
+            return !m_service->refuseUpgrade(toDevRequest(request));
         DevRequest devRequest = toDevRequest(request);
         DevService::Route *route = nullptr;
         const DevResponse response = m_service->respond(devRequest, &route);
@@ -108,7 +109,9 @@ protected:
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override
     {
         QHttpServerResponder responder = makeResponder(request, socket);
-        write(responder, DevResponse::businessError(404, QStringLiteral("not found"), 404));
+        const std::optional<DevResponse> refusal = isWebSocketUpgrade(request) ? m_service->refuseUpgrade(toDevRequest(request))
+                                                                               : std::nullopt;
+        write(responder, refusal.value_or(DevResponse::businessError(404, QStringLiteral("not found"), 404)));
     }
 
 private:
@@ -184,7 +187,20 @@ void DevService::addRoute(const QByteArray &method, const QString &path, DevHand
 
 void DevService::addWebSocketRoute(const QString &path, DevWebSocketHandler handler)
 {
-    m_webSocketRoutes[path] = std::move(handler);
+    addWebSocketRoute(path, nullptr, std::move(handler));
+}
+
+void DevService::addWebSocketRoute(const QString &path, DevUpgradeCheck upgradeCheck, DevWebSocketHandler handler)
+{
+    m_webSocketRoutes[path] = WebSocketRoute{std::move(handler), std::move(upgradeCheck)};
+}
+
+std::optional<DevResponse> DevService::refuseUpgrade(const DevRequest &request) const
+{
+    const auto route = m_webSocketRoutes.find(request.path);
+    if (route == m_webSocketRoutes.end() || !route->second.upgradeCheck)
+        return std::nullopt;
+    return route->second.upgradeCheck(request);
 }
 
 DevService::Route *DevService::findRoute(const QByteArray &method, const QString &path, QHash<QString, QString> *parameters)
@@ -292,7 +308,7 @@ void DevService::acceptWebSockets()
             m_openSockets.removeIf([socket](const auto &entry) { return entry.second == socket; });
             socket->deleteLater();
         });
-        route->second(socket);
+        route->second.handler(socket);
     }
 }
 

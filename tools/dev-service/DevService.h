@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QWebSocket;
@@ -26,6 +27,9 @@ class DevHttpServer;
 
 using DevHandler = std::function<DevResponse(const DevRequest &)>;
 using DevWebSocketHandler = std::function<void(QWebSocket *socket)>;
+// Whether a WebSocket route lets an upgrade request through: nothing accepts it, an answer refuses
+// it with that answer's status and body.
+using DevUpgradeCheck = std::function<std::optional<DevResponse>(const DevRequest &)>;
 
 // The local dev service: HTTP routes answering with the service's envelope, WebSocket routes,
 // and a control interface through which tests script answers. Listens on loopback only.
@@ -47,6 +51,8 @@ public:
     void addRoute(const QByteArray &method, const QString &path, DevHandler handler);
     // A WebSocket route: the handler receives each socket opened on `path`; the service owns it.
     void addWebSocketRoute(const QString &path, DevWebSocketHandler handler);
+    // The same, for upgrades that `upgradeCheck` lets through; the others never become sockets.
+    void addWebSocketRoute(const QString &path, DevUpgradeCheck upgradeCheck, DevWebSocketHandler handler);
 
     // Tokens, users and stored objects, shared by the route groups; tests sign users in and
     // expire their tokens through it.
@@ -98,7 +104,15 @@ private:
     };
 
     void saveAccounts();
+    struct WebSocketRoute
+    {
+        DevWebSocketHandler handler;
+        DevUpgradeCheck upgradeCheck;
+    };
+
     Route *findRoute(const QByteArray &method, const QString &path, QHash<QString, QString> *parameters);
+    // The answer that refuses an upgrade request, if its route refuses it.
+    std::optional<DevResponse> refuseUpgrade(const DevRequest &request) const;
     // The answer to `request`; `route` is set to the route that made it, if any.
     DevResponse respond(DevRequest &request, Route **route);
     void acceptWebSockets();
@@ -106,7 +120,7 @@ private:
     std::unique_ptr<DevHttpServer> m_server;
     quint16 m_port = 0;
     std::vector<std::unique_ptr<Route>> m_routes;
-    std::map<QString, DevWebSocketHandler> m_webSocketRoutes;
+    std::map<QString, WebSocketRoute> m_webSocketRoutes;
     QList<QPair<QString, QWebSocket *>> m_openSockets;
     std::deque<DevRequest> m_received;
     DevServiceState m_state;

@@ -122,6 +122,12 @@ bool DevServiceState::accountsFromJson(const QJsonObject &record)
     return true;
 }
 
+void DevServiceState::forgetUser(const QString &userID)
+{
+    for (QHash<QString, Token> *tokens : {&m_accessTokens, &m_refreshTokens})
+        tokens->removeIf([&userID](const QHash<QString, Token>::iterator &token) { return token->userID == userID; });
+}
+
 QString DevServiceState::addUploadSlot(UploadSlot slot)
 {
     const QString slotID = QUuid::createUuid().toString(QUuid::Id128);

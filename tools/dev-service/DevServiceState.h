@@ -79,6 +79,8 @@ public:
     Tokens rotateTokens(const QString &refreshToken);
     // Expires every token of the user.
     void revokeUser(const QString &userID);
+    // Forgets every token of the user, as a restart of the service does: they are unknown from now on.
+    void forgetUser(const QString &userID);
 
     // What a sign-in needs to outlive the service: the accounts and every token with its user and
     // whether it has expired. fromJson() replaces them and is false (changing nothing) for a

@@ -102,18 +102,30 @@ bool isAuthorized(DevServiceState &state, const QString &authorization, QString 
         && state.accessTokenStatus(authorization.mid(prefix.size()), userID) == DevServiceState::TokenStatus::Valid;
 }
 
+// HTTP 401 for an upgrade whose bearer token is not valid; nothing for one that carries a valid
+// token or none at all.
+std::optional<DevResponse> refusedUpgrade(DevServiceState &state, const DevRequest &request)
+{
+    const QString authorization = QString::fromUtf8(request.header("Authorization"));
+    if (authorization.isEmpty() || isAuthorized(state, authorization, nullptr))
+        return std::nullopt;
+    return DevResponse::businessError(401, QStringLiteral("unknown or expired access token"), 401);
+}
+
 } // namespace
 
-// The streaming recognition socket. The bearer token of the handshake is checked as the socket is
-// accepted; a socket without a valid one still answers pings (the route probes need no more) but
-// is closed (policy violation) at its first message, before anything it sends is recorded. On an
+// The streaming recognition socket. The bearer token of the handshake is checked before the
+// upgrade: a token the service did not issue, or one that has expired, is refused with HTTP 401.
+// A socket opened without any token still answers pings (the route probes need no more) but is
+// closed (policy violation) at its first message, before anything it sends is recorded. On an
 // accepted socket every frame is recorded; "config" is acknowledged ("ready" after the opening
 // one), audio is decoded and may be answered with scripted partials, and "end" gets the scripted
 // answer; a final that reaches the client joins the user's history. Pings are answered by the
 // socket itself unless the script stops it.
 void addRecognitionStreamRoutes(DevService &service)
 {
-    service.addWebSocketRoute(streamPath, [&service](QWebSocket *socket) {
+    const auto upgradeCheck = [&service](const DevRequest &request) { return refusedUpgrade(service.state(), request); };
+    service.addWebSocketRoute(streamPath, upgradeCheck, [&service](QWebSocket *socket) {
         const QString authorization = QString::fromUtf8(socket->request().rawHeader(QByteArrayLiteral("Authorization")));
         QString userID;
         const bool authorized = isAuthorized(service.state(), authorization, &userID);
