@@ -94,6 +94,9 @@ void AppDelegate::applicationWillTerminate()
     if (m_coordinator) {
         m_coordinator->waitForProcessing(quitProcessingWait);
         m_coordinator->stop();
+        // The runs just cancelled unwind on the event loop's next passes, writing nothing more;
+        // they end before the process does.
+        m_coordinator->waitForProcessing(quitProcessingWait);
     }
     m_coordinatorRunning = false;
     QObject::disconnect(m_authStateCancellable);
