@@ -92,6 +92,12 @@ void AppDelegate::applicationDidFinishLaunching()
     observeHotkeyEditingBlocked();
     m_coordinator = std::make_unique<RodaCoordinator>(m_appEnvironment->dictationEnvironment());
     m_appEnvironment->retryCenter->setCoordinator(m_coordinator.get());
+    // The leaving user's dictations settle as theirs before the composition root purges that
+    // user's data, whichever of the two sign-in observers runs first.
+    connect(m_appEnvironment.get(), &AppEnvironment::userLeaving, this, [this](const QString &userID) {
+        if (m_coordinator->state().userID == userID)
+            stopCoordinator();
+    });
     observeAuthState();
     observeSystemPowerEvents();
     refreshPermissions();
@@ -269,6 +275,9 @@ void AppDelegate::handleSignedIn(const UserAuthState &state, const UserAuthSessi
     }
     if (previous && previous->kind == UserAuthState::Kind::Authorizing)
         triggerVersionCheckIfNeeded(true);
+    // Another user than the one the dictation works for: that one's dictations settle first.
+    if (m_coordinatorRunning && m_coordinator->state().userID != session.userID)
+        stopCoordinator();
     if (!m_coordinatorRunning) {
         m_coordinator->start();
         m_coordinatorRunning = true;

@@ -16,6 +16,7 @@
 #include <QRect>
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -49,6 +50,8 @@ public:
     static constexpr double sessionActivationReopenSuppressionInterval = 5.0;
     static constexpr double onboardingPresentationDelay = 2.0;
     static constexpr double settingsVisibilityCheckDelay = 0.2;
+    // How long quitting lets the dictations being processed finish before it keeps them offline.
+    static constexpr std::chrono::milliseconds quitProcessingWait{2500};
 
     // The composition root is made here, over `platform`, with the clock of every delay;
     // `analyticsReporter` as for the composition root.

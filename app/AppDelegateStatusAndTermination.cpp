@@ -89,8 +89,15 @@ void AppDelegate::applicationWillTerminate()
     if (m_dockVisibility)
         m_dockVisibility->cancelPending();
     m_sessionActivationReopenSuppressionUntil.reset();
-    if (m_coordinator)
+    // A dictation being processed is given a moment to finish; what is still under way then is
+    // kept as an offline copy by the stop, to be retried at the next start.
+    if (m_coordinator) {
+        m_coordinator->waitForProcessing(quitProcessingWait);
         m_coordinator->stop();
+        // The runs just cancelled unwind on the event loop's next passes, writing nothing more;
+        // they end before the process does.
+        m_coordinator->waitForProcessing(quitProcessingWait);
+    }
     m_coordinatorRunning = false;
     QObject::disconnect(m_authStateCancellable);
     QObject::disconnect(m_onboardingConsentCancellable);

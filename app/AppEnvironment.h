@@ -123,6 +123,14 @@ public:
     bool hasRunningTasks() const;
 
     const AppConfiguration &configuration() const { return m_configuration; }
+
+Q_SIGNALS:
+    // The signed-in user is leaving (signing out, or another user signing in): emitted before
+    // anything of that user is purged, so that work still under way for the user (the dictation)
+    // can settle as theirs first. Connected directly; the purge follows when the handlers return.
+    void userLeaving(const QString &userID);
+
+public:
     PlatformServices &platform() { return m_platform; }
 
     // The services, in the order they are made.

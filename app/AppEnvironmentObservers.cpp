@@ -94,6 +94,8 @@ void AppEnvironment::observeAuthState()
 void AppEnvironment::applyAuthState(const UserAuthState &state)
 {
     if (state.isUnauthenticated()) {
+        if (m_lastAuthenticatedUserID)
+            Q_EMIT userLeaving(*m_lastAuthenticatedUserID);
         analyticsService->clearUserID();
         clearPreviousUserState();
         if (settingsStore->activeUserID())
@@ -106,8 +108,10 @@ void AppEnvironment::applyAuthState(const UserAuthState &state)
         return;
     const QString userID = state.session->userID;
     const bool userChanged = m_lastAuthenticatedUserID && *m_lastAuthenticatedUserID != userID;
-    if (userChanged)
+    if (userChanged) {
+        Q_EMIT userLeaving(*m_lastAuthenticatedUserID);
         clearPreviousUserState();
+    }
     analyticsService->setUserID(userID);
     if (settingsStore->activeUserID() != userID)
         settingsStore->setActiveUserID(userID);

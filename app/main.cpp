@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/LaunchArguments.h"
 #include "app/SingleInstanceChannel.h"
+#include "app/TerminationSignals.h"
 #include "input/hotkeys/QtHotkeyScheduler.h"
 #include "platform/PlatformBackend.h"
 #include "platform/PlatformServices.h"
@@ -45,11 +46,24 @@ int main(int argc, char *argv[])
         if (state == Qt::ApplicationActive)
             delegate.applicationDidBecomeActive();
     });
-    QObject::connect(&delegate, &AppDelegate::terminationRequested, &app, [&delegate] {
-        if (!delegate.applicationShouldTerminate())
+    // Quitting asks the delegate, lets it clean up (which may wait a moment for the dictations
+    // being processed) and ends the event loop; a request while that runs changes nothing.
+    bool quitting = false;
+    const auto quit = [&delegate, &quitting] {
+        if (quitting || !delegate.applicationShouldTerminate())
             return;
+        quitting = true;
         delegate.applicationWillTerminate();
         QApplication::quit();
+    };
+    QObject::connect(&delegate, &AppDelegate::terminationRequested, &app, quit);
+    // A logout or a `kill` ends the program the same way. The session is going away, so the
+    // dashboard's question about unsaved edits is not asked.
+    TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &app, [&delegate, quit](int signalNumber) {
+        std::fprintf(stderr, "vendral: signal %d, quitting\n", signalNumber);
+        delegate.approveAppTerminationFromDashboard();
+        quit();
     });
 
     QTimer::singleShot(0, &delegate, [&delegate, urls = arguments.parsedUrls()] {

@@ -31,6 +31,10 @@ class MeetingSessionController;
 // (dropped = cancelled).
 struct CoordinatorState
 {
+    // The signed-in user the coordinator was started for; absent while it is stopped. A dictation
+    // or a retry started for another user writes nothing.
+    std::optional<QString> userID;
+
     // Recording and shortcut.
     async::TaskHandle<> transcriptionTask;
     bool isRecording = false;

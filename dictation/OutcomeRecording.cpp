@@ -4,6 +4,7 @@
 #include "dictation/HandsFreeLatch.h"
 #include "dictation/RodaCoordinator.h"
 #include "dictation/TraceText.h"
+#include "dictation/TranscriptionProcessing.h"
 
 #include "core/DebugTracer.h"
 #include "core/Localization.h"
@@ -29,6 +30,8 @@ OutcomeRecording::OutcomeRecording(RodaCoordinator &coordinator)
 void OutcomeRecording::recordUsageInsertion(const QString &text, const std::optional<QString> &appName, bool polished,
                                             const QString &requestID, const QString &sessionID, double duration)
 {
+    if (!claimOutcome(requestID))
+        return;
     m_coordinator.analytics().trackDeliveredDictation(requestID, appName);
     recordSuccess(text, appName, polished, requestID, sessionID, duration);
 }
@@ -38,6 +41,8 @@ QCoro::Task<void> OutcomeRecording::completeToastDelivery(QString text, QString 
                                                           QString traceStep, QString traceMessage,
                                                           QMap<QString, QString> traceExtra, double duration)
 {
+    if (!claimOutcome(requestID))
+        co_return;
     CoordinatorState &state = m_coordinator.state();
     DebugTracer &tracer = m_coordinator.environment().tracer;
     const bool suppressed = state.suppressedResultRequestIDs.contains(requestID);
@@ -107,8 +112,10 @@ void OutcomeRecording::presentToastResult(DictationToastContext context, const Q
 QUuid OutcomeRecording::recordFailureHistory(const QString &message, const std::optional<QString> &requestID,
                                              const std::optional<QUuid> &retryID)
 {
+    if (requestID && !claimOutcome(*requestID))
+        return QUuid();
     DictationEnvironment &environment = m_coordinator.environment();
-    const std::optional<QString> appName = failureApplicationName();
+    const std::optional<QString> appName = failureApplicationName(requestID);
     if (requestID) {
         if (ownsActiveFields(*requestID))
             environment.recordingViewModel.setActiveRequestID(std::nullopt);
@@ -178,8 +185,25 @@ void OutcomeRecording::recordSuccess(const QString &text, const std::optional<QS
     startReferralRefresh();
 }
 
-std::optional<QString> OutcomeRecording::failureApplicationName() const
+bool OutcomeRecording::claimOutcome(const QString &requestID)
 {
+    DictationsInFlight &inFlight = m_coordinator.processing().inFlight();
+    if (!inFlight.mayRecord(requestID, m_coordinator.state().userID)) {
+        m_coordinator.environment().logger.info(QStringLiteral("[Dictation] outcome of a settled dictation dropped request=")
+                                                + requestID);
+        return false;
+    }
+    inFlight.markOutcomeRecorded(requestID);
+    return true;
+}
+
+std::optional<QString> OutcomeRecording::failureApplicationName(const std::optional<QString> &requestID) const
+{
+    // The dictation's own target: by now the shared fields may name a newer dictation's.
+    if (requestID) {
+        if (const auto target = m_coordinator.processing().inFlight().targetApplication(*requestID))
+            return target->localizedName;
+    }
     const std::optional<RunningApplication> &remembered = m_coordinator.state().previousActiveApplication;
     if (remembered && remembered->localizedName)
         return remembered->localizedName;

@@ -11,6 +11,7 @@
 class RodaCoordinator;
 
 // What a dictation leaves behind: usage totals and history rows, result toasts, the referral refresh.
+// A dictation that a stop of the coordinator has settled, or whose user has left, leaves nothing.
 class OutcomeRecording
 {
 public:
@@ -24,7 +25,9 @@ public:
                                             std::optional<QString> appName, DictationToastContext toastContext, QString traceStep,
                                             QString traceMessage, QMap<QString, QString> traceExtra, double duration);
     void presentToastResult(DictationToastContext context, const QString &text);
-    // Writes a dictation failure row; its id.
+    // Writes a dictation failure row; its id, null when the request's dictation was settled by a
+    // stop or belongs to a user who left (then nothing is written). The row names the application
+    // the dictation was aimed at when it began.
     QUuid recordFailureHistory(const QString &message, const std::optional<QString> &requestID,
                                const std::optional<QUuid> &retryID);
     void startReferralRefresh();
@@ -32,8 +35,11 @@ public:
 private:
     void recordSuccess(const QString &text, const std::optional<QString> &appName, bool polished, const QString &requestID,
                        const QString &sessionID, double duration);
+    // Whether the request's outcome may be written, and notes that it is; false for a dictation
+    // that a stop has settled or whose user left.
+    bool claimOutcome(const QString &requestID);
     // The name of the application the failed dictation was aimed at, else of the one in front.
-    std::optional<QString> failureApplicationName() const;
+    std::optional<QString> failureApplicationName(const std::optional<QString> &requestID) const;
     // Whether the request may clear the coordinator's per-dictation fields: it is not suppressed,
     // and no later dictation has made itself the active one.
     bool ownsActiveFields(const QString &requestID) const;

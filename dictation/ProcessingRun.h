@@ -4,6 +4,8 @@
 #include "dictation/DictationRequest.h"
 #include "speech/ASRInstructionAction.h"
 
+#include <QString>
+
 #include <optional>
 
 // The working values of one processing run, fixed once at its start: every later step (the
@@ -20,6 +22,8 @@ struct ProcessingRun
     std::optional<ASRInstructionAction> keptInstruction;
     bool canRequestInlinePolish = false;
     double minimumDuration = 0; // seconds
+    // The signed-in user the dictation was processed for; nothing is written once another is.
+    std::optional<QString> userID;
 
     const QString &requestID() const { return request.requestID; }
     const QString &sessionID() const { return request.sessionID; }

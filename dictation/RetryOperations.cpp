@@ -5,6 +5,7 @@
 #include "dictation/RodaCoordinator.h"
 #include "dictation/RodaRetryCenter.h"
 #include "dictation/TraceText.h"
+#include "dictation/TranscriptionProcessing.h"
 
 #include "core/DebugTracer.h"
 #include "core/Localization.h"
@@ -18,6 +19,37 @@
 #include <algorithm>
 
 namespace {
+
+// A retry's place among the work in flight, for as long as the retry runs.
+class RetryTicket
+{
+public:
+    RetryTicket(QPointer<RodaCoordinator> coordinator, const QString &requestID, const std::optional<QString> &userID)
+        : m_coordinator(std::move(coordinator))
+        , m_userID(userID)
+        , m_ticket(m_coordinator->processing().inFlight().openRetry(requestID, userID))
+    {
+    }
+    ~RetryTicket()
+    {
+        if (m_coordinator)
+            m_coordinator->processing().inFlight().end(m_ticket);
+    }
+    RetryTicket(const RetryTicket &) = delete;
+    RetryTicket &operator=(const RetryTicket &) = delete;
+
+    // Whether the retry is still its user's: not closed by a stop, and that user still current.
+    bool isOpen() const
+    {
+        return m_coordinator && m_coordinator->state().userID == m_userID
+            && m_coordinator->processing().inFlight().isOpen(m_ticket, m_userID);
+    }
+
+private:
+    QPointer<RodaCoordinator> m_coordinator;
+    std::optional<QString> m_userID;
+    DictationsInFlight::Ticket m_ticket;
+};
 
 // Notifications of a retry's outcome go out from the event loop, after the caller has returned.
 void postLater(NotificationCenter &center, const QString &name)
@@ -52,6 +84,11 @@ std::optional<QUuid> RetryOperations::persistRetryClip(const RecordedClip &clip,
                                                        const std::optional<ASRInstructionAction> &instructionAction,
                                                        RecordingCompletionBehavior behavior, bool canRequestInlinePolish)
 {
+    if (requestID && !m_coordinator.processing().inFlight().mayRecord(*requestID, m_coordinator.state().userID)) {
+        m_coordinator.environment().logger.info(QStringLiteral("Retry clip of a settled dictation dropped request=")
+                                                + *requestID);
+        return std::nullopt;
+    }
     OfflineTranscriptionItem details;
     details.sessionID = sessionID;
     details.duration = clip.duration;
@@ -114,6 +151,12 @@ void RetryOperations::retryFailedDictation(const QUuid &historyID)
     });
 }
 
+void RetryOperations::cancelAll()
+{
+    // Each handle cancels its task as it goes.
+    m_retries.clear();
+}
+
 bool RetryOperations::isRetrying(const QUuid &historyID) const
 {
     const auto found = m_retries.find(historyID);
@@ -138,6 +181,8 @@ QCoro::Task<void> RetryOperations::performRetry(QPointer<RodaCoordinator> coordi
     }
 
     const QString requestID = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+    const std::optional<QString> userID = coordinator->state().userID;
+    const RetryTicket ticket(coordinator, requestID, userID);
     environment.tracer.log(requestID, dictationTraceKind, QStringLiteral("retry.start"), DebugTracer::Level::Info,
                            QStringLiteral("开始针对失败记录 ") + history + QStringLiteral(" 重试 session=") + sessionID);
 
@@ -157,13 +202,16 @@ QCoro::Task<void> RetryOperations::performRetry(QPointer<RodaCoordinator> coordi
     environment.logger.info(QStringLiteral("Retry request session=%1 history=%2 requestID=%3 duration=%4s")
                                 .arg(sessionID, history, requestID, QString::number(clip->duration)));
 
+    // The kept audio goes out under the account of the user who kept it, or not at all.
+    if (!ticket.isOpen())
+        co_return;
     const ASRClient &client = environment.asrClient;
     RecordedClip audio = *clip;
     std::exception_ptr failure;
     try {
         const ASRResult result = co_await client.transcribeViaBatch(audio, sessionID, payload.instructionAction, std::nullopt,
                                                                     token);
-        if (!coordinator)
+        if (!coordinator || !ticket.isOpen())
             co_return;
         ResultFinalizer::Input input;
         input.rawText = result.transcript;
@@ -182,7 +230,7 @@ QCoro::Task<void> RetryOperations::performRetry(QPointer<RodaCoordinator> coordi
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!coordinator)
+    if (!coordinator || !ticket.isOpen())
         co_return;
     DictationEnvironment &current = coordinator->environment();
     if (failure) {

@@ -25,8 +25,9 @@ class RetryOperations
 public:
     explicit RetryOperations(RodaCoordinator &coordinator);
 
-    // Keeps the clip in the offline store; the item's id, or absent when writing fails. The
-    // instruction is kept without the selected text, so the index never holds it in the clear.
+    // Keeps the clip in the offline store; the item's id, or absent when writing fails or the
+    // request's dictation was settled by a stop or belongs to a user who left. The instruction is
+    // kept without the selected text, so the index never holds it in the clear.
     std::optional<QUuid> persistRetryClip(const RecordedClip &clip, const QString &sessionID,
                                           const std::optional<RunningApplication> &targetApp,
                                           const std::optional<QString> &requestID,
@@ -40,10 +41,13 @@ public:
     // retried a second time meanwhile.
     void retryFailedDictation(const QUuid &historyID);
     bool isRetrying(const QUuid &historyID) const;
+    // Cancels every retry under way: its user is leaving. What it would still write is dropped.
+    void cancelAll();
 
     // Recognises the kept clip through the batch endpoint and finalises the text into a toast.
     // Success removes the failure row, the payload and the recording; a failed recognition keeps
-    // all three so that the retry can be repeated.
+    // all three so that the retry can be repeated. A retry belongs to the user the coordinator
+    // works for when it starts: it sends and writes nothing once that user has left.
     static QCoro::Task<void> performRetry(QPointer<RodaCoordinator> coordinator, QUuid historyID, RodaRetryPayload payload,
                                           async::CancellationToken token = {});
 

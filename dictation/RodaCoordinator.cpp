@@ -37,7 +37,9 @@
 #include "overlays/RecordingViewModel.h"
 #include "services/NetworkSelector.h"
 
+#include <QEventLoop>
 #include <QPointer>
+#include <QTimer>
 
 #include <cmath>
 
@@ -113,6 +115,7 @@ double RodaCoordinator::now() const
 
 void RodaCoordinator::start()
 {
+    m_state.userID = signedInUserID(m_environment.authManager);
     // After a device change the coordinator, not the capture, decides whether recording resumes.
     m_environment.audioController.setShouldAutoRestoreAfterDeviceChange(false);
     installCaptureCallbacks();
@@ -126,8 +129,11 @@ void RodaCoordinator::start()
 
 void RodaCoordinator::stop()
 {
-    // Every dictation still being processed belongs to the user who is leaving; a cancelled one
-    // keeps its recording as an offline copy.
+    // Every dictation still being processed belongs to the user who is leaving: settled now, as
+    // that user's, before anything of that user may be purged. The cancelled runs and retries
+    // then write nothing more.
+    m_processing->settleInFlight();
+    m_retry->cancelAll();
     m_state.transcriptionTask.cancel();
     for (async::TaskHandle<> &task : m_state.earlierTranscriptionTasks)
         task.cancel();
@@ -148,6 +154,26 @@ void RodaCoordinator::stop()
         if (self)
             self->m_environment.capsulePanel.hide(0);
     });
+    m_state.userID.reset();
+}
+
+bool RodaCoordinator::waitForProcessing(std::chrono::milliseconds limit)
+{
+    const DictationsInFlight &inFlight = m_processing->inFlight();
+    if (!inFlight.hasRunsInProgress())
+        return true;
+    m_environment.logger.info(QStringLiteral("[Dictation] waiting for the dictations being processed"));
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(this, &RodaCoordinator::processingRunEnded, &loop, [&loop, &inFlight] {
+        if (!inFlight.hasRunsInProgress())
+            loop.quit();
+    });
+    deadline.start(limit);
+    loop.exec();
+    return !inFlight.hasRunsInProgress();
 }
 
 void RodaCoordinator::handleSystemWillSleep()

@@ -8,6 +8,7 @@
 #include <QJsonValue>
 #include <QObject>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -49,12 +50,18 @@ public:
     ~RodaCoordinator() override;
 
     // Installs the capture, shortcut, meeting and settings callbacks and registers the
-    // push-to-talk shortcut. stop() drops what start() added, so they can alternate.
+    // push-to-talk shortcut, for the user signed in now. stop() drops what start() added, so they
+    // can alternate; it first settles the dictations still being processed as that user's (each
+    // without an outcome is kept as an offline copy) and cancels the retries, and from then on
+    // nothing of them is written.
     void start();
     // Ends everything of the dictations for a user who leaves (sign-out, quit): processings and the
     // device switch are cancelled, every streaming session is closed (an opening still under way
     // closes its socket when it completes), the recording is dropped.
     void stop();
+    // Lets the dictations being processed finish, for at most `limit` of real time; whether none
+    // is left. Quitting waits so before it stops the coordinator.
+    bool waitForProcessing(std::chrono::milliseconds limit);
     void handleSystemWillSleep();
     void handleSystemDidWake();
 
@@ -98,6 +105,8 @@ Q_SIGNALS:
     // heartbeat loss was recorded, a connection failed, or the session was dropped. Waiters
     // re-check their condition; nothing polls.
     void streamingStateChanged();
+    // A processing run has ended, whatever its outcome.
+    void processingRunEnded();
 
 private:
     void installCaptureCallbacks();

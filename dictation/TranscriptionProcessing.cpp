@@ -102,6 +102,8 @@ QCoro::Task<void> TranscriptionProcessing::processTranscription(RecordedClip cli
     run.releaseTimestamp = releaseTimestamp;
     settleIdentity(request);
     run.request = std::move(request);
+    run.userID = coordinator.state().userID;
+    const DictationsInFlight::Ticket ticket = m_inFlight.openRun(run);
     // Read before the first suspension, while the streaming state still belongs to this dictation:
     // with no session opened for it (streaming off) no final can come, so none is awaited.
     const bool awaitsStream = !skipStreamingResult && hasStreamingSession(run.sessionID());
@@ -114,6 +116,7 @@ QCoro::Task<void> TranscriptionProcessing::processTranscription(RecordedClip cli
             co_return;
         token.throwIfCancelled();
         settleInstruction(run, selection);
+        m_inFlight.update(ticket, run);
         co_await decide(run, skipStreamingResult, awaitsStream, token);
     } catch (const async::CancelledError &) {
         interrupted = true;
@@ -129,7 +132,25 @@ QCoro::Task<void> TranscriptionProcessing::processTranscription(RecordedClip cli
         co_return;
     if (interrupted)
         keepOffline(run, OfflineSituation::interrupted);
+    m_inFlight.end(ticket);
     clearActiveDictationSession(run.sessionID());
+    Q_EMIT coordinator.processingRunEnded();
+}
+
+void TranscriptionProcessing::settleInFlight()
+{
+    for (const ProcessingRun &run : m_inFlight.runsWithoutOutcome())
+        writeOfflineCopy(run, OfflineSituation::interrupted);
+    m_inFlight.closeAll();
+}
+
+bool TranscriptionProcessing::stillOwned(const ProcessingRun &run) const
+{
+    if (run.userID == m_coordinator.state().userID && m_inFlight.mayRecord(run.requestID(), run.userID))
+        return true;
+    m_coordinator.environment().logger.info(QStringLiteral("[Dictation] run settled or its user left; dropped request=")
+                                            + run.requestID());
+    return false;
 }
 
 void TranscriptionProcessing::clearActiveDictationSession(const QString &sessionID)
@@ -307,7 +328,8 @@ QCoro::Task<void> TranscriptionProcessing::decide(ProcessingRun run, bool skipSt
         streamLoss = OfflineSituation::streamLostBeforeWait;
     }
     if (std::optional<DictationFailure> tooShort = tooShortFailure(run)) {
-        co_await m_failures.handleFailure(run, *tooShort);
+        if (stillOwned(run))
+            co_await m_failures.handleFailure(run, *tooShort);
         co_return;
     }
     if (skipStreamingResult) {
@@ -328,6 +350,8 @@ QCoro::Task<void> TranscriptionProcessing::decide(ProcessingRun run, bool skipSt
         if (!guard)
             co_return;
         token.throwIfCancelled();
+        if (!stillOwned(run))
+            co_return;
         if (result) {
             co_await finalizeStreamResult(run, *result);
             co_return;
@@ -372,6 +396,9 @@ QCoro::Task<void> TranscriptionProcessing::fallBack(ProcessingRun run, bool skip
         co_return;
     }
 
+    // The recording goes out under the account of the user it was made for, or not at all.
+    if (!stillOwned(run))
+        co_return;
     std::optional<HTTPFallbackResult> result;
     std::exception_ptr failure;
     try {
@@ -383,7 +410,7 @@ QCoro::Task<void> TranscriptionProcessing::fallBack(ProcessingRun run, bool skip
             throw;
         failure = std::current_exception();
     }
-    if (!guard)
+    if (!guard || !stillOwned(run))
         co_return;
     if (result)
         co_await finalizeBatchResult(run, std::move(*result));
@@ -456,6 +483,12 @@ QCoro::Task<void> TranscriptionProcessing::handleFallbackError(ProcessingRun run
 }
 
 void TranscriptionProcessing::keepOffline(const ProcessingRun &run, OfflineSituation situation)
+{
+    if (stillOwned(run))
+        writeOfflineCopy(run, situation);
+}
+
+void TranscriptionProcessing::writeOfflineCopy(const ProcessingRun &run, OfflineSituation situation)
 {
     const QString networkReason = QStringLiteral("网络已断开，请重新连接");
     const QString streamReason = QStringLiteral("实时转写心跳丢失");

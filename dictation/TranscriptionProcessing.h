@@ -4,6 +4,7 @@
 #include "audio/RecordedClip.h"
 #include "dictation/DictationFailureHandling.h"
 #include "dictation/DictationRequest.h"
+#include "dictation/DictationsInFlight.h"
 #include "dictation/HTTPFallbackResult.h"
 #include "dictation/OfflineCopies.h"
 #include "speech/ASRResult.h"
@@ -34,6 +35,8 @@ public:
     // Every outcome shows in the capsule, the finalisation, the history and the diagnostics; never
     // throws. A run whose `token` is cancelled before it has a text keeps the recording as an
     // offline copy. Each call is a run of its own: runs of different dictations do not interfere.
+    // A run belongs to the user the coordinator works for when it starts; it writes and sends
+    // nothing once the coordinator has stopped or works for another user.
     QCoro::Task<void> processTranscription(RecordedClip clip, DictationRequest request, std::optional<double> releaseTimestamp,
                                            bool skipStreamingResult, async::CancellationToken token = {});
 
@@ -45,6 +48,12 @@ public:
     static std::optional<QString> inlinePolishText(const ASRResult &result);
 
     DictationFailureHandling &failures() { return m_failures; }
+    DictationsInFlight &inFlight() { return m_inFlight; }
+
+    // Keeps every run that has no outcome yet as an offline copy of the user it was started for,
+    // then closes all runs and retries, so that whatever they still try to write is dropped. The
+    // coordinator's stop does this while that user is still its own.
+    void settleInFlight();
 
 private:
     enum class OfflineSituation {
@@ -75,8 +84,13 @@ private:
     QCoro::Task<void> handleFallbackError(ProcessingRun run, std::exception_ptr error,
                                           std::optional<OfflineSituation> streamLoss);
     void keepOffline(const ProcessingRun &run, OfflineSituation situation);
+    void writeOfflineCopy(const ProcessingRun &run, OfflineSituation situation);
+    // Whether the run may still write and send: it was not closed by a stop, and the coordinator
+    // still works for the user it was started for. Logs the drop otherwise.
+    bool stillOwned(const ProcessingRun &run) const;
 
     RodaCoordinator &m_coordinator;
     OfflineCopies m_offlineCopies;
     DictationFailureHandling m_failures;
+    DictationsInFlight m_inFlight;
 };

@@ -256,6 +256,7 @@ QCoro::Task<bool> UsageDashboardViewModel::deleteOne(Self self, QUuid id)
         co_return true;
     }
     const QStringList sessionIDs{*sessionID};
+    const QUuid token = self->m_historySessionToken;
     QList<TranscribeHistoryService::DeleteResult> results;
     std::exception_ptr failure;
     try {
@@ -263,7 +264,7 @@ QCoro::Task<bool> UsageDashboardViewModel::deleteOne(Self self, QUuid id)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    if (!stillCurrent(self, token, "History delete"))
         co_return false;
     if (failure) {
         logHistoryFailure(self->m_logger, HistoryFailureLines::deleteOne, failure);
@@ -310,6 +311,7 @@ QCoro::Task<bool> UsageDashboardViewModel::deleteMany(Self self, QList<QUuid> id
             self->removeLocalEntries(session);
         co_return true;
     }
+    const QUuid token = self->m_historySessionToken;
     for (const QStringList &chunk : chunked(sessions, deleteChunkSize)) {
         QList<TranscribeHistoryService::DeleteResult> results;
         std::exception_ptr failure;
@@ -318,7 +320,9 @@ QCoro::Task<bool> UsageDashboardViewModel::deleteMany(Self self, QList<QUuid> id
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!self)
+        // Once the user has changed, the rest is neither sent under the next user's account nor
+        // removed from the next user's history.
+        if (!stillCurrent(self, token, "History batch delete"))
             co_return removed;
         if (failure) {
             self->m_logger.error(QStringLiteral("History batch delete failed: ") + describeFailure(failure));
@@ -349,13 +353,14 @@ QCoro::Task<bool> UsageDashboardViewModel::clearHistory()
 QCoro::Task<bool> UsageDashboardViewModel::clear(Self self)
 {
     if (const std::shared_ptr<const TranscribeHistoryService> service = self->m_historyService) {
+        const QUuid token = self->m_historySessionToken;
         std::exception_ptr failure;
         try {
             co_await service->clearHistory();
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!self || !self->m_usageStore)
+        if (!stillCurrent(self, token, "History clear"))
             co_return false;
         if (failure) {
             logHistoryFailure(self->m_logger, HistoryFailureLines::clear, failure);

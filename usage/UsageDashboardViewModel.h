@@ -53,8 +53,10 @@ struct UsageDashboardOptions
 // history when the service keeps none.
 //
 // Everything that belongs to one signed-in user carries a generation token, renewed by
-// resetForUserChange(): a page, a merge, a usage total or a count from the history that finishes
-// under another token is dropped whole, so nothing of the previous user reaches the next one.
+// resetForUserChange(): a page, a merge, a usage total, a count from the history, a delete or a
+// clear that finishes under another token is dropped whole (a delete sends no further chunk), so
+// nothing of the previous user reaches the next one, nor does it touch the next one's history,
+// kept recordings or loading state.
 //
 // Main thread. The store is owned by the composition root; the model checks that it and the model
 // itself still exist after every wait.

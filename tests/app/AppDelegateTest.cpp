@@ -1,21 +1,31 @@
 #include "tests/app/AppShellFixture.h"
+#include "tests/dictation/StartedTask.h"
 #include "tests/support/LogCapture.h"
 
 #include "account/UserAuthManager.h"
 #include "audio/AudioInputDeviceManager.h"
+#include "audio/WAVData.h"
 #include "core/SettingsStore.h"
 #include "dashboard/DashboardWindowCloseInterceptionController.h"
+#include "dictation/RodaCoordinator.h"
+#include "dictation/RodaRetryCenter.h"
+#include "dictation/TranscriptionProcessing.h"
 #include "onboarding/OnboardingManager.h"
 #include "overlays/RecordingViewModel.h"
 #include "platform/testing/FakeProcessSessionFacts.h"
+#include "speech/OfflineRecordingStore.h"
 #include "tools/dev-service/UserDirectory.h"
 #include "ui/shell/DashboardWindow.h"
 #include "ui/shell/OnboardingWindow.h"
 #include "ui/shell/SettingsHostView.h"
+#include "usage/UsageStore.h"
 
 #include <QCoroTask>
 
 #include <QSignalSpy>
+#include <QtEndian>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -175,4 +185,104 @@ TEST_F(AppDelegateTest, UsersResizeOfTheDashboardStays)
     delegate().showSettingsWindow(false, false);
     settle();
     EXPECT_EQ(window.size(), QSize(1010, 640));
+}
+
+namespace {
+
+const QString batchPath = QStringLiteral("/agent-asr/proxy/asr-hub/batch");
+
+// A second of a 440 Hz tone at 16 kHz mono.
+RecordedClip spokenClip()
+{
+    QByteArray pcm(16000 * 2, Qt::Uninitialized);
+    for (int i = 0; i < 16000; ++i)
+        qToLittleEndian<qint16>(qint16(12000 * std::sin(2 * M_PI * 440 * i / 16000.0)), pcm.data() + i * 2);
+    return RecordedClip{makeWAVData(pcm, 16000, 1), 1.0, pcm, 16000, 1};
+}
+
+QList<UsageHistoryEntry> failureRows(const UsageStore &store)
+{
+    QList<UsageHistoryEntry> rows;
+    for (const UsageHistoryEntry &entry : store.history()) {
+        if (entry.kind == UsageHistoryEntry::Kind::dictationFailure)
+            rows.append(entry);
+    }
+    return rows;
+}
+
+} // namespace
+
+class DictationLifecycleTest : public AppShellTest
+{
+protected:
+    // Signs in, and starts processing a released dictation of the editor whose batch recognition
+    // the service holds unanswered.
+    void startHeldDictation()
+    {
+        launch();
+        ASSERT_TRUE(signIn());
+        ASSERT_TRUE(waitFor([&] { return delegate().isCoordinatorRunning(); }));
+        service().holdAnswers("POST", batchPath);
+        DictationRequest request;
+        request.requestID = QUuid::createUuid().toString(QUuid::Id128);
+        request.sessionID = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        request.targetApp = RunningApplication{4242, QStringLiteral("gedit"), QStringLiteral("Gedit")};
+        RodaCoordinator &coordinator = *delegate().coordinator();
+        m_processing = std::make_unique<StartedTask<void>>(
+            coordinator.processing().processTranscription(spokenClip(), request, clock->now(), false));
+        ASSERT_TRUE(waitFor([&] { return service().heldAnswers("POST", batchPath) == 1; }));
+    }
+
+    void TearDown() override
+    {
+        service().releaseAnswers("POST", batchPath);
+        if (m_processing) {
+            EXPECT_TRUE(waitFor([&] { return m_processing->done(); }));
+        }
+        AppShellTest::TearDown();
+    }
+
+    std::unique_ptr<StartedTask<void>> m_processing;
+};
+
+// Signing out while a dictation is processed settles it as the leaving user's before that user's
+// data are purged; the next user finds nothing of it, also once its recognition is answered.
+TEST_F(DictationLifecycleTest, SignOutDuringProcessingLeavesNothingToTheNextUser)
+{
+    startHeldDictation();
+    LogCapture log;
+    signOut();
+    EXPECT_FALSE(delegate().isCoordinatorRunning());
+    EXPECT_TRUE(log.allText().contains(QStringLiteral("Removed 1 kept recordings of the previous user")));
+
+    ASSERT_TRUE(signIn(QStringLiteral("13900000000")));
+    ASSERT_TRUE(waitFor([&] { return delegate().isCoordinatorRunning(); }));
+    service().releaseAnswers("POST", batchPath);
+    ASSERT_TRUE(waitFor([&] { return m_processing->done(); }));
+    settle();
+
+    EXPECT_TRUE(app().usageStore->history().isEmpty());
+    EXPECT_TRUE(app().offlineRecordingStore->items().isEmpty());
+    EXPECT_EQ(service().receivedRequests(batchPath).size(), 1);
+}
+
+// Quitting while a dictation is processed keeps it: at the next start it is in the history with
+// its recording, and its retry recognises it.
+TEST_F(DictationLifecycleTest, QuitDuringProcessingKeepsTheDictationForARetryAtTheNextStart)
+{
+    startHeldDictation();
+    quitAndRelaunch();
+    ASSERT_TRUE(waitFor([&] { return delegate().isCoordinatorRunning(); }));
+
+    const QList<UsageHistoryEntry> rows = failureRows(*app().usageStore);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.constFirst().context.appName, QStringLiteral("gedit"));
+    const QUuid keptID = QUuid::fromString(rows.constFirst().extraValue(QStringLiteral("retry_id")));
+    ASSERT_TRUE(app().offlineRecordingStore->item(keptID));
+
+    service().releaseAnswers("POST", batchPath);
+    app().retryCenter->retryFailedDictation(rows.constFirst().id);
+    ASSERT_TRUE(waitFor([&] { return failureRows(*app().usageStore).isEmpty() && !app().usageStore->history().isEmpty(); }));
+    EXPECT_EQ(app().usageStore->history().constFirst().kind, UsageHistoryEntry::Kind::dictation);
+    EXPECT_FALSE(app().offlineRecordingStore->item(keptID));
 }

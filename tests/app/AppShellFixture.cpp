@@ -41,6 +41,16 @@ void AppShellTest::launch()
     settle();
 }
 
+void AppShellTest::quitAndRelaunch()
+{
+    ASSERT_TRUE(m_delegate->applicationShouldTerminate());
+    m_delegate->applicationWillTerminate();
+    settle();
+    m_delegate.reset();
+    testsupport::flushPostedEvents();
+    launch();
+}
+
 bool AppShellTest::signIn(const QString &phone)
 {
     return signIn(app(), phone);

@@ -25,6 +25,9 @@ protected:
     void buildEnvironment();
     // Makes the delegate (which makes its own composition root) and finishes launching.
     void launch();
+    // Quits the delegate the way the program does (it agrees to terminate, then cleans up), lets
+    // go of it, and launches a new one over the same platform, folders and keychain.
+    void quitAndRelaunch();
     AppEnvironment &app() { return m_delegate ? m_delegate->appEnvironment() : *m_environment; }
     AppDelegate &delegate() { return *m_delegate; }
 

@@ -4,6 +4,7 @@
 #include "tests/dictation/RecordingFixture.h"
 
 #include "tools/dev-service/BatchRecognitionScript.h"
+#include "tools/dev-service/DevResponse.h"
 
 #include "usage/UsageHistoryEntry.h"
 
@@ -322,4 +323,35 @@ TEST_F(WholeDictationTest, AFinalCarryingAnErrorIsAcknowledgedAndTheBatchTakesOv
     EXPECT_TRUE(delivered(QStringLiteral("batch after error")));
     ASSERT_TRUE(waitFor([&] { return !connection->socket; }));
     EXPECT_EQ(connection->framesOfType(QStringLiteral("final_ack")).size(), 1);
+}
+
+// A dictation that fails while a newer one records in another application: its failure row names
+// the application it was dictated into, not the newer one's.
+TEST_F(WholeDictationTest, AFailureRowNamesTheApplicationOfItsOwnDictation)
+{
+    const QString batchPath = QStringLiteral("/agent-asr/proxy/asr-hub/batch");
+    recognitionScript().scriptAnswer(Answer::drop());
+    service().scriptNext("POST", batchPath, devservice::DevResponse::businessError(500123, QStringLiteral("busy")));
+    service().holdAnswers("POST", batchPath);
+    pressAndSpeak();
+    release();
+    ASSERT_TRUE(waitFor([this, &batchPath] { return service().heldAnswers("POST", batchPath) == 1; }));
+
+    RunningApplication terminal;
+    terminal.processIdentifier = 5151;
+    terminal.localizedName = QStringLiteral("xterm");
+    windows.frontmost = terminal;
+    press();
+    speak(1.0);
+    // The newer dictation streams on a connection of its own.
+    ASSERT_TRUE(waitFor([this] {
+        const auto &connections = recognitionScript().connections();
+        return connections.size() == 2 && connections.back()->audio.size() >= 16000;
+    }));
+    service().releaseAnswers("POST", batchPath);
+
+    ASSERT_TRUE(waitForRow(Kind::dictationFailure));
+    const UsageHistoryEntry failure = rows(Kind::dictationFailure).constFirst();
+    EXPECT_EQ(failure.context.appName, QStringLiteral("gedit"));
+    EXPECT_EQ(failure.title, QStringLiteral("gedit"));
 }

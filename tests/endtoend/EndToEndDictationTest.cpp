@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <csignal>
+
 namespace {
 
 using Answer = devservice::RecognitionStreamScript::Answer;
@@ -79,4 +81,25 @@ TEST_F(EndToEndDictationTest, EndToEndDictationAfterDroppedSocketArrivesThroughT
     EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == copiedBefore; }, endtoend::waitLimit))
         << "the clipboard holds \"" << QGuiApplication::clipboard()->text().toStdString() << "\"";
     EXPECT_TRUE(waitForStoredDictation(polished)) << "the history does not hold the dictation";
+}
+
+// A logout (SIGTERM) while the dictation waits for its text ends the program through its own
+// quitting path: it exits normally, and the dictation is in its history with a kept recording to
+// retry at the next start.
+TEST_F(EndToEndDictationTest, EndToEndSigtermDuringProcessingKeepsTheDictationForARetry)
+{
+    service().state().recognitionStream().scriptAnswer(Answer::silence());
+
+    dictate();
+    ASSERT_TRUE(program().waitForLogLine(QStringLiteral("processTranscription session="))) << "the dictation was not processed";
+    ASSERT_TRUE(program().endsCleanlyOnSignal(SIGTERM)) << "the program did not end cleanly on SIGTERM";
+
+    EXPECT_TRUE(program().waitForLogLine(QStringLiteral("资源清理完成")));
+    QList<UsageHistoryEntry> kept;
+    for (const UsageHistoryEntry &entry : storedHistory()) {
+        if (entry.kind == UsageHistoryEntry::Kind::dictationFailure && entry.hasExtra(QStringLiteral("retry_id")))
+            kept.append(entry);
+    }
+    EXPECT_EQ(kept.size(), 1) << "the history does not keep the dictation for a retry";
+    EXPECT_TRUE(storedDictations().isEmpty());
 }

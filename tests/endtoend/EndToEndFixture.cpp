@@ -171,12 +171,17 @@ bool EndToEndTest::heardSpeech(const QByteArray &pcm)
     return false;
 }
 
-QList<UsageHistoryEntry> EndToEndTest::storedDictations() const
+QList<UsageHistoryEntry> EndToEndTest::storedHistory() const
 {
     UserDefaults defaults(UserDefaults::standardFilePath());
     const UsageStore store(defaults, m_deviceID);
+    return store.history();
+}
+
+QList<UsageHistoryEntry> EndToEndTest::storedDictations() const
+{
     QList<UsageHistoryEntry> dictations;
-    for (const UsageHistoryEntry &entry : store.history()) {
+    for (const UsageHistoryEntry &entry : storedHistory()) {
         if (entry.kind == UsageHistoryEntry::Kind::dictation)
             dictations.append(entry);
     }

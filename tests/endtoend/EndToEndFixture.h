@@ -46,9 +46,12 @@ protected:
     const devservice::RecognitionStreamScript::Connection &recording() const { return *m_recording; }
     // Whether some sample of 16-bit PCM audio is louder than a tenth of full scale.
     static bool heardSpeech(const QByteArray &pcm);
-    // The dictations of the program's local usage history, as its user defaults file holds them.
+    // The program's local usage history, as its user defaults file holds it; its dictations.
+    QList<UsageHistoryEntry> storedHistory() const;
     QList<UsageHistoryEntry> storedDictations() const;
     [[nodiscard]] bool waitForStoredDictation(const QString &text) const;
+
+    ProgramUnderTest &program() { return *m_program; }
 
     std::unique_ptr<TextTarget> target;
 

@@ -5,6 +5,8 @@
 #include <QProcessEnvironment>
 #include <QTest>
 
+#include <csignal>
+
 ProgramUnderTest::ProgramUnderTest(const QStringList &environmentAdditions)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -34,6 +36,15 @@ bool ProgramUnderTest::waitForLogLine(const QString &fragment)
     (void)QTest::qWaitFor([&] { return found() || !isRunning(); }, endtoend::waitLimit);
     readLines();
     return found();
+}
+
+bool ProgramUnderTest::endsCleanlyOnSignal(int signalNumber)
+{
+    if (!isRunning() || ::kill(pid_t(m_process.processId()), signalNumber) != 0)
+        return false;
+    const bool ended = m_process.waitForFinished(endtoend::processExitLimit);
+    readLines();
+    return ended && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
 }
 
 void ProgramUnderTest::readLines()

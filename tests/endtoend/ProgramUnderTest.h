@@ -17,6 +17,9 @@ public:
     // Waits until a line of the log holds `fragment`; false also when the program has ended.
     [[nodiscard]] bool waitForLogLine(const QString &fragment);
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    // Sends the signal and waits for the program to end; whether it ended on its own, normally,
+    // with status 0 (a program that the signal killed did not).
+    [[nodiscard]] bool endsCleanlyOnSignal(int signalNumber);
     const QStringList &log() const { return m_log; }
 
 private:

@@ -1,3 +1,4 @@
+#include "tests/dictation/StartedTask.h"
 #include "tests/support/LogCapture.h"
 #include "tests/usage/UsageDashboardFixture.h"
 #include "tests/usage/UsageEntries.h"
@@ -284,6 +285,76 @@ TEST_F(UsageDashboardHistoryTest, ClearingEmptiesBothHistoriesAndDeletesKeptReco
     EXPECT_TRUE(retry->payloads.isEmpty());
     EXPECT_FALSE(offline.item(kept->id));
     EXPECT_FALSE(m.hasLoadedRemoteHistory());
+}
+
+// A clear or a batch delete that the service answers only after another user has signed in
+// leaves that user's history, kept recordings and loaded pages as they are, and sends nothing
+// more for the previous user.
+TEST_F(UsageDashboardHistoryTest, ADeleteOrClearAnsweredAfterAUserChangeLeavesTheNextUserAlone)
+{
+    QTemporaryDir recordings;
+    OfflineRecordingStore offline(recordings.path());
+    const auto retry = std::make_shared<RecordingRetryPayloads>();
+    retry->store = &offline;
+    UsageDashboardOptions options;
+    options.retryPayloads = retry;
+    UsageDashboardViewModel &m = makeModel(HistoryOnly, std::move(options));
+
+    struct Case
+    {
+        const char *name;
+        QString path;
+        std::function<QCoro::Task<bool>(const QList<QUuid> &ids)> start;
+    };
+    const Case cases[] = {
+        {"clear", TranscribeHistoryService::clearPath, [&m](const QList<QUuid> &) { return m.clearHistory(); }},
+        // Two chunks: the second would go out under the next user's account.
+        {"batch delete", deletePath, [&m](const QList<QUuid> &ids) { return m.deleteHistoryEntries(ids); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        session->signIn(service().state(), userID);
+        m.resetForUserChange();
+        QList<UsageHistoryEntry> previous;
+        for (int i = 0; i < 60; ++i)
+            previous.append(localDictation(1'000 + i, QStringLiteral("p%1").arg(i).toUtf8().constData()));
+        store->replaceHistory(previous, true);
+        waitIdle();
+        QList<QUuid> ids;
+        for (const UsageHistoryEntry &entry : previous)
+            ids.append(entry.id);
+        const qsizetype sentBefore = requests(c.path);
+        service().holdAnswers("POST", c.path);
+        StartedTask<bool> operation(c.start(ids));
+        ASSERT_TRUE(waitFor([&] { return service().heldAnswers("POST", c.path) >= 1; }));
+
+        session->signIn(service().state(), QStringLiteral("43"));
+        m.resetForUserChange();
+        const std::optional<OfflineTranscriptionItem> kept = offline.add(QByteArray("RIFF....WAVE"), OfflineTranscriptionItem(),
+                                                                         std::nullopt);
+        ASSERT_TRUE(kept);
+        const UsageHistoryEntry theirs = usagetest::entry(UsageHistoryEntry::Kind::dictationFailure, 9, {{"retry_id", "R"}});
+        store->appendHistory(theirs);
+        retry->payloads.insert(theirs.id, kept->id);
+        runTask(m.loadRemoteHistoryIfNeeded(true));
+        waitIdle();
+        ASSERT_TRUE(m.hasLoadedRemoteHistory());
+
+        service().releaseAnswers("POST", c.path);
+        ASSERT_TRUE(waitFor([&] { return operation.done(); }));
+        EXPECT_EQ(operation.value(), false);
+        QSet<QString> sentSessions;
+        for (const devservice::DevRequest &request : service().receivedRequests(c.path).mid(sentBefore)) {
+            for (const QJsonValue &sent : request.jsonBody().value(QStringLiteral("session_ids")).toArray())
+                sentSessions.insert(sent.toString());
+        }
+        EXPECT_LE(sentSessions.size(), 50);
+        ASSERT_EQ(store->history().size(), 1);
+        EXPECT_EQ(store->history().constFirst().id, theirs.id);
+        EXPECT_TRUE(retry->payloads.contains(theirs.id));
+        EXPECT_TRUE(offline.item(kept->id));
+        EXPECT_TRUE(m.hasLoadedRemoteHistory());
+    }
 }
 
 TEST_F(UsageDashboardHistoryTest, FeedbackContextCarriesTheNewestTwentyFiveRecords)
