@@ -5,10 +5,12 @@
 #include "core/Localization.h"
 #include "dictation/CapsulePresentation.h"
 #include "dictation/DictationAnalytics.h"
+#include "dictation/DictationsInFlight.h"
 #include "dictation/OutcomeRecording.h"
 #include "dictation/RodaCoordinator.h"
 #include "dictation/SelectionCommand.h"
 #include "dictation/TraceText.h"
+#include "dictation/TranscriptionProcessing.h"
 #include "input/context/DictationContextCollector.h"
 #include "input/output/TextInjector.h"
 #include "overlays/CapsulePanelPresenting.h"
@@ -125,8 +127,10 @@ QCoro::Task<void> ResultDelivery::inject(Injection injection)
         const auto extra = traceExtra(injection, !handsFree, false);
         environment.tracer.log(requestID, dictationTraceKind, QStringLiteral("inject.error"), DebugTracer::Level::Error,
                                handsFree ? QStringLiteral("免按模式注入失败") : QStringLiteral("文本注入失败"), extra);
-        environment.usageStore.recordInjectionFailure(localizedString(QStringLiteral("usage_dashboard_text_injection_failed")),
-                                                      injection.appName, requestID);
+        // A dictation closed meanwhile (its user left) writes nothing into the next user's history.
+        if (m_coordinator.processing().inFlight().mayRecord(requestID, m_coordinator.state().userID))
+            environment.usageStore.recordInjectionFailure(
+                localizedString(QStringLiteral("usage_dashboard_text_injection_failed")), injection.appName, requestID);
         m_coordinator.analytics().trackDictationAPM(handsFree ? handsFreeEvent : injectEvent, requestID,
                                                     delivery.request.sessionID, QStringLiteral("inject_error"));
         const auto context = handsFree ? DictationToastContext::handsFree : DictationToastContext::voice;
