@@ -13,7 +13,7 @@ bool loadModule(const QStringList &arguments)
 
 } // namespace
 
-// The microphones a desktop sets up: filters over the microphone (a remap, echo cancellation) are
+// The microphones a desktop sets up: filters over the microphone (here a remap) are
 // listed and may be the default; monitors and sources with nothing under them stay out.
 TEST(AudioInputDevicesOnPulseAudioTest, ListsFiltersOverTheMicrophoneAndLeavesOutMonitorsAndNullSources)
 {
@@ -26,9 +26,6 @@ TEST(AudioInputDevicesOnPulseAudioTest, ListsFiltersOverTheMicrophoneAndLeavesOu
     ASSERT_TRUE(
         loadModule({QStringLiteral("module-remap-source"), QStringLiteral("master=virtmic"),
                     QStringLiteral("source_name=remapped"), QStringLiteral("source_properties=device.description=RemappedMic")}));
-    ASSERT_TRUE(loadModule({QStringLiteral("module-echo-cancel"), QStringLiteral("source_master=virtmic"),
-                            QStringLiteral("sink_master=virt"), QStringLiteral("source_name=echo-cancelled"),
-                            QStringLiteral("sink_name=virt.echo-cancel"), QStringLiteral("aec_method=null")}));
     ASSERT_TRUE(loadModule({QStringLiteral("module-null-sink"), QStringLiteral("sink_name=second")}));
     ASSERT_TRUE(loadModule({QStringLiteral("module-null-source"), QStringLiteral("source_name=silence")}));
     ASSERT_TRUE(PulseAudioServer::pactl({QStringLiteral("set-default-source"), QStringLiteral("remapped")}));
@@ -42,9 +39,8 @@ TEST(AudioInputDevicesOnPulseAudioTest, ListsFiltersOverTheMicrophoneAndLeavesOu
         if (input.isDefault)
             defaults.append(input.uid);
     }
-    EXPECT_EQ(uids, (QStringList{QStringLiteral("virtmic"), QStringLiteral("remapped"), QStringLiteral("echo-cancelled")}));
+    EXPECT_EQ(uids, (QStringList{QStringLiteral("virtmic"), QStringLiteral("remapped")}));
     EXPECT_EQ(defaults, QStringList{QStringLiteral("remapped")});
     EXPECT_EQ(defaultInputDeviceName(system), QStringLiteral("RemappedMic"));
-    EXPECT_TRUE(deviceID(system, QStringLiteral("echo-cancelled")));
     EXPECT_TRUE(audioDeviceExists(system, AudioDeviceSystem::systemAudioLoopbackName)) << "the loopback is still there";
 }

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 // PipeWire's PulseAudio service shows a filter chain's output as a source without a master: the
-// chain's capture stream, in the same link group, tells which source it hears. (PulseAudio's own
-// filters are read from a real server in PulseAudioDeviceSystemTest.)
+// chain's capture stream, in the same link group, tells which source it hears. PulseAudio's own
+// filters name their master (remaps are read from a real server in PulseAudioDeviceSystemTest).
 namespace {
 
 using Transport = AudioDeviceSystem::Transport;
@@ -46,6 +46,10 @@ TEST(PulseAudioSourceTransportTest, APipeWireFilterChainTakesTheTransportOfTheSo
                 {QStringLiteral("factory.name"), QStringLiteral("support.null-audio-sink")}}),
         source(55, QStringLiteral("effect_output.ring-a"), filterNode(QStringLiteral("ring-a"))),
         source(56, QStringLiteral("effect_output.ring-b"), filterNode(QStringLiteral("ring-b"))),
+        // What module-echo-cancel makes over the microphone.
+        source(57, QStringLiteral("alsa_input.usb-mic.echo-cancel"),
+               {{QStringLiteral("device.class"), QStringLiteral("filter")},
+                {QStringLiteral("device.master_device"), QStringLiteral("alsa_input.usb-mic")}}),
     };
     const std::vector<PulseCaptureStream> streams{
         PulseCaptureStream{40, {{QStringLiteral("application.name"), QStringLiteral("Recorder")}}},
@@ -60,8 +64,8 @@ TEST(PulseAudioSourceTransportTest, APipeWireFilterChainTakesTheTransportOfTheSo
         size_t source;
         Transport transport;
     } cases[] = {
-        {0, Transport::Usb},   {1, Transport::Virtual}, {2, Transport::Usb},     {3, Transport::Usb},
-        {4, Transport::Other}, {5, Transport::Virtual}, {6, Transport::Virtual}, {7, Transport::Virtual},
+        {0, Transport::Usb},     {1, Transport::Virtual}, {2, Transport::Usb},     {3, Transport::Usb},     {4, Transport::Other},
+        {5, Transport::Virtual}, {6, Transport::Virtual}, {7, Transport::Virtual}, {8, Transport::Virtual}, {9, Transport::Usb},
     };
     for (const auto &[index, transport] : cases) {
         SCOPED_TRACE(sources[index].name.toStdString());
