@@ -60,7 +60,7 @@ public:
     struct PhoneLoginPayload
     {
         QString phone; // encrypted, Base64
-        QString code;
+        qint64 code = 0;
         QString deviceID;
         QString sourceID;
         QJsonObject toJson() const;
