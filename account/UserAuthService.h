@@ -56,7 +56,7 @@ public:
         QString sourceID;
         QJsonObject toJson() const;
     };
-    // The code goes as the characters typed (a leading "+" dropped), so leading zeros survive.
+    // The code goes as the integer the typed digits make, so leading zeros do not reach the wire.
     struct PhoneLoginPayload
     {
         QString phone; // encrypted, Base64
