@@ -111,8 +111,10 @@ void UserAuthManager::restorePersistedSession()
     const std::optional<QDateTime> accessExpiry = storedInstant(m_userDefaults, Keys::accessExpiry);
     const std::optional<QDateTime> refreshExpiry = storedInstant(m_userDefaults, Keys::refreshExpiry);
     const std::optional<QString> userID = m_userDefaults.string(Keys::userID);
+    // A session belongs to a user: one stored without a user id is damaged, not signed in.
+    const bool namesUser = userID && !userID->trimmed().isEmpty();
 
-    const bool complete = accessToken && refreshToken && accessExpiry && refreshExpiry && userID;
+    const bool complete = accessToken && refreshToken && accessExpiry && refreshExpiry && namesUser;
     // The event says whether each value was there; the tokens themselves never leave the keychain.
     trackLogoutEvent(LogoutEventTracking::getKeychainUserDefault(
         complete, !complete, accessToken.has_value(), refreshToken.has_value(),

@@ -46,17 +46,18 @@ QString requiredPhoneNumber(const QString &phoneNumber)
     return trimmed;
 }
 
-// The code as sent: the characters typed without a leading "+". Refused unless it is a decimal
-// integer in the signed 64-bit range, written without blanks.
-QString checkedCode(const QString &code)
+// The code as sent: the typed decimal integer's value, so leading zeros do not reach the wire.
+// Refused unless it is a decimal integer in the signed 64-bit range, written without blanks.
+qint64 checkedCode(const QString &code)
 {
     static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
     bool fits = false;
+    qint64 value = 0;
     if (decimal.match(code).hasMatch())
-        code.toLongLong(&fits, 10);
+        value = code.toLongLong(&fits, 10);
     if (!fits)
         throw AppHttpServiceError::requestFailed(UserAuthService::codeFormatMessage);
-    return code.startsWith(QLatin1Char('+')) ? code.mid(1) : code;
+    return value;
 }
 
 QCoro::Task<LoginGoogleAuthResponse> exchangeOAuthCode(HTTPAPIRequest request)
@@ -103,7 +104,7 @@ QCoro::Task<bool> UserAuthService::sendVerificationCode(QString phoneNumber, QSt
 
 QCoro::Task<UserLoginResponse> UserAuthService::loginWithPhone(QString phoneNumber, QString code, QString deviceID) const
 {
-    const QString sentCode = checkedCode(code);
+    const qint64 sentCode = checkedCode(code);
     const PhoneLoginPayload payload{encryptedPhoneNumber(requiredPhoneNumber(phoneNumber)), sentCode, deviceID, m_sourceID};
     HTTPAPIRequest request = signInRequest(phoneLoginPath, payload.toJson());
     co_return co_await AppNetworkService::sendRequest<UserLoginResponse>(std::move(request));

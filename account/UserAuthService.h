@@ -56,11 +56,11 @@ public:
         QString sourceID;
         QJsonObject toJson() const;
     };
-    // The code goes as the characters typed (a leading "+" dropped), so leading zeros survive.
+    // The code goes as the integer the typed digits make, so leading zeros do not reach the wire.
     struct PhoneLoginPayload
     {
         QString phone; // encrypted, Base64
-        QString code;
+        qint64 code = 0;
         QString deviceID;
         QString sourceID;
         QJsonObject toJson() const;

@@ -128,6 +128,8 @@ TEST_F(SessionPersistenceTest, MissingOrDamagedRequiredValuesLeaveNobodySignedIn
         {"refresh expiry not finite",
          [this] { defaults->setNumber(Keys::refreshExpiry, std::numeric_limits<double>::infinity()); }},
         {"user id is a number", [this] { defaults->setInteger(Keys::userID, 42); }},
+        {"user id is empty", [this] { defaults->setString(Keys::userID, QString()); }},
+        {"user id is blanks", [this] { defaults->setString(Keys::userID, QStringLiteral(" \t")); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

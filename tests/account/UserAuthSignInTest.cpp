@@ -8,6 +8,8 @@
 
 #include "tools/dev-service/PhoneCipher.h"
 
+#include <limits>
+
 using devservice::DevResponse;
 using devservice::UserDirectory;
 
@@ -38,11 +40,11 @@ TEST_F(UserAuthServiceTest, TheCodeRequestSendsTheEncryptedNumberTrimmedAtTheEnd
     EXPECT_FALSE(testsupport::runTask(auth->sendVerificationCode(testPhone, deviceID)));
 }
 
-TEST_F(UserAuthServiceTest, APhoneSignInSendsTheCodeAsTypedSoItsLeadingZeroArrives)
+TEST_F(UserAuthServiceTest, APhoneSignInSendsTheCodeAsAnIntegerAndTheServiceTakesIt)
 {
     const UserLoginResponse login = testsupport::runTask(auth->loginWithPhone(testPhone, testCode, deviceID));
     const QJsonObject body = lastBody(loginPath);
-    EXPECT_EQ(body.value(QStringLiteral("code")), QJsonValue(QStringLiteral("012345")));
+    EXPECT_EQ(body.value(QStringLiteral("code")), QJsonValue(qint64(12345))) << "the leading zero does not reach the wire";
     EXPECT_EQ(body.value(QStringLiteral("phone")), QJsonValue(QStringLiteral("aL5CZmhsCffPtGVblI9vyQ==")));
     EXPECT_EQ(body.value(QStringLiteral("device_id")), QJsonValue(deviceID));
     EXPECT_EQ(body.value(QStringLiteral("source_id")), QJsonValue(sourceID));
@@ -57,10 +59,30 @@ TEST_F(UserAuthServiceTest, APhoneSignInSendsTheCodeAsTypedSoItsLeadingZeroArriv
               devservice::DevServiceState::TokenStatus::Valid);
     EXPECT_EQ(tokenUser, user.userID);
     EXPECT_EQ(service().state().refreshTokenStatus(login.refreshToken), devservice::DevServiceState::TokenStatus::Valid);
+}
 
-    const UserLoginResponse again = testsupport::runTask(auth->loginWithPhone(testPhone, QStringLiteral("+012345"), deviceID));
-    EXPECT_EQ(lastBody(loginPath).value(QStringLiteral("code")), QJsonValue(QStringLiteral("012345"))) << "the \"+\" is dropped";
-    EXPECT_EQ(again.firstLogin, false);
+TEST_F(UserAuthServiceTest, TheTypedCodeGoesAsItsDecimalValue)
+{
+    struct Case
+    {
+        QString expected; // what the service was told to accept
+        QString typed;
+        qint64 sent;
+    };
+    const QList<Case> cases = {
+        {testCode, QStringLiteral("+012345"), 12345},
+        {testCode, QStringLiteral("0000012345"), 12345},
+        {QStringLiteral("-42"), QStringLiteral("-42"), -42},
+        {QStringLiteral("9223372036854775807"), QStringLiteral("9223372036854775807"), std::numeric_limits<qint64>::max()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        service().state().users().setExpectedCode(c.expected);
+        testsupport::runTask(auth->loginWithPhone(testPhone, c.typed, deviceID));
+        const QJsonValue code = lastBody(loginPath).value(QStringLiteral("code"));
+        EXPECT_TRUE(code.isDouble());
+        EXPECT_EQ(code.toInteger(), c.sent);
+    }
 }
 
 TEST_F(UserAuthServiceTest, InputChecksRefuseBeforeSendingAnything)
@@ -104,13 +126,6 @@ TEST_F(UserAuthServiceTest, InputChecksRefuseBeforeSendingAnything)
     testsupport::runTask(auth->loginWithPhone(testPhone, testCode, deviceID));
     EXPECT_EQ(received(sendCodePath), 1);
     EXPECT_EQ(received(loginPath), 1);
-}
-
-TEST_F(UserAuthServiceTest, ASignedCodePassesTheCheckAndGoesAsTyped)
-{
-    service().state().users().setExpectedCode(QStringLiteral("-42"));
-    testsupport::runTask(auth->loginWithPhone(testPhone, QStringLiteral("-42"), deviceID));
-    EXPECT_EQ(lastBody(loginPath).value(QStringLiteral("code")), QJsonValue(QStringLiteral("-42")));
 }
 
 // The service answers a wrong code with 400000, the code it also uses for an expired session.

@@ -52,16 +52,18 @@ protected:
     QNetworkAccessManager manager;
 };
 
-TEST_F(DevServiceAccountTest, APhoneSignInNeedsTheExactBodyAndTheExpectedCodeAsAString)
+// The test account's code "012345" arrives as the integer 12345: the client sends what was typed
+// as its decimal value.
+TEST_F(DevServiceAccountTest, APhoneSignInNeedsTheExactBodyAndTheExpectedCodeAsAnInteger)
 {
-    const Answer signedIn = phoneLogin(QString::fromLatin1(UserDirectory::testVerificationCode));
+    const Answer signedIn = phoneLogin(12345);
     ASSERT_EQ(signedIn.code(), 0);
     const devservice::DevUser &user = service().state().users().userForPhone(QString::fromLatin1(UserDirectory::testPhoneNumber));
     EXPECT_EQ(signedIn.data().value(QStringLiteral("user_id")).toString(), user.userID);
     EXPECT_TRUE(signedIn.data().value(QStringLiteral("first_login")).toBool());
     EXPECT_EQ(service().state().accessTokenStatus(signedIn.data().value(QStringLiteral("access_token")).toString()),
               DevServiceState::TokenStatus::Valid);
-    EXPECT_FALSE(phoneLogin(QStringLiteral("012345")).data().value(QStringLiteral("first_login")).toBool());
+    EXPECT_FALSE(phoneLogin(12345).data().value(QStringLiteral("first_login")).toBool());
 
     struct Case
     {
@@ -69,23 +71,25 @@ TEST_F(DevServiceAccountTest, APhoneSignInNeedsTheExactBodyAndTheExpectedCodeAsA
         QJsonObject body;
         int code;
     };
-    QJsonObject extra = phoneLoginBody(QStringLiteral("012345"));
+    QJsonObject extra = phoneLoginBody(12345);
     extra.insert(QStringLiteral("country"), QStringLiteral("86"));
-    QJsonObject plainPhone = phoneLoginBody(QStringLiteral("012345"));
+    QJsonObject plainPhone = phoneLoginBody(12345);
     plainPhone.insert(QStringLiteral("phone"), QStringLiteral("13812345678"));
     const QList<Case> cases = {
-        {"the code as a number loses its zero", phoneLoginBody(12345), 400},
+        {"the code as the string typed", phoneLoginBody(QString::fromLatin1(UserDirectory::testVerificationCode)), 400},
+        {"the code as a string of its value", phoneLoginBody(QStringLiteral("12345")), 400},
+        {"a fraction", phoneLoginBody(12345.5), 400},
         {"a member more", extra, 400},
         {"a phone number in clear", plainPhone, 400},
-        {"another code", phoneLoginBody(QStringLiteral("123456")), 400000},
+        {"another code", phoneLoginBody(123456), 400000},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(post(QStringLiteral("/userapi/v1/palvorin-login"), c.body).code(), c.code);
     }
     service().state().users().setExpectedCode(QStringLiteral("123456"));
-    EXPECT_EQ(phoneLogin(QStringLiteral("123456")).code(), 0);
-    EXPECT_EQ(phoneLogin(QStringLiteral("012345")).code(), 400000);
+    EXPECT_EQ(phoneLogin(123456).code(), 0);
+    EXPECT_EQ(phoneLogin(12345).code(), 400000);
 }
 
 TEST_F(DevServiceAccountTest, OAuthCodesAreRegisteredOnesUsedOnceOrPrefixedOnes)
@@ -131,7 +135,7 @@ TEST_F(DevServiceAccountTest, TheConsentPageRedirectsWithACodeAndTheStateGiven)
 
 TEST_F(DevServiceAccountTest, AWriteOffNeedsTheSignedInUserAndTheEndOfItsPhoneNumber)
 {
-    const QJsonObject login = phoneLogin(QStringLiteral("012345")).data();
+    const QJsonObject login = phoneLogin(12345).data();
     const QString userID = login.value(QStringLiteral("user_id")).toString();
     const QString accessToken = login.value(QStringLiteral("access_token")).toString();
     const auto writeOff = [&](const QString &user, const QString &tail) {
@@ -151,13 +155,12 @@ TEST_F(DevServiceAccountTest, AWriteOffNeedsTheSignedInUserAndTheEndOfItsPhoneNu
     EXPECT_EQ(service().state().refreshTokenStatus(login.value(QStringLiteral("refresh_token")).toString()),
               DevServiceState::TokenStatus::Expired);
     EXPECT_EQ(service().state().users().find(userID), nullptr);
-    EXPECT_TRUE(phoneLogin(QStringLiteral("012345")).data().value(QStringLiteral("first_login")).toBool())
-        << "signing in again makes a new account";
+    EXPECT_TRUE(phoneLogin(12345).data().value(QStringLiteral("first_login")).toBool()) << "signing in again makes a new account";
 }
 
 TEST_F(DevServiceAccountTest, TheProfileAndStatusShowWhatWasSetAndTheOptInTakesOnlyOneOrTwo)
 {
-    const QJsonObject login = phoneLogin(QStringLiteral("012345")).data();
+    const QJsonObject login = phoneLogin(12345).data();
     const QString userID = login.value(QStringLiteral("user_id")).toString();
     const Headers headers = bearer(login.value(QStringLiteral("access_token")).toString());
     devservice::DevUser &user = service().state().users().user(userID);

@@ -36,7 +36,7 @@ public:
     {
         return post(QStringLiteral("/userapi/v1/palvorin-login"),
                     {{QStringLiteral("phone"), encryptedAccountPhone},
-                     {QStringLiteral("code"), QStringLiteral("012345")},
+                     {QStringLiteral("code"), 12345},
                      {QStringLiteral("device_id"), QStringLiteral("d")},
                      {QStringLiteral("source_id"), QStringLiteral("palvorin")}});
     }

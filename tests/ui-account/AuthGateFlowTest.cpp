@@ -11,6 +11,7 @@
 #include "ui/account/UserAgreementsPromptOverlay.h"
 #include "ui/widgets/ViewStyle.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QTest>
 
@@ -224,6 +225,25 @@ TEST_F(AuthGateTest, AWrongCodeShowsTheManagersMessageAndRecordsTheFailure)
     EXPECT_FALSE(manager->state().message);
     EXPECT_FALSE(gate->errorLabel()->isVisible());
     EXPECT_EQ(manager->invalidCodeAttemptCount(), 0);
+}
+
+// What the label shows is what the accessibility layer reads out: markup would come back as its
+// rendered text ("x"), a plain label as the characters given.
+TEST_F(AuthGateTest, AMessageThatLooksLikeMarkupIsShownAsItStands)
+{
+    const QString markup = QStringLiteral("<b>x</b><img src=\"file:///tmp/x.png\">&amp;");
+    service().scriptNext("POST", loginPath, devservice::DevResponse::businessError(500000, markup));
+    typePhone(phone);
+    typeCode(code);
+    gate->consentRow()->click();
+    QTest::keyClick(gate->codeField(), Qt::Key_Return);
+    waitForSignInToEnd();
+    ASSERT_EQ(manager->state().message, markup);
+    ASSERT_TRUE(gate->errorLabel()->isVisible());
+    EXPECT_EQ(gate->errorLabel()->text(), markup);
+    QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(gate->errorLabel());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(QAccessible::Name), markup);
 }
 
 TEST_F(AuthGateTest, ReturnInAFieldLogsInOnce)

@@ -105,6 +105,13 @@ bool UserDirectory::fromJson(const QJsonObject &record)
     return true;
 }
 
+bool UserDirectory::acceptsCode(qint64 code) const
+{
+    bool readable = false;
+    const qint64 expected = m_expectedCode.toLongLong(&readable, 10);
+    return readable && code == expected;
+}
+
 void UserDirectory::registerOAuthCode(const QString &code, const QString &userID)
 {
     m_oauthCodes.insert(code, userID);

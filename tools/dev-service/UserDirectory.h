@@ -28,7 +28,7 @@ class UserDirectory
 {
 public:
     // A number and code that sign in on a fresh service. The code has a leading zero on purpose:
-    // a client that sends it as a number loses it and is refused.
+    // the client sends the integer 12345 for it, which has to be accepted.
     static constexpr const char *testPhoneNumber = "13812345678";
     static constexpr const char *testVerificationCode = "012345";
     // Any OAuth code that starts with this signs oauthUserID in (for manual runs); tests may
@@ -38,10 +38,13 @@ public:
     // The content resource "user_write_off_notice" (UTF-8).
     static constexpr const char *writeOffNotice = "注销账号后，该账号的全部数据将被删除且无法恢复。";
 
-    // The code that phone sign-ins must carry, for every number; tests change it to make the
-    // next codes wrong.
+    // The code that phone sign-ins must carry, for every number, as it is typed; tests change it
+    // to make the next codes wrong.
     const QString &expectedCode() const { return m_expectedCode; }
     void setExpectedCode(const QString &code) { m_expectedCode = code; }
+    // Whether a sign-in's code matches the expected one. Both are compared as decimal integers,
+    // so the leading zeros of what was typed do not count.
+    bool acceptsCode(qint64 code) const;
 
     // The account signed in with the phone number, made on first use.
     DevUser &userForPhone(const QString &phoneNumber);

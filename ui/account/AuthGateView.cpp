@@ -33,7 +33,9 @@ const QString codeRequestFailedMessage = QStringLiteral("验证码发送失败�
 
 QLabel *label(const QString &text, qreal pixelSize, QFont::Weight weight, const QColor &color, QWidget *parent)
 {
+    // Messages come from the service too: text that looks like markup is shown as it stands.
     auto *result = new QLabel(text, parent);
+    result->setTextFormat(Qt::PlainText);
     result->setFont(viewstyle::systemFont(pixelSize, weight));
     viewstyle::setTextColor(*result, color);
     return result;

@@ -73,6 +73,7 @@ void UserAgreementsPromptOverlay::setAppearance(qreal progress)
 QLabel *UserAgreementsPromptOverlay::makeTitle()
 {
     auto *title = new QLabel(localizedString(QStringLiteral("用户协议与隐私保护")), this);
+    title->setTextFormat(Qt::PlainText);
     title->setFont(viewstyle::systemFont(20, QFont::DemiBold));
     viewstyle::setTextColor(*title, viewstyle::grey(0.12));
     title->setAlignment(Qt::AlignCenter);

@@ -30,13 +30,13 @@ DevResponse sendCode(const DevRequest &request)
     return DevResponse::envelope(QJsonObject{{QStringLiteral("result"), true}});
 }
 
-// The code arrives as the characters typed (a string); a wrong one is answered with 400000, as
-// the service does.
+// The code arrives as a JSON integer (a string is a malformed body); a wrong one is answered
+// with 400000, as the service does.
 DevResponse phoneLogin(DevServiceState &state, const DevRequest &request)
 {
     const QJsonObject body = request.jsonBody();
     const QList<BodyMember> shape = {{QStringLiteral("phone"), Type::String},
-                                     {QStringLiteral("code"), Type::String},
+                                     {QStringLiteral("code"), Type::Integer},
                                      {QStringLiteral("device_id"), Type::String},
                                      {QStringLiteral("source_id"), Type::String}};
     if (const std::optional<QString> mismatch = bodyMismatch(body, shape))
@@ -44,7 +44,7 @@ DevResponse phoneLogin(DevServiceState &state, const DevRequest &request)
     const std::optional<QString> phone = phoneNumber(body);
     if (!phone)
         return DevResponse::badRequest(QStringLiteral("phone is not an encrypted phone number"));
-    if (body.value(QStringLiteral("code")).toString() != state.users().expectedCode())
+    if (!state.users().acceptsCode(body.value(QStringLiteral("code")).toInteger()))
         return DevResponse::businessError(BusinessCode::refreshTokenExpired, QStringLiteral("验证码错误"));
     DevUser &user = state.users().userForPhone(*phone);
     ++user.signIns;
