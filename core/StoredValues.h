@@ -12,8 +12,8 @@ class UserDefaults;
 
 // Reading what the stores keep in the user defaults, so that a value this version cannot read is
 // never lost: it is copied under its key's backup before anything writes the key again, and the
-// readable rest is used. Numbers read from a file or received are turned into integers and dates
-// only when they fit.
+// readable rest is used. A number read from a store becomes a date only when it is one: a number
+// far out of range would overflow the conversion.
 namespace StoredValues {
 
 enum class Shape {
