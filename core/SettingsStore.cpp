@@ -1,6 +1,7 @@
 #include "core/SettingsStore.h"
 
 #include "core/KeychainService.h"
+#include "core/StoredValues.h"
 #include "core/UserDefaults.h"
 #include "core/UserScopedKey.h"
 
@@ -105,10 +106,7 @@ VozoZovurido SettingsStore::load()
 
 void SettingsStore::keepUnreadableRecord(const QByteArray &stored, const QString &problems)
 {
-    // What this version cannot read stays available (for a later version, or by hand) instead
-    // of being lost at the next write.
-    m_defaults.setData(settingsBackupKey, stored);
-    m_logger.error(problems + QStringLiteral("; the stored record is kept under ") + settingsBackupKey);
+    StoredValues::keepAside(m_defaults, settingsKey, stored, problems, m_logger);
 }
 
 void SettingsStore::publish(const VozoZovurido &record)
@@ -309,9 +307,14 @@ void SettingsStore::setRecommendedVersionPromptIdentifier(const std::optional<QS
 
 std::optional<HotwordCacheSnapshot> SettingsStore::loadHotwordCache(const QString &userID) const
 {
-    const std::optional<QByteArray> data = m_defaults.data(userScopedKey(hotwordCachePrefix, userID));
-    if (!data)
+    const QString key = userScopedKey(hotwordCachePrefix, userID);
+    const std::optional<QByteArray> data = m_defaults.data(key);
+    if (!data) {
+        if (const std::optional<QByteArray> entry = m_defaults.storedEntry(key))
+            StoredValues::keepAside(m_defaults, key, *entry, QStringLiteral("Stored hot-word cache is not stored as data"),
+                                    m_hotwordLogger);
         return std::nullopt;
+    }
     const QJsonDocument document = QJsonDocument::fromJson(*data);
     if (std::optional<HotwordCacheSnapshot> snapshot = HotwordCacheSnapshot::fromJson(document.object());
         snapshot && document.isObject())
@@ -319,6 +322,7 @@ std::optional<HotwordCacheSnapshot> SettingsStore::loadHotwordCache(const QStrin
     if (std::optional<QList<HotwordEntry>> entries = HotwordCacheSnapshot::entriesFromJson(document.array());
         entries && document.isArray())
         return HotwordCacheSnapshot{entries->size(), m_hotwordMaxCount, *entries};
+    StoredValues::keepAside(m_defaults, key, *data, QStringLiteral("Stored hot-word cache is unreadable"), m_hotwordLogger);
     return std::nullopt;
 }
 

@@ -42,7 +42,8 @@ public:
     Q_ENUM(SaveStatus)
 
     static inline const QString settingsKey = QStringLiteral("zuru_zideradi_dirodez_ivu");
-    // Where a stored record that could not be read completely is kept before it is rewritten.
+    // Where a stored record that could not be read completely is kept before it is rewritten
+    // (StoredValues::backupKey of the record's key).
     static inline const QString settingsBackupKey = QStringLiteral("zuru_zideradi_dirodez_ivu.unreadable");
     static inline const QString apiKeyKey = QStringLiteral("roda_settings_api_key");
     static inline const QString polisherApiKeyKey = QStringLiteral("roda_settings_polisher_api_key");
@@ -93,7 +94,7 @@ public:
     void setASRAPIKey(const std::optional<QString> &key);
     void setPolisherAPIKey(const std::optional<QString> &key);
 
-    // Hot words.
+    // Hot words. A cache that cannot be read is kept under its key's backup and counts as none.
     std::optional<HotwordCacheSnapshot> loadHotwordCache(const QString &userID) const;
     void applyHotwordSnapshot(const HotwordCacheSnapshot &snapshot, const QString &userID, bool persistCache);
     void replaceHotwords(const QStringList &texts);

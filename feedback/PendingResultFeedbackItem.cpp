@@ -2,6 +2,8 @@
 
 #include "services/JsonMembers.h"
 
+#include "core/StoredValues.h"
+
 #include "orv/OrvJSONCodingError.h"
 
 #include <QJsonArray>
@@ -16,9 +18,13 @@ double storedDate(const QDateTime &date)
     return double(date.toMSecsSinceEpoch()) / 1000.0 - referenceEpochOffset;
 }
 
-QDateTime dateFrom(double seconds)
+QDateTime dateFrom(double seconds, const QString &key)
 {
-    return QDateTime::fromMSecsSinceEpoch(qRound64((seconds + referenceEpochOffset) * 1000.0), Qt::UTC);
+    const std::optional<QDateTime> date = StoredValues::dateFromSeconds(
+        seconds, QDateTime::fromSecsSinceEpoch(qint64(referenceEpochOffset), Qt::UTC));
+    if (!date)
+        throw OrvJSONCodingError::dataCorrupted(key + QStringLiteral(" is not a date"));
+    return *date;
 }
 
 QUuid requiredUuid(const QJsonObject &object, const QString &key)
@@ -33,7 +39,7 @@ QUuid requiredUuid(const QJsonObject &object, const QString &key)
 std::optional<QDateTime> optionalDate(const QJsonObject &object, const QString &key)
 {
     const std::optional<double> seconds = JsonMembers::optionalNumber(object, key);
-    return seconds ? std::optional(dateFrom(*seconds)) : std::nullopt;
+    return seconds ? std::optional(dateFrom(*seconds, key)) : std::nullopt;
 }
 
 std::optional<QList<FeedbackLogEntry>> optionalLogs(const QJsonObject &object)
@@ -108,8 +114,8 @@ PendingResultFeedbackItem PendingResultFeedbackItem::fromJson(const QJsonValue &
             requiredText(o, QStringLiteral("feedbackText")),
             optionalText(o, QStringLiteral("idealResultText")),
             optionalText(o, QStringLiteral("appName")),
-            dateFrom(requiredNumber(o, QStringLiteral("historyTimestamp"))),
-            dateFrom(requiredNumber(o, QStringLiteral("createdAt"))),
+            dateFrom(requiredNumber(o, QStringLiteral("historyTimestamp")), QStringLiteral("historyTimestamp")),
+            dateFrom(requiredNumber(o, QStringLiteral("createdAt")), QStringLiteral("createdAt")),
             optionalLogs(o),
             optionalText(o, QStringLiteral("logsText")),
             optionalTextMap(o, QStringLiteral("capturedExtra")),

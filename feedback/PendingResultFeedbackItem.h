@@ -35,7 +35,8 @@ struct PendingResultFeedbackItem
     std::optional<QString> lastError;
 
     QJsonObject toJson() const;
-    // Throws OrvJSONCodingError for a missing required member or one of another type.
+    // Throws OrvJSONCodingError for a missing required member, one of another type or a date out of
+    // any date's range.
     static PendingResultFeedbackItem fromJson(const QJsonValue &json);
 
     // The UUID text the queue file and the log lines use.

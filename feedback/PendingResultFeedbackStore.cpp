@@ -14,31 +14,57 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcPendingFeedback, "com.kesto.agent.feedback.pending", QtInfoMsg)
 
-// Throws OrvJSONCodingError for anything but the alternating array of ids and items.
-PendingResultFeedbackStore::Items decode(const QByteArray &data)
+struct DecodedQueue
+{
+    PendingResultFeedbackStore::Items items;
+    QJsonArray unreadable; // the id-and-item pairs that could not be read, as stored
+};
+
+std::optional<PendingResultFeedbackItem> decodeItem(const QJsonValue &id, const QJsonValue &item)
+{
+    if (QUuid::fromString(id.toString()).isNull())
+        return std::nullopt;
+    try {
+        return PendingResultFeedbackItem::fromJson(item);
+    } catch (const OrvJSONCodingError &) {
+        return std::nullopt;
+    }
+}
+
+// Throws OrvJSONCodingError for anything but an array; in the array each pair of an id and an item
+// is read on its own, so one bad item leaves the others queued.
+DecodedQueue decode(const QByteArray &data)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() % 2 != 0)
+    if (error.error != QJsonParseError::NoError || !document.isArray())
         throw OrvJSONCodingError::dataCorrupted(QStringLiteral("the queue is not an array of ids and items"));
     const QJsonArray array = document.array();
-    PendingResultFeedbackStore::Items items;
+    DecodedQueue queue;
     for (qsizetype i = 0; i < array.size(); i += 2) {
-        const QUuid id = QUuid::fromString(array.at(i).toString());
-        if (id.isNull())
-            throw OrvJSONCodingError::dataCorrupted(QStringLiteral("a key of the queue is not a UUID"));
-        items.insert(id, PendingResultFeedbackItem::fromJson(array.at(i + 1)));
+        const QJsonValue id = array.at(i);
+        const QJsonValue item = i + 1 < array.size() ? array.at(i + 1) : QJsonValue(QJsonValue::Undefined);
+        if (const std::optional<PendingResultFeedbackItem> read = decodeItem(id, item)) {
+            queue.items.insert(QUuid::fromString(id.toString()), *read);
+            continue;
+        }
+        queue.unreadable.append(id);
+        if (!item.isUndefined())
+            queue.unreadable.append(item);
     }
-    return items;
+    return queue;
 }
 
-QByteArray encode(const PendingResultFeedbackStore::Items &items)
+// The unreadable pairs go after the items, as they were stored.
+QByteArray encode(const PendingResultFeedbackStore::Items &items, const QJsonArray &unreadable)
 {
     QJsonArray array;
     for (auto it = items.cbegin(); it != items.cend(); ++it) {
         array.append(PendingResultFeedbackItem::uuidText(it.key()));
         array.append(it.value().toJson());
     }
+    for (const QJsonValue &value : unreadable)
+        array.append(value);
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
 
@@ -65,7 +91,7 @@ void PendingResultFeedbackStore::persist()
         return;
     }
     QSaveFile file(m_metadataPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(encode(m_items)) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(encode(m_items, m_unreadable)) < 0 || !file.commit())
         qCWarning(lcPendingFeedback).noquote() << "PendingResultFeedbackStore persist error:" << file.errorString();
 }
 
@@ -77,7 +103,13 @@ void PendingResultFeedbackStore::load()
     try {
         if (!file.open(QIODevice::ReadOnly))
             throw OrvJSONCodingError::dataCorrupted(file.errorString());
-        m_items = decode(file.readAll());
+        DecodedQueue queue = decode(file.readAll());
+        m_items = std::move(queue.items);
+        m_unreadable = std::move(queue.unreadable);
+        if (!m_unreadable.isEmpty())
+            qCWarning(lcPendingFeedback).noquote()
+                << "Pending feedback queue:" << m_items.size() << "items read," << (m_unreadable.size() + 1) / 2
+                << "unreadable kept in the queue file as stored";
     } catch (const std::exception &error) {
         file.close();
         qCWarning(lcPendingFeedback).noquote() << "The pending feedback queue could not be read:" << error.what();

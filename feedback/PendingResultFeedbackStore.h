@@ -3,6 +3,7 @@
 #include "feedback/PendingResultFeedbackItem.h"
 
 #include <QHash>
+#include <QJsonArray>
 #include <QString>
 #include <QUuid>
 
@@ -10,7 +11,9 @@
 // of a base folder: one JSON array alternating each item's id (upper-case UUID text) and the
 // item. Loaded once when built; persist() writes the whole queue back atomically.
 //
-// A queue file that cannot be read is moved aside (next to it, with ".damaged-" and the time)
+// Each pair of an id and an item is read on its own: one that cannot be read (a member missing or
+// of another type, a date out of range) is kept as stored and written back after the others, and
+// the readable items stay queued. A queue file that is no JSON array is moved aside (next to it, with ".damaged-" and the time)
 // and the queue starts empty; when it cannot be moved, it is not written over either and changes
 // stay in memory. Main thread only; no lock.
 class PendingResultFeedbackStore
@@ -44,5 +47,6 @@ private:
     QString m_directory;
     QString m_metadataPath;
     Items m_items;
-    bool m_writable = true; // false: writing would replace a queue file nobody has seen
+    QJsonArray m_unreadable; // id-and-item pairs this version cannot read, as stored
+    bool m_writable = true;  // false: writing would replace a queue file nobody has seen
 };

@@ -2,6 +2,7 @@
 
 #include "core/GraphemeText.h"
 #include "core/Localization.h"
+#include "core/StoredValues.h"
 #include "core/UserDefaults.h"
 
 #include <QJsonDocument>
@@ -38,25 +39,6 @@ bool isCJK(char32_t scalar)
 {
     return (scalar >= 0x3040 && scalar <= 0x30FF) || (scalar >= 0x3400 && scalar <= 0x4DBF)
         || (scalar >= 0x4E00 && scalar <= 0x9FFF) || (scalar >= 0xAC00 && scalar <= 0xD7AF);
-}
-
-// The stored value of `key`, when it is JSON of the expected shape. Any other value is copied to
-// the key's ".unreadable" twin first, so that the next write cannot lose what the user had.
-std::optional<QJsonDocument> storedDocument(UserDefaults &defaults, const QString &key, bool expectArray,
-                                            const RodaLogger &logger)
-{
-    const std::optional<QByteArray> data = defaults.data(key);
-    if (!data)
-        return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(*data, &error);
-    if (error.error == QJsonParseError::NoError && (expectArray ? document.isArray() : document.isObject()))
-        return document;
-    const QString backupKey = key + QStringLiteral(".unreadable");
-    defaults.setData(backupKey, *data);
-    logger.error(QStringLiteral("Stored ") + key
-                 + QStringLiteral(" is unreadable; it starts afresh and the stored value is kept under ") + backupKey);
-    return std::nullopt;
 }
 
 // Reads every element of a stored array that `decode` accepts; the others go to `unreadable` as
@@ -104,20 +86,27 @@ UsageStore::UsageStore(UserDefaults &defaults, QString deviceID, Clock clock, QO
 
 void UsageStore::load()
 {
+    using StoredValues::Shape;
     m_metrics = Metrics::fresh(now());
-    if (const std::optional<QJsonDocument> document = storedDocument(m_defaults, metricsKey, false, m_logger)) {
+    if (const std::optional<QJsonDocument> document = StoredValues::readDocument(m_defaults, metricsKey, Shape::object,
+                                                                                 m_logger)) {
         QStringList unreadable;
         m_metrics = Metrics::fromJson(document->object(), now(), &unreadable);
+        // The next write replaces the unreadable members with fresh ones: the stored totals stay aside.
         if (!unreadable.isEmpty())
-            m_logger.error(QStringLiteral("Usage metrics partly unreadable, started afresh: ") + unreadable.join(u", "));
+            StoredValues::keepAside(m_defaults, metricsKey, m_defaults.data(metricsKey).value_or(QByteArray()),
+                                    QStringLiteral("Usage metrics partly unreadable, started afresh: ") + unreadable.join(u", "),
+                                    m_logger);
     }
-    if (const std::optional<QJsonDocument> document = storedDocument(m_defaults, historyKey, true, m_logger)) {
+    if (const std::optional<QJsonDocument> document = StoredValues::readDocument(m_defaults, historyKey, Shape::array,
+                                                                                 m_logger)) {
         m_history = readableElements<HistoryEntry>(document->array(), &HistoryEntry::fromJson, m_unreadableHistory);
         if (!m_unreadableHistory.isEmpty())
             m_logger.error(
                 QStringLiteral("Usage history: %1 unreadable entries kept aside as stored").arg(m_unreadableHistory.size()));
     }
-    if (const std::optional<QJsonDocument> document = storedDocument(m_defaults, offlinePendingKey, true, m_logger)) {
+    if (const std::optional<QJsonDocument> document = StoredValues::readDocument(m_defaults, offlinePendingKey, Shape::array,
+                                                                                 m_logger)) {
         m_offlinePending = readableElements<OfflinePendingEntry>(document->array(), &OfflinePendingEntry::fromJson,
                                                                  m_unreadableOfflinePending);
         if (!m_unreadableOfflinePending.isEmpty())

@@ -26,7 +26,9 @@ class UserDefaults;
 // A stored history entry that cannot be read is kept aside as it was stored and written back after
 // the readable ones, so one damaged entry neither empties the history nor is lost at the next
 // write; emptying the store (resetAll) drops those too. A metrics member that cannot be read
-// starts afresh on its own. Both are logged.
+// (a date out of range included) starts afresh on its own. A stored value that is no list or
+// record as expected, or metrics with an unreadable member, are kept under the key's backup
+// (StoredValues) before anything is written. All are logged.
 //
 // Each change of the totals or the history is announced after it took effect, with the new value,
 // and only when the value changed. Main thread; the static helpers are pure and thread-safe.

@@ -2,9 +2,9 @@
 
 #include "services/JsonMembers.h"
 
-#include "orv/OrvJSONCodingError.h"
+#include "core/StoredValues.h"
 
-#include <cmath>
+#include "orv/OrvJSONCodingError.h"
 
 namespace UsageStoredJson {
 
@@ -43,9 +43,9 @@ double dateValue(const QDateTime &date)
     return double(date.toMSecsSinceEpoch() - referenceDateMilliseconds) / 1000.0;
 }
 
-QDateTime dateFromValue(double seconds)
+std::optional<QDateTime> dateFromValue(double seconds)
 {
-    return QDateTime::fromMSecsSinceEpoch(referenceDateMilliseconds + qint64(std::llround(seconds * 1000.0)), Qt::UTC);
+    return StoredValues::dateFromSeconds(seconds, QDateTime::fromMSecsSinceEpoch(referenceDateMilliseconds, Qt::UTC));
 }
 
 QString uuidText(const QUuid &id)
@@ -71,9 +71,7 @@ std::optional<qint64> requiredInteger(const QJsonObject &object, const QString &
 std::optional<QDateTime> requiredDate(const QJsonObject &object, const QString &key)
 {
     const std::optional<double> seconds = requiredNumber(object, key);
-    if (!seconds || !std::isfinite(*seconds))
-        return std::nullopt;
-    return dateFromValue(*seconds);
+    return seconds ? dateFromValue(*seconds) : std::nullopt;
 }
 
 std::optional<QUuid> requiredUuid(const QJsonObject &object, const QString &key)

@@ -15,7 +15,8 @@
 namespace UsageStoredJson {
 
 double dateValue(const QDateTime &date);
-QDateTime dateFromValue(double seconds);
+// Nothing for a number that is no date (not finite, or far out of any date's range).
+std::optional<QDateTime> dateFromValue(double seconds);
 QString uuidText(const QUuid &id);
 
 // A member that must be there with this type; nothing when it is missing or of another type.

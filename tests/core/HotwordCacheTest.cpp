@@ -3,6 +3,8 @@
 
 #include <QJsonArray>
 
+#include <functional>
+
 namespace {
 
 HotwordEntry word(const char *text, std::optional<QString> serverID = std::nullopt, bool isAuto = false)
@@ -71,6 +73,36 @@ TEST_F(HotwordCacheTest, ReadsAPlainArrayAndIgnoresUnreadableData)
     defaults().setData(SettingsStore::hotwordCachePrefix + QStringLiteral("v"), "{\"items\": 3}");
     EXPECT_EQ(store.loadHotwordCache(QStringLiteral("v")), std::nullopt);
     EXPECT_TRUE(defaults().contains(SettingsStore::hotwordCachePrefix + QStringLiteral("v"))) << "left as it was";
+    EXPECT_TRUE(defaults().contains(SettingsStore::hotwordCachePrefix + QStringLiteral("v.unreadable")));
+}
+
+TEST_F(HotwordCacheTest, AnUnreadableCacheIsKeptUnderItsTwinAndTheNextSnapshotLeavesThatAlone)
+{
+    const QString key = SettingsStore::hotwordCachePrefix + QStringLiteral("u");
+    const struct
+    {
+        const char *name;
+        std::function<void(UserDefaults &)> store;
+    } cases[] = {
+        {"no JSON", [&](UserDefaults &d) { d.setData(key, "{\"items"); }},
+        {"no snapshot", [&](UserDefaults &d) { d.setData(key, "{\"items\": 3}"); }},
+        {"stored as text", [&](UserDefaults &d) { d.setString(key, QStringLiteral("[]")); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.store(defaults());
+        const QByteArray stored = defaults().data(key).value_or(defaults().storedEntry(key).value());
+        SettingsStore &store = launch();
+        LogCapture capture;
+        EXPECT_EQ(store.loadHotwordCache(QStringLiteral("u")), std::nullopt);
+        EXPECT_TRUE(capture.allText().contains(QStringLiteral("kept under ") + key + QStringLiteral(".unreadable")));
+        EXPECT_EQ(defaults().data(key + QStringLiteral(".unreadable")), stored);
+
+        store.applyHotwordSnapshot({1, 500, {word("w")}}, QStringLiteral("u"), true);
+        EXPECT_EQ(store.loadHotwordCache(QStringLiteral("u"))->items.size(), 1);
+        EXPECT_EQ(defaults().data(key + QStringLiteral(".unreadable")), stored);
+        defaults().remove(key + QStringLiteral(".unreadable"));
+    }
 }
 
 TEST_F(HotwordCacheTest, ReplacingTypedWordsNormalisesThemForTheActiveUser)

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -101,8 +102,7 @@ TEST_F(PendingResultFeedbackStoreTest, ADamagedQueueIsKeptAsideAndTheNextChangeW
 {
     const QString folder = environment.root() + QStringLiteral("/Pellin/PendingFeedback");
     QDir().mkpath(folder);
-    for (const QByteArray &damaged : {QByteArray("[\"not a uuid\", {}]"), QByteArray("{\"half"),
-                                      QByteArray("[\"0F8FAD5B-D9CB-469F-A165-70867728950E\", {\"id\": 3}]")}) {
+    for (const QByteArray &damaged : {QByteArray("{\"half"), QByteArray("{\"items\": []}"), QByteArray("42")}) {
         SCOPED_TRACE(damaged.toStdString());
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
@@ -123,5 +123,64 @@ TEST_F(PendingResultFeedbackStoreTest, ADamagedQueueIsKeptAsideAndTheNextChangeW
         store.insert(item);
         store.persist();
         EXPECT_EQ(PendingResultFeedbackStore(environment.root()).items().keys(), QList<QUuid>{item.id});
+    }
+}
+
+TEST_F(PendingResultFeedbackStoreTest, ABadItemIsKeptAsStoredAndTheGoodOnesStayQueued)
+{
+    const PendingResultFeedbackItem first = fullItem();
+    const PendingResultFeedbackItem second = bareItem();
+    const auto withMember = [](const char *key, const QJsonValue &value) {
+        PendingResultFeedbackItem item = bareItem();
+        QJsonObject json = item.toJson();
+        json.insert(QLatin1String(key), value);
+        return QJsonArray{PendingResultFeedbackItem::uuidText(item.id), json};
+    };
+    const struct
+    {
+        const char *name;
+        QJsonArray bad;
+    } cases[] = {
+        {"creation date far out of range", withMember("createdAt", 1e300)},
+        {"history date far out of range", withMember("historyTimestamp", -9.3e18)},
+        {"member of another type", withMember("retryCount", QStringLiteral("twice"))},
+        {"item that is no object", QJsonArray{PendingResultFeedbackItem::uuidText(QUuid::createUuid()), 3}},
+        {"key that is no UUID", QJsonArray{QStringLiteral("not a uuid"), bareItem().toJson()}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(environment.root() + QStringLiteral("/Pellin")).removeRecursively();
+        QString path;
+        {
+            PendingResultFeedbackStore store(environment.root());
+            path = store.metadataPath();
+        }
+        QJsonArray stored{PendingResultFeedbackItem::uuidText(first.id), first.toJson()};
+        for (const QJsonValue &value : c.bad)
+            stored.append(value);
+        stored.append(PendingResultFeedbackItem::uuidText(second.id));
+        stored.append(second.toJson());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(stored).toJson());
+        file.close();
+
+        LogCapture log;
+        PendingResultFeedbackStore store(environment.root());
+        EXPECT_EQ(store.items().value(first.id), first);
+        EXPECT_EQ(store.items().value(second.id), second);
+        EXPECT_EQ(store.items().size(), 2);
+        EXPECT_TRUE(log.allText().contains(QStringLiteral("1 unreadable kept in the queue file"))) << qPrintable(log.allText());
+        EXPECT_TRUE(QDir(QFileInfo(path).absolutePath()).entryList({QStringLiteral("items.json.damaged-*")}).isEmpty());
+
+        // The next write keeps the bad item exactly as it was stored, after the queued ones.
+        store.remove(first.id);
+        store.persist();
+        const QJsonArray written = QJsonDocument::fromJson(contents(path)).array();
+        QJsonArray expected{PendingResultFeedbackItem::uuidText(second.id), second.toJson()};
+        for (const QJsonValue &value : c.bad)
+            expected.append(value);
+        EXPECT_EQ(written, expected);
+        EXPECT_EQ(PendingResultFeedbackStore(environment.root()).items().keys(), QList<QUuid>{second.id});
     }
 }

@@ -12,6 +12,9 @@
 #include "services/NetworkSelector.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -273,6 +276,42 @@ TEST_F(ResultFeedbackManagerTest, APassResendsTheUsersOwnItemsOldestFirst)
                   .size(),
               3);
     EXPECT_FALSE(manager->isRetryingPending());
+}
+
+TEST_F(ResultFeedbackManagerTest, AnUnreadableQueuedItemDoesNotHoldBackTheOthers)
+{
+    signIn(QStringLiteral("user-1"));
+    const PendingResultFeedbackItem older = queued(QStringLiteral("user-1"), 20, QStringLiteral("older"));
+    const PendingResultFeedbackItem newer = queued(QStringLiteral("user-1"), 10, QStringLiteral("newer"));
+    PendingResultFeedbackItem unreadable = older;
+    unreadable.id = QUuid::createUuid();
+    QJsonObject farFuture = unreadable.toJson();
+    farFuture.insert(QStringLiteral("createdAt"), 1e300);
+    const QJsonArray bad{PendingResultFeedbackItem::uuidText(unreadable.id), farFuture};
+    QJsonArray stored;
+    for (const PendingResultFeedbackItem &item : {older, newer}) {
+        stored.append(PendingResultFeedbackItem::uuidText(item.id));
+        stored.append(item.toJson());
+    }
+    for (const QJsonValue &value : bad)
+        stored.append(value);
+    QFile file(store->metadataPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(stored).toJson());
+    file.close();
+    manager.reset();
+    store = std::make_unique<PendingResultFeedbackStore>(environment.root());
+    manager = std::make_unique<ResultFeedbackManager>(*feedbackService, *store, user, *monitor, *diagnostics, telemetry,
+                                                      analytics, RodaLogger(QStringLiteral("feedback.result")),
+                                                      [this] { return now; });
+
+    testsupport::runTask(manager->retryPendingIfPossible());
+
+    ASSERT_EQ(reports().size(), 2);
+    EXPECT_EQ(sentFeedback(0), QStringLiteral("[PalvorinSession] ") + older.feedbackText);
+    EXPECT_EQ(sentFeedback(1), QStringLiteral("[PalvorinSession] ") + newer.feedbackText);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).array(), bad) << "kept as stored, date and all";
 }
 
 TEST_F(ResultFeedbackManagerTest, APassNeedsTheNetworkAndASignedInUser)

@@ -13,6 +13,8 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 
+#include <functional>
+
 using namespace usagetest;
 using Kind = UsageHistoryEntry::Kind;
 
@@ -124,6 +126,77 @@ TEST_F(UsageStoreTest, AStoredValueThatIsNoListOrRecordIsKeptUnderItsTwinBeforeA
         defaults.remove(damaged.key);
         defaults.remove(damaged.key + QStringLiteral(".unreadable"));
     }
+}
+
+TEST_F(UsageStoreTest, AKeyStoredAsAnotherTypeIsKeptUnderItsTwinAndNoWriteReplacesIt)
+{
+    const struct
+    {
+        QString key;
+        std::function<void(UserDefaults &, const QString &)> store;
+    } cases[] = {
+        {UsageStore::historyKey, [](UserDefaults &d, const QString &k) { d.setString(k, QStringLiteral("[]")); }},
+        {UsageStore::historyKey, [](UserDefaults &d, const QString &k) { d.setStringList(k, {QStringLiteral("entry")}); }},
+        {UsageStore::offlinePendingKey, [](UserDefaults &d, const QString &k) { d.setInteger(k, 3); }},
+        {UsageStore::metricsKey, [](UserDefaults &d, const QString &k) { d.setBoolean(k, true); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        c.store(defaults, c.key);
+        const QByteArray entry = defaults.storedEntry(c.key).value();
+        const QString twin = c.key + QStringLiteral(".unreadable");
+        LogCapture log;
+        {
+            UsageStore store(defaults, QStringLiteral("device-1"), clock());
+            EXPECT_TRUE(store.history().isEmpty());
+            store.appendHistory(dictation(1'700'000'300));
+            store.persist();
+        }
+        EXPECT_EQ(defaults.data(twin), entry);
+        EXPECT_EQ(log.allText().count(QStringLiteral("kept under ") + twin), 1) << qPrintable(log.allText());
+
+        // The next start reads what the last write stored and leaves the kept value alone.
+        UsageStore next(defaults, QStringLiteral("device-1"), clock());
+        EXPECT_EQ(next.history().size(), 1);
+        next.persist();
+        EXPECT_EQ(defaults.data(twin), entry);
+        defaults.remove(c.key);
+        defaults.remove(twin);
+        defaults.remove(UsageStore::historyKey);
+    }
+}
+
+TEST_F(UsageStoreTest, AStoredDateFarOutOfRangeCostsOnlyItsRecordAndIsNotRewritten)
+{
+    const UsageHistoryEntry good = dictation(1'700'000'100);
+    QJsonObject farEntry = dictation(1'700'000'090).toJson();
+    farEntry.insert(QStringLiteral("timestamp"), 1e300);
+    defaults.setData(UsageStore::historyKey, QJsonDocument(QJsonArray{good.toJson(), farEntry}).toJson(QJsonDocument::Compact));
+
+    const UsageOfflinePendingEntry pending{
+        QUuid::createUuid(), QStringLiteral("queued"), std::nullopt, at(1'700'000'010), std::nullopt, std::nullopt, std::nullopt};
+    QJsonObject farPending = pending.toJson();
+    farPending.insert(QStringLiteral("updatedAt"), -9.3e18);
+    defaults.setData(UsageStore::offlinePendingKey,
+                     QJsonDocument(QJsonArray{farPending, pending.toJson()}).toJson(QJsonDocument::Compact));
+
+    UsageMetrics metrics = UsageMetrics::fresh(at(1'600'000'000));
+    metrics.totalDictationWords = 40;
+    QJsonObject farMetrics = metrics.toJson();
+    farMetrics.insert(QStringLiteral("lastUpdatedAt"), 9.3e15);
+    const QByteArray storedMetrics = QJsonDocument(farMetrics).toJson(QJsonDocument::Compact);
+    defaults.setData(UsageStore::metricsKey, storedMetrics);
+
+    UsageStore store(defaults, QStringLiteral("device-1"), clock());
+    EXPECT_EQ(store.history(), QList<UsageHistoryEntry>{good});
+    EXPECT_EQ(store.offlinePending(), QList<UsageOfflinePendingEntry>{pending});
+    EXPECT_EQ(store.metrics().totalDictationWords, 40);
+    EXPECT_EQ(store.metrics().lastUpdatedAt, now);
+
+    store.persist();
+    EXPECT_EQ(storedArray(defaults, UsageStore::historyKey), (QJsonArray{good.toJson(), farEntry}));
+    EXPECT_EQ(storedArray(defaults, UsageStore::offlinePendingKey), (QJsonArray{pending.toJson(), farPending}));
+    EXPECT_EQ(defaults.data(UsageStore::metricsKey + QStringLiteral(".unreadable")), storedMetrics);
 }
 
 TEST_F(UsageStoreTest, AnUnreadableMetricsMemberCostsOnlyItself)
