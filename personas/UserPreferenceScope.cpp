@@ -43,9 +43,11 @@ void UserPreferenceScope::scopePersonas(const std::optional<QString> &userID)
         m_personaCoordinator.resetToBuiltinPersonas();
     if (!userID)
         return;
-    if (const std::optional<PersonaCacheSnapshot> cached = m_personaCache.loadSnapshot(*userID)) {
-        m_settingsStore.updatePersonas(cached->personas, cached->activePersonaID);
-        const VozoZovurido settings = m_settingsStore.settings();
-        m_personaCache.save(settings.personas, settings.activePersonaID, *userID);
-    }
+    const std::optional<PersonaCacheSnapshot> cached = m_personaCache.loadSnapshot(*userID);
+    // An empty list would leave the user without a persona and the active id naming none.
+    if (!cached || cached->personas.isEmpty())
+        return;
+    m_settingsStore.updatePersonas(cached->personas, cached->activePersonaID);
+    const VozoZovurido settings = m_settingsStore.settings();
+    m_personaCache.save(settings.personas, settings.activePersonaID, *userID);
 }

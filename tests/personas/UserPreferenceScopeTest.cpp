@@ -121,3 +121,17 @@ TEST_F(UserPreferenceScopeTest, ANewUserWithCachedCopiesSeesThemAtOnce)
     EXPECT_EQ(settingsStore->settings().activePersonaID, mine.id);
     EXPECT_EQ(cacheStore->lastCachedUserID(), secondUser);
 }
+
+// A cached empty list would leave the user without any persona: the built-in ones stay.
+TEST_F(UserPreferenceScopeTest, ACachedEmptyPersonaListIsNotApplied)
+{
+    cacheStore->save({}, QStringLiteral("1001"), secondUser);
+    cacheStore->save(PersonaConfig::builtinPersonas(), QStringLiteral("default"), firstUser);
+    ASSERT_TRUE(cacheStore->loadSnapshot(secondUser));
+
+    signIn(secondUser);
+    scope->setSignedInUser(secondUser);
+
+    EXPECT_EQ(settingsStore->settings().personas, PersonaConfig::builtinPersonas());
+    EXPECT_TRUE(stored(settingsStore->settings().activePersonaID));
+}
