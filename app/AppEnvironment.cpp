@@ -42,6 +42,7 @@
 #include "personas/PersonaSelectionService.h"
 #include "personas/RemotePersonaRepository.h"
 #include "personas/UserPreferenceCoordinator.h"
+#include "personas/UserPreferenceScope.h"
 #include "personas/UserPreferenceService.h"
 #include "platform/AudioCaptureBackend.h"
 #include "platform/HttpAnalyticsReporter.h"
@@ -185,6 +186,9 @@ void AppEnvironment::makeAccountServices()
         std::make_shared<RemotePersonaRepository>(personaHttpRequest, sessions), *settingsStore, sessions, *personaCacheStore,
         PersonaConfigMapper(), PersonaInputValidator(), categoryLogger("persona"));
     personaSelectionService = std::make_unique<PersonaSelectionService>(*settingsStore, *personaCoordinator);
+    userPreferenceScope = std::make_unique<UserPreferenceScope>(
+        *settingsStore, *personaCacheStore, *personaCoordinator,
+        [draft = dictionaryDraftRuntimeStore.get()] { draft->setDraftText(QString()); });
 }
 
 // Capture, shortcuts, recognition, polishing and delivery.

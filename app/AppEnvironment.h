@@ -75,6 +75,7 @@ class UsageStore;
 class UserAuthService;
 class UserDefaults;
 class UserPreferenceCoordinator;
+class UserPreferenceScope;
 class UserPreferenceService;
 class VoiceActivityDetector;
 class VoiceAgentController;
@@ -158,6 +159,7 @@ public:
     std::unique_ptr<PersonaCacheStore> personaCacheStore;
     std::unique_ptr<PersonaCoordinator> personaCoordinator;
     std::unique_ptr<PersonaSelectionService> personaSelectionService;
+    std::unique_ptr<UserPreferenceScope> userPreferenceScope;
     std::unique_ptr<VoiceActivityDetector> voiceActivityDetector;
     std::unique_ptr<HotkeyManager> hotkeyManager;
     std::unique_ptr<AudioCaptureController> audioController;
@@ -211,7 +213,6 @@ private:
     void applySettings(const VozoZovurido &settings);
     void applyAuthState(const UserAuthState &state);
     void startSignInRefresh();
-    void clearPreviousUserState();
     void resetPerUserViews();
     void startReferralStatusRefresh();
     QCoro::Task<void> refreshUserScopedData();

@@ -13,17 +13,16 @@
 #include "core/SettingsStore.h"
 #include "core/UsageAnalyticsEvent.h"
 #include "core/UsageAnalyticsService.h"
-#include "dashboard/DictionaryDraftRuntimeStore.h"
 #include "dictation/RodaRetryCenter.h"
 #include "feedback/ResultFeedbackManager.h"
 #include "input/hotkeys/HotkeyManager.h"
 #include "input/hotkeys/PersonaHotkeyMapping.h"
 #include "meeting/MeetingMonitor.h"
 #include "overlays/RecordingViewModel.h"
-#include "personas/PersonaCacheStore.h"
 #include "personas/PersonaCoordinator.h"
 #include "personas/PersonaSelectionService.h"
 #include "personas/UserPreferenceCoordinator.h"
+#include "personas/UserPreferenceScope.h"
 #include "referral/FissionStore.h"
 #include "ui/overlays/PersonaToastController.h"
 #include "usage/UsageDashboardViewModel.h"
@@ -97,7 +96,8 @@ void AppEnvironment::applyAuthState(const UserAuthState &state)
         if (m_lastAuthenticatedUserID)
             Q_EMIT userLeaving(*m_lastAuthenticatedUserID);
         analyticsService->clearUserID();
-        clearPreviousUserState();
+        retryCenter->removeAllKeptRecordings();
+        userPreferenceScope->setSignedInUser(std::nullopt);
         if (settingsStore->activeUserID())
             settingsStore->setActiveUserID(std::nullopt);
         if (std::exchange(m_lastAuthenticatedUserID, std::nullopt))
@@ -110,29 +110,16 @@ void AppEnvironment::applyAuthState(const UserAuthState &state)
     const bool userChanged = m_lastAuthenticatedUserID && *m_lastAuthenticatedUserID != userID;
     if (userChanged) {
         Q_EMIT userLeaving(*m_lastAuthenticatedUserID);
-        clearPreviousUserState();
+        retryCenter->removeAllKeptRecordings();
     }
     analyticsService->setUserID(userID);
     if (settingsStore->activeUserID() != userID)
         settingsStore->setActiveUserID(userID);
-    if (const std::optional<HotwordCacheSnapshot> hotwords = settingsStore->loadHotwordCache(userID))
-        settingsStore->applyHotwordSnapshot(*hotwords, userID, false);
-    if (const std::optional<PersonaCacheSnapshot> personas = personaCacheStore->loadSnapshot(userID))
-        settingsStore->updatePersonas(personas->personas, personas->activePersonaID);
+    userPreferenceScope->setSignedInUser(userID);
     startSignInRefresh();
     if (userChanged)
         resetPerUserViews();
     m_lastAuthenticatedUserID = userID;
-}
-
-// The previous user's hot words, personas, unsaved dictionary text and the recordings kept for
-// a retry of that user's dictations.
-void AppEnvironment::clearPreviousUserState()
-{
-    retryCenter->removeAllKeptRecordings();
-    settingsStore->clearActiveHotwords();
-    personaCoordinator->resetToBuiltinPersonas();
-    dictionaryDraftRuntimeStore->setDraftText(QString());
 }
 
 // The dashboard's statistics and history and the referral data of the user who left.

@@ -117,6 +117,7 @@ void PersonaCoordinator::applyFetched(const QList<Persona> &records, const QStri
         personas.append(PersonaConfig::builtinPersonas().first());
     m_settingsStore.updatePersonas(personas, m_settingsStore.settings().activePersonaID);
     m_cacheStore.save(personas, m_settingsStore.settings().activePersonaID, userID);
+    m_unlistedIndexes.clear();
 }
 
 QCoro::Task<PersonaCoordinator::RefreshOutcome> PersonaCoordinator::refreshAfterChange(QPointer<PersonaCoordinator> self,
@@ -152,6 +153,7 @@ PersonaConfig PersonaCoordinator::changedPersona(const Persona &record, RefreshO
 
 void PersonaCoordinator::resetToBuiltinPersonas()
 {
+    m_unlistedIndexes.clear();
     m_cacheStore.clear();
     m_settingsStore.update([](VozoZovurido &record) {
         record.personas = PersonaConfig::builtinPersonas();
@@ -187,6 +189,9 @@ QCoro::Task<OrvResult<PersonaConfig>> PersonaCoordinator::createPersona(QString 
     } catch (...) {
         co_return ConfigResult(std::current_exception());
     }
+    // The persona exists on the service now, whether or not the refresh below can show it.
+    if (self)
+        self->m_unlistedIndexes.insert(reservation.index());
     const RefreshOutcome outcome = co_await refreshAfterChange(self, *userID);
     if (outcome == RefreshOutcome::Cancelled)
         co_return ConfigResult(cancelled());
@@ -247,6 +252,7 @@ QCoro::Task<OrvResult<std::monostate>> PersonaCoordinator::deletePersona(Persona
 qint64 PersonaCoordinator::nextCustomPersonaIndex() const
 {
     std::set<qint64> used(m_reservedIndexes.cbegin(), m_reservedIndexes.cend());
+    used.insert(m_unlistedIndexes.cbegin(), m_unlistedIndexes.cend());
     for (const PersonaConfig &persona : m_settingsStore.settings().personas) {
         if (!persona.isBuiltinPersona() && persona.personaIndex)
             used.insert(*persona.personaIndex);

@@ -66,7 +66,8 @@ public:
     QCoro::Task<OrvResult<std::monostate>> deletePersona(PersonaConfig persona);
 
     // The index for a new custom persona: one past the largest index of the stored custom
-    // personas and of the creates still in flight, 0 when there is none; when that would pass the
+    // personas, of the creates still in flight and of created personas no stored list has shown
+    // yet, 0 when there is none; when that would pass the
     // largest integer, the smallest non-negative index not in use.
     qint64 nextCustomPersonaIndex() const;
 
@@ -105,4 +106,7 @@ private:
     const RodaLogger m_logger;
     // Indexes handed to creates that have not ended yet.
     std::multiset<qint64> m_reservedIndexes;
+    // Indexes of personas the service has created that no stored list has shown yet (the refresh
+    // after the create failed): taken until the next list from the service is stored.
+    std::set<qint64> m_unlistedIndexes;
 };

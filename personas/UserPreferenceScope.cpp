@@ -6,10 +6,11 @@
 #include "core/SettingsStore.h"
 
 UserPreferenceScope::UserPreferenceScope(SettingsStore &settingsStore, PersonaCacheStore &personaCache,
-                                         PersonaCoordinator &personaCoordinator)
+                                         PersonaCoordinator &personaCoordinator, std::function<void()> dropDictionaryDraft)
     : m_settingsStore(settingsStore)
     , m_personaCache(personaCache)
     , m_personaCoordinator(personaCoordinator)
+    , m_dropDictionaryDraft(std::move(dropDictionaryDraft))
 {
 }
 
@@ -17,6 +18,7 @@ void UserPreferenceScope::setSignedInUser(const std::optional<QString> &userID)
 {
     scopeHotwords(userID);
     scopePersonas(userID);
+    scopeDictionaryDraft(userID);
 }
 
 // Words typed while nobody was signed in belong to no user and stay.
@@ -43,9 +45,20 @@ void UserPreferenceScope::scopePersonas(const std::optional<QString> &userID)
         m_personaCoordinator.resetToBuiltinPersonas();
     if (!userID)
         return;
-    if (const std::optional<PersonaCacheSnapshot> cached = m_personaCache.loadSnapshot(*userID)) {
-        m_settingsStore.updatePersonas(cached->personas, cached->activePersonaID);
-        const VozoZovurido settings = m_settingsStore.settings();
-        m_personaCache.save(settings.personas, settings.activePersonaID, *userID);
-    }
+    const std::optional<PersonaCacheSnapshot> cached = m_personaCache.loadSnapshot(*userID);
+    // An empty list would leave the user without a persona and the active id naming none.
+    if (!cached || cached->personas.isEmpty())
+        return;
+    m_settingsStore.updatePersonas(cached->personas, cached->activePersonaID);
+    const VozoZovurido settings = m_settingsStore.settings();
+    m_personaCache.save(settings.personas, settings.activePersonaID, *userID);
+}
+
+// Before the first call the text is empty: dropping it then changes nothing.
+void UserPreferenceScope::scopeDictionaryDraft(const std::optional<QString> &userID)
+{
+    if (m_draftUserID == userID)
+        return;
+    m_draftUserID = userID;
+    m_dropDictionaryDraft();
 }

@@ -11,6 +11,7 @@
 #include "overlays/RecordingViewModel.h"
 #include "services/SessionAuthority.h"
 #include "speech/OfflineRecordingStore.h"
+#include "tools/dev-service/HotwordBook.h"
 #include "ui/overlays/PersonaToastController.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,34 @@ TEST_F(AppEnvironmentTest, SignOutClearsTheUsersStateAndKeptRecordings)
     EXPECT_FALSE(app().settingsStore->activeUserID().has_value());
     EXPECT_TRUE(hotwordTexts(*app().settingsStore).isEmpty());
     EXPECT_TRUE(kept.items().isEmpty());
+}
+
+// Only a change of user hands the hot words, personas and dictionary text over: a signed-out state
+// published again (a sign-in attempt that failed) drops nothing more, and the same user signing in
+// again gets their words back from the service.
+TEST_F(AppEnvironmentTest, ASignedOutStateAgainDropsNothingAndTheSameUserComesBack)
+{
+    buildEnvironment();
+    ASSERT_TRUE(signIn());
+    const QString user = signedInUser(app());
+    service().state().hotwords().add(user, QStringLiteral("alpha"));
+    app().settingsStore->applyHotwordSnapshot(hotwords({QStringLiteral("alpha")}), user, true);
+    app().dictionaryDraftRuntimeStore->setDraftText(QStringLiteral("half-typed word"));
+
+    signOut();
+    EXPECT_TRUE(app().dictionaryDraftRuntimeStore->draftText().isEmpty());
+    EXPECT_TRUE(hotwordTexts(*app().settingsStore).isEmpty());
+
+    app().dictionaryDraftRuntimeStore->setDraftText(QStringLiteral("typed while signed out"));
+    const VozoZovurido signedOut = app().settingsStore->settings();
+    app().authManager->signOut(QStringLiteral("The code has expired."));
+    settle();
+    EXPECT_EQ(app().dictionaryDraftRuntimeStore->draftText(), QStringLiteral("typed while signed out"));
+    EXPECT_EQ(app().settingsStore->settings(), signedOut);
+
+    ASSERT_TRUE(signIn());
+    EXPECT_EQ(signedInUser(app()), user);
+    EXPECT_TRUE(waitFor([&] { return hotwordTexts(*app().settingsStore) == QStringList{QStringLiteral("alpha")}; }));
 }
 
 // A record with the streaming preview off is put back to streaming, once, with a log line.

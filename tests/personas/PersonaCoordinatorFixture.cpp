@@ -9,10 +9,15 @@ void PersonaCoordinatorTest::SetUp()
 {
     PreferenceTest::SetUp();
     cacheStore = std::make_unique<PersonaCacheStore>(*defaults);
+    coordinator = makeCoordinator();
+}
+
+std::unique_ptr<PersonaCoordinator> PersonaCoordinatorTest::makeCoordinator()
+{
     auto repository = std::make_shared<RemotePersonaRepository>(std::make_shared<PersonaHttpRequest>(), sessions);
-    coordinator = std::make_unique<PersonaCoordinator>(std::move(repository), *settingsStore, sessions, *cacheStore,
-                                                       PersonaConfigMapper(), PersonaInputValidator(),
-                                                       RodaLogger(QStringLiteral("personas")));
+    return std::make_unique<PersonaCoordinator>(std::move(repository), *settingsStore, sessions, *cacheStore,
+                                                PersonaConfigMapper(), PersonaInputValidator(),
+                                                RodaLogger(QStringLiteral("personas")));
 }
 
 void PersonaCoordinatorTest::TearDown()

@@ -23,6 +23,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // A coordinator over the fixture's service, settings, cache and sessions.
+    std::unique_ptr<PersonaCoordinator> makeCoordinator();
+
     devservice::PersonaBook &book() { return service().state().personas(); }
     // Puts a custom persona for the user on the service, as if made elsewhere; its service id.
     qint64 addOnService(const QString &userID, qint64 personaIndex, const QString &name);

@@ -94,4 +94,19 @@ TEST_F(PersonaCoordinatorIndexTest, AnIndexIsFreeAgainWhenItsCreateEnds)
     EXPECT_EQ(coordinator->nextCustomPersonaIndex(), 5);
 }
 
+// The first persona exists on the service although no list showed it: its index stays taken until
+// a list from the service is stored, which then tells which indexes are in use.
+TEST_F(PersonaCoordinatorIndexTest, AnIndexStaysTakenWhenTheRefreshAfterItsCreateFails)
+{
+    signIn(QStringLiteral("42"));
+    store({customPersona("a", 4)});
+    service().scriptNext("GET", listPath, devservice::DevResponse::businessError(500, QStringLiteral("busy")));
+
+    testsupport::runTask(coordinator->createPersona("One", "", ""));
+    ASSERT_TRUE(testsupport::runTask(coordinator->createPersona("Two", "", "")).hasValue());
+
+    EXPECT_EQ(createdIndexes(), (QList<qint64>{5, 6}));
+    EXPECT_EQ(coordinator->nextCustomPersonaIndex(), 7);
+}
+
 } // namespace

@@ -27,7 +27,7 @@ protected:
         hotwords = std::make_unique<UserPreferenceCoordinator>(
             std::make_shared<UserPreferenceService>(RodaLogger(QStringLiteral("userprefs.api"))), *settingsStore, sessions,
             RodaLogger(QStringLiteral("userprefs")));
-        scope = std::make_unique<UserPreferenceScope>(*settingsStore, *cacheStore, *coordinator);
+        scope = std::make_unique<UserPreferenceScope>(*settingsStore, *cacheStore, *coordinator, [this] { draft.clear(); });
     }
 
     void TearDown() override
@@ -59,6 +59,7 @@ protected:
 
     std::unique_ptr<UserPreferenceCoordinator> hotwords;
     std::unique_ptr<UserPreferenceScope> scope;
+    QString draft; // the unsaved dictionary text
 };
 
 TEST_F(UserPreferenceScopeTest, ANewUserWithoutCachesSeesNothingOfThePreviousOne)
@@ -67,9 +68,12 @@ TEST_F(UserPreferenceScopeTest, ANewUserWithoutCachesSeesNothingOfThePreviousOne
     ASSERT_EQ(settingsStore->settings().polisherHotwords, QStringList{QStringLiteral("alpha")});
     ASSERT_TRUE(personaNames().contains(QStringLiteral("First's style")));
 
+    draft = QStringLiteral("half-typed");
+
     signIn(secondUser);
     scope->setSignedInUser(secondUser);
 
+    EXPECT_TRUE(draft.isEmpty());
     EXPECT_TRUE(settingsStore->settings().polisherHotwords.isEmpty());
     EXPECT_EQ(settingsStore->activeHotwordUserID(), std::nullopt);
     EXPECT_EQ(settingsStore->settings().personas, PersonaConfig::builtinPersonas());
@@ -90,15 +94,35 @@ TEST_F(UserPreferenceScopeTest, TheSameUserKeepsEverythingAndASignOutClearsIt)
     signInWithPreferences(firstUser, QStringLiteral("alpha"), QStringLiteral("First's style"));
     const VozoZovurido shown = settingsStore->settings();
 
+    draft = QStringLiteral("half-typed");
+
     scope->setSignedInUser(firstUser);
     EXPECT_EQ(settingsStore->settings(), shown);
     EXPECT_TRUE(cacheStore->loadSnapshot(firstUser));
+    EXPECT_EQ(draft, QStringLiteral("half-typed"));
 
+    signOut();
     scope->setSignedInUser(std::nullopt);
+    EXPECT_TRUE(draft.isEmpty());
     EXPECT_TRUE(settingsStore->settings().polisherHotwords.isEmpty());
     EXPECT_EQ(settingsStore->settings().personas, PersonaConfig::builtinPersonas());
     EXPECT_EQ(cacheStore->loadSnapshot(firstUser), std::nullopt);
     EXPECT_EQ(settingsStore->loadHotwordCache(firstUser), std::nullopt);
+
+    // Another signed-out state (a sign-in attempt that failed, say) drops nothing more.
+    draft = QStringLiteral("typed while signed out");
+    const VozoZovurido signedOut = settingsStore->settings();
+    scope->setSignedInUser(std::nullopt);
+    EXPECT_EQ(draft, QStringLiteral("typed while signed out"));
+    EXPECT_EQ(settingsStore->settings(), signedOut);
+
+    // Back again, the user's words and personas come from the service, where they are kept.
+    signIn(firstUser);
+    scope->setSignedInUser(firstUser);
+    ASSERT_TRUE(testsupport::runTask(hotwords->refreshHotwords()).hasValue());
+    testsupport::runTask(coordinator->refreshPersonas());
+    EXPECT_EQ(settingsStore->settings().polisherHotwords, shown.polisherHotwords);
+    EXPECT_EQ(settingsStore->settings().personas, shown.personas);
 }
 
 TEST_F(UserPreferenceScopeTest, ANewUserWithCachedCopiesSeesThemAtOnce)
@@ -120,4 +144,18 @@ TEST_F(UserPreferenceScopeTest, ANewUserWithCachedCopiesSeesThemAtOnce)
     EXPECT_EQ(settingsStore->settings().personas, personas);
     EXPECT_EQ(settingsStore->settings().activePersonaID, mine.id);
     EXPECT_EQ(cacheStore->lastCachedUserID(), secondUser);
+}
+
+// A cached empty list would leave the user without any persona: the built-in ones stay.
+TEST_F(UserPreferenceScopeTest, ACachedEmptyPersonaListIsNotApplied)
+{
+    cacheStore->save({}, QStringLiteral("1001"), secondUser);
+    cacheStore->save(PersonaConfig::builtinPersonas(), QStringLiteral("default"), firstUser);
+    ASSERT_TRUE(cacheStore->loadSnapshot(secondUser));
+
+    signIn(secondUser);
+    scope->setSignedInUser(secondUser);
+
+    EXPECT_EQ(settingsStore->settings().personas, PersonaConfig::builtinPersonas());
+    EXPECT_TRUE(stored(settingsStore->settings().activePersonaID));
 }
