@@ -7,9 +7,8 @@
 
 #include "core/KeychainService.h"
 #include "core/LogoutEventTracking.h"
+#include "core/StoredValues.h"
 #include "core/UserDefaults.h"
-
-#include <cmath>
 
 namespace Keys = UserAuthStorageKeys;
 
@@ -20,14 +19,11 @@ double secondsSince1970(const QDateTime &instant)
     return double(instant.toMSecsSinceEpoch()) / 1000.0;
 }
 
-// A stored instant; a value that is missing, not a number or not finite counts as missing.
+// A stored instant; a value that is missing, not a number or no date counts as missing.
 std::optional<QDateTime> storedInstant(const UserDefaults &defaults, const QString &key)
 {
     const std::optional<double> seconds = defaults.number(key);
-    if (!seconds || !std::isfinite(*seconds))
-        return std::nullopt;
-    const QDateTime instant = QDateTime::fromMSecsSinceEpoch(std::llround(*seconds * 1000.0), Qt::UTC);
-    return instant.isValid() ? std::optional(instant) : std::nullopt;
+    return seconds ? StoredValues::dateFromMilliseconds(*seconds * 1000.0) : std::nullopt;
 }
 
 void setOrRemove(UserDefaults &defaults, const QString &key, const std::optional<QDateTime> &instant)

@@ -6,7 +6,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -110,8 +113,10 @@ void SystemAudioMuteController::restoreLeftOverMute()
     const QString uid = entry.value(uidField).toString();
     const std::optional<AudioDeviceSystem::DeviceID> device = uid.isEmpty() ? std::nullopt : findOutput(uid);
     const std::optional<float> now = device ? outputDeviceVolume(m_system, *device) : std::nullopt;
-    if (now == 0.0f && entry.value(volumeField).isDouble()) {
-        const float previous = float(entry.value(volumeField).toDouble());
+    const double storedVolume = entry.value(volumeField).toDouble(std::numeric_limits<double>::quiet_NaN());
+    if (device && now == 0.0f && std::isfinite(storedVolume)) {
+        // Within the volume's range before it narrows: a hand-edited number may be anything.
+        const float previous = float(std::clamp(storedVolume, 0.0, 1.0));
         if (setOutputDeviceVolume(m_system, *device, previous))
             m_logger.info(QStringLiteral("System audio restored to volume: ") + decimalText(previous));
         else

@@ -2,7 +2,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonParseError>
 
 QJsonObject PersonaCacheSnapshot::toJson() const
 {
@@ -33,13 +32,4 @@ std::optional<PersonaCacheSnapshot> PersonaCacheSnapshot::fromJson(const QJsonVa
 QByteArray PersonaCacheSnapshot::encoded() const
 {
     return QJsonDocument(toJson()).toJson(QJsonDocument::Compact);
-}
-
-std::optional<PersonaCacheSnapshot> PersonaCacheSnapshot::decoded(const QByteArray &data)
-{
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    return fromJson(document.object());
 }

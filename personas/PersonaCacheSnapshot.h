@@ -18,9 +18,8 @@ struct PersonaCacheSnapshot
     QJsonObject toJson() const;
     // Absent when "personas" or "activePersonaID" is missing or any persona cannot be read.
     static std::optional<PersonaCacheSnapshot> fromJson(const QJsonValue &json);
-    // The JSON document as UTF-8, and read back from it.
+    // The JSON document as UTF-8.
     QByteArray encoded() const;
-    static std::optional<PersonaCacheSnapshot> decoded(const QByteArray &data);
 
     friend bool operator==(const PersonaCacheSnapshot &, const PersonaCacheSnapshot &) = default;
 };

@@ -1,5 +1,6 @@
 #include "personas/PersonaCacheStore.h"
 
+#include "core/StoredValues.h"
 #include "core/UserDefaults.h"
 #include "core/UserScopedKey.h"
 
@@ -7,15 +8,22 @@ PersonaCacheStore::PersonaCacheStore(UserDefaults &defaults, QString personaCach
     : m_defaults(defaults)
     , m_personaCacheUserKey(std::move(personaCacheUserKey))
     , m_personaCachePrefix(std::move(personaCachePrefix))
+    , m_logger(QStringLiteral("PersonaCache"))
 {
 }
 
 std::optional<PersonaCacheSnapshot> PersonaCacheStore::loadSnapshot(const QString &userID) const
 {
-    const std::optional<QByteArray> data = m_defaults.data(snapshotKey(userID));
-    if (!data)
+    const QString key = snapshotKey(userID);
+    const std::optional<QJsonDocument> document = StoredValues::readDocument(m_defaults, key, StoredValues::Shape::object,
+                                                                             m_logger);
+    if (!document)
         return std::nullopt;
-    return PersonaCacheSnapshot::decoded(*data);
+    std::optional<PersonaCacheSnapshot> snapshot = PersonaCacheSnapshot::fromJson(document->object());
+    if (!snapshot)
+        StoredValues::keepAside(m_defaults, key, m_defaults.data(key).value_or(QByteArray()),
+                                QStringLiteral("Cached personas unreadable"), m_logger);
+    return snapshot;
 }
 
 void PersonaCacheStore::save(const QList<PersonaConfig> &personas, const QString &activePersonaID, const QString &userID)

@@ -3,6 +3,7 @@
 #include "personas/PersonaCacheSnapshot.h"
 
 #include "core/PersonaConfig.h"
+#include "core/RodaLogger.h"
 
 #include <QList>
 #include <QString>
@@ -26,7 +27,7 @@ public:
                                QString personaCachePrefix = defaultPrefix);
 
     // The user's snapshot; absent when there is none or it cannot be read (an unreadable entry
-    // is left as it is).
+    // is kept under its key's backup as well, since the next save replaces it).
     std::optional<PersonaCacheSnapshot> loadSnapshot(const QString &userID) const;
     void save(const QList<PersonaConfig> &personas, const QString &activePersonaID, const QString &userID);
     // Removes the snapshot of the user written last and the record of who that was.
@@ -40,4 +41,5 @@ private:
     UserDefaults &m_defaults;
     const QString m_personaCacheUserKey;
     const QString m_personaCachePrefix;
+    const RodaLogger m_logger;
 };

@@ -127,6 +127,8 @@ TEST_F(SessionPersistenceTest, MissingOrDamagedRequiredValuesLeaveNobodySignedIn
         {"access expiry is text", [this] { defaults->setString(Keys::accessExpiry, QStringLiteral("1772357400")); }},
         {"refresh expiry not finite",
          [this] { defaults->setNumber(Keys::refreshExpiry, std::numeric_limits<double>::infinity()); }},
+        {"access expiry far beyond any date", [this] { defaults->setNumber(Keys::accessExpiry, 1e300); }},
+        {"refresh expiry far before any date", [this] { defaults->setNumber(Keys::refreshExpiry, -9.3e15); }},
         {"user id is a number", [this] { defaults->setInteger(Keys::userID, 42); }},
         {"user id is empty", [this] { defaults->setString(Keys::userID, QString()); }},
         {"user id is blanks", [this] { defaults->setString(Keys::userID, QStringLiteral(" \t")); }},

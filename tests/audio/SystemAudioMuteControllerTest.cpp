@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace {
 
 using Element = int;
@@ -222,4 +225,29 @@ TEST_F(SystemAudioMuteControllerTest, ALeftOverMuteWaitsWhileTheSoundServerCanno
     UserDefaults serverUp(environment.settingsFilePath());
     const SystemAudioMuteController restoring(system, serverUp);
     EXPECT_EQ(volumeOf(1), 0.7f);
+}
+
+TEST_F(SystemAudioMuteControllerTest, ALeftOverVolumeOutsideItsRangeIsBroughtIntoIt)
+{
+    struct Case
+    {
+        const char *name;
+        QJsonValue stored;
+        float expected;
+    };
+    const Case cases[] = {{"far above", 1e300, 1.0f}, {"below", -3.0, 0.0f}, {"text", QStringLiteral("0.5"), 0.0f}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        system.device(1)->volumes[mainElement] = 0.0f;
+        {
+            UserDefaults crashedRun(environment.settingsFilePath());
+            const QJsonObject entry{{QStringLiteral("uid"), QStringLiteral("speakers")}, {QStringLiteral("volume"), c.stored}};
+            crashedRun.setData(SystemAudioMuteController::pendingRestoreKey, QJsonDocument(entry).toJson());
+        }
+        UserDefaults nextRun(environment.settingsFilePath());
+        const SystemAudioMuteController next(system, nextRun);
+
+        EXPECT_EQ(volumeOf(1), c.expected);
+        EXPECT_FALSE(pendingOnDisk());
+    }
 }

@@ -1,6 +1,8 @@
 #include "personas/PersonaCacheStore.h"
+
 #include "tests/support/TestEnvironment.h"
 
+#include "core/StoredValues.h"
 #include "core/UserDefaults.h"
 #include "core/UserScopedKey.h"
 
@@ -80,9 +82,12 @@ TEST_F(PersonaCacheStoreTest, UnreadableEntriesReadAsNoneAndStayAsTheyWere)
         const QString key = prefix + QStringLiteral("42");
         c.store(key);
         const std::optional<QByteArray> before = defaults.storedEntry(key);
+        // What is kept aside: the data, or the whole entry when it is not stored as data.
+        const std::optional<QByteArray> storedValue = defaults.data(key) ? defaults.data(key) : before;
 
         EXPECT_EQ(store.loadSnapshot(QStringLiteral("42")), std::nullopt);
         EXPECT_EQ(defaults.storedEntry(key), before);
+        EXPECT_EQ(defaults.data(StoredValues::backupKey(key)), storedValue) << "kept aside before the next save replaces it";
     }
 }
 
