@@ -1,0 +1,116 @@
+#include "tests/settings/SettingsModelFixture.h"
+
+#include "core/Localization.h"
+#include "personas/PreferenceError.h"
+#include "tests/support/RunTask.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList numberedWords(int count)
+{
+    QStringList words;
+    for (int i = 0; i < count; ++i)
+        words.append(QStringLiteral("word%1").arg(i));
+    return words;
+}
+
+} // namespace
+
+using SettingsSaveTest = SettingsModelTest;
+
+// The list may be as long as the service allows (more than 64 words), and the lines of the text
+// are what is sent: blank lines dropped, each word trimmed, any line break.
+TEST_F(SettingsSaveTest, HotWordsAsLongAsTheServiceAllowsAreSaved)
+{
+    signIn(signedInUser);
+    const QStringList words = numberedWords(65);
+    model->setPolisherHotwordsText(QStringLiteral("  ") + words.join(QStringLiteral("\r\n")) + QStringLiteral("\n \n"));
+
+    testsupport::runTask(model->save());
+
+    EXPECT_EQ(model->hotwordSaveError(), std::nullopt);
+    EXPECT_EQ(service().state().hotwords().words(signedInUser).size(), 65);
+    EXPECT_EQ(settingsStore->settings().polisherHotwords, words);
+    EXPECT_EQ(model->polisherHotwordsText(), words.join(QLatin1Char('\n')));
+}
+
+// A list the limits refuse is reported and stays as typed; the page's other settings are saved.
+TEST_F(SettingsSaveTest, HotWordsOverTheLimitsAreReportedAndTheRestIsSaved)
+{
+    signIn(signedInUser);
+    const qint64 limit = settingsStore->hotwordMaxCount();
+    struct Case
+    {
+        const char *name;
+        QStringList words;
+        QString expected;
+    };
+    const QList<Case> cases{
+        {"a word over 500 characters",
+         {QStringLiteral("short"), QString(501, QLatin1Char('x'))},
+         localizedString(QStringLiteral("roda_dashboard_single_hotword_cannot_exceed_500_characters"))},
+        {"more words than the service allows", numberedWords(int(limit) + 1),
+         localizedFormat(QStringLiteral("settings_viewmodel_hotword_count_limit_format"), {limit})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool privacy = !model->privacyModeEnabled();
+        model->setPrivacyModeEnabled(privacy);
+        const QString typed = c.words.join(QLatin1Char('\n'));
+        model->setPolisherHotwordsText(typed);
+
+        testsupport::runTask(model->save());
+
+        EXPECT_EQ(model->hotwordSaveError(), c.expected);
+        EXPECT_EQ(model->polisherHotwordsText(), typed);
+        EXPECT_TRUE(settingsStore->settings().polisherHotwords.isEmpty());
+        EXPECT_EQ(settingsStore->settings().privacyModeEnabled, privacy);
+    }
+}
+
+// The service does not take the list (nobody is signed in here): the failure is shown, the text
+// returns to the stored list and the other settings are saved.
+TEST_F(SettingsSaveTest, AFailedHotWordSyncIsShownAndTheRestIsSaved)
+{
+    settingsStore->replaceHotwords({QStringLiteral("kept")});
+    settle();
+    model->setPolisherHotwordsText(QStringLiteral("kept\nnew"));
+    model->setAutoCapitalize(!model->autoCapitalize());
+    const bool autoCapitalize = model->autoCapitalize();
+
+    testsupport::runTask(model->save());
+
+    EXPECT_EQ(model->hotwordSaveError(), PreferenceError::unauthorized().localizedDescription());
+    EXPECT_EQ(model->polisherHotwordsText(), QStringLiteral("kept"));
+    EXPECT_EQ(settingsStore->settings().autoCapitalize, autoCapitalize);
+
+    // Unchanged hot words are not sent again, and the message goes.
+    testsupport::runTask(model->save());
+    EXPECT_EQ(model->hotwordSaveError(), std::nullopt);
+}
+
+// Only what the page changed is written: values another writer stored since the page took the
+// record stay, also those the page mirrors and those it does not follow.
+TEST_F(SettingsSaveTest, SaveKeepsWhatAnotherWriterStoredMeanwhile)
+{
+    const VozoZovurido before = settingsStore->settings();
+    model->setPrivacyModeEnabled(!before.privacyModeEnabled);
+    model->setMinimumRecordingDuration(1.25);
+    settingsStore->update([](VozoZovurido &record) {
+        record.launchAtLogin = !record.launchAtLogin;
+        record.enableVoiceAgent = !record.enableVoiceAgent;
+        record.polisherCustomInstruction = QStringLiteral("from elsewhere");
+    });
+
+    testsupport::runTask(model->save());
+
+    const VozoZovurido after = settingsStore->settings();
+    EXPECT_EQ(after.privacyModeEnabled, !before.privacyModeEnabled);
+    EXPECT_DOUBLE_EQ(after.minimumRecordingDuration, 1.25);
+    EXPECT_EQ(after.launchAtLogin, !before.launchAtLogin);
+    EXPECT_EQ(after.enableVoiceAgent, !before.enableVoiceAgent);
+    EXPECT_EQ(after.polisherCustomInstruction, QStringLiteral("from elsewhere"));
+    EXPECT_FALSE(after.enableMeetingDetection);
+}
