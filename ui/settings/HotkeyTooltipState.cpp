@@ -1,0 +1,9 @@
+#include "ui/settings/HotkeyTooltipState.h"
+
+void HotkeyTooltipState::setTooltip(const std::optional<HotkeyTooltip> &tooltip)
+{
+    if (m_tooltip == tooltip)
+        return;
+    m_tooltip = tooltip;
+    Q_EMIT tooltipChanged();
+}
