@@ -67,6 +67,23 @@ const QStringList expectedPictures = {
     QStringLiteral("settings-host-dashboard.png"),
     QStringLiteral("settings-host-loading.png"),
     QStringLiteral("settings-host-authorizing.png"),
+    QStringLiteral("settings-page-advanced-hidden.png"),
+    QStringLiteral("settings-page-advanced-shown.png"),
+    QStringLiteral("hotkey-settings-rows-idle.png"),
+    QStringLiteral("hotkey-settings-rows-capturing.png"),
+    QStringLiteral("hotkey-settings-rows-conflict.png"),
+    QStringLiteral("hotkey-settings-rows-disabled.png"),
+    QStringLiteral("hotkey-token-field-tokens.png"),
+    QStringLiteral("hotkey-token-field-fn-or-shortcut.png"),
+    QStringLiteral("hotkey-token-field-recording.png"),
+    QStringLiteral("hotkey-token-field-switched-off.png"),
+    QStringLiteral("hotkey-token-field-unavailable.png"),
+    QStringLiteral("hotkey-tooltip-right.png"),
+    QStringLiteral("hotkey-tooltip-top.png"),
+    QStringLiteral("hotkey-tooltip-bottom.png"),
+    QStringLiteral("hotkey-tooltip-top-flipped-below.png"),
+    QStringLiteral("settings-switch-on.png"),
+    QStringLiteral("settings-switch-off.png"),
 };
 
 // States that show a plain page of one colour on purpose.

@@ -140,6 +140,7 @@ SettingsCard *SettingsContentView::keyboardCard()
                                    {QStringLiteral("arrow.counterclockwise"), 12, settingspalette::primaryText, Qt::white,
                                     settingspalette::cardBorder, 12, QMargins(16, 8, 16, 8)});
     restore->setObjectName(QStringLiteral("restoreDefault"));
+    restore->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(restore, &QPushButton::clicked, this, [this] { m_model.updateHotkey(HotkeyDescriptor::fnKey()); });
     card->addRow(restore);
     return card;
