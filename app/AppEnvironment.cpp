@@ -4,6 +4,7 @@
 #include "account/UserAuthService.h"
 #include "account/UserAuthSessionAuthority.h"
 #include "app/AppClientConfigService.h"
+#include "app/StartupSilentHomeExperimentService.h"
 #include "audio/AudioCaptureController.h"
 #include "audio/AudioInputDeviceManager.h"
 #include "audio/SystemAudioMuteController.h"
@@ -59,6 +60,7 @@
 #include "services/SessionAuthority.h"
 #include "services/TranscribeHistoryService.h"
 #include "services/UsageStatsService.h"
+#include "settings/SettingsViewModel.h"
 #include "speech/ASRClient.h"
 #include "speech/ASRStreamingClipTranscriber.h"
 #include "speech/ASRStreamingPreviewClient.h"
@@ -115,6 +117,7 @@ AppEnvironment::AppEnvironment(PlatformServices &platform, AppConfiguration conf
     makeSpeechAndInputServices();
     makeOverlays();
     makeUsageAndSupportServices();
+    makeSettingsViewModel();
     runStartupWiring();
 }
 
@@ -148,6 +151,8 @@ void AppEnvironment::makeCoreServices(AnalyticsReporter *givenReporter)
                                                                givenReporter ? *givenReporter : *analyticsReporter,
                                                                categoryLogger("analytics"));
     appClientConfigService = std::make_shared<AppClientConfigService>();
+    startupSilentHomeExperimentService = std::make_unique<StartupSilentHomeExperimentService>(
+        categoryLogger("startup.experiment"));
     AppNetworkConfig::setupNetwork(analyticsService, m_configuration);
     // Reports a missing recognition domain at start-up; the route selector and the diagnostics
     // report it again when they probe.
@@ -275,6 +280,16 @@ void AppEnvironment::makeUsageAndSupportServices()
         *feedbackService, *pendingResultFeedbackStore, *authManager, *connectivityMonitor, *networkDiagnosticsService,
         *feedbackTelemetry, analyticsService, categoryLogger("feedback.result"));
     permissionMonitor = std::make_unique<PermissionMonitor>(*m_platform.permissionProbe);
+}
+
+// The one model of the settings screens, over the services made before it.
+void AppEnvironment::makeSettingsViewModel()
+{
+    settingsViewModel = std::make_unique<SettingsViewModel>(
+        SettingsViewModel::Services{*settingsStore, *hotkeyManager, *audioInputDeviceManager, *analyticsService,
+                                    *startupSilentHomeExperimentService, userPreferences.get(), personaCoordinator.get(),
+                                    personaSelectionService.get()},
+        categoryLogger("settings"));
 }
 
 DictationEnvironment AppEnvironment::dictationEnvironment()

@@ -60,6 +60,8 @@ class RemotePolisher;
 class RodaRetryCenter;
 class SessionAuthority;
 class SettingsStore;
+class SettingsViewModel;
+class StartupSilentHomeExperimentService;
 class SystemAudioMuteController;
 class TaskAgentController;
 class TextInjector;
@@ -146,6 +148,7 @@ public:
     std::unique_ptr<AnalyticsReporter> analyticsReporter;
     std::shared_ptr<UsageAnalyticsService> analyticsService;
     std::shared_ptr<AppClientConfigService> appClientConfigService;
+    std::unique_ptr<StartupSilentHomeExperimentService> startupSilentHomeExperimentService;
     std::unique_ptr<SettingsStore> settingsStore;
     std::unique_ptr<DictationContextCollector> dictationContextCollector;
     std::shared_ptr<FissionService> fissionService;
@@ -196,6 +199,7 @@ public:
     std::unique_ptr<PendingResultFeedbackStore> pendingResultFeedbackStore;
     std::unique_ptr<ResultFeedbackManager> resultFeedbackManager;
     std::unique_ptr<PermissionMonitor> permissionMonitor;
+    std::unique_ptr<SettingsViewModel> settingsViewModel;
 
 private:
     void makeCoreServices(AnalyticsReporter *givenReporter);
@@ -203,6 +207,7 @@ private:
     void makeSpeechAndInputServices();
     void makeOverlays();
     void makeUsageAndSupportServices();
+    void makeSettingsViewModel();
     void runStartupWiring();
 
     // Observers of the settings, the sign-in state and the agreement decision.
