@@ -198,3 +198,40 @@ TEST_F(PersonaEditorTest, SwitchingPersonasIsTrackedOnlyWhenTheActiveOneChanges)
               AnalyticsValue(QStringLiteral("default_style")));
     EXPECT_EQ(model->activePersonaID(), QStringLiteral("translator"));
 }
+
+// Whether the editor's button is enabled, for the draft, a built-in and a custom persona.
+TEST_F(PersonaEditorTest, SavingIsOfferedForRealChangesWithinTheStyleLimit)
+{
+    const QString limit(SettingsViewModel::personaStyleLimit, QLatin1Char('s'));
+    model->selectPersona(customID);
+    settle();
+    EXPECT_FALSE(model->canSavePersonaEditor()); // nothing changed
+    model->setPersonaEditorSymbol(QStringLiteral("  "));
+    EXPECT_FALSE(model->canSavePersonaEditor()); // an emptied symbol is the persona's own
+    model->setPersonaEditorSymbol(QStringLiteral("leaf.fill"));
+    EXPECT_TRUE(model->canSavePersonaEditor());
+    model->setPersonaEditorStyle(QStringLiteral("  ") + limit + QStringLiteral("  "));
+    EXPECT_TRUE(model->canSavePersonaEditor());
+    model->setPersonaEditorStyle(limit + QStringLiteral("s"));
+    EXPECT_FALSE(model->canSavePersonaEditor());
+    testsupport::runTask(model->saveEditingPersona());
+    EXPECT_EQ(model->personaSaveError(),
+              localizedString(QStringLiteral("roda_dashboard_style_description_cannot_exceed_5000_characters")));
+
+    model->selectPersona(QStringLiteral("translator"));
+    settle();
+    EXPECT_TRUE(model->canSavePersonaEditor());
+    EXPECT_TRUE(model->canDeleteActivePersona());
+    model->selectPersona(QStringLiteral("default"));
+    settle();
+    EXPECT_FALSE(model->canDeleteActivePersona());
+
+    // A blank draft needs a name and a style; its list entry carries the add title meanwhile.
+    model->beginAddingPersona();
+    EXPECT_TRUE(model->personaEditorName().isEmpty());
+    EXPECT_FALSE(model->canSavePersonaEditor());
+    model->setPersonaEditorName(QStringLiteral("Pirate"));
+    model->setPersonaEditorStyle(QStringLiteral("Arr"));
+    EXPECT_TRUE(model->canSavePersonaEditor());
+    EXPECT_EQ(model->personaApplyingEditorFields(*model->editingPersona()).name, QStringLiteral("Pirate"));
+}
