@@ -158,8 +158,8 @@ QCoro::Task<QString> AppUpdateDownloader::transfer(QUrl url, std::optional<QStri
     } catch (...) {
         cancelled = std::current_exception();
     }
-    file->close();
     if (cancelled || !self) {
+        file->close();
         // A download started since then has cleared the same file name itself.
         if (!self || self->m_generation == generation)
             file->remove();
