@@ -115,6 +115,7 @@ AppEnvironment::AppEnvironment(PlatformServices &platform, AppConfiguration conf
     makeSpeechAndInputServices();
     makeOverlays();
     makeUsageAndSupportServices();
+    makeUpdateServices();
     runStartupWiring();
 }
 

@@ -21,6 +21,8 @@
 
 class ASRClient;
 class AppFeedbackService;
+class AppVersionService;
+class VersionUpdateController;
 class AutoFeedbackTracker;
 class DashboardWindowCloseInterceptionController;
 class DictionaryDraftRuntimeStore;
@@ -130,6 +132,8 @@ Q_SIGNALS:
     // anything of that user is purged, so that work still under way for the user (the dictation)
     // can settle as theirs first. Connected directly; the purge follows when the handlers return.
     void userLeaving(const QString &userID);
+    // A downloaded release is installed and in use from now on; `program` starts it.
+    void updateInstalled(const QString &program);
 
 public:
     PlatformServices &platform() { return m_platform; }
@@ -196,6 +200,8 @@ public:
     std::unique_ptr<PendingResultFeedbackStore> pendingResultFeedbackStore;
     std::unique_ptr<ResultFeedbackManager> resultFeedbackManager;
     std::unique_ptr<PermissionMonitor> permissionMonitor;
+    std::shared_ptr<AppVersionService> appVersionService;
+    std::unique_ptr<VersionUpdateController> versionUpdateController;
 
 private:
     void makeCoreServices(AnalyticsReporter *givenReporter);
@@ -203,6 +209,7 @@ private:
     void makeSpeechAndInputServices();
     void makeOverlays();
     void makeUsageAndSupportServices();
+    void makeUpdateServices();
     void runStartupWiring();
 
     // Observers of the settings, the sign-in state and the agreement decision.
