@@ -11,6 +11,7 @@
 #include "tools/view-gallery/StatusMenuScenes.h"
 #include "tools/view-gallery/SymbolScenes.h"
 #include "tools/view-gallery/TextControlScenes.h"
+#include "tools/view-gallery/UpdateScenes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,6 +46,7 @@ int main(int argc, char *argv[])
         addCapsuleScenes(registry);
         addStatusMenuScenes(registry);
         addShellScenes(registry);
+        addUpdateScenes(registry);
         QTextStream out(stdout);
         for (const QString &path : GalleryRenderer(output).render(registry.scenes()))
             out << path << '\n';
