@@ -143,6 +143,7 @@ QCoro::Task<std::optional<AppReleaseInfo>> VersionUpdateController::performCheck
     const QString channel = self->m_settingsStore.settings().updateChannel;
     const QString requestID = DebugTracer::newRequestID();
     const std::shared_ptr<AppVersionService> service = self->m_service;
+    const quint64 user = self->m_userGeneration;
     self->m_debugTracer.log(
         requestID, traceKind, QStringLiteral("start"), DebugTracer::Level::Info, QStringLiteral("开始检查更新"),
         QMap<QString, QString>{{QStringLiteral("trigger"), triggerText}, {QStringLiteral("channel"), channel}});
@@ -156,6 +157,11 @@ QCoro::Task<std::optional<AppReleaseInfo>> VersionUpdateController::performCheck
     if (!self)
         throw async::CancelledError();
     VersionUpdateController &controller = *self;
+    // Asked for the user before: what it found is not the current user's.
+    if (controller.m_userGeneration != user) {
+        controller.m_logger.info(QStringLiteral("version check dropped: the signed-in user changed"));
+        throw async::CancelledError();
+    }
     const QString currentVersion = appVersion();
     if (failure) {
         const QString description = async::describeError(failure);
@@ -304,6 +310,7 @@ void VersionUpdateController::dismissPrompt()
 
 void VersionUpdateController::resetForUserChange()
 {
+    ++m_userGeneration;
     setLatestAvailableRelease(std::nullopt);
     m_lastDiscoveredRelease.reset();
     clearPrompt();
@@ -378,6 +385,7 @@ QCoro::Task<void> VersionUpdateController::startDownloadAndInstall(QPointer<Vers
 {
     QElapsedTimer elapsed;
     elapsed.start();
+    const quint64 user = self->m_userGeneration;
     if (self->m_analyticsService)
         self->m_analyticsService->track(UsageAnalyticsEvent::updateDownloadStart(release.version, updateType(release)));
     QString tarball;
@@ -387,7 +395,8 @@ QCoro::Task<void> VersionUpdateController::startDownloadAndInstall(QPointer<Vers
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    // Gone, or confirmed by another user than the one signed in now: nothing of it is shown.
+    if (!self || self->m_userGeneration != user)
         co_return;
     VersionUpdateController &controller = *self;
     const qint64 duration = elapsed.elapsed();

@@ -114,7 +114,8 @@ public:
     // that release. Cancels a running download.
     void dismissPrompt();
     // The signed-in user changed: the prompt (forced ones too) and the found release are
-    // forgotten and a running download is cancelled. Each user's prompt records stay theirs.
+    // forgotten, a running download is cancelled, and a check still under way is dropped when it
+    // ends. Each user's prompt records stay theirs.
     void resetForUserChange();
 
     void confirmUpdate(const AppReleaseInfo &release, Trigger trigger, UpdateEntry entry);
@@ -185,4 +186,5 @@ private:
     VersionUpdateState m_updateState;
     std::optional<AppReleaseInfo> m_presentedRelease;
     std::optional<AppReleaseInfo> m_latestAvailableRelease;
+    quint64 m_userGeneration = 0; // counts the changes of user: work begun before one is dropped
 };

@@ -12,6 +12,8 @@
 #include "core/SettingsStore.h"
 #include "core/UserDefaults.h"
 
+#include "async/Error.h"
+
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -208,6 +210,21 @@ TEST_F(VersionUpdateControllerTest, ANewUserInheritsNoPromptAndNoClosing)
     EXPECT_EQ(presented(), QStringLiteral("<none>"));
     check();
     EXPECT_EQ(presented(), QStringLiteral("<none>"));
+}
+
+// A check asked for by the previous user ends after the change: it opens nothing for the new one.
+TEST_F(VersionUpdateControllerTest, ACheckOfThePreviousUserOpensNothing)
+{
+    publish(QStringLiteral("2.0.0"), QStringLiteral("1"), true);
+    service().holdAnswers("GET", AppVersionService::versionPath);
+    QCoro::Task<std::optional<AppReleaseInfo>> check = controller->runCheck(Trigger::Scheduled, true, false, true);
+    ASSERT_TRUE(testsupport::waitFor([&] { return service().heldAnswers("GET", AppVersionService::versionPath) == 1; }));
+    settings.setActiveUserID(QStringLiteral("user-b"));
+    controller->resetForUserChange();
+    service().releaseAnswers("GET", AppVersionService::versionPath);
+    expectError<async::CancelledError>(std::move(check));
+    EXPECT_EQ(presented(), QStringLiteral("<none>"));
+    EXPECT_EQ(controller->latestAvailableRelease(), std::nullopt);
 }
 
 TEST_F(VersionUpdateControllerTest, OverlappingChecksShareOneRequest)
