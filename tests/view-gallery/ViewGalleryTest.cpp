@@ -67,6 +67,12 @@ const QStringList expectedPictures = {
     QStringLiteral("settings-host-dashboard.png"),
     QStringLiteral("settings-host-loading.png"),
     QStringLiteral("settings-host-authorizing.png"),
+    QStringLiteral("update-prompt-offer-recommended.png"),
+    QStringLiteral("update-prompt-offer-forced.png"),
+    QStringLiteral("update-prompt-downloading.png"),
+    QStringLiteral("update-prompt-failed.png"),
+    QStringLiteral("update-prompt-failed-forced.png"),
+    QStringLiteral("update-prompt-installed.png"),
 };
 
 // States that show a plain page of one colour on purpose.
