@@ -7,6 +7,7 @@
 #include "app/LaunchContextDetector.h"
 #include "app/ObservePublished.h"
 #include "app/StartupPresentationPolicy.h"
+#include "app/UpdateRestart.h"
 #include "core/Localization.h"
 #include "core/NotificationCenter.h"
 #include "core/PermissionMonitor.h"
@@ -24,6 +25,7 @@
 #include "ui/shell/DashboardWindow.h"
 #include "ui/shell/OnboardingWindow.h"
 #include "ui/shell/StatusItemController.h"
+#include "update/VersionUpdateController.h"
 
 #include <QGuiApplication>
 
@@ -98,6 +100,7 @@ void AppDelegate::applicationDidFinishLaunching()
         if (m_coordinator->state().userID == userID)
             stopCoordinator();
     });
+    observeUpdates();
     observeAuthState();
     observeSystemPowerEvents();
     refreshPermissions();
@@ -219,6 +222,27 @@ void AppDelegate::triggerVersionCheckIfNeeded(bool bypassRecommendedThrottle)
     m_appEnvironment->logger.info(QStringLiteral("version check trigger=%1 bypassRecommendedThrottle=%2")
                                       .arg(startup ? QStringLiteral("startup") : QStringLiteral("scheduled"),
                                            bypassRecommendedThrottle ? QStringLiteral("true") : QStringLiteral("false")));
+    m_appEnvironment->versionUpdateController->scheduleCheck(startup ? VersionUpdateController::Trigger::Startup
+                                                                     : VersionUpdateController::Trigger::Scheduled,
+                                                             bypassRecommendedThrottle);
+}
+
+// A prompt found while a login launch keeps the dashboard hidden brings the dashboard up to show
+// it; and an installed update takes over as soon as this program has quit.
+void AppDelegate::observeUpdates()
+{
+    QPointer<AppDelegate> self(this);
+    m_appEnvironment->versionUpdateController->setMainWindowRevealer([self] {
+        if (!self || self->m_initialLaunchContext != LaunchContext::AutoLaunch)
+            return;
+        if (self->m_hasResolvedInitialStartupPresentation && !self->m_shouldKeepHomeHiddenAfterAutoLaunch)
+            return;
+        self->showSettingsWindow(true, false, QStringLiteral("auto_launch"));
+    });
+    connect(m_appEnvironment.get(), &AppEnvironment::updateInstalled, this, [this](const QString &program) {
+        UpdateRestart::request(program);
+        Q_EMIT terminationRequested();
+    });
 }
 
 // Starts the coordinator while someone is signed in and stops it otherwise; routes the first
@@ -273,6 +297,10 @@ void AppDelegate::handleSignedIn(const UserAuthState &state, const UserAuthSessi
                 co_await auth->updatePowerBitsIfPossible(false);
         });
     }
+    // A sign-in, another user, or the first signed-in state of the launch: nothing of an earlier
+    // user's update prompt stays.
+    if (!previous || !previous->isAuthenticated() || !previous->session || previous->session->userID != session.userID)
+        m_appEnvironment->versionUpdateController->resetForUserChange();
     if (previous && previous->kind == UserAuthState::Kind::Authorizing)
         triggerVersionCheckIfNeeded(true);
     // Another user than the one the dictation works for: that one's dictations settle first.

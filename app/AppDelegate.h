@@ -75,6 +75,7 @@ public:
 
     void handleAuthStateChange(const UserAuthState &state);
     void triggerVersionCheckIfNeeded(bool bypassRecommendedThrottle);
+    void observeUpdates();
 
     // Windows and routing.
     void showSettingsWindow(bool skipOnboardingCheck, bool triggerVersionCheck,

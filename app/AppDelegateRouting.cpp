@@ -22,12 +22,6 @@
 
 namespace {
 
-// No release check exists yet: the start-up check answers that no update is needed.
-QCoro::Task<StartupUpdateCheck::Requirement> noReleaseCheck(async::CancellationToken)
-{
-    co_return StartupUpdateCheck::Requirement::None;
-}
-
 bool showsForUpdate(StartupPresentationDecision decision)
 {
     return decision == StartupPresentationDecision::ShowUpdateRecommended
@@ -48,8 +42,10 @@ StartupPresentationPolicy &AppDelegate::startupPresentationPolicy()
             [auth] { return auth && auth->state().isAuthenticated(); },
             [permissions] { return permissions ? permissions->states() : PermissionStates(); },
         };
+        QPointer<VersionUpdateController> updates(environment.versionUpdateController.get());
+        auto updateCheck = std::make_shared<StartupUpdateCheck>(StartupUpdateCheck::releaseCheckOf(updates));
         m_startupPresentationPolicy = std::make_unique<StartupPresentationPolicy>(
-            std::move(inputs), std::make_shared<StartupUpdateCheck>(&noReleaseCheck),
+            std::move(inputs), std::move(updateCheck),
             std::make_shared<RemoteStartupCampaignChecker>(environment.appClientConfigService));
     }
     return *m_startupPresentationPolicy;

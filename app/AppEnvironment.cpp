@@ -118,6 +118,7 @@ AppEnvironment::AppEnvironment(PlatformServices &platform, AppConfiguration conf
     makeOverlays();
     makeUsageAndSupportServices();
     makeSettingsViewModel();
+    makeUpdateServices();
     runStartupWiring();
 }
 

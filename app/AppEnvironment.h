@@ -21,6 +21,8 @@
 
 class ASRClient;
 class AppFeedbackService;
+class AppVersionService;
+class VersionUpdateController;
 class AutoFeedbackTracker;
 class DashboardWindowCloseInterceptionController;
 class DictionaryDraftRuntimeStore;
@@ -132,6 +134,8 @@ Q_SIGNALS:
     // anything of that user is purged, so that work still under way for the user (the dictation)
     // can settle as theirs first. Connected directly; the purge follows when the handlers return.
     void userLeaving(const QString &userID);
+    // A downloaded release is installed and in use from now on; `program` starts it.
+    void updateInstalled(const QString &program);
 
 public:
     PlatformServices &platform() { return m_platform; }
@@ -200,6 +204,8 @@ public:
     std::unique_ptr<ResultFeedbackManager> resultFeedbackManager;
     std::unique_ptr<PermissionMonitor> permissionMonitor;
     std::unique_ptr<SettingsViewModel> settingsViewModel;
+    std::shared_ptr<AppVersionService> appVersionService;
+    std::unique_ptr<VersionUpdateController> versionUpdateController;
 
 private:
     void makeCoreServices(AnalyticsReporter *givenReporter);
@@ -208,6 +214,7 @@ private:
     void makeOverlays();
     void makeUsageAndSupportServices();
     void makeSettingsViewModel();
+    void makeUpdateServices();
     void runStartupWiring();
 
     // Observers of the settings, the sign-in state and the agreement decision.

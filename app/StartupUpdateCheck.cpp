@@ -1,5 +1,7 @@
 #include "app/StartupUpdateCheck.h"
 
+#include "update/VersionUpdateController.h"
+
 #include "async/Error.h"
 #include "async/Sleep.h"
 #include "async/TaskHandle.h"
@@ -56,7 +58,28 @@ QCoro::Task<void> runTimer(QPointer<Race> race, StartupUpdateCheck::Timer timer,
         race->finish(Requirement::None);
 }
 
+QCoro::Task<Requirement> controllerRequirement(QPointer<VersionUpdateController> controller, async::CancellationToken token)
+{
+    if (!controller)
+        co_return Requirement::None;
+    const StartupUpdateRequirement requirement = co_await controller->startupReleaseRequirement(std::move(token));
+    switch (requirement.kind) {
+    case StartupUpdateRequirement::Kind::Forced:
+        co_return Requirement::Forced;
+    case StartupUpdateRequirement::Kind::Recommended:
+        co_return Requirement::Recommended;
+    case StartupUpdateRequirement::Kind::None:
+        break;
+    }
+    co_return Requirement::None;
+}
+
 } // namespace
+
+StartupUpdateCheck::ReleaseCheck StartupUpdateCheck::releaseCheckOf(QPointer<VersionUpdateController> controller)
+{
+    return [controller](async::CancellationToken token) { return controllerRequirement(controller, std::move(token)); };
+}
 
 StartupUpdateCheck::StartupUpdateCheck(ReleaseCheck releaseCheck, Timer timer)
     : m_releaseCheck(std::move(releaseCheck))

@@ -5,6 +5,7 @@
 #include "core/RodaLogger.h"
 
 #include <QCoroTask>
+#include <QPointer>
 
 #include <chrono>
 #include <functional>
@@ -12,6 +13,8 @@
 // The start-up's look for a new version, raced against a time limit: whichever ends first gives
 // the answer and the other is cancelled. A limit that runs out first, or a failing release check,
 // gives `None`. The timer is injected so that tests run it by hand.
+class VersionUpdateController;
+
 class StartupUpdateCheck
 {
 public:
@@ -27,6 +30,9 @@ public:
     using Timer = std::function<QCoro::Task<void>(std::chrono::milliseconds, async::CancellationToken)>;
 
     static constexpr std::chrono::milliseconds startupTimeout{1500};
+
+    // The controller's look at the channel's release; None once the controller is gone.
+    static ReleaseCheck releaseCheckOf(QPointer<VersionUpdateController> controller);
 
     // The timer is async::sleepFor unless another is given.
     explicit StartupUpdateCheck(ReleaseCheck releaseCheck, Timer timer = {});

@@ -4,6 +4,7 @@
 #include "app/LaunchArguments.h"
 #include "app/SingleInstanceChannel.h"
 #include "app/TerminationSignals.h"
+#include "app/UpdateRestart.h"
 #include "input/hotkeys/QtHotkeyScheduler.h"
 #include "platform/PlatformBackend.h"
 #include "platform/PlatformServices.h"
@@ -14,7 +15,9 @@
 
 #include <cstdio>
 
-int main(int argc, char *argv[])
+namespace {
+
+int run(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vendral"));
@@ -72,4 +75,15 @@ int main(int argc, char *argv[])
             delegate.openURLs(urls);
     });
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const int status = run(argc, argv);
+    // An installed update takes over once this program has shut down completely.
+    if (const std::optional<QString> program = UpdateRestart::requestedProgram())
+        UpdateRestart::execute(*program);
+    return status;
 }

@@ -87,6 +87,15 @@ QString appSecret(const QString &value, const QString &source, const QString &ke
     return value;
 }
 
+// Base64 of a raw Ed25519 public key (32 bytes).
+QString updatePublicKey(const QString &value, const QString &source, const QString &key)
+{
+    const auto decoded = QByteArray::fromBase64Encoding(value.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() != 32)
+        fail(source, key, QStringLiteral("must be the base64 text of a 32-byte Ed25519 public key"));
+    return value;
+}
+
 void readEnvironments(AppConfiguration &configuration, const QJsonObject &environments, const QString &source)
 {
     QStringList domainKeys;
@@ -169,9 +178,9 @@ struct NamedByFile
 NamedByFile readFile(AppConfiguration &configuration, const QJsonObject &root, const QString &source)
 {
     NamedByFile named;
-    const QStringList known = {QStringLiteral("environment"), QStringLiteral("environments"), QStringLiteral("appSecret"),
-                               QStringLiteral("phoneCipher"), QStringLiteral("oauth"),        QStringLiteral("analytics"),
-                               QStringLiteral("documentHost")};
+    const QStringList known = {QStringLiteral("environment"),  QStringLiteral("environments"),   QStringLiteral("appSecret"),
+                               QStringLiteral("phoneCipher"),  QStringLiteral("oauth"),          QStringLiteral("analytics"),
+                               QStringLiteral("documentHost"), QStringLiteral("updatePublicKey")};
     object(root, source, QStringLiteral("(top level)"), known);
     if (root.contains(QStringLiteral("environment")))
         configuration.environment = environmentNamed(
@@ -198,6 +207,10 @@ NamedByFile readFile(AppConfiguration &configuration, const QJsonObject &root, c
         const QString key = QStringLiteral("documentHost");
         configuration.documentHost = baseURL(text(root.value(key), source, key), source, key);
         named.documentHost = true;
+    }
+    if (root.contains(QStringLiteral("updatePublicKey"))) {
+        const QString key = QStringLiteral("updatePublicKey");
+        configuration.updatePublicKey = updatePublicKey(text(root.value(key), source, key), source, key);
     }
     if (root.contains(QStringLiteral("analytics")))
         named.analyticsReportHost = readAnalytics(configuration,
@@ -234,6 +247,9 @@ void readEnvironmentVariables(AppConfiguration &configuration)
     }
     if (const QString secret = qEnvironmentVariable("VENDRAL_APP_SECRET"); !secret.isEmpty())
         configuration.appSecret = appSecret(secret, QStringLiteral("VENDRAL_APP_SECRET"), QStringLiteral("VENDRAL_APP_SECRET"));
+    if (const QString key = qEnvironmentVariable("VENDRAL_UPDATE_PUBLIC_KEY"); !key.isEmpty())
+        configuration.updatePublicKey = updatePublicKey(key, QStringLiteral("VENDRAL_UPDATE_PUBLIC_KEY"),
+                                                        QStringLiteral("VENDRAL_UPDATE_PUBLIC_KEY"));
 }
 
 } // namespace
@@ -259,6 +275,7 @@ AppConfiguration AppConfiguration::defaults()
     configuration.ulkaAuthorizationURL = service + QLatin1String(ulkaAuthorizationPath);
     configuration.analyticsReportHost = service;
     configuration.documentHost = service;
+    configuration.updatePublicKey = QString::fromLatin1(devServiceUpdatePublicKey);
     return configuration;
 }
 

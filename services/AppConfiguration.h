@@ -28,12 +28,14 @@
 //     "phoneCipher": {"develop": {"key": "<32 characters>", "iv": "<16 characters>"}, "production": {...}},
 //     "oauth": {"googleClientId": "...", "googleAuthorizationUrl": "https://...", "ulkaAuthorizationUrl": "https://..."},
 //     "analytics": {"reportHost": "http://...", "abTestHost": "http://..."},
-//     "documentHost": "https://..."           // serves the user agreement and privacy policy pages
+//     "documentHost": "https://...",          // serves the user agreement and privacy policy pages
+//     "updatePublicKey": "<base64 of 32 bytes>" // the Ed25519 key that releases must be signed with
 //   }
 //
 // Environment variables: VENDRAL_ENVIRONMENT (the environment selected), VENDRAL_SERVICE_URL (all
-// four domain keys of the local environment), VENDRAL_APP_SECRET. The analytics report host, Ulka's
-// authorisation page and the document host follow the local service unless the file names them.
+// four domain keys of the local environment), VENDRAL_APP_SECRET, VENDRAL_UPDATE_PUBLIC_KEY. The
+// analytics report host, Ulka's authorisation page and the document host follow the local service
+// unless the file names them.
 struct AppConfiguration
 {
     using DomainTable = QHash<OrvDomainKey, QString>;
@@ -57,9 +59,14 @@ struct AppConfiguration
     QString analyticsReportHost;
     std::optional<QString> analyticsABTestHost;
     QString documentHost;
+    // The raw Ed25519 public key, in base64, that a release's tarball must be signed with.
+    QString updatePublicKey;
 
     // The dev service's address when nothing else names one (its program listens there by default).
     static constexpr const char *defaultServiceURL = "http://127.0.0.1:8765";
+    // The public half of the dev service's release key (tools/dev-service/release-signing-key.pem),
+    // which scripts/package-release signs with unless told otherwise.
+    static constexpr const char *devServiceUpdatePublicKey = "XRqzleTJNqIB3c96KlHLgyRdSR3IP8Mvzet51ExXVKw=";
     static constexpr const char *defaultGoogleAuthorizationURL = "https://accounts.google.com/o/oauth2/v2/auth";
     // Under the local service's sign-in address.
     static constexpr const char *ulkaAuthorizationPath = "/oauth/authorize";

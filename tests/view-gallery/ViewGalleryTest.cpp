@@ -84,6 +84,12 @@ const QStringList expectedPictures = {
     QStringLiteral("hotkey-tooltip-top-flipped-below.png"),
     QStringLiteral("settings-switch-on.png"),
     QStringLiteral("settings-switch-off.png"),
+    QStringLiteral("update-prompt-offer-recommended.png"),
+    QStringLiteral("update-prompt-offer-forced.png"),
+    QStringLiteral("update-prompt-downloading.png"),
+    QStringLiteral("update-prompt-failed.png"),
+    QStringLiteral("update-prompt-failed-forced.png"),
+    QStringLiteral("update-prompt-installed.png"),
 };
 
 // States that show a plain page of one colour on purpose.

@@ -7,6 +7,7 @@
 #include "tools/dev-service/MeetingStreamScript.h"
 #include "tools/dev-service/PersonaBook.h"
 #include "tools/dev-service/RecognitionStreamScript.h"
+#include "tools/dev-service/ReleaseFeed.h"
 #include "tools/dev-service/UserDirectory.h"
 
 #include <QByteArray>
@@ -96,6 +97,7 @@ public:
     MeetingBook &meetings() { return m_meetings; }
     MeetingStreamScript &meetingStream() { return m_meetingStream; }
     FeedbackBook &feedback() { return m_feedback; }
+    ReleaseFeed &releases() { return m_releases; }
 
     // A new slot, named by the returned id.
     QString addUploadSlot(UploadSlot slot);
@@ -126,6 +128,7 @@ private:
     MeetingBook m_meetings;
     MeetingStreamScript m_meetingStream;
     FeedbackBook m_feedback;
+    ReleaseFeed m_releases;
 };
 
 } // namespace devservice

@@ -27,6 +27,15 @@ int main(int argc, char *argv[])
         QStringLiteral("Folder that keeps the accounts and tokens across restarts; an empty value keeps none."),
         QStringLiteral("folder"), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     parser.addOption(accountsOption);
+    // A release made by scripts/package-release, published on the update channel named.
+    const QCommandLineOption releaseOption(QStringLiteral("release-dir"),
+                                           QStringLiteral("Folder of a release made by the packaging script, to publish."),
+                                           QStringLiteral("folder"));
+    parser.addOption(releaseOption);
+    const QCommandLineOption channelOption(QStringLiteral("release-channel"),
+                                           QStringLiteral("Update channel the release is published on."),
+                                           QStringLiteral("channel"), QStringLiteral("stable"));
+    parser.addOption(channelOption);
     parser.process(app);
 
     bool ok = false;
@@ -41,6 +50,13 @@ int main(int argc, char *argv[])
     if (const QString secret = qEnvironmentVariable("VENDRAL_APP_SECRET"); !secret.isEmpty())
         service.state().setAppSecret(secret);
     devservice::installRoutes(service);
+    if (parser.isSet(releaseOption)) {
+        QString error;
+        if (!service.state().releases().loadFolder(parser.value(releaseOption), parser.value(channelOption), &error)) {
+            std::fprintf(stderr, "vendral-dev-service: %s\n", qPrintable(error));
+            return 2;
+        }
+    }
     const QString accounts = parser.value(accountsOption);
     if (!accounts.isEmpty())
         service.keepAccountsIn(accounts);

@@ -12,6 +12,7 @@
 #include "tools/view-gallery/StatusMenuScenes.h"
 #include "tools/view-gallery/SymbolScenes.h"
 #include "tools/view-gallery/TextControlScenes.h"
+#include "tools/view-gallery/UpdateScenes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,6 +48,7 @@ int main(int argc, char *argv[])
         addStatusMenuScenes(registry);
         addShellScenes(registry);
         addSettingsScenes(registry);
+        addUpdateScenes(registry);
         QTextStream out(stdout);
         for (const QString &path : GalleryRenderer(output).render(registry.scenes()))
             out << path << '\n';

@@ -5,17 +5,33 @@
 
 namespace devservice {
 
-// The version endpoint, as far as the route probes and the network diagnostics use it: an
-// unsigned GET with "platform" and "channel" (the version check adds "version") is answered with
-// the envelope; without them the request is refused, so a client that forgets one is caught.
+// The version endpoint: an unsigned GET with "platform" and "channel" (the version check adds
+// "version"); without them the request is refused, so a client that forgets one is caught. Once
+// the feed holds releases it answers with the channel's release, or 404 for a channel without
+// one; before that it answers every well-formed request with an empty envelope, which is all the
+// route probes and the network diagnostics look for. The downloads route serves each published
+// release's tarball under the name its record gives.
 void addAppVersionRoutes(DevService &service)
 {
-    service.addRoute("GET", QStringLiteral("/agent-asr/app/version"), [](const DevRequest &request) {
+    service.addRoute("GET", QStringLiteral("/agent-asr/app/version"), [&service](const DevRequest &request) {
         for (const QString &key : {QStringLiteral("platform"), QStringLiteral("channel")}) {
             if (!request.query.hasQueryItem(key))
                 return DevResponse::businessError(400, QStringLiteral("missing ") + key, 400);
         }
-        return DevResponse::envelope(QJsonObject());
+        const ReleaseFeed &feed = service.state().releases();
+        if (feed.isEmpty())
+            return DevResponse::envelope(QJsonObject());
+        const QString channel = request.query.queryItemValue(QStringLiteral("channel"), QUrl::FullyDecoded);
+        if (!feed.release(channel))
+            return DevResponse::raw("no release for this channel", "text/plain", 404);
+        return DevResponse::envelope(feed.record(channel, service.baseUrl().toString()));
+    });
+    service.addRoute("GET", ReleaseFeed::downloadsPath + QStringLiteral(":channel/:file"), [&service](const DevRequest &request) {
+        const ReleaseFeed::Release *release = service.state().releases().release(
+            request.pathParameters.value(QStringLiteral("channel")));
+        if (!release || request.pathParameters.value(QStringLiteral("file")) != ReleaseFeed::tarballName(*release))
+            return DevResponse::raw("not found", "text/plain", 404);
+        return DevResponse::raw(release->tarball, "application/gzip");
     });
 }
 

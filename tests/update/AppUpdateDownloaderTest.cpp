@@ -1,0 +1,156 @@
+#include "update/AppUpdateDownloader.h"
+#include "tests/support/DevServiceTest.h"
+#include "tests/support/ExpectError.h"
+#include "tests/update/ReleaseFixture.h"
+#include "update/AppUpdateDownloadError.h"
+
+#include "async/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using devservice::DevResponse;
+using devservice::ReleaseFeed;
+using State = AppUpdateDownloader::State;
+
+// Downloads from the dev service's downloads route into a private folder of a temporary one.
+class AppUpdateDownloaderTest : public DevServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        DevServiceTest::SetUp();
+        tarball = releasefixture::programTarball(QStringLiteral("1.2.0"));
+        release.version = QStringLiteral("1.2.0");
+        release.build = QStringLiteral("120");
+        release.tarball = tarball;
+        service().state().releases().publish(QStringLiteral("stable"), release);
+        downloadURL = url(ReleaseFeed::downloadsPath + QStringLiteral("stable/") + ReleaseFeed::tarballName(release));
+    }
+
+    QString folder() const { return scratch.filePath(QStringLiteral("update")); }
+    QCoro::Task<QString> download(std::optional<QString> checksum, QByteArray signature)
+    {
+        return downloader.download(downloadURL, std::move(checksum), std::move(signature));
+    }
+    QStringList filesInFolder() const { return QDir(folder()).entryList(QDir::Files | QDir::Hidden); }
+
+    releasefixture::KeyPair keys = releasefixture::newKeyPair();
+    QTemporaryDir scratch;
+    AppUpdateDownloader downloader{scratch.filePath(QStringLiteral("update")), keys.publicKey};
+    QByteArray tarball;
+    ReleaseFeed::Release release;
+    QUrl downloadURL;
+};
+
+TEST_F(AppUpdateDownloaderTest, AVerifiedTarballLandsInThePrivateFolderWithProgressOnTheWay)
+{
+    QSignalSpy states(&downloader, &AppUpdateDownloader::stateChanged);
+    const QString path = testsupport::runTask(
+        download(releasefixture::sha256Hex(tarball).toUpper(), releasefixture::sign(keys, tarball)));
+
+    EXPECT_EQ(path, folder() + QStringLiteral("/update.tar.gz"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), tarball);
+    const QFileDevice::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFile::permissions(folder()) & others, QFileDevice::Permissions());
+    EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("update.tar.gz")});
+    ASSERT_GE(states.size(), 3);
+    EXPECT_EQ(states.first().first().value<State>(), State::downloading(0));
+    EXPECT_EQ(states.last().first().value<State>(), State::idle());
+    EXPECT_TRUE(std::any_of(states.cbegin(), states.cend(),
+                            [](const QList<QVariant> &args) { return args.first().value<State>() == State::downloading(1); }));
+    EXPECT_TRUE(std::any_of(states.cbegin(), states.cend(),
+                            [](const QList<QVariant> &args) { return args.first().value<State>() == State::verifying(); }));
+}
+
+// Nothing unverified is kept: each failure leaves the state failed, the folder without a
+// tarball, and a later download starts normally.
+TEST_F(AppUpdateDownloaderTest, UnverifiableDownloadsAreRefusedAndRemoved)
+{
+    const releasefixture::KeyPair otherKeys = releasefixture::newKeyPair();
+    struct Case
+    {
+        const char *name;
+        std::optional<QString> checksum;
+        QByteArray signature;
+        std::optional<DevResponse> answer;
+        AppUpdateDownloadError::Kind kind;
+    };
+    const QString checksum = releasefixture::sha256Hex(tarball);
+    const Case cases[] = {
+        {"a wrong checksum",
+         releasefixture::sha256Hex("other"),
+         releasefixture::sign(keys, tarball),
+         {},
+         AppUpdateDownloadError::Kind::ChecksumMismatch},
+        {"no checksum", std::nullopt, releasefixture::sign(keys, tarball), {}, AppUpdateDownloadError::Kind::ChecksumMismatch},
+        {"a checksum with spaces",
+         QLatin1Char(' ') + checksum,
+         releasefixture::sign(keys, tarball),
+         {},
+         AppUpdateDownloadError::Kind::ChecksumMismatch},
+        {"another key's signature",
+         checksum,
+         releasefixture::sign(otherKeys, tarball),
+         {},
+         AppUpdateDownloadError::Kind::SignatureMismatch},
+        {"a signature of something else",
+         checksum,
+         releasefixture::sign(keys, "other"),
+         {},
+         AppUpdateDownloadError::Kind::SignatureMismatch},
+        {"no signature", checksum, QByteArray(), {}, AppUpdateDownloadError::Kind::SignatureMismatch},
+        {"an error page", releasefixture::sha256Hex("<html>busy</html>"), releasefixture::sign(keys, "<html>busy</html>"),
+         DevResponse::raw("<html>busy</html>", "text/html", 503), AppUpdateDownloadError::Kind::DownloadFailed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.answer)
+            service().scriptNext("GET", downloadURL.path(), *c.answer);
+        EXPECT_EQ(expectError<AppUpdateDownloadError>(download(c.checksum, c.signature)).kind(), c.kind);
+        EXPECT_EQ(downloader.state().kind, State::Kind::Failed);
+        EXPECT_TRUE(filesInFolder().isEmpty());
+    }
+    EXPECT_NO_THROW(testsupport::runTask(download(checksum, releasefixture::sign(keys, tarball))));
+}
+
+TEST_F(AppUpdateDownloaderTest, OnlyHttpsOrLoopbackAddressesAreFetched)
+{
+    for (const char *address :
+         {"http://downloads.example/vendral.tar.gz", "ftp://127.0.0.1/vendral.tar.gz", "file:///etc/passwd"}) {
+        SCOPED_TRACE(address);
+        EXPECT_FALSE(AppUpdateDownloader::isAllowedURL(QUrl(QString::fromLatin1(address))));
+        EXPECT_EQ(
+            expectError<AppUpdateDownloadError>(downloader.download(QUrl(QString::fromLatin1(address)), QStringLiteral("00"), {}))
+                .kind(),
+            AppUpdateDownloadError::Kind::InvalidURL);
+    }
+    for (const char *address :
+         {"https://downloads.example/vendral.tar.gz", "http://127.0.0.1:8765/x", "http://localhost/x", "http://[::1]/x"})
+        EXPECT_TRUE(AppUpdateDownloader::isAllowedURL(QUrl(QString::fromLatin1(address)))) << address;
+    EXPECT_TRUE(service().receivedRequests(downloadURL.path()).isEmpty());
+}
+
+TEST_F(AppUpdateDownloaderTest, ASecondDownloadWhileOneRunsIsRefusedAndCancelEndsTheFirst)
+{
+    service().holdAnswers("GET", downloadURL.path());
+    QCoro::Task<QString> first = download(releasefixture::sha256Hex(tarball), releasefixture::sign(keys, tarball));
+    ASSERT_TRUE(testsupport::waitFor([&] { return service().heldAnswers("GET", downloadURL.path()) == 1; }));
+    EXPECT_EQ(downloader.state(), State::downloading(0));
+
+    const AppUpdateDownloadError refused = expectError<AppUpdateDownloadError>(download(std::nullopt, {}));
+    EXPECT_EQ(refused.kind(), AppUpdateDownloadError::Kind::DownloadFailed);
+    EXPECT_EQ(downloader.state(), State::downloading(0));
+
+    downloader.cancelDownload();
+    EXPECT_EQ(downloader.state(), State::idle());
+    expectError<async::CancelledError>(std::move(first));
+    service().releaseAnswers("GET", downloadURL.path());
+    EXPECT_EQ(downloader.state(), State::idle());
+    EXPECT_TRUE(filesInFolder().isEmpty());
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/RodaLogger.h"
+
+#include "async/CancellationToken.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// Fetches a release's tarball into a private folder, publishing the progress, and hands it on
+// only once its SHA-256 checksum and its Ed25519 signature by the trusted key both match. One
+// download at a time; main thread only.
+//
+// The file names are fixed ("update.tar.gz", written first as "update.tar.gz.part"), so nothing
+// the service sends decides where a file goes. An address must be https (http only to the
+// loopback interface, where the dev service runs), and so must every redirect; an answer other
+// than 2xx is a failure, never a file.
+class AppUpdateDownloader : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct State
+    {
+        enum class Kind {
+            Idle,
+            Downloading,
+            Verifying,
+            Failed,
+        };
+        Kind kind = Kind::Idle;
+        // Of Downloading: 0 while the size is unknown.
+        double progress = 0;
+        // Of Failed, for people.
+        QString message;
+
+        bool operator==(const State &other) const = default;
+        static State idle() { return {}; }
+        static State downloading(double progress) { return {Kind::Downloading, progress, {}}; }
+        static State verifying() { return {Kind::Verifying, 0, {}}; }
+        static State failed(const QString &message) { return {Kind::Failed, 0, message}; }
+    };
+
+    static inline const QString fileName = QStringLiteral("update.tar.gz");
+
+    // `folder` is made (mode 0700) when a download starts; `trustedPublicKey` is the raw Ed25519
+    // key that releases must be signed with.
+    AppUpdateDownloader(QString folder, QByteArray trustedPublicKey, QObject *parent = nullptr);
+    ~AppUpdateDownloader() override;
+
+    State state() const { return m_state; }
+    QString folder() const { return m_folder; }
+
+    // The path of the verified tarball. Throws AppUpdateDownloadError (a download already
+    // running gives DownloadFailed with the in-progress text and leaves it alone), or
+    // async::CancelledError after cancelDownload().
+    QCoro::Task<QString> download(QUrl url, std::optional<QString> expectedChecksum, QByteArray signature);
+    // Stops the transfer; the pending download() ends with CancelledError and the state is Idle.
+    void cancelDownload();
+
+    // Whether the address may be fetched at all.
+    static bool isAllowedURL(const QUrl &url);
+
+Q_SIGNALS:
+    void stateChanged(const AppUpdateDownloader::State &state);
+
+private:
+    void setState(const State &state);
+    // The pieces of download() once the transfer is under way.
+    QCoro::Task<QString> transfer(QUrl url, std::optional<QString> expectedChecksum, QByteArray signature,
+                                  async::CancellationToken token);
+    void fail(const QString &partPath, const QString &stateText);
+
+    QString m_folder;
+    QByteArray m_trustedPublicKey;
+    State m_state;
+    std::unique_ptr<async::CancellationSource> m_cancellation;
+    quint64 m_generation = 0; // counts the downloads started
+    RodaLogger m_logger{QStringLiteral("update.downloader")};
+};
+
+Q_DECLARE_METATYPE(AppUpdateDownloader::State)
