@@ -95,9 +95,8 @@ void DashboardToastOverlayStack::layOut()
     if (m_dictionary)
         corner(m_dictionary, m_dictionary->presentation().bottomPadding, m_dictionary->presentation().trailingPadding);
     if (m_permission) {
-        const int available = std::max(0, width() - 64);
-        const QSize size(std::min(PermissionToastView::maximumWidth, available), m_permission->heightForWidth(available));
-        const QSize card(size.width(), std::max(size.height(), m_permission->sizeHint().height()));
+        const int cardWidth = std::min(PermissionToastView::maximumWidth, std::max(0, width() - 64));
+        const QSize card(cardWidth, m_permission->heightForWidth(cardWidth));
         m_permission->setGeometry(x() + (width() - card.width()) / 2, y() + height() - 24 - card.height(), card.width(),
                                   card.height());
         m_permission->raise();

@@ -9,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -86,7 +87,12 @@ PermissionToastView::PermissionToastView(SystemPermission permission, std::funct
 
 QSize PermissionToastView::sizeHint() const
 {
-    return {maximumWidth, QWidget::sizeHint().height()};
+    return {maximumWidth, heightForWidth(maximumWidth)};
+}
+
+int PermissionToastView::heightForWidth(int width) const
+{
+    return std::max(layout()->totalMinimumSize().height(), layout()->totalHeightForWidth(width));
 }
 
 void PermissionToastView::paintEvent(QPaintEvent *)

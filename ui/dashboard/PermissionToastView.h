@@ -21,6 +21,8 @@ public:
     SystemPermission permission() const { return m_permission; }
     QPushButton *settingsButton() const { return m_button; }
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

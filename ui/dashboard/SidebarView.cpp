@@ -55,9 +55,9 @@ SidebarView::SidebarView(DashboardNavigation &navigation, PointsText pointsText,
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
+    // The column's own grey shows through the list.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *pages = new QWidget;
-    pages->setAutoFillBackground(false);
     auto *pageList = new QVBoxLayout(pages);
     pageList->setContentsMargins(0, 25, 0, 0);
     pageList->setSpacing(6);
