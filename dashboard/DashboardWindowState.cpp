@@ -15,8 +15,9 @@ double secondsSinceBoot()
 DashboardWindowState::DashboardWindowState(Services services, DelayedCalls &delays, DictionaryDraftRuntimeStore &draftStore,
                                            UserDefaults &defaults, QObject *parent)
     : QObject(parent)
-    , navigation(std::move(services.navigation))
+    , navigation(services.navigation)
     , toasts(delays)
+    , pageActions(services.navigation.track, toasts)
     , history(std::move(services.calendar))
     , historyMutations(std::move(services.history), toasts)
     , feedback(std::move(services.feedback), toasts, delays)
@@ -36,6 +37,11 @@ DashboardWindowState::DashboardWindowState(Services services, DelayedCalls &dela
     connect(&dictionary, &DictionaryEditing::changed, this, forward);
     connect(&newUser, &NewUserFlow::changed, this, forward);
     connect(&personas, &PersonaDialogState::changed, this, forward);
+    // The guide's page view is recorded again at its next showing.
+    connect(&newUser, &NewUserFlow::changed, this, [this] {
+        if (!newUser.showNewUserGuide())
+            pageActions.onboardingHomepageLeft();
+    });
 }
 
 bool DashboardWindowState::isAnyDialogPresented() const

@@ -4,6 +4,7 @@
 #include "dashboard/DashboardNavigation.h"
 #include "dashboard/DashboardStateActions.h"
 #include "dashboard/DashboardToasts.h"
+#include "dashboard/DetailPaneActions.h"
 #include "dashboard/DictionaryEditing.h"
 #include "dashboard/HistoryMutations.h"
 #include "dashboard/NewUserFlow.h"
@@ -44,6 +45,7 @@ public:
 
     DashboardNavigation navigation;
     DashboardToasts toasts;
+    DetailPaneActions pageActions;
     DashboardHistoryState history;
     HistoryMutations historyMutations;
     ResultFeedbackFlow feedback;

@@ -192,3 +192,24 @@ TEST_F(RodaDashboardViewFixture, DialogsAreOrderedByDepth)
               (QList<Layer>{Layer::optimizationPlan, Layer::newUserMask, Layer::personaSaveError, Layer::dictionaryEdit,
                             Layer::clearHistory}));
 }
+
+TEST_F(RodaDashboardViewFixture, TheNewUserGuideStandsInForTheHomePageAndIsRecordedAtEachShowing)
+{
+    state->newUser.setShowNewUserGuide(true);
+    EXPECT_EQ(page(), QStringLiteral("guide"));
+    QTest::mouseClick(entry(SidebarRoute::dictionary), Qt::LeftButton);
+    QTest::mouseClick(entry(SidebarRoute::home), Qt::LeftButton);
+    EXPECT_EQ(page(), QStringLiteral("guide"));
+    EXPECT_EQ(events.count(QStringLiteral("pageview")), 2);
+    state->newUser.setShowNewUserGuide(false);
+    EXPECT_EQ(page(), QStringLiteral("home"));
+}
+
+TEST_F(RodaDashboardViewFixture, CopyingARecordIsRecordedAndConfirmedAndARetryWithoutRequestIdStillRecorded)
+{
+    state->pageActions.handleHistoryCopy();
+    state->pageActions.trackHistoryRetry(std::nullopt);
+    EXPECT_EQ(state->toasts.homeToastMessage(), QStringLiteral("Copied"));
+    EXPECT_TRUE(events.contains(QStringLiteral("history_copy")));
+    EXPECT_TRUE(events.contains(QStringLiteral("click_retry")));
+}

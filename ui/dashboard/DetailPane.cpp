@@ -44,6 +44,8 @@ void DetailPane::refresh()
         m_page->hide();
         m_page->deleteLater();
     }
+    if (m_content != Content::newUserGuide)
+        m_state.pageActions.onboardingHomepageLeft();
     const DashboardSlots::View *view = nullptr;
     switch (wanted) {
     case Content::home:
@@ -53,6 +55,7 @@ void DetailPane::refresh()
     case Content::newUserGuide:
         view = &m_slots.newUserGuide;
         m_state.actions.loadFissionDataOnce();
+        m_state.pageActions.trackOnboardingHomepageIfNeeded();
         break;
     case Content::dictionary:
         view = &m_slots.dictionaryPage;
