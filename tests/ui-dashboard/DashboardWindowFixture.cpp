@@ -1,5 +1,6 @@
 #include "tests/ui-dashboard/DashboardWindowFixture.h"
 
+#include "async/Error.h"
 #include "core/LocalizationManager.h"
 
 namespace {
@@ -12,6 +13,12 @@ QCoro::Task<T> ready(T value)
 
 QCoro::Task<void> done()
 {
+    co_return;
+}
+
+QCoro::Task<void> refusedName(QString)
+{
+    throw async::Error(QStringLiteral("test"), 1, QStringLiteral("That name is taken."));
     co_return;
 }
 
@@ -31,7 +38,8 @@ DashboardWindowFixture::DashboardWindowFixture()
                          return ready(ResultFeedbackFlow::Outcome());
                      }},
         .dictionary = {{}, {}, {}, {}, track, [](DictionaryExitAction) {}},
-        .newUser = {[this] { return authState; }, {}, {}, [] { return std::optional<FissionStatus>(); }, track},
+        .newUser = {[this] { return authState; }, &refusedName, [](bool) { return ready(true); },
+                    [] { return std::optional<FissionStatus>(); }, track},
         .actions = {[this] { return authState; }, [](bool) { return done(); }, [](bool) { return done(); },
                     [] {
                         return PermissionStates{true, true, false};

@@ -9,8 +9,10 @@
 #include "ui/dashboard/SidebarView.h"
 
 #include "dashboard/DashboardWindowCloseInterceptionController.h"
+#include "tests/support/RunTask.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -212,4 +214,19 @@ TEST_F(RodaDashboardViewFixture, CopyingARecordIsRecordedAndConfirmedAndARetryWi
     EXPECT_EQ(state->toasts.homeToastMessage(), QStringLiteral("Copied"));
     EXPECT_TRUE(events.contains(QStringLiteral("history_copy")));
     EXPECT_TRUE(events.contains(QStringLiteral("click_retry")));
+}
+
+TEST_F(RodaDashboardViewFixture, AFailedNicknameChangeIsShownUntilItsAlertIsClosed)
+{
+    UserAuthSession session;
+    session.userID = QStringLiteral("u");
+    session.firstLogin = true;
+    authState = UserAuthState::authenticated(session);
+    state->newUser.evaluateNewUserPrompts(authState);
+    state->newUser.setNicknameDraft(QStringLiteral("Ann"));
+    state->newUser.submitNewUserNickname();
+    ASSERT_TRUE(testsupport::waitFor([&] { return window.alert() != nullptr; }));
+    EXPECT_EQ(window.alert()->text(), state->newUser.nicknameSubmitError());
+    window.alert()->reject();
+    EXPECT_EQ(state->newUser.nicknameSubmitError(), std::nullopt);
 }

@@ -11,8 +11,11 @@
 #include "dashboard/DashboardWindowCloseInterceptionController.h"
 #include "dashboard/DashboardWindowState.h"
 
+#include "core/Localization.h"
+
 #include <QGraphicsBlurEffect>
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QPainter>
 #include <QShortcut>
 
@@ -133,6 +136,7 @@ void RodaDashboardView::refresh()
     showOverlay(m_ledgerBackdrop, m_ledgerSheet, navigation.isShowingLedgerSheet(), m_slots.ledgerSheet, shadeOpacity,
                 [this] { m_state.navigation.closeLedgerSheet(); });
     refreshUpdatePrompt();
+    refreshAlert();
     layOut();
     stack();
 }
@@ -181,6 +185,35 @@ void RodaDashboardView::refreshUpdatePrompt()
         if (m_updatePromptView)
             m_updatePromptView->show();
     }
+}
+
+QMessageBox *RodaDashboardView::alert() const
+{
+    return m_alert;
+}
+
+void RodaDashboardView::refreshAlert()
+{
+    if (m_alert)
+        return;
+    // The hot-word error first; the nickname error waits for its turn.
+    const bool hotword = m_state.dictionary.hotwordError().has_value();
+    const std::optional<QString> message = hotword ? m_state.dictionary.hotwordError() : m_state.newUser.nicknameSubmitError();
+    if (!message)
+        return;
+    const QString title = localizedString(hotword ? QStringLiteral("roda_dashboard_hotword_sync_failed")
+                                                  : QStringLiteral("roda_dashboard_new_user_nickname_error_title"));
+    m_alert = new QMessageBox(QMessageBox::NoIcon, title, *message, QMessageBox::NoButton, this);
+    m_alert->addButton(localizedString(QStringLiteral("roda_dashboard_common_got_it")), QMessageBox::RejectRole);
+    m_alert->setAttribute(Qt::WA_DeleteOnClose);
+    m_alert->setWindowModality(Qt::WindowModal);
+    connect(m_alert, &QDialog::finished, this, [this, hotword] {
+        if (hotword)
+            m_state.dictionary.clearHotwordError();
+        else
+            m_state.newUser.clearNicknameSubmitError();
+    });
+    m_alert->open();
 }
 
 void RodaDashboardView::layOut()

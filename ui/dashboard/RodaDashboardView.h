@@ -15,6 +15,7 @@ class DashboardWindowCloseInterceptionController;
 class DashboardWindowState;
 class DetailPane;
 class QGraphicsBlurEffect;
+class QMessageBox;
 class QShortcut;
 class SidebarView;
 
@@ -56,6 +57,8 @@ public:
     QWidget *ledgerSheet() const { return m_ledgerSheet; }
     QWidget *resultFeedbackSheet() const { return m_feedbackSheet; }
     QWidget *updatePrompt() const { return m_updatePromptView; }
+    // The alert of a failed hot-word sync or nickname change, while one is shown.
+    QMessageBox *alert() const;
     qreal contentBlurRadius() const;
     bool isEscapeShortcutEnabled() const;
     // Reads the points again, after the wallets changed.
@@ -74,6 +77,7 @@ private:
     void showOverlay(QPointer<QWidget> &backdrop, QPointer<QWidget> &view, bool shown, const DashboardSlots::View &slot,
                      qreal backdropOpacity, std::function<void()> onBackdropClick);
     void refreshUpdatePrompt();
+    void refreshAlert();
     void layOut();
     void stack();
     void openPermissionSettings(SystemPermission permission);
@@ -101,4 +105,5 @@ private:
     QPointer<QWidget> m_ledgerSheet;
     QPointer<QWidget> m_updatePromptView;
     QShortcut *m_escape = nullptr;
+    QPointer<QMessageBox> m_alert;
 };
