@@ -73,19 +73,20 @@ void GlobalToastView::paintEvent(QPaintEvent *)
 
 void GlobalToastView::paintIcon(QPainter &painter, const QRectF &box) const
 {
-    if (m_presentation.icon) {
-        if (const auto *asset = std::get_if<GlobalToastPresentation::AssetIcon>(&*m_presentation.icon)) {
-            // An image keeps its own colours.
-            const QImage image = localizedImage(asset->name);
-            if (!image.isNull())
-                painter.drawImage(box, image);
-            return;
-        }
-    }
     QString symbol = isSuccess(m_presentation) ? QStringLiteral("checkmark.circle.fill")
                                                : QStringLiteral("exclamationmark.circle.fill");
-    if (m_presentation.icon)
-        symbol = std::get<GlobalToastPresentation::SystemIcon>(*m_presentation.icon).name;
+    if (m_presentation.icon) {
+        if (const auto *asset = std::get_if<GlobalToastPresentation::AssetIcon>(&*m_presentation.icon)) {
+            // An image keeps its own colours; without the image the style's symbol stands in.
+            const QImage image = localizedImage(asset->name);
+            if (!image.isNull()) {
+                painter.drawImage(box, image);
+                return;
+            }
+        } else {
+            symbol = std::get<GlobalToastPresentation::SystemIcon>(*m_presentation.icon).name;
+        }
+    }
     const QColor accent = m_presentation.accentColor.value_or(isSuccess(m_presentation) ? dashboardpalette::toastSuccessAccent()
                                                                                         : dashboardpalette::toastErrorAccent());
     SymbolImage::paint(painter, symbol, box, accent);
