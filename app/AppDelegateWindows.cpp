@@ -4,6 +4,7 @@
 
 #include "account/UserAuthManager.h"
 #include "app/AppEnvironment.h"
+#include "app/DashboardHost.h"
 #include "app/DelegateDebugLine.h"
 #include "app/DockVisibility.h"
 #include "core/UsageAnalyticsEvent.h"
@@ -40,7 +41,7 @@ void AppDelegate::ensureSettingsWindow()
         .urlOpener = *m_platform.urlOpener,
         .webHost = QUrl(environment.configuration().documentHost),
         .isOnboardingCompleted = [self](const QString &userID) { return self && !self->requiresOnboarding(userID); },
-        .makeDashboard = {},
+        .makeDashboard = [self]() -> QWidget * { return self ? new DashboardHost(*self->m_appEnvironment, self) : nullptr; },
         .windowChanged =
             [self](QWidget *window) {
                 if (self)

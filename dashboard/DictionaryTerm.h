@@ -15,6 +15,8 @@ struct DictionaryTerm
     QString id; // the server id, else the local id in upper-case text form
     QString text;
     Source source = Source::manual;
+    // The id is the server's: only then can the word be changed or deleted on the server.
+    bool isSynced = false;
 
     bool operator==(const DictionaryTerm &other) const = default;
 

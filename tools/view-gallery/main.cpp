@@ -2,6 +2,7 @@
 // file per state, "<view>-<state>.png", on the offscreen platform unless another is chosen.
 #include "tools/view-gallery/AccountScenes.h"
 #include "tools/view-gallery/CapsuleScenes.h"
+#include "tools/view-gallery/DashboardScenes.h"
 #include "tools/view-gallery/GalleryRenderer.h"
 #include "tools/view-gallery/HandsFreeToastScenes.h"
 #include "tools/view-gallery/HotkeyScenes.h"
@@ -49,6 +50,7 @@ int main(int argc, char *argv[])
         addShellScenes(registry);
         addSettingsScenes(registry);
         addUpdateScenes(registry);
+        addDashboardScenes(registry);
         QTextStream out(stdout);
         for (const QString &path : GalleryRenderer(output).render(registry.scenes()))
             out << path << '\n';

@@ -1,0 +1,46 @@
+#include "dashboard/DashboardHistoryState.h"
+
+#include "dashboard/HomeStatTexts.h"
+
+#include "core/LocalizationManager.h"
+
+DashboardHistoryState::DashboardHistoryState(CalendarSource calendar, QObject *parent)
+    : QObject(parent)
+    , m_calendar(calendar ? std::move(calendar) : CalendarSource(&DashboardHistoryState::currentCalendar))
+{
+}
+
+historysections::Calendar DashboardHistoryState::currentCalendar()
+{
+    return {QDateTime::currentDateTime(), QTimeZone::systemTimeZone(), LocalizationManager::shared().language()};
+}
+
+void DashboardHistoryState::setActiveMessageSectionLabel(const QString &label)
+{
+    if (m_activeMessageSectionLabel == label)
+        return;
+    m_activeMessageSectionLabel = label;
+    Q_EMIT activeMessageSectionLabelChanged(label);
+}
+
+void DashboardHistoryState::updateMessages(const QList<UsageHistoryPresentation> &items)
+{
+    const QString previousLabel = m_activeMessageSectionLabel;
+    m_messageSections = historysections::makeMessageSections(historysections::makeRodaMessages(items, m_calendar()));
+    m_paginationTriggerIDs = historysections::makePaginationTriggerIDs(items);
+    QSet<QString> labels;
+    for (const MessageSection &section : std::as_const(m_messageSections))
+        labels.insert(section.label);
+    m_sectionOffsetStore.prune(labels);
+    Q_EMIT messagesChanged();
+    if (previousLabel.isEmpty() || !labels.contains(previousLabel))
+        setActiveMessageSectionLabel(m_messageSections.isEmpty() ? QString() : m_messageSections.first().label);
+}
+
+void DashboardHistoryState::refreshHomeStatCardModels(const Totals &totals)
+{
+    m_homeStatCardModels = homestattexts::makeHomeStatCardModels(totals.collaborationCount, totals.dictationWordsCount,
+                                                                 totals.dictationDurationSeconds, totals.timeSavedSeconds,
+                                                                 m_calendar().language);
+    Q_EMIT homeStatCardModelsChanged();
+}

@@ -1,0 +1,54 @@
+#include "dashboard/DashboardWindowState.h"
+
+#include <chrono>
+
+namespace {
+
+double secondsSinceBoot()
+{
+    // The steady clock counts from boot.
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+DashboardWindowState::DashboardWindowState(Services services, DelayedCalls &delays, DictionaryDraftRuntimeStore &draftStore,
+                                           UserDefaults &defaults, QObject *parent)
+    : QObject(parent)
+    , navigation(services.navigation)
+    , toasts(delays)
+    , pageActions(services.navigation.track, toasts)
+    , history(std::move(services.calendar))
+    , historyMutations(std::move(services.history), toasts)
+    , feedback(std::move(services.feedback), toasts, delays)
+    , dictionary(std::move(services.dictionary), toasts, draftStore)
+    , newUser(std::move(services.newUser), defaults)
+    , personas(std::move(services.removeActivePersona))
+    , scrollActivity(delays, services.uptime ? std::move(services.uptime) : ScrollActivityStore::Uptime(&secondsSinceBoot))
+    , actions(std::move(services.actions), {toasts, history, dictionary, newUser})
+    , draftStore(draftStore)
+{
+    const auto forward = [this] { Q_EMIT changed(); };
+    connect(&navigation, &DashboardNavigation::changed, this, forward);
+    connect(&toasts, &DashboardToasts::changed, this, forward);
+    connect(&history, &DashboardHistoryState::messagesChanged, this, forward);
+    connect(&historyMutations, &HistoryMutations::changed, this, forward);
+    connect(&feedback, &ResultFeedbackFlow::changed, this, forward);
+    connect(&dictionary, &DictionaryEditing::changed, this, forward);
+    connect(&newUser, &NewUserFlow::changed, this, forward);
+    connect(&personas, &PersonaDialogState::changed, this, forward);
+    // The guide's page view is recorded again at its next showing.
+    connect(&newUser, &NewUserFlow::changed, this, [this] {
+        if (!newUser.showNewUserGuide())
+            pageActions.onboardingHomepageLeft();
+    });
+}
+
+bool DashboardWindowState::isAnyDialogPresented() const
+{
+    return historyMutations.pendingDeleteMessage() || historyMutations.isPresentingClearHistoryDialog()
+        || historyMutations.isPresentingBatchDeleteDialog() || dictionary.isPresentingEditDialog()
+        || dictionary.pendingDeleteItem() || dictionary.isPresentingUnsavedChangesDialog() || personas.saveError()
+        || personas.showDeleteConfirmation() || newUser.showNewUserWelcomePrompt() || newUser.showOptimizationPlanPrompt()
+        || newUser.showBenefitUpgradePrompt();
+}

@@ -1,0 +1,67 @@
+#include "tests/app/AppShellFixture.h"
+
+#include "account/UserAuthManager.h"
+#include "app/DashboardHost.h"
+#include "core/NotificationCenter.h"
+#include "dashboard/DashboardWindowState.h"
+#include "dashboard/DictionaryDraftRuntimeStore.h"
+#include "onboarding/OnboardingManager.h"
+#include "ui/dashboard/RodaDashboardView.h"
+#include "ui/shell/DashboardWindow.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DashboardHostTest : AppShellTest
+{
+    // Signed in and through onboarding, with the dashboard on screen.
+    DashboardHost *showDashboard()
+    {
+        launch();
+        if (!signIn())
+            return nullptr;
+        OnboardingManager::markOnboardingCompleted(app().authManager->currentSession()->userID, *app().defaults);
+        delegate().showSettingsWindow(true, false);
+        DashboardHost *host = nullptr;
+        const bool shown = waitFor([&] {
+            host = delegate().settingsWindow() ? delegate().settingsWindow()->findChild<DashboardHost *>() : nullptr;
+            return host && host->isVisible();
+        });
+        return shown ? host : nullptr;
+    }
+};
+
+} // namespace
+
+// The window asks before it drops an unsaved dictionary draft, and closes once the user agrees.
+TEST_F(DashboardHostTest, ClosingWithAnUnsavedDraftAsksFirst)
+{
+    DashboardHost *host = showDashboard();
+    ASSERT_TRUE(host);
+    DashboardWindowState &state = host->state();
+    app().dictionaryDraftRuntimeStore->setDraftText(QStringLiteral("not saved yet"));
+    DashboardWindow *window = delegate().settingsWindow();
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(state.dictionary.isPresentingUnsavedChangesDialog());
+
+    state.dictionary.cancelExit();
+    EXPECT_EQ(app().dictionaryDraftRuntimeStore->draftText(), QStringLiteral("not saved yet"));
+    window->close();
+    ASSERT_TRUE(state.dictionary.isPresentingUnsavedChangesDialog());
+    state.dictionary.confirmExit();
+    EXPECT_TRUE(waitFor([&] { return !delegate().settingsWindow() || !delegate().settingsWindow()->isVisible(); }));
+    EXPECT_TRUE(app().dictionaryDraftRuntimeStore->draftText().isEmpty());
+}
+
+// A retry's outcome, posted by the dictation, comes up as the dashboard's toast.
+TEST_F(DashboardHostTest, RetryOutcomesBecomeToasts)
+{
+    DashboardHost *host = showDashboard();
+    ASSERT_TRUE(host);
+    NotificationCenter::defaultCenter().post(NotificationName::flowRetryFailedToast);
+    EXPECT_TRUE(waitFor([&] { return host->state().toasts.retryToastMessage().has_value(); }));
+    NotificationCenter::defaultCenter().post(NotificationName::flowRetrySuccessToast);
+    EXPECT_TRUE(waitFor([&] { return host->state().toasts.homeToastMessage().has_value(); }));
+}

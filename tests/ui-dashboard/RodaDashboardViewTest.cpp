@@ -1,0 +1,232 @@
+#include "tests/ui-dashboard/DashboardWindowFixture.h"
+
+#include "ui/dashboard/DashboardDialogsContainer.h"
+#include "ui/dashboard/DashboardToastOverlayStack.h"
+#include "ui/dashboard/DetailPane.h"
+#include "ui/dashboard/PermissionToastView.h"
+#include "ui/dashboard/RodaDashboardView.h"
+#include "ui/dashboard/SidebarNavButton.h"
+#include "ui/dashboard/SidebarView.h"
+
+#include "dashboard/DashboardWindowCloseInterceptionController.h"
+#include "tests/support/RunTask.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// Counts the Escape presses that reach the object it watches.
+struct EscapeCounter : QObject
+{
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+            ++count;
+        return false;
+    }
+};
+
+struct RodaDashboardViewFixture : DashboardWindowFixture
+{
+    RodaDashboardViewFixture()
+    {
+        window.resize(RodaDashboardView::minimumSize);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    SidebarNavButton *entry(SidebarRoute route) const
+    {
+        for (SidebarNavButton *button : window.sidebar()->entries()) {
+            if (button->route() == route)
+                return button;
+        }
+        return nullptr;
+    }
+    QString page() const { return window.detailPane()->page() ? window.detailPane()->page()->objectName() : QString(); }
+    // The stacking index among the root's children: higher is in front.
+    int depth(const QWidget *widget) const { return int(window.children().indexOf(const_cast<QWidget *>(widget))); }
+
+    DashboardWindowCloseInterceptionController interception;
+    std::optional<SystemPermission> openedSettings;
+    RodaDashboardView window{{*state, standInSlots(), nullptr, &interception,
+                              [this](SystemPermission permission) { openedSettings = permission; },
+                              [] { return std::optional<QString>(QStringLiteral("1,234")); }}};
+};
+
+} // namespace
+
+TEST_F(RodaDashboardViewFixture, PageEntriesChangeThePageAndTheOtherEntriesOpenTheirOverlaysOverIt)
+{
+    EXPECT_EQ(page(), QStringLiteral("home"));
+    QTest::mouseClick(entry(SidebarRoute::dictionary), Qt::LeftButton);
+    EXPECT_EQ(page(), QStringLiteral("dictionary"));
+    EXPECT_TRUE(entry(SidebarRoute::dictionary)->isActive());
+
+    QTest::mouseClick(entry(SidebarRoute::settings), Qt::LeftButton);
+    ASSERT_TRUE(window.settingsPanel());
+    EXPECT_EQ(page(), QStringLiteral("dictionary"));
+    // Both the panel's entry and the page's stay highlighted.
+    EXPECT_TRUE(entry(SidebarRoute::settings)->isActive());
+    EXPECT_TRUE(entry(SidebarRoute::dictionary)->isActive());
+    const QRect panel = window.settingsPanel()->geometry();
+    EXPECT_GE(panel.width(), 760);
+    EXPECT_LE(panel.width(), 840);
+    EXPECT_GE(panel.height(), 580);
+    EXPECT_LE(panel.height(), 660);
+
+    // A click on the shade closes the panel.
+    QTest::mouseClick(window.childAt(5, 5), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(state->navigation.showSettings());
+    EXPECT_FALSE(window.settingsPanel());
+
+    QTest::mouseClick(entry(SidebarRoute::help), Qt::LeftButton);
+    ASSERT_TRUE(window.helpSheet());
+    EXPECT_EQ(window.helpSheet()->width(), 560);
+    QTest::mouseClick(window.childAt(5, 5), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(window.helpSheet());
+
+    QTest::mouseClick(entry(SidebarRoute::points), Qt::LeftButton);
+    ASSERT_TRUE(window.ledgerSheet());
+    EXPECT_EQ(page(), QStringLiteral("dictionary"));
+}
+
+TEST_F(RodaDashboardViewFixture, EscapeClosesThePanelAndHelpOnlyInThisWindowAndOtherwiseReachesTheFocusedControl)
+{
+    QLineEdit other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    state->navigation.openSettings(AccountPanelNav::account);
+    state->navigation.openHelp();
+    QTest::keyClick(&other, Qt::Key_Escape);
+    EXPECT_TRUE(state->navigation.showSettings() && state->navigation.isPresentingHelp());
+
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(state->navigation.showSettings() || state->navigation.isPresentingHelp());
+    EXPECT_FALSE(window.isEscapeShortcutEnabled());
+
+    // With nothing to close, the key reaches the control that has the focus.
+    auto *field = new QLineEdit(window.detailPane()->page());
+    field->show();
+    field->setFocus();
+    EscapeCounter escapes;
+    field->installEventFilter(&escapes);
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(escapes.count, 1);
+}
+
+TEST_F(RodaDashboardViewFixture, TheUnsavedDraftQuestionIsInFrontOfThePanelAndOtherDialogsBehindIt)
+{
+    state->navigation.openSettings(AccountPanelNav::account);
+    state->historyMutations.presentClearHistoryDialog();
+    EXPECT_LT(depth(window.dialogs()), depth(window.settingsPanel()));
+
+    draft.setDraftText(QStringLiteral("unsaved"));
+    Q_EMIT interception.settingsWindowCloseRequestSubject();
+    EXPECT_GT(depth(window.dialogs()), depth(window.settingsPanel()));
+    EXPECT_EQ(window.dialogs()->shownLayers().first(), DashboardDialogsContainer::Layer::dictionaryUnsavedChanges);
+}
+
+TEST_F(RodaDashboardViewFixture, ANewUserPromptBlursTheContent)
+{
+    EXPECT_EQ(window.contentBlurRadius(), 0);
+    state->newUser.presentOptimizationPlanPrompt();
+    EXPECT_EQ(window.contentBlurRadius(), 2);
+    state->newUser.chooseOptimizationPlan(true); // signed out: nothing happens
+    state->newUser.resetNewUserFlowState();
+    EXPECT_EQ(window.contentBlurRadius(), 0);
+}
+
+TEST_F(RodaDashboardViewFixture, ThePermissionWarningsButtonOpensTheSettingsAndClicksElsewhereReachTheWindow)
+{
+    state->toasts.setPermissionState({true, false, false});
+    PermissionToastView *warning = window.toasts()->permissionToast();
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(warning->permission(), SystemPermission::microphone);
+    EXPECT_LE(warning->width(), PermissionToastView::maximumWidth);
+    EXPECT_EQ(warning->geometry().bottom(), window.height() - 24 - 1);
+
+    QTest::mouseClick(entry(SidebarRoute::style), Qt::LeftButton);
+    EXPECT_EQ(page(), QStringLiteral("personas"));
+
+    QTest::mouseClick(warning->settingsButton(), Qt::LeftButton);
+    EXPECT_EQ(openedSettings, SystemPermission::microphone);
+    EXPECT_FALSE(window.toasts()->permissionToast());
+}
+
+TEST_F(RodaDashboardViewFixture, TheDialogsLayerPassesClicksThroughUntilADialogIsUp)
+{
+    EXPECT_FALSE(window.dialogs()->takesClicks());
+    RodaMessage message;
+    message.id = QUuid::createUuid();
+    state->historyMutations.requestMessageDeletion(message);
+    EXPECT_TRUE(window.dialogs()->takesClicks());
+    ASSERT_TRUE(window.dialogs()->card(DashboardDialogsContainer::Layer::historyDelete));
+    EXPECT_LE(window.dialogs()->card(DashboardDialogsContainer::Layer::historyDelete)->width(), 380);
+    // A click on the shade cancels.
+    QTest::mouseClick(window.dialogs()->backdrop(DashboardDialogsContainer::Layer::historyDelete), Qt::LeftButton, {},
+                      QPoint(5, 5));
+    EXPECT_FALSE(state->historyMutations.pendingDeleteMessage());
+    EXPECT_FALSE(window.dialogs()->takesClicks());
+
+    // The shade of the word editor takes the click and does nothing.
+    state->dictionary.presentEditDialog(QStringLiteral("id"), QStringLiteral("word"));
+    QTest::mouseClick(window.dialogs()->backdrop(DashboardDialogsContainer::Layer::dictionaryEdit), Qt::LeftButton, {},
+                      QPoint(5, 5));
+    EXPECT_TRUE(state->dictionary.isPresentingEditDialog());
+}
+
+TEST_F(RodaDashboardViewFixture, DialogsAreOrderedByDepth)
+{
+    state->historyMutations.presentClearHistoryDialog();
+    state->personas.setSaveError(QStringLiteral("The name is taken."));
+    state->dictionary.presentEditDialog(QStringLiteral("id"), QStringLiteral("word"));
+    state->newUser.presentOptimizationPlanPrompt();
+    using Layer = DashboardDialogsContainer::Layer;
+    EXPECT_EQ(window.dialogs()->shownLayers(),
+              (QList<Layer>{Layer::optimizationPlan, Layer::newUserMask, Layer::personaSaveError, Layer::dictionaryEdit,
+                            Layer::clearHistory}));
+}
+
+TEST_F(RodaDashboardViewFixture, TheNewUserGuideStandsInForTheHomePageAndIsRecordedAtEachShowing)
+{
+    state->newUser.setShowNewUserGuide(true);
+    EXPECT_EQ(page(), QStringLiteral("guide"));
+    QTest::mouseClick(entry(SidebarRoute::dictionary), Qt::LeftButton);
+    QTest::mouseClick(entry(SidebarRoute::home), Qt::LeftButton);
+    EXPECT_EQ(page(), QStringLiteral("guide"));
+    EXPECT_EQ(events.count(QStringLiteral("pageview")), 2);
+    state->newUser.setShowNewUserGuide(false);
+    EXPECT_EQ(page(), QStringLiteral("home"));
+}
+
+TEST_F(RodaDashboardViewFixture, CopyingARecordIsRecordedAndConfirmedAndARetryWithoutRequestIdStillRecorded)
+{
+    state->pageActions.handleHistoryCopy();
+    state->pageActions.trackHistoryRetry(std::nullopt);
+    EXPECT_EQ(state->toasts.homeToastMessage(), QStringLiteral("Copied"));
+    EXPECT_TRUE(events.contains(QStringLiteral("history_copy")));
+    EXPECT_TRUE(events.contains(QStringLiteral("click_retry")));
+}
+
+TEST_F(RodaDashboardViewFixture, AFailedNicknameChangeIsShownUntilItsAlertIsClosed)
+{
+    UserAuthSession session;
+    session.userID = QStringLiteral("u");
+    session.firstLogin = true;
+    authState = UserAuthState::authenticated(session);
+    state->newUser.evaluateNewUserPrompts(authState);
+    state->newUser.setNicknameDraft(QStringLiteral("Ann"));
+    state->newUser.submitNewUserNickname();
+    ASSERT_TRUE(testsupport::waitFor([&] { return window.alert() != nullptr; }));
+    EXPECT_EQ(window.alert()->text(), state->newUser.nicknameSubmitError());
+    window.alert()->reject();
+    EXPECT_EQ(state->newUser.nicknameSubmitError(), std::nullopt);
+}

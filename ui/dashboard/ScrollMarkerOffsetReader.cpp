@@ -1,0 +1,89 @@
+#include "ui/dashboard/ScrollMarkerOffsetReader.h"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+
+ScrollMarkerOffsetReader::ScrollMarkerOffsetReader(QWidget &marker, Measure measure, std::function<void(qreal)> onOffset,
+                                                   std::function<void()> onScroll)
+    : QObject(&marker)
+    , m_marker(&marker)
+    , m_measure(measure)
+    , m_onOffset(std::move(onOffset))
+    , m_onScroll(std::move(onScroll))
+{
+    marker.installEventFilter(this);
+    attach();
+}
+
+bool ScrollMarkerOffsetReader::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ParentChange:
+        attach();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::LayoutRequest:
+        schedule();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ScrollMarkerOffsetReader::attach()
+{
+    QAbstractScrollArea *area = nullptr;
+    for (QWidget *ancestor = m_marker ? m_marker->parentWidget() : nullptr; ancestor && !area;
+         ancestor = ancestor->parentWidget())
+        area = qobject_cast<QAbstractScrollArea *>(ancestor);
+    if (area == m_area)
+        return;
+    disconnect(m_scrollConnection);
+    m_area = area;
+    // A new scroll area reports again, whatever was reported before.
+    m_lastReported.reset();
+    if (!m_area)
+        return;
+    m_scrollConnection = connect(m_area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (m_onScroll)
+            m_onScroll();
+        if (m_measure == Measure::fromVisibleTop)
+            schedule();
+    });
+    schedule();
+}
+
+void ScrollMarkerOffsetReader::schedule()
+{
+    if (m_isScheduled || !m_area)
+        return;
+    m_isScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_isScheduled = false;
+        report();
+    });
+}
+
+void ScrollMarkerOffsetReader::report()
+{
+    if (!m_marker || !m_area)
+        return;
+    QWidget *reference = m_area->viewport();
+    if (m_measure == Measure::fromDocumentTop) {
+        auto *scrollArea = qobject_cast<QScrollArea *>(m_area);
+        if (!scrollArea || !scrollArea->widget())
+            return;
+        reference = scrollArea->widget();
+    }
+    const qreal offset = m_marker->mapTo(reference, QPoint(0, 0)).y();
+    if (m_lastReported == offset)
+        return;
+    m_lastReported = offset;
+    m_onOffset(offset);
+}

@@ -1,0 +1,122 @@
+#include "ui/dashboard/SidebarNavButton.h"
+
+#include "ui/dashboard/DashboardPalette.h"
+#include "ui/widgets/SymbolImage.h"
+#include "ui/widgets/ViewStyle.h"
+
+#include "core/Localization.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+QFont titleFont(const SidebarNavButton::Metrics &metrics)
+{
+    QFont font = viewstyle::systemFont(metrics.fontSize, metrics.fontWeight);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, metrics.kerning);
+    return font;
+}
+
+} // namespace
+
+void paintSidebarIcon(QPainter &painter, const QString &assetName, const QString &fallbackSystemName, const QRectF &box,
+                      const QColor &tint)
+{
+    qreal offset = 0;
+    if (assetName == QLatin1String("sidebar_icon_dictionary"))
+        offset = 0.025 * box.height();
+    else if (assetName == QLatin1String("sidebar_icon_persona"))
+        offset = -0.0125 * box.height();
+    const QRectF shifted = box.translated(0, offset);
+    if (const std::optional<QImage> image = localizedNSImage(assetName)) {
+        const QSizeF fitted = QSizeF(image->size()).scaled(shifted.size(), Qt::KeepAspectRatio);
+        painter.drawImage(QRectF(shifted.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), *image);
+        return;
+    }
+    SymbolImage::paint(painter, fallbackSystemName, shifted, tint);
+}
+
+SidebarNavButton::Metrics SidebarNavButton::metrics(Style style)
+{
+    if (style == Style::primary)
+        return {36, 10, 14, 20, 10, 14, QFont::Medium, dashboardpalette::sidebarNavPrimaryText(), -0.14};
+    return {34, 12, 14, 20, 8, 14, QFont::DemiBold, dashboardpalette::sidebarNavSecondaryText(), 0};
+}
+
+SidebarNavButton::SidebarNavButton(SidebarRoute route, Style style, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_route(route)
+    , m_style(style)
+{
+    setFixedHeight(int(metrics(style).rowHeight));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(sidebarroute::title(route));
+}
+
+void SidebarNavButton::setActive(bool active)
+{
+    if (m_isActive == active)
+        return;
+    m_isActive = active;
+    update();
+}
+
+void SidebarNavButton::setTrailingText(const std::optional<QString> &text)
+{
+    m_trailingText = text;
+    update();
+}
+
+QSize SidebarNavButton::sizeHint() const
+{
+    return {180, int(metrics(m_style).rowHeight)};
+}
+
+void SidebarNavButton::enterEvent(QEnterEvent *event)
+{
+    QAbstractButton::enterEvent(event);
+    m_isHovering = true;
+    update();
+}
+
+void SidebarNavButton::leaveEvent(QEvent *event)
+{
+    QAbstractButton::leaveEvent(event);
+    m_isHovering = false;
+    update();
+}
+
+void SidebarNavButton::paintEvent(QPaintEvent *)
+{
+    const Metrics metrics = SidebarNavButton::metrics(m_style);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (m_isActive || m_isHovering) {
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), metrics.cornerRadius, metrics.cornerRadius);
+        painter.fillPath(
+            shape, m_isActive ? dashboardpalette::sidebarNavActiveBackground() : dashboardpalette::sidebarNavHoverBackground());
+    }
+    qreal x = metrics.horizontalPadding;
+    const qreal top = (height() - metrics.iconSize) / 2;
+    paintSidebarIcon(painter, sidebarroute::iconAssetName(m_route), sidebarroute::fallbackSystemName(m_route),
+                     QRectF(x, top, metrics.iconSize, metrics.iconSize), metrics.textColor);
+    x += metrics.iconSize + metrics.iconTextSpacing;
+
+    const QFont font = titleFont(metrics);
+    const QFontMetricsF fontMetrics(font);
+    const qreal baseline = (height() - fontMetrics.height()) / 2 + fontMetrics.ascent();
+    const qreal available = width() - metrics.horizontalPadding - x;
+    const QString title = fontMetrics.elidedText(sidebarroute::title(m_route), Qt::ElideRight, available);
+    painter.setPen(metrics.textColor);
+    painter.setFont(font);
+    painter.drawText(QPointF(x, baseline), title);
+    if (m_trailingText) {
+        const QFont trailingFont = viewstyle::systemFont(metrics.fontSize, QFont::Normal);
+        painter.setFont(trailingFont);
+        painter.drawText(QPointF(x + fontMetrics.horizontalAdvance(title) + metrics.iconTextSpacing, baseline), *m_trailingText);
+    }
+}
