@@ -1,4 +1,8 @@
 #include "ui/feedback/HelpSupportSheetModel.h"
+#include "ui/feedback/HelpSupportOverlay.h"
+#include "ui/feedback/HelpSupportQRCodeCard.h"
+#include "ui/feedback/HelpSupportQRCodeImage.h"
+#include "ui/feedback/HelpSupportQRZoomOverlay.h"
 #include "ui/feedback/HelpSupportSendButton.h"
 #include "ui/feedback/HelpSupportSheet.h"
 #include "ui/feedback/HelpSupportToast.h"
@@ -8,6 +12,7 @@
 #include "ui/widgets/ManualTimerSource.h"
 
 #include "core/FeedbackTelemetryStore.h"
+#include "core/Localization.h"
 #include "platform/testing/FakeNetworkPathMonitor.h"
 #include "platform/testing/RecordingUrlOpener.h"
 #include "services/ConnectivityMonitor.h"
@@ -18,7 +23,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QNetworkAccessManager>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -234,9 +241,10 @@ protected:
     void SetUp() override
     {
         HelpSupportSheetModelTest::SetUp();
-        sheet = std::make_unique<HelpSupportSheet>(HelpSupportSheetModel::Services{usageStore, *feedbackService, *diagnostics,
-                                                                                   telemetry, timers, urlOpener, url(QString())},
-                                                   [this] { ++closes; });
+        sheet = std::make_unique<HelpSupportSheet>(
+            HelpSupportSheetModel::Services{usageStore, *feedbackService, *diagnostics, telemetry, timers, urlOpener,
+                                            url(QString())},
+            [this] { ++closes; }, [] { return std::make_unique<QNetworkAccessManager>(); });
         sheet->show();
     }
 
@@ -275,4 +283,75 @@ TEST_F(HelpSupportSheetTest, TheFAQOpensThroughTheOpenerAndTheSheetClosesWhileAS
     ASSERT_TRUE(testsupport::waitFor([&] { return reports().size() == 1 && !sheet->model().isSubmitting(); }));
     EXPECT_TRUE(sheet->toast()->isVisibleTo(sheet.get()));
     EXPECT_TRUE(sheet->editor()->text().isEmpty());
+}
+
+TEST_F(HelpSupportSheetTest, TheQRThumbnailsLoadFromTheWebHostAndAMissingOneStaysGrey)
+{
+    ASSERT_EQ(sheet->qrCards().size(), 2);
+    EXPECT_EQ(sheet->qrCards()[0]->item().imageURL.path(), QStringLiteral("/palvorin/assets/qr_code/feishu.png"));
+    EXPECT_EQ(sheet->qrCards()[1]->item().imageURL.path(), QStringLiteral("/palvorin/assets/qr_code/wechat.png"));
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return sheet->qrCards()[0]->image()->isLoaded() && sheet->qrCards()[1]->image()->isLoaded(); }));
+
+    QNetworkAccessManager network;
+    HelpSupportQRCodeImage missing(url(QStringLiteral("/palvorin/assets/qr_code/dingtalk.png")), 38, network);
+    ASSERT_TRUE(testsupport::waitFor([&] { return missing.hasFailed(); }));
+    EXPECT_FALSE(missing.isLoaded());
+    EXPECT_EQ(missing.grab().toImage().pixelColor(19, 19), HelpSupportQRCodeImage::placeholderColor);
+}
+
+TEST_F(HelpSupportSheetTest, ACardShowsItsCodeEnlargedUntilTheDimmedAreaOrTheCloseButtonIsClicked)
+{
+    HelpSupportQRCodeCard *feishu = sheet->qrCards()[0];
+    HelpSupportQRCodeCard *wechat = sheet->qrCards()[1];
+    Q_EMIT feishu->pointerEntered();
+    EXPECT_EQ(feishu->badgeOpacity(), 1.0);
+    EXPECT_EQ(wechat->badgeOpacity(), 0.9);
+
+    feishu->click();
+    ASSERT_TRUE(sheet->zoomOverlay());
+    EXPECT_EQ(sheet->zoomOverlay()->item(), feishu->item());
+    EXPECT_EQ(sheet->zoomOverlay()->geometry(), sheet->rect());
+    EXPECT_EQ(sheet->zoomOverlay()->panel()->size(), QSize(224, 217));
+    EXPECT_EQ(sheet->zoomOverlay()->title()->text(),
+              localizedString(QStringLiteral("roda_dashboard_help_sheet_qr_title_feishu")));
+    Q_EMIT feishu->pointerLeft();
+    EXPECT_EQ(feishu->badgeOpacity(), 1.0) << "still shown enlarged";
+
+    HelpSupportQRZoomOverlay *zoom = sheet->zoomOverlay();
+    QTest::mouseClick(zoom, Qt::LeftButton, {}, zoom->panel()->geometry().center());
+    EXPECT_EQ(sheet->zoomOverlay(), zoom) << "the panel itself does nothing";
+    QTest::mouseClick(zoom, Qt::LeftButton, {}, QPoint(4, zoom->height() / 2));
+    EXPECT_FALSE(sheet->zoomOverlay());
+    EXPECT_EQ(feishu->badgeOpacity(), 0.9);
+
+    wechat->click();
+    sheet->zoomOverlay()->closeButton()->click();
+    EXPECT_FALSE(sheet->zoomOverlay());
+    EXPECT_EQ(closes, 0) << "closing the code leaves the sheet";
+}
+
+TEST_F(HelpSupportSheetModelTest, TheOverlayShowsAFreshSheetOverTheWindowAndClosesOnTheDimmedLayer)
+{
+    QWidget window;
+    window.resize(900, 700);
+    window.show();
+    HelpSupportOverlay overlay(window, [this](std::function<void()> onClose, QWidget *parent) {
+        return new HelpSupportSheet(
+            HelpSupportSheetModel::Services{usageStore, *feedbackService, *diagnostics, telemetry, timers, urlOpener,
+                                            url(QString())},
+            std::move(onClose), [] { return std::make_unique<QNetworkAccessManager>(); }, parent);
+    });
+    overlay.present();
+    ASSERT_TRUE(overlay.isPresenting());
+    EXPECT_EQ(overlay.geometry(), window.rect());
+    EXPECT_EQ(overlay.sheet()->geometry().center().x(), overlay.rect().center().x());
+    overlay.sheet()->model().setFeedbackText(QStringLiteral("draft"));
+
+    QTest::mouseClick(&overlay, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(overlay.isPresenting());
+    overlay.present();
+    EXPECT_TRUE(overlay.sheet()->model().feedbackText().isEmpty()) << "every presentation starts fresh";
+    overlay.sheet()->closeButton()->click();
+    EXPECT_FALSE(overlay.isPresenting());
 }

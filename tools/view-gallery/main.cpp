@@ -4,6 +4,7 @@
 #include "tools/view-gallery/CapsuleScenes.h"
 #include "tools/view-gallery/GalleryRenderer.h"
 #include "tools/view-gallery/HandsFreeToastScenes.h"
+#include "tools/view-gallery/HelpScenes.h"
 #include "tools/view-gallery/HotkeyScenes.h"
 #include "tools/view-gallery/NoticeToastScenes.h"
 #include "tools/view-gallery/ReferralScenes.h"
@@ -47,6 +48,7 @@ int main(int argc, char *argv[])
         addStatusMenuScenes(registry);
         addShellScenes(registry);
         addReferralScenes(registry);
+        addHelpScenes(registry);
         QTextStream out(stdout);
         for (const QString &path : GalleryRenderer(output).render(registry.scenes()))
             out << path << '\n';

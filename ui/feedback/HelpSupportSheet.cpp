@@ -1,5 +1,8 @@
 #include "ui/feedback/HelpSupportSheet.h"
 
+#include "ui/feedback/HelpSupportFieldBox.h"
+#include "ui/feedback/HelpSupportQRCodeCard.h"
+#include "ui/feedback/HelpSupportQRZoomOverlay.h"
 #include "ui/feedback/HelpSupportSendButton.h"
 #include "ui/feedback/HelpSupportToast.h"
 #include "ui/widgets/RodaMultilineTextView.h"
@@ -7,10 +10,12 @@
 #include "ui/widgets/ViewStyle.h"
 
 #include "core/Localization.h"
+#include "services/NetworkSessionFactory.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
+#include <QNetworkAccessManager>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -68,9 +73,17 @@ QPixmap faqIcon()
 
 } // namespace
 
-HelpSupportSheet::HelpSupportSheet(HelpSupportSheetModel::Services services, std::function<void()> onClose, QWidget *parent)
+HelpSupportSheet::NetworkFactory HelpSupportSheet::followingTheRoute()
+{
+    return [] { return NetworkSessionFactory::followingSharedSelector().createNetworkAccessManager(); };
+}
+
+HelpSupportSheet::HelpSupportSheet(HelpSupportSheetModel::Services services, std::function<void()> onClose,
+                                   NetworkFactory makeNetwork, QWidget *parent)
     : QWidget(parent)
+    , m_webHost(services.webHost)
     , m_model(new HelpSupportSheetModel(std::move(services), std::move(onClose), this))
+    , m_network(makeNetwork())
 {
     setFixedWidth(560);
     auto *body = new QWidget(this);
@@ -145,11 +158,8 @@ QWidget *HelpSupportSheet::makeFAQRow()
 
 QWidget *HelpSupportSheet::makeFeedbackInput()
 {
-    auto *box = new QWidget(this);
+    auto *box = new HelpSupportFieldBox(this);
     box->setFixedHeight(200);
-    box->setObjectName(QStringLiteral("feedbackBox"));
-    box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("#feedbackBox { background: rgb(245, 245, 245); border-radius: 14px; }"));
     RodaMultilineTextView::Configuration configuration;
     configuration.placeholder = localizedString(QStringLiteral("roda_dashboard_help_sheet_placeholder"));
     configuration.font = viewstyle::systemFont(14, QFont::Medium);
@@ -190,13 +200,60 @@ QWidget *HelpSupportSheet::makeBottomRow()
     note->setSpacing(4);
     note->addWidget(label(QStringLiteral("roda_dashboard_help_sheet_support_note"), 12, QFont::Medium, titleColor, bottom));
     note->addWidget(label(QStringLiteral("roda_dashboard_help_sheet_support_email"), 10, QFont::Normal, hintColor, bottom));
-    row->addLayout(note);
+    auto *group = new QHBoxLayout;
+    group->setSpacing(16);
+    group->addLayout(note);
+    group->addWidget(makeQRRow());
+    row->addLayout(group);
     row->addSpacing(12);
     row->addStretch(1);
     m_send = new HelpSupportSendButton(bottom);
     connect(m_send, &QAbstractButton::clicked, this, [this] { m_model->sendFeedback(); });
     row->addWidget(m_send);
     return bottom;
+}
+
+QWidget *HelpSupportSheet::makeQRRow()
+{
+    auto *codes = new QWidget(this);
+    auto *row = new QHBoxLayout(codes);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    for (const HelpSupportQRCodeItem &item : HelpSupportQRCodeItem::defaultItems(m_webHost)) {
+        auto *card = new HelpSupportQRCodeCard(item, *m_network, codes);
+        connect(card, &HelpSupportQRCodeCard::pointerEntered, this, [this, id = item.id] { setHoveredQRCode(id); });
+        connect(card, &HelpSupportQRCodeCard::pointerLeft, this, [this] { setHoveredQRCode(std::nullopt); });
+        connect(card, &QAbstractButton::clicked, this, [this, item] { selectQRCode(item); });
+        row->addWidget(card);
+        m_cards.append(card);
+    }
+    return codes;
+}
+
+void HelpSupportSheet::setHoveredQRCode(std::optional<QUuid> id)
+{
+    m_hoveredQRCodeID = id;
+    for (HelpSupportQRCodeCard *card : std::as_const(m_cards))
+        card->setHovered(id == card->item().id);
+}
+
+void HelpSupportSheet::selectQRCode(const std::optional<HelpSupportQRCodeItem> &item)
+{
+    m_selectedQRCode = item;
+    for (HelpSupportQRCodeCard *card : std::as_const(m_cards))
+        card->setSelected(item && item->id == card->item().id);
+    if (m_zoom) {
+        m_zoom->hide();
+        m_zoom->deleteLater();
+        m_zoom = nullptr;
+    }
+    if (!item)
+        return;
+    m_zoom = new HelpSupportQRZoomOverlay(
+        *item, *m_network, [this] { selectQRCode(std::nullopt); }, this);
+    m_zoom->setGeometry(rect());
+    m_zoom->show();
+    m_zoom->raise();
 }
 
 void HelpSupportSheet::sync()
@@ -249,4 +306,6 @@ void HelpSupportSheet::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeToast();
+    if (m_zoom)
+        m_zoom->setGeometry(rect());
 }
