@@ -67,6 +67,18 @@ const QStringList expectedPictures = {
     QStringLiteral("settings-host-dashboard.png"),
     QStringLiteral("settings-host-loading.png"),
     QStringLiteral("settings-host-authorizing.png"),
+    QStringLiteral("ledger-sheet-loading.png"),
+    QStringLiteral("ledger-sheet-empty.png"),
+    QStringLiteral("ledger-sheet-several-pages.png"),
+    QStringLiteral("ledger-sheet-loading-next-page.png"),
+    QStringLiteral("ledger-sheet-error.png"),
+    QStringLiteral("help-sheet-empty.png"),
+    QStringLiteral("help-sheet-filled.png"),
+    QStringLiteral("help-sheet-over-limit.png"),
+    QStringLiteral("help-sheet-sending.png"),
+    QStringLiteral("help-sheet-sent.png"),
+    QStringLiteral("help-sheet-failed.png"),
+    QStringLiteral("help-sheet-qr-zoomed.png"),
 };
 
 // States that show a plain page of one colour on purpose.
