@@ -9,6 +9,7 @@
 #include "ui/referral/LedgerRow.h"
 
 #include "core/Localization.h"
+#include "core/LocalizationManager.h"
 
 #include <QDialog>
 #include <QJsonArray>
@@ -175,4 +176,22 @@ TEST_F(LedgerSheetViewTest, EachOpeningStartsAgainFromTheFirstPage)
 
     presenter.sheet()->doneButton()->click();
     EXPECT_FALSE(presenter.isShowingLedgerSheet());
+}
+
+TEST_F(LedgerSheetViewTest, TextsFollowTheApplicationLanguage)
+{
+    const AppLanguage before = LocalizationManager::shared().language();
+    testsupport::runTask(store->loadLedger(true));
+    const auto texts = [&] {
+        return QStringList{sheet->findChild<QLabel *>()->text(), sheet->doneButton()->text(), sheet->rows().at(0)->titleText()};
+    };
+    for (const AppLanguage language : {AppLanguage::en, AppLanguage::zhHans}) {
+        LocalizationManager::shared().setLanguage(language);
+        const QStringList expected{*localizedStringIfPresent(QStringLiteral("roda_dashboard_points_ledger_title"), language),
+                                   *localizedStringIfPresent(QStringLiteral("roda_dashboard_common_done"), language),
+                                   *localizedStringIfPresent(QStringLiteral("ledger_source_campaign"), language)};
+        EXPECT_TRUE(testsupport::waitFor([&] { return texts() == expected; })) << texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(sheet->rows().size(), 20);
+    }
+    LocalizationManager::shared().setLanguage(before);
 }

@@ -35,15 +35,15 @@ LedgerSheetView::LedgerSheetView(FissionStore &fissionStore, std::function<void(
     surface.setColor(QPalette::Window, Qt::white);
     setPalette(surface);
 
-    auto *title = new QLabel(localizedString(QStringLiteral("roda_dashboard_points_ledger_title")), this);
-    title->setFont(viewstyle::systemFont(18, QFont::DemiBold));
-    m_done = new QPushButton(localizedString(QStringLiteral("roda_dashboard_common_done")), this);
+    m_title = new QLabel(this);
+    m_title->setFont(viewstyle::systemFont(18, QFont::DemiBold));
+    m_done = new QPushButton(this);
     connect(m_done, &QPushButton::clicked, this, [this] {
         if (m_onClose)
             m_onClose();
     });
     auto *header = new QHBoxLayout;
-    header->addWidget(title);
+    header->addWidget(m_title);
     header->addStretch(1);
     header->addWidget(m_done);
 
@@ -87,11 +87,25 @@ LedgerSheetView::LedgerSheetView(FissionStore &fissionStore, std::function<void(
         syncLoading();
     });
     connect(&m_store, &FissionStore::isLoadingLedgerChanged, this, &LedgerSheetView::syncLoading);
-    syncRows();
-    syncLoading();
+    // The manager announces a language before it takes it: the texts are built once it has.
+    connect(&LocalizationManager::shared(), &LocalizationManager::languageChanged, this, &LedgerSheetView::retranslate,
+            Qt::QueuedConnection);
+    retranslate();
 }
 
 LedgerSheetView::~LedgerSheetView() = default;
+
+// Every text anew in the current language, the rows' too.
+void LedgerSheetView::retranslate()
+{
+    m_title->setText(localizedString(QStringLiteral("roda_dashboard_points_ledger_title")));
+    m_done->setText(localizedString(QStringLiteral("roda_dashboard_common_done")));
+    qDeleteAll(m_rows);
+    m_rows.clear();
+    m_reported.clear();
+    syncRows();
+    syncLoading();
+}
 
 bool LedgerSheetView::showsCentredIndicator() const
 {

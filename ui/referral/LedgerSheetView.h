@@ -13,6 +13,7 @@
 class ActivityIndicator;
 class FissionStore;
 class LedgerRow;
+class QLabel;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -21,7 +22,7 @@ class QVBoxLayout;
 // the store's order, with a progress indicator while a page loads (centred while there are no
 // rows yet, under the last row otherwise). It shows no text for an empty or failed ledger. It
 // changes nothing in the store: a row that comes into view is handed to `onLoadMore`, and the
-// done button calls `onClose`.
+// done button calls `onClose`. Its texts follow the application language.
 class LedgerSheetView final : public QWidget
 {
     Q_OBJECT
@@ -52,6 +53,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void retranslate();
     void syncRows();
     void syncLoading();
     void reportShownRows();
@@ -60,6 +62,7 @@ private:
     const std::function<void()> m_onClose;
     const std::function<void(const FissionLedgerEntry &)> m_onLoadMore;
     const DateStyle m_dateStyle;
+    QLabel *m_title = nullptr;
     QPushButton *m_done = nullptr;
     ActivityIndicator *m_centredIndicator = nullptr;
     QWidget *m_centred = nullptr;
