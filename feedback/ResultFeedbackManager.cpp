@@ -89,7 +89,8 @@ QCoro::Task<SubmitOutcome> ResultFeedbackManager::submit(Context context, QStrin
     const QString feedback = feedbackText.trimmed();
     if (feedback.isEmpty())
         co_return SubmitOutcome{SubmitOutcome::Kind::Failed, localizedString(QStringLiteral("app_feedback_comment_required"))};
-    if (!signedInUserID()) {
+    const std::optional<QString> writer = signedInUserID();
+    if (!writer) {
         m_logger.error(QStringLiteral("Result feedback requires authenticated session"));
         co_return SubmitOutcome{SubmitOutcome::Kind::RequiresLogin, QString()};
     }
@@ -97,8 +98,14 @@ QCoro::Task<SubmitOutcome> ResultFeedbackManager::submit(Context context, QStrin
     const QMap<QString, QString> captured = co_await captureExtra(std::move(prefetchedDiagnostics));
     if (!self)
         co_return SubmitOutcome{SubmitOutcome::Kind::Failed, QString()};
-    const PendingResultFeedbackItem item = makeItem(context, feedback, trimmed(idealResultText), captured);
+    const PendingResultFeedbackItem item = makeItem(context, *writer, feedback, trimmed(idealResultText), captured);
     const QString history = historyText(item);
+    if (signedInUserID() != writer) {
+        // The account changed during the wait: the feedback waits for its writer to be back.
+        queue(item);
+        m_logger.info(QStringLiteral("Queued result feedback because the signed-in user changed history=") + history);
+        co_return SubmitOutcome{SubmitOutcome::Kind::Queued, QString()};
+    }
     if (!m_connectivityMonitor.isOnline()) {
         queue(item);
         m_logger.info(QStringLiteral("Queued result feedback immediately because network is offline history=") + history);
@@ -140,7 +147,7 @@ QCoro::Task<void> ResultFeedbackManager::retryPendingIfPossible()
     m_isRetryingPending = true;
     QPointer<ResultFeedbackManager> self(this);
     for (const PendingResultFeedbackItem &item : snapshot) {
-        if (!m_connectivityMonitor.isOnline())
+        if (!m_connectivityMonitor.isOnline() || signedInUserID() != userID)
             break;
         if (item.userID && !item.userID->isEmpty() && *item.userID != *userID)
             continue;
@@ -218,14 +225,15 @@ QCoro::Task<QMap<QString, QString>> ResultFeedbackManager::captureExtra(
     co_return extra;
 }
 
-PendingResultFeedbackItem ResultFeedbackManager::makeItem(const Context &context, const QString &feedbackText,
+PendingResultFeedbackItem ResultFeedbackManager::makeItem(const Context &context, const QString &userID,
+                                                          const QString &feedbackText,
                                                           const std::optional<QString> &idealResultText,
                                                           const QMap<QString, QString> &capturedExtra) const
 {
     PendingResultFeedbackItem item;
     item.id = QUuid::createUuid();
     item.historyID = context.historyID;
-    item.userID = signedInUserID();
+    item.userID = userID;
     item.sessionID = context.sessionID;
     item.requestID = context.requestID;
     item.transcriptText = GraphemeText::prefix(context.transcriptText.trimmed(), transcriptLimit);

@@ -29,7 +29,8 @@ class UserSessionProviding;
 // logs, network diagnostics, recent telemetry and the running-copy facts. Feedback that cannot go
 // out because the network is down, or that fails for the network, is queued on disk and sent
 // again by a resend pass; a pass sends only the signed-in user's items (and those of nobody),
-// oldest first, and stops at the first failure that a later pass may get past.
+// oldest first, and stops at the first failure that a later pass may get past, or when the
+// signed-in user changes. An item never goes out under an account other than its writer's.
 //
 // Main thread only. The collaborators must outlive the manager; work still waiting when the
 // manager goes ends there.
@@ -84,7 +85,8 @@ public:
 
 private:
     QCoro::Task<QMap<QString, QString>> captureExtra(std::optional<QMap<QString, QString>> prefetchedDiagnostics);
-    PendingResultFeedbackItem makeItem(const Context &context, const QString &feedbackText,
+    // The item keeps `userID`, the user who wrote it, and is sent only while that user is signed in.
+    PendingResultFeedbackItem makeItem(const Context &context, const QString &userID, const QString &feedbackText,
                                        const std::optional<QString> &idealResultText,
                                        const QMap<QString, QString> &capturedExtra) const;
     // The item's request; touches nothing of the manager once started.

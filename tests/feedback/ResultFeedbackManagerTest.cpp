@@ -375,3 +375,41 @@ TEST_F(ResultFeedbackManagerTest, AServerErrorDropsItsItemAndANetworkErrorEndsTh
     ASSERT_EQ(reports().size(), 1);
     EXPECT_EQ(sentFeedback(0), QStringLiteral("[PalvorinSession] second"));
 }
+
+TEST_F(ResultFeedbackManagerTest, FeedbackGoesOutOnlyUnderTheAccountThatWroteIt)
+{
+    signIn(QStringLiteral("user-a"));
+    // The account changes while the diagnostics are collected.
+    QCoro::Task<Outcome> submitting = manager->submit(context(), QStringLiteral("wrong word"), std::nullopt, std::nullopt);
+    signIn(QStringLiteral("user-b"));
+    EXPECT_EQ(testsupport::runTask(std::move(submitting)).kind, Outcome::Kind::Queued);
+    ASSERT_EQ(onDisk().size(), 1);
+    EXPECT_EQ(onDisk().cbegin().value().userID, QStringLiteral("user-a"));
+
+    testsupport::runTask(manager->retryPendingIfPossible());
+    EXPECT_EQ(feedbackRequests(), 0);
+    EXPECT_EQ(onDisk().cbegin().value().retryCount, 0);
+
+    signIn(QStringLiteral("user-a"));
+    testsupport::runTask(manager->retryPendingIfPossible());
+    ASSERT_EQ(reports().size(), 1);
+    EXPECT_EQ(sentExtra(0).value(QStringLiteral("user_id")).toString(), QStringLiteral("user-a"));
+    EXPECT_TRUE(onDisk().isEmpty());
+}
+
+TEST_F(ResultFeedbackManagerTest, APassEndsWhenTheAccountChanges)
+{
+    signIn(QStringLiteral("user-a"));
+    queued(QStringLiteral("user-a"), 20, QStringLiteral("first"));
+    const PendingResultFeedbackItem second = queued(QStringLiteral("user-a"), 10, QStringLiteral("second"));
+    const PendingResultFeedbackItem nobodys = queued(std::nullopt, 5, QStringLiteral("nobody's"));
+
+    QCoro::Task<void> pass = manager->retryPendingIfPossible();
+    signIn(QStringLiteral("user-b"));
+    testsupport::runTask(std::move(pass));
+
+    EXPECT_EQ(feedbackRequests(), 1);
+    EXPECT_EQ(onDisk().value(second.id), second);
+    EXPECT_EQ(onDisk().value(nobodys.id), nobodys);
+    EXPECT_FALSE(manager->isRetryingPending());
+}

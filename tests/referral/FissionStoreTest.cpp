@@ -1,4 +1,5 @@
 #include "referral/FissionStore.h"
+#include "referral/FissionDashboardActions.h"
 #include "referral/FissionService.h"
 #include "referral/FissionSessionAccess.h"
 #include "tests/services/RequestLayerFixture.h"
@@ -265,4 +266,52 @@ TEST_F(FissionStoreTest, ResetClearsEverythingAtOnceAndDropsWhatTheRequestsStill
     EXPECT_EQ(store->status(), std::nullopt);
     EXPECT_EQ(store->lastErrorMessage(), std::nullopt);
     EXPECT_FALSE(store->isLoadingStatus() || store->isLoadingLedger());
+}
+
+TEST_F(FissionStoreTest, TheNextPageIsAskedForOnlyAtTheLastRowWhileMoreRemain)
+{
+    signIn();
+    testsupport::runTask(store->loadLedger(true));
+    ASSERT_EQ(store->ledgerEntries().size(), 20);
+    const FissionLedgerEntry last = store->ledgerEntries().constLast();
+
+    FissionDashboardActions::loadMoreLedgerIfNeeded(*store, store->ledgerEntries().at(5));
+    EXPECT_FALSE(store->isLoadingLedger());
+    EXPECT_EQ(requests(FissionService::ledgersPath), 1);
+
+    holdNext(FissionService::ledgersPath);
+    FissionDashboardActions::reloadLedger(*store);
+    FissionDashboardActions::loadMoreLedgerIfNeeded(*store, last); // a page is loading
+    ASSERT_TRUE(testsupport::waitFor([&] { return !store->isLoadingLedger(); }));
+    EXPECT_EQ(requests(FissionService::ledgersPath), 2);
+
+    testsupport::runTask(store->loadLedger(true));
+    FissionDashboardActions::loadMoreLedgerIfNeeded(*store, store->ledgerEntries().constLast());
+    ASSERT_TRUE(testsupport::waitFor([&] { return store->ledgerEntries().size() == 25 && !store->isLoadingLedger(); }));
+    EXPECT_EQ(service().receivedRequests(FissionService::ledgersPath).constLast().query.queryItemValue(QStringLiteral("cursor")),
+              QStringLiteral("20"));
+
+    FissionDashboardActions::loadMoreLedgerIfNeeded(*store, store->ledgerEntries().constLast()); // no cursor left
+    EXPECT_FALSE(store->isLoadingLedger());
+    EXPECT_EQ(requests(FissionService::ledgersPath), 4);
+}
+
+TEST_F(FissionStoreTest, TheDashboardRefreshFetchesStatusBannersAndWalletsTogether)
+{
+    signIn();
+    holdNext(FissionService::statusPath);
+    QCoro::Task<void> inFlight = store->refreshStatus(false);
+    ASSERT_TRUE(testsupport::waitFor([&] { return requests(FissionService::statusPath) == 1; }));
+
+    testsupport::runTask(FissionDashboardActions::refreshFissionData(*store, false));
+    EXPECT_EQ(requests(FissionService::statusPath), 1) << "an unforced refresh waits out the status in flight";
+    EXPECT_EQ(requests(FissionService::bannersPath), 1);
+    EXPECT_EQ(requests(FissionService::walletsPath), 1);
+    EXPECT_EQ(store->wallets().size(), 1);
+
+    testsupport::runTask(FissionDashboardActions::refreshFissionData(*store, true));
+    EXPECT_EQ(requests(FissionService::statusPath), 2);
+    EXPECT_FALSE(store->isLoadingBanners() || store->isLoadingWallets());
+    testsupport::runTask(std::move(inFlight));
+    EXPECT_TRUE(store->status());
 }

@@ -113,6 +113,18 @@ const QStringList expectedPictures = {
     QStringLiteral("dashboard-toast-dictionary-error.png"),
     QStringLiteral("dashboard-toast-permission-accessibility.png"),
     QStringLiteral("dashboard-toast-permission-microphone.png"),
+    QStringLiteral("ledger-sheet-loading.png"),
+    QStringLiteral("ledger-sheet-empty.png"),
+    QStringLiteral("ledger-sheet-several-pages.png"),
+    QStringLiteral("ledger-sheet-loading-next-page.png"),
+    QStringLiteral("ledger-sheet-error.png"),
+    QStringLiteral("help-sheet-empty.png"),
+    QStringLiteral("help-sheet-filled.png"),
+    QStringLiteral("help-sheet-over-limit.png"),
+    QStringLiteral("help-sheet-sending.png"),
+    QStringLiteral("help-sheet-sent.png"),
+    QStringLiteral("help-sheet-failed.png"),
+    QStringLiteral("help-sheet-qr-zoomed.png"),
 };
 
 // States that show a plain page of one colour on purpose.

@@ -5,8 +5,10 @@
 #include "tools/view-gallery/DashboardScenes.h"
 #include "tools/view-gallery/GalleryRenderer.h"
 #include "tools/view-gallery/HandsFreeToastScenes.h"
+#include "tools/view-gallery/HelpScenes.h"
 #include "tools/view-gallery/HotkeyScenes.h"
 #include "tools/view-gallery/NoticeToastScenes.h"
+#include "tools/view-gallery/ReferralScenes.h"
 #include "tools/view-gallery/SceneRegistry.h"
 #include "tools/view-gallery/SettingsScenes.h"
 #include "tools/view-gallery/ShellScenes.h"
@@ -51,6 +53,8 @@ int main(int argc, char *argv[])
         addSettingsScenes(registry);
         addUpdateScenes(registry);
         addDashboardScenes(registry);
+        addReferralScenes(registry);
+        addHelpScenes(registry);
         QTextStream out(stdout);
         for (const QString &path : GalleryRenderer(output).render(registry.scenes()))
             out << path << '\n';

@@ -23,6 +23,7 @@ void installRoutes(DevService &service)
     addMeetingStreamRoutes(service);
     addReferralRoutes(service);
     addFeedbackRoutes(service);
+    addQRCodeRoutes(service);
 }
 
 } // namespace devservice

@@ -28,5 +28,6 @@ void addMeetingRoutes(DevService &service);
 void addMeetingStreamRoutes(DevService &service);
 void addReferralRoutes(DevService &service);
 void addFeedbackRoutes(DevService &service);
+void addQRCodeRoutes(DevService &service);
 
 } // namespace devservice

@@ -1,0 +1,214 @@
+#include "tools/view-gallery/HelpScenes.h"
+
+#include "tools/view-gallery/SceneRegistry.h"
+
+#include "account/UserSessionProviding.h"
+#include "core/FeedbackTelemetryStore.h"
+#include "core/KeychainService.h"
+#include "core/SettingsStore.h"
+#include "core/UsageAnalyticsService.h"
+#include "core/UserDefaults.h"
+#include "feedback/AppFeedbackService.h"
+#include "platform/MemoryKeychain.h"
+#include "platform/testing/FakeNetworkPathMonitor.h"
+#include "platform/testing/RecordingAnalyticsReporter.h"
+#include "platform/testing/RecordingUrlOpener.h"
+#include "services/AppConfiguration.h"
+#include "services/AppDomainKey.h"
+#include "services/AppNetworkConfig.h"
+#include "services/ConnectivityMonitor.h"
+#include "services/NetworkDiagnosticsService.h"
+#include "services/NetworkSelector.h"
+#include "services/SharedCredentialStore.h"
+#include "tools/dev-service/DevService.h"
+#include "tools/dev-service/routes/Routes.h"
+#include "ui/feedback/HelpSupportQRCodeCard.h"
+#include "ui/feedback/HelpSupportQRCodeImage.h"
+#include "ui/feedback/HelpSupportQRZoomOverlay.h"
+#include "ui/feedback/HelpSupportSheet.h"
+#include "ui/widgets/ManualTimerSource.h"
+#include "usage/UsageStore.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+void waitInHelpScene(const std::function<bool()> &condition, const char *what)
+{
+    QDeadlineTimer deadline(std::chrono::seconds(20));
+    while (!condition()) {
+        if (deadline.hasExpired())
+            throw std::runtime_error(std::string("gave up waiting for ") + what);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+}
+
+NetworkPath wiredPath()
+{
+    return {NetworkPath::Status::satisfied, {{QStringLiteral("eth0"), NetworkPath::InterfaceType::wiredEthernet}}};
+}
+
+class GalleryUser : public UserSessionProviding
+{
+public:
+    std::optional<UserAuthSession> currentSession() const override { return session; }
+    std::optional<UserAuthSession> session;
+};
+
+// The dev service on loopback as the service and the public web host, a user signed in, and the
+// feedback service, diagnostics, telemetry and history the sheet sends with. Made when the first
+// help scene is drawn, so that it takes the request layer over only then.
+class HelpWorld
+{
+public:
+    HelpWorld()
+        : m_analytics(
+            std::make_shared<UsageAnalyticsService>(UsageAnalyticsService::Configuration{QStringLiteral("view-gallery")},
+                                                    m_reporter, RodaLogger(QStringLiteral("analytics"))))
+    {
+        devservice::installRoutes(m_service);
+        if (m_service.listen() == 0)
+            throw std::runtime_error("the dev service could not listen on loopback");
+        AppConfiguration configuration = AppConfiguration::defaults();
+        const QString base = m_service.baseUrl().toString(QUrl::StripTrailingSlash);
+        for (const OrvDomainKey &key : AppDomainKey::all)
+            configuration.domains[configuration.environment].insert(key, base);
+        m_analytics->configure(std::nullopt);
+        AppNetworkConfig::setupNetwork(m_analytics, configuration);
+        const QString accessToken = m_service.state().signIn(QStringLiteral("gallery-user")).accessToken;
+        SharedCredentialStore::replace(QStringLiteral("Bearer ") + accessToken, QStringLiteral("gallery-user"));
+        UserAuthSession session;
+        session.userID = QStringLiteral("gallery-user");
+        session.accessToken = accessToken;
+        m_user.session = session;
+        m_webHost = QUrl(base);
+    }
+
+    devservice::DevService &service() { return m_service; }
+
+    HelpSupportSheetModel::Services services(ManualTimerSource &timers)
+    {
+        return {m_usageStore, m_feedbackService, m_diagnostics, m_telemetry, timers, m_urlOpener, m_webHost};
+    }
+
+    static std::shared_ptr<HelpWorld> shared()
+    {
+        static std::weak_ptr<HelpWorld> current;
+        std::shared_ptr<HelpWorld> world = current.lock();
+        if (!world) {
+            world = std::make_shared<HelpWorld>();
+            current = world;
+        }
+        return world;
+    }
+
+private:
+    devservice::DevService m_service;
+    RecordingAnalyticsReporter m_reporter;
+    std::shared_ptr<UsageAnalyticsService> m_analytics;
+    QTemporaryDir m_folder;
+    UserDefaults m_defaults{m_folder.path() + QStringLiteral("/defaults.json")};
+    MemoryKeychain m_keychainBackend;
+    KeychainService m_keychain{m_keychainBackend, QStringLiteral("com.kesto.agent")};
+    SettingsStore m_settings{m_defaults, m_keychain, [](const QList<HotwordEntry> &entries) { return entries; }};
+    GalleryUser m_user;
+    AppFeedbackService m_feedbackService{m_user, m_settings, QStringLiteral("view-gallery-device"),
+                                         RodaLogger(QStringLiteral("feedback.service")), m_analytics};
+    NetworkSelector m_selector;
+    ConnectivityMonitor m_monitor{std::make_unique<FakeNetworkPathMonitor>(wiredPath())};
+    NetworkDiagnosticsService m_diagnostics{RodaLogger(QStringLiteral("network.diagnostics")),
+                                            [this] { return m_service.baseUrl(); },
+                                            [] { return QStringLiteral("stable"); },
+                                            m_selector,
+                                            m_monitor,
+                                            [] { return std::make_unique<FakeNetworkPathMonitor>(wiredPath()); },
+                                            NetworkDiagnosticsService::Tools{}};
+    FeedbackTelemetryStore m_telemetry;
+    UsageStore m_usageStore{m_defaults, QStringLiteral("view-gallery-device")};
+    RecordingUrlOpener m_urlOpener;
+    QUrl m_webHost;
+};
+
+struct HelpScene
+{
+    std::shared_ptr<HelpWorld> world = HelpWorld::shared();
+    ManualTimerSource timers;
+};
+
+bool codesLoaded(const HelpSupportSheet &sheet)
+{
+    for (const HelpSupportQRCodeCard *card : sheet.qrCards()) {
+        if (!card->image()->isLoaded() && !card->image()->hasFailed())
+            return false;
+    }
+    return true;
+}
+
+void addHelpScene(SceneRegistry &registry, const QString &state,
+                  std::function<std::function<void()>(HelpSupportSheet &, HelpScene &)> drive)
+{
+    registry.add(QStringLiteral("help-sheet"), state, [drive = std::move(drive)] {
+        auto scene = std::make_shared<HelpScene>();
+        auto sheet = std::make_unique<HelpSupportSheet>(scene->world->services(scene->timers), [] {});
+        sheet->adjustSize();
+        sheet->show();
+        waitInHelpScene([&sheet] { return codesLoaded(*sheet); }, "the QR images");
+        std::function<void()> afterDrawing = drive(*sheet, *scene);
+        return GalleryShot{scene, std::move(sheet), std::move(afterDrawing)};
+    });
+}
+
+const QString message = QStringLiteral("The text went into the wrong window after I switched apps mid-sentence.");
+
+std::function<void()> letSendEnd(HelpSupportSheet &sheet)
+{
+    return [&sheet] { waitInHelpScene([&sheet] { return !sheet.model().isSubmitting(); }, "the send"); };
+}
+
+} // namespace
+
+void addHelpScenes(SceneRegistry &registry)
+{
+    const std::function<void()> nothingAfter;
+    addHelpScene(registry, QStringLiteral("empty"), [=](HelpSupportSheet &, HelpScene &) { return nothingAfter; });
+    addHelpScene(registry, QStringLiteral("filled"), [=](HelpSupportSheet &sheet, HelpScene &) {
+        sheet.model().setFeedbackText(message);
+        return nothingAfter;
+    });
+    addHelpScene(registry, QStringLiteral("over-limit"), [=](HelpSupportSheet &sheet, HelpScene &) {
+        sheet.model().setFeedbackText(message.repeated(5));
+        return nothingAfter;
+    });
+    addHelpScene(registry, QStringLiteral("sending"), [=](HelpSupportSheet &sheet, HelpScene &) {
+        sheet.model().setFeedbackText(message);
+        sheet.model().sendFeedback();
+        return letSendEnd(sheet);
+    });
+    addHelpScene(registry, QStringLiteral("sent"), [=](HelpSupportSheet &sheet, HelpScene &) {
+        sheet.model().setFeedbackText(message);
+        sheet.model().sendFeedback();
+        waitInHelpScene([&sheet] { return sheet.model().showToast(); }, "the toast");
+        return nothingAfter;
+    });
+    addHelpScene(registry, QStringLiteral("failed"), [=](HelpSupportSheet &sheet, HelpScene &scene) {
+        scene.world->service().state().feedback().failNext(520001, QStringLiteral("The feedback service is busy, try again"));
+        sheet.model().setFeedbackText(message);
+        sheet.model().sendFeedback();
+        letSendEnd(sheet)();
+        return nothingAfter;
+    });
+    addHelpScene(registry, QStringLiteral("qr-zoomed"), [=](HelpSupportSheet &sheet, HelpScene &) {
+        Q_EMIT sheet.qrCards().constFirst()->pointerEntered();
+        sheet.qrCards().constFirst()->click();
+        waitInHelpScene(
+            [&sheet] { return sheet.zoomOverlay()->image()->isLoaded() || sheet.zoomOverlay()->image()->hasFailed(); },
+            "the enlarged image");
+        return nothingAfter;
+    });
+}

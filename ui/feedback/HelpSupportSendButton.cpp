@@ -1,0 +1,96 @@
+#include "ui/feedback/HelpSupportSendButton.h"
+
+#include "ui/widgets/ViewStyle.h"
+
+#include "core/Localization.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+
+const QColor enabledFill(41, 41, 41);
+const QColor disabledFill(189, 189, 189);
+const QColor content(250, 250, 250);
+constexpr int indicatorSide = 16;
+constexpr int spacing = 6;
+
+QFont titleFont()
+{
+    return viewstyle::systemFont(14, QFont::Medium);
+}
+
+// A small circular indicator: an open arc.
+void paintIndicator(QPainter &painter, const QRectF &box)
+{
+    painter.save();
+    painter.setPen(QPen(content, 2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(box.adjusted(1, 1, -1, -1), 90 * 16, -270 * 16);
+    painter.restore();
+}
+
+} // namespace
+
+HelpSupportSendButton::HelpSupportSendButton(QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setText(title(m_phase));
+}
+
+QString HelpSupportSendButton::title(HelpSupportSheetModel::SubmitPhase phase)
+{
+    switch (phase) {
+    case HelpSupportSheetModel::SubmitPhase::idle:
+        return localizedString(QStringLiteral("roda_dashboard_common_send"));
+    case HelpSupportSheetModel::SubmitPhase::collectingDiagnostics:
+        return localizedString(QStringLiteral("roda_dashboard_feedback_phase_diagnostics"));
+    case HelpSupportSheetModel::SubmitPhase::submitting:
+        return localizedString(QStringLiteral("roda_dashboard_feedback_phase_submitting"));
+    }
+    return QString();
+}
+
+void HelpSupportSendButton::setSubmitPhase(HelpSupportSheetModel::SubmitPhase phase)
+{
+    m_phase = phase;
+    setText(title(phase));
+    updateGeometry();
+    update();
+}
+
+QColor HelpSupportSendButton::fillColor() const
+{
+    return isEnabled() ? enabledFill : disabledFill;
+}
+
+QSize HelpSupportSendButton::sizeHint() const
+{
+    int width = QFontMetrics(titleFont()).horizontalAdvance(text()) + 40;
+    if (m_phase != HelpSupportSheetModel::SubmitPhase::idle)
+        width += indicatorSide + spacing;
+    return {width, 40};
+}
+
+void HelpSupportSendButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 14, 14);
+    painter.fillPath(shape, fillColor());
+    painter.setFont(titleFont());
+    painter.setPen(content);
+    const int textWidth = QFontMetrics(titleFont()).horizontalAdvance(text());
+    const bool busy = m_phase != HelpSupportSheetModel::SubmitPhase::idle;
+    const int labelWidth = textWidth + (busy ? indicatorSide + spacing : 0);
+    qreal x = (width() - labelWidth) / 2.0;
+    if (busy) {
+        paintIndicator(painter, QRectF(x, (height() - indicatorSide) / 2.0, indicatorSide, indicatorSide));
+        x += indicatorSide + spacing;
+    }
+    painter.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+}
