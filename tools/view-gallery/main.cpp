@@ -6,6 +6,7 @@
 #include "tools/view-gallery/HandsFreeToastScenes.h"
 #include "tools/view-gallery/HotkeyScenes.h"
 #include "tools/view-gallery/NoticeToastScenes.h"
+#include "tools/view-gallery/OnboardingScenes.h"
 #include "tools/view-gallery/SceneRegistry.h"
 #include "tools/view-gallery/ShellScenes.h"
 #include "tools/view-gallery/StatusMenuScenes.h"
@@ -45,6 +46,7 @@ int main(int argc, char *argv[])
         addCapsuleScenes(registry);
         addStatusMenuScenes(registry);
         addShellScenes(registry);
+        addOnboardingScenes(registry);
         QTextStream out(stdout);
         for (const QString &path : GalleryRenderer(output).render(registry.scenes()))
             out << path << '\n';
