@@ -35,11 +35,12 @@ void OnboardingHostController::applyAuthState(const UserAuthState &state)
         return;
     if (!state.isAuthenticated()) {
         deactivate();
-        if (m_flow) {
-            m_flow->disappear();
-            m_flow->deleteLater();
+        if (OnboardingFlow *flow = m_flow) {
             m_flow.clear();
+            flow->disappear();
+            // The views of the flow go first: they are told before the flow's deletion is queued.
             Q_EMIT flowChanged(nullptr);
+            flow->deleteLater();
         }
         return;
     }
