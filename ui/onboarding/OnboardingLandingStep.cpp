@@ -19,8 +19,10 @@ OnboardingLandingStep::OnboardingLandingStep(OnboardingFlow &flow, qreal scale, 
                                       OnboardingPalette::ink);
     auto *subtitle = makeOnboardingLabel(localizedString(QStringLiteral("onboarding_quorvane_landing_subtitle")), 20,
                                          QFont::Normal, OnboardingPalette::hintGrey);
-    title->setAlignment(Qt::AlignHCenter);
-    subtitle->setAlignment(Qt::AlignHCenter);
+    for (QLabel *line : {title, subtitle}) {
+        line->setAlignment(Qt::AlignHCenter);
+        line->setWordWrap(false);
+    }
     column->addWidget(title, 0, Qt::AlignHCenter);
     column->addSpacing(qRound(12 * scale));
     column->addWidget(subtitle, 0, Qt::AlignHCenter);
