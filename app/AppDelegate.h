@@ -130,6 +130,7 @@ private:
 
     // Onboarding.
     void createOnboardingWindow();
+    QWidget *makeOnboardingHost();
     bool onboardingWindowShouldClose();
     void presentSettingsAfterOnboardingIfNeeded();
     void clearOnboardingTemporaryInstruction();

@@ -5,8 +5,14 @@
 #include "app/AppEnvironment.h"
 #include "app/DelegateDebugLine.h"
 #include "core/SettingsStore.h"
+#include "core/UsageAnalyticsService.h"
+#include "core/UserDefaults.h"
+#include "input/hotkeys/HotkeyManager.h"
 #include "input/hotkeys/HotkeyScheduler.h"
+#include "overlays/RecordingViewModel.h"
 #include "platform/PlatformServices.h"
+#include "ui/account/AuthGateView.h"
+#include "ui/onboarding/QuorvaneOnboardingHost.h"
 #include "ui/shell/DashboardWindow.h"
 #include "ui/shell/OnboardingWindow.h"
 
@@ -31,12 +37,40 @@ void AppDelegate::createOnboardingWindow()
         window->centerOnActiveScreen();
     QPointer<AppDelegate> self(this);
     window->setShouldClose([self] { return !self || self->onboardingWindowShouldClose(); });
+    window->setContent(makeOnboardingHost());
     delete m_onboardingWindow.data();
     m_onboardingWindow = window;
     window->show();
     window->raise();
     window->activateWindow();
     delegateDebugLine(QStringLiteral("新手引导窗口创建完成"));
+}
+
+// The sign-in view until someone is signed in, then the onboarding flow; its finish closes the
+// window, and the dashboard follows.
+QWidget *AppDelegate::makeOnboardingHost()
+{
+    AppEnvironment &environment = *m_appEnvironment;
+    OnboardingServices services{*m_platform.permissionProbe,
+                                *m_platform.settingsOpener,
+                                *m_platform.globalKeyboard,
+                                *environment.analyticsService,
+                                *environment.authManager,
+                                *environment.defaults,
+                                *environment.settingsStore,
+                                *environment.hotkeyManager,
+                                *environment.recordingViewModel,
+                                *m_scheduler,
+                                environment.logger};
+    const auto makeSignInView = [&environment, &urlOpener = *m_platform.urlOpener] {
+        return new AuthGateView(*environment.authManager, *environment.analyticsService, urlOpener,
+                                QUrl(environment.configuration().documentHost));
+    };
+    QPointer<AppDelegate> self(this);
+    return new QuorvaneOnboardingHost(std::move(services), makeSignInView, [self] {
+        if (self)
+            self->closeOnboardingWindow();
+    });
 }
 
 // Called when onboarding finished or was skipped.

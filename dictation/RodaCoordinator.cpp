@@ -33,6 +33,8 @@
 #include "input/hotkeys/HotkeyError.h"
 #include "input/hotkeys/HotkeyManager.h"
 #include "input/hotkeys/HotkeyScheduler.h"
+#include "onboarding/NewUserFlags.h"
+#include "onboarding/OnboardingManager.h"
 #include "overlays/CapsulePanelPresenting.h"
 #include "overlays/RecordingViewModel.h"
 #include "services/NetworkSelector.h"
@@ -44,22 +46,6 @@
 #include <cmath>
 
 namespace {
-
-// The onboarding flags of a user, as the onboarding screens keep them: a per-user Boolean, and a
-// legacy global one that a user without a per-user value inherits (and keeps from then on).
-bool perUserFlag(UserDefaults &defaults, const QString &prefix, const QString &userID)
-{
-    const QString key = prefix + QLatin1Char('_') + userID;
-    if (defaults.contains(key))
-        return defaults.boolean(key).value_or(false);
-    if (!defaults.boolean(prefix).value_or(false))
-        return false;
-    defaults.setBoolean(key, true);
-    return true;
-}
-
-const QString onboardingCompletedKey = QStringLiteral("OnboardingCompleted");
-const QString homeGuideCompletedKey = QStringLiteral("NewUserHomeGuideCompleted");
 
 std::optional<QString> signedInUserID(const UserAuthManager &authManager)
 {
@@ -206,7 +192,7 @@ void RodaCoordinator::handleSystemDidWake()
 std::optional<QString> RodaCoordinator::currentOnboardingType() const
 {
     const std::optional<QString> userID = signedInUserID(m_environment.authManager);
-    if (!userID || perUserFlag(m_environment.defaults, onboardingCompletedKey, *userID))
+    if (!userID || OnboardingManager::isOnboardingCompleted(userID, m_environment.defaults))
         return std::nullopt;
     return QStringLiteral("new_user_guide");
 }
@@ -214,10 +200,10 @@ std::optional<QString> RodaCoordinator::currentOnboardingType() const
 void RodaCoordinator::markNewUserHomeGuideCompletedIfNeeded()
 {
     const std::optional<QString> userID = signedInUserID(m_environment.authManager);
-    if (!userID || !perUserFlag(m_environment.defaults, onboardingCompletedKey, *userID)
-        || perUserFlag(m_environment.defaults, homeGuideCompletedKey, *userID))
+    if (!userID || !OnboardingManager::isOnboardingCompleted(userID, m_environment.defaults)
+        || isNewUserHomeGuideCompleted(userID, m_environment.defaults))
         return;
-    m_environment.defaults.setBoolean(homeGuideCompletedKey + QLatin1Char('_') + *userID, true);
+    NewUserFlags::homeGuideCompleted().write(userID, true, m_environment.defaults);
     m_environment.notificationCenter.post(NotificationName::flowNewUserHomeGuideCompleted,
                                           QVariantMap{{QStringLiteral("userID"), *userID}});
 }

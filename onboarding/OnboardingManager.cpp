@@ -15,22 +15,20 @@ QString text(bool value)
 
 } // namespace
 
+const LegacyUserFlag &OnboardingManager::completionFlag()
+{
+    static const LegacyUserFlag flag(legacyCompletionKey);
+    return flag;
+}
+
 bool OnboardingManager::isOnboardingCompleted(const std::optional<QString> &userID, UserDefaults &defaults)
 {
-    const bool legacy = defaults.boolean(legacyCompletionKey).value_or(false);
-    if (!userID)
-        return legacy;
-    const QString key = userCompletionKeyPrefix + *userID;
-    if (defaults.contains(key))
-        return defaults.boolean(key).value_or(false);
-    if (legacy)
-        defaults.setBoolean(key, true);
-    return legacy;
+    return completionFlag().read(userID, defaults);
 }
 
 void OnboardingManager::markOnboardingCompleted(const std::optional<QString> &userID, UserDefaults &defaults)
 {
-    defaults.setBoolean(userID ? userCompletionKeyPrefix + *userID : legacyCompletionKey, true);
+    completionFlag().write(userID, true, defaults);
 }
 
 OnboardingManager::OnboardingManager(PermissionProbe &probe, SystemSettingsOpener &settingsOpener, QObject *parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RodaLogger.h"
+#include "onboarding/LegacyUserFlag.h"
 
 #include <QObject>
 #include <QString>
@@ -15,8 +16,8 @@ class UserDefaults;
 // The first-run onboarding's completion flag and permission state.
 //
 // Completion is kept per user under "OnboardingCompleted_" + user id, beside the legacy global
-// "OnboardingCompleted", which is written only when no user is known and is copied once into a
-// user's key that holds nothing yet.
+// "OnboardingCompleted", which is written only when no user is known; it belongs to one account
+// at most (LegacyUserFlag).
 //
 // An instance publishes whether accessibility and the microphone are granted (the desktop has no
 // prompt for either: a request reads the state again and, when it is missing, opens the
@@ -36,9 +37,10 @@ public:
     static inline const QString userCompletionKeyPrefix = QStringLiteral("OnboardingCompleted_");
 
     // Without a user id: the legacy flag. With one: the user's flag when anything is stored
-    // there (an explicit false wins), else the legacy flag, copied into the user's key when true.
+    // there (an explicit false wins), else a true legacy flag that no other account has taken
+    // over, copied into the user's key.
     static bool isOnboardingCompleted(const std::optional<QString> &userID, UserDefaults &defaults);
-    // Stores true in the user's key, or in the legacy one without a user id.
+    // Stores true in the user's key, or in the legacy one (owned by no account) without a user id.
     static void markOnboardingCompleted(const std::optional<QString> &userID, UserDefaults &defaults);
 
     // Checks both permissions at once (before the callback can be set).
@@ -67,6 +69,8 @@ Q_SIGNALS:
     void microphonePermissionDeniedChanged(bool denied);
 
 private:
+    static const LegacyUserFlag &completionFlag();
+
     void setAccessibilityPermissionGranted(bool granted);
     void setMicrophonePermissionGranted(bool granted);
     void setIsCheckingPermissions(bool checking);

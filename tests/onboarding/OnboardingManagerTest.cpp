@@ -72,12 +72,27 @@ TEST(OnboardingManagerTest, MarkingWritesOnlyTheKeyOfWhoIsKnown)
     EXPECT_FALSE(OnboardingManager::isOnboardingCompleted(QStringLiteral("b"), defaults));
     EXPECT_FALSE(OnboardingManager::isOnboardingCompleted(std::nullopt, defaults));
 
-    // Once migrated, the user's flag no longer follows the legacy one.
+    // A completion while nobody is signed in belongs to no account that signs in later.
     OnboardingManager::markOnboardingCompleted(std::nullopt, defaults);
-    EXPECT_TRUE(OnboardingManager::isOnboardingCompleted(QStringLiteral("c"), defaults));
-    defaults.setBoolean(legacyKey, false);
-    EXPECT_TRUE(OnboardingManager::isOnboardingCompleted(QStringLiteral("c"), defaults));
+    EXPECT_TRUE(OnboardingManager::isOnboardingCompleted(std::nullopt, defaults));
+    EXPECT_FALSE(OnboardingManager::isOnboardingCompleted(QStringLiteral("c"), defaults));
     EXPECT_FALSE(defaults.contains(QStringLiteral("OnboardingCompleted_b")));
+    EXPECT_FALSE(defaults.contains(QStringLiteral("OnboardingCompleted_c")));
+}
+
+TEST(OnboardingManagerTest, TheLegacyFlagGoesOverToTheFirstAccountReadOnly)
+{
+    TestEnvironment environment;
+    UserDefaults defaults(environment.settingsFilePath());
+    defaults.setBoolean(legacyKey, true);
+    EXPECT_TRUE(OnboardingManager::isOnboardingCompleted(QStringLiteral("u1"), defaults));
+    EXPECT_TRUE(OnboardingManager::isOnboardingCompleted(QStringLiteral("u1"), defaults));
+    EXPECT_FALSE(OnboardingManager::isOnboardingCompleted(QStringLiteral("u2"), defaults));
+    EXPECT_FALSE(defaults.contains(QStringLiteral("OnboardingCompleted_u2")));
+
+    // Once taken over, the account's flag no longer follows the legacy one.
+    defaults.setBoolean(legacyKey, false);
+    EXPECT_TRUE(OnboardingManager::isOnboardingCompleted(QStringLiteral("u1"), defaults));
 }
 
 TEST(OnboardingManagerTest, ChecksPublishTheProbesStateAndLogEachChange)

@@ -9,6 +9,7 @@
 #include "tools/view-gallery/HotkeyScenes.h"
 #include "tools/view-gallery/NoticeToastScenes.h"
 #include "tools/view-gallery/ReferralScenes.h"
+#include "tools/view-gallery/OnboardingScenes.h"
 #include "tools/view-gallery/SceneRegistry.h"
 #include "tools/view-gallery/SettingsScenes.h"
 #include "tools/view-gallery/ShellScenes.h"
@@ -55,6 +56,7 @@ int main(int argc, char *argv[])
         addDashboardScenes(registry);
         addReferralScenes(registry);
         addHelpScenes(registry);
+        addOnboardingScenes(registry);
         QTextStream out(stdout);
         for (const QString &path : GalleryRenderer(output).render(registry.scenes()))
             out << path << '\n';

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QWidget>
+
+// The white rounded card (radius 24, three soft shadows) that the dashboard's new-user prompts are
+// drawn on.
+class NewUserCard : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit NewUserCard(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+class QAbstractButton;
+// A full-width button of the new-user cards: 16-point medium label on a rounded fill.
+QAbstractButton *makeNewUserButton(const QString &title, const QColor &fill, const QColor &label, int minimumHeight,
+                                   qreal cornerRadius);
