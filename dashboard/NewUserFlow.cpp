@@ -1,5 +1,7 @@
 #include "dashboard/NewUserFlow.h"
 
+#include "onboarding/NewUserFlags.h"
+
 #include "async/Error.h"
 #include "core/GraphemeText.h"
 #include "core/Localization.h"
@@ -15,26 +17,6 @@ QString trimmedName(const UserAuthSession &session)
 }
 
 } // namespace
-
-QString NewUserFlow::benefitUpgradeCompletedKey(const QString &userID)
-{
-    return QStringLiteral("NewUserBenefitUpgradeCompleted_") + userID;
-}
-
-QString NewUserFlow::welcomeCompletedKey(const QString &userID)
-{
-    return QStringLiteral("NewUserWelcomeCompleted_") + userID;
-}
-
-QString NewUserFlow::homeGuideCompletedKey(const QString &userID)
-{
-    return QStringLiteral("NewUserHomeGuideCompleted_") + userID;
-}
-
-QString NewUserFlow::optimizationPlanOptInKey(const QString &userID)
-{
-    return QStringLiteral("NewUserOptimizationPlanOptIn_") + userID;
-}
 
 NewUserFlow::NewUserFlow(Services services, UserDefaults &defaults, QObject *parent)
     : QObject(parent)
@@ -77,11 +59,6 @@ void NewUserFlow::resetOptimizationPlanTracking()
     m_hasTrackedOptimizationPlanStatus = false;
 }
 
-bool NewUserFlow::flag(const QString &key) const
-{
-    return m_defaults.boolean(key).value_or(false);
-}
-
 void NewUserFlow::evaluateNewUserPrompts(const UserAuthState &state)
 {
     if (!state.isAuthenticated() || !state.session) {
@@ -94,7 +71,7 @@ void NewUserFlow::evaluateNewUserPrompts(const UserAuthState &state)
     const UserAuthSession &session = *state.session;
     syncNewUserFlowUser(session);
     const bool firstLogin = session.firstLogin.value_or(false);
-    const bool benefitUpgraded = flag(benefitUpgradeCompletedKey(session.userID));
+    const bool benefitUpgraded = NewUserFlags::benefitUpgradeCompleted().read(session.userID, m_defaults);
     if (!firstLogin && !benefitUpgraded) {
         m_showBenefitUpgradePrompt = true;
         m_showNewUserWelcomePrompt = false;
@@ -105,14 +82,14 @@ void NewUserFlow::evaluateNewUserPrompts(const UserAuthState &state)
     }
     // A first-login account never sees the benefit upgrade.
     if (firstLogin && !benefitUpgraded)
-        m_defaults.setBoolean(benefitUpgradeCompletedKey(session.userID), true);
+        NewUserFlags::benefitUpgradeCompleted().write(session.userID, true, m_defaults);
     const QString name = trimmedName(session);
     if (!name.isEmpty() && !firstLogin) {
         m_showNewUserWelcomePrompt = false;
         m_showNewUserGuide = false;
-    } else if (flag(welcomeCompletedKey(session.userID)) || !name.isEmpty()) {
+    } else if (NewUserFlags::welcomeCompleted().read(session.userID, m_defaults) || !name.isEmpty()) {
         m_showNewUserWelcomePrompt = false;
-        m_showNewUserGuide = !flag(homeGuideCompletedKey(session.userID));
+        m_showNewUserGuide = !NewUserFlags::homeGuideCompleted().read(session.userID, m_defaults);
     } else {
         m_showNewUserWelcomePrompt = true;
         m_showNewUserGuide = false;
@@ -140,7 +117,7 @@ void NewUserFlow::syncNewUserFlowUser(const UserAuthSession &session)
     } else {
         m_newUserFlowUserID = session.userID;
         m_nicknameDraft = trimmedName(session);
-        m_optimizationPlanChecked = m_defaults.boolean(optimizationPlanOptInKey(session.userID)).value_or(true);
+        m_optimizationPlanChecked = newUserOptimizationPlanOptIn(session.userID, m_defaults).value_or(true);
     }
     Q_EMIT changed();
 }
@@ -173,7 +150,7 @@ void NewUserFlow::completeBenefitUpgrade()
     if (!state.isAuthenticated() || !state.session)
         return;
     m_showBenefitUpgradePrompt = false;
-    m_defaults.setBoolean(benefitUpgradeCompletedKey(state.session->userID), true);
+    NewUserFlags::benefitUpgradeCompleted().write(state.session->userID, true, m_defaults);
     Q_EMIT changed();
     evaluateNewUserPrompts(m_services.authState());
 }
@@ -238,8 +215,8 @@ void NewUserFlow::finishNickname(const QString &userID, const QString &previousN
         m_services.track(UsageAnalyticsEvent::editNickname(QStringLiteral("palvorin")));
     if (!m_hasTrackedOptimizationPlanStatus)
         trackOptimizationPlanCheckbox(m_optimizationPlanChecked);
-    m_defaults.setBoolean(welcomeCompletedKey(userID), true);
-    m_defaults.setBoolean(optimizationPlanOptInKey(userID), m_optimizationPlanChecked);
+    NewUserFlags::welcomeCompleted().write(userID, true, m_defaults);
+    NewUserFlags::optimizationPlanOptIn().write(userID, m_optimizationPlanChecked, m_defaults);
     syncOptimizationPlanToServer(Self(this), m_services.setOptimizeDataConfig(m_optimizationPlanChecked));
     m_showNewUserWelcomePrompt = false;
     m_showOptimizationPlanPrompt = false;
@@ -253,7 +230,7 @@ void NewUserFlow::chooseOptimizationPlan(bool enabled)
     if (!state.isAuthenticated() || !state.session)
         return;
     m_optimizationPlanChecked = enabled;
-    m_defaults.setBoolean(optimizationPlanOptInKey(state.session->userID), enabled);
+    NewUserFlags::optimizationPlanOptIn().write(state.session->userID, enabled, m_defaults);
     syncOptimizationPlanToServer(Self(this), m_services.setOptimizeDataConfig(enabled));
     m_showOptimizationPlanPrompt = false;
     Q_EMIT changed();

@@ -37,11 +37,6 @@ public:
 
     static constexpr qsizetype nicknameLimit = 15;
 
-    static QString benefitUpgradeCompletedKey(const QString &userID);
-    static QString welcomeCompletedKey(const QString &userID);
-    static QString homeGuideCompletedKey(const QString &userID);
-    static QString optimizationPlanOptInKey(const QString &userID);
-
     NewUserFlow(Services services, UserDefaults &defaults, QObject *parent = nullptr);
 
     bool showBenefitUpgradePrompt() const { return m_showBenefitUpgradePrompt; }
@@ -87,7 +82,6 @@ private:
     static QCoro::Task<void> submit(Self self, QString userID, QString previousName, QString nickname, QCoro::Task<void> request);
     static QCoro::Task<void> syncOptimizationPlanToServer(Self self, QCoro::Task<bool> request);
     void finishNickname(const QString &userID, const QString &previousName, const QString &nickname);
-    bool flag(const QString &key) const;
 
     const Services m_services;
     UserDefaults &m_defaults;

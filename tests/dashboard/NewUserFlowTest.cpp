@@ -1,6 +1,7 @@
 #include "tests/dashboard/PendingCalls.h"
 
 #include "dashboard/NewUserFlow.h"
+#include "onboarding/NewUserFlags.h"
 
 #include "async/Error.h"
 #include "core/LocalizationManager.h"
@@ -107,7 +108,7 @@ TEST_F(NewUserFlowFixture, EachAccountGetsAtMostOneOverlay)
         signIn(userID, example.userName, example.firstLogin);
         flow.evaluateNewUserPrompts(state);
         EXPECT_EQ(overlay(), QString::fromLatin1(example.overlay));
-        EXPECT_EQ(defaults.boolean(NewUserFlow::benefitUpgradeCompletedKey(userID)).value_or(false), example.benefitStored);
+        EXPECT_EQ(defaults.boolean(NewUserFlags::benefitUpgradeCompleted().userKey(userID)).value_or(false), example.benefitStored);
         flow.evaluateNewUserPrompts(UserAuthState::loading());
         EXPECT_EQ(overlay(), QString());
     }
@@ -118,7 +119,7 @@ TEST_F(NewUserFlowFixture, AShownOverlayStaysThroughAReEvaluationAndConfirmingTh
     signIn(QStringLiteral("u"), std::nullopt, false);
     flow.evaluateNewUserPrompts(state);
     EXPECT_EQ(overlay(), QStringLiteral("benefit"));
-    defaults.setBoolean(NewUserFlow::benefitUpgradeCompletedKey(QStringLiteral("u")), true);
+    defaults.setBoolean(NewUserFlags::benefitUpgradeCompleted().userKey(QStringLiteral("u")), true);
     flow.evaluateNewUserPrompts(state);
     EXPECT_EQ(overlay(), QStringLiteral("benefit"));
     flow.completeBenefitUpgrade();
@@ -144,14 +145,14 @@ TEST_F(NewUserFlowFixture, TheNicknameIsCheckedAsTypedAndSentOnceAtATime)
     names.answer(0, QString());
     EXPECT_EQ(flow.nicknameSubmitError(), QStringLiteral("Couldn't save the nickname. Please try again later."));
     EXPECT_EQ(overlay(), QStringLiteral("welcome"));
-    EXPECT_FALSE(defaults.boolean(NewUserFlow::welcomeCompletedKey(QStringLiteral("u"))));
+    EXPECT_FALSE(defaults.boolean(NewUserFlags::welcomeCompleted().userKey(QStringLiteral("u"))));
 
     flow.setOptimizationPlanChecked(false);
     flow.submitNewUserNickname();
     names.answer(1, std::nullopt);
     EXPECT_EQ(overlay(), QStringLiteral("guide"));
-    EXPECT_EQ(defaults.boolean(NewUserFlow::welcomeCompletedKey(QStringLiteral("u"))), true);
-    EXPECT_EQ(defaults.boolean(NewUserFlow::optimizationPlanOptInKey(QStringLiteral("u"))), false);
+    EXPECT_EQ(defaults.boolean(NewUserFlags::welcomeCompleted().userKey(QStringLiteral("u"))), true);
+    EXPECT_EQ(defaults.boolean(NewUserFlags::optimizationPlanOptIn().userKey(QStringLiteral("u"))), false);
     EXPECT_EQ(events, (QStringList{QStringLiteral("edit_nickname"), QStringLiteral("checkbox_status")}));
     ASSERT_EQ(planSyncs.count(), 1);
     EXPECT_FALSE(planSyncs.arguments(0));
@@ -166,7 +167,7 @@ TEST_F(NewUserFlowFixture, ANameThatComesBackForAnotherUserChangesNothing)
     signIn(QStringLiteral("other"), std::nullopt, true);
     names.answer(0, std::nullopt);
     EXPECT_EQ(overlay(), QStringLiteral("welcome"));
-    EXPECT_FALSE(defaults.boolean(NewUserFlow::welcomeCompletedKey(QStringLiteral("u"))));
+    EXPECT_FALSE(defaults.boolean(NewUserFlags::welcomeCompleted().userKey(QStringLiteral("u"))));
     EXPECT_TRUE(events.isEmpty());
 }
 
@@ -178,7 +179,7 @@ TEST_F(NewUserFlowFixture, ThePlanChoiceIsStoredPerUserAndReadBackForTheNextOne)
     flow.presentOptimizationPlanPrompt();
     flow.chooseOptimizationPlan(false);
     EXPECT_EQ(overlay(), QStringLiteral("welcome"));
-    EXPECT_EQ(defaults.boolean(NewUserFlow::optimizationPlanOptInKey(QStringLiteral("u"))), false);
+    EXPECT_EQ(defaults.boolean(NewUserFlags::optimizationPlanOptIn().userKey(QStringLiteral("u"))), false);
     // A failed sync is only logged.
     planSyncs.answer(0, false);
 

@@ -1,8 +1,8 @@
 #include "tests/onboarding/OnboardingFixture.h"
 #include "tests/support/WaitLimit.h"
 
+#include "dashboard/NewUserFlow.h"
 #include "input/hotkeys/HotkeyCaptureField.h"
-#include "onboarding/NewUserFlow.h"
 #include "onboarding/OnboardingFlow.h"
 #include "ui/onboarding/ChatDemoCard.h"
 #include "ui/onboarding/HotkeyCaptureArea.h"
@@ -89,7 +89,12 @@ TEST_F(OnboardingViewsTest, TextArrivingInThePracticeFieldEnablesNext)
 
 TEST_F(OnboardingViewsTest, TheWelcomePromptFollowsTheDraftAndThePrefixTogglesLikeTheBox)
 {
-    NewUserFlow newUser(*authManager, *analytics, *defaults);
+    NewUserFlow newUser({[this] { return authManager->state(); },
+                         {},
+                         {},
+                         [] { return std::optional<FissionStatus>(); },
+                         [this](const UsageAnalyticsEvent &event) { analytics->track(event); }},
+                        *defaults);
     NewUserWelcomePromptView prompt(newUser);
     prompt.show();
     QTest::keyClicks(&prompt.nicknameField(), QStringLiteral("abcdefghijklmnop"));

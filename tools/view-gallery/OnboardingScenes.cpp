@@ -9,9 +9,9 @@
 #include "core/SettingsStore.h"
 #include "core/UsageAnalyticsService.h"
 #include "core/UserDefaults.h"
+#include "dashboard/NewUserFlow.h"
 #include "input/hotkeys/HotkeyManager.h"
 #include "input/hotkeys/QtHotkeyScheduler.h"
-#include "onboarding/NewUserFlow.h"
 #include "onboarding/OnboardingFlow.h"
 #include "overlays/RecordingViewModel.h"
 #include "platform/MemoryKeychain.h"
@@ -60,7 +60,11 @@ struct OnboardingWorld
         , flow(OnboardingServices{probe, opener, keyboard, *analytics, authManager, defaults, settings, hotkeys, recording,
                                   scheduler, RodaLogger(QStringLiteral("onboarding"))},
                {}, PermissionStates{})
-        , newUser(authManager, *analytics, defaults)
+        , newUser({[this] { return authManager.state(); }, [this](QString name) { return authManager.updateUserName(name); },
+                   [this](bool enabled) { return authManager.setOptimizeDataConfig(enabled); },
+                   [] { return std::optional<FissionStatus>(); },
+                   [this](const UsageAnalyticsEvent &event) { analytics->track(event); }},
+                  defaults)
     {
         flow.appear();
     }
@@ -228,8 +232,7 @@ void addNewUserScenes(SceneRegistry &registry)
         registry.add(QStringLiteral("new-user-welcome"), state, [draft, checked, dashboard] {
             auto world = std::make_shared<OnboardingWorld>();
             world->newUser.setNicknameDraft(draft);
-            if (!checked)
-                world->newUser.toggleOptimizationPlan();
+            world->newUser.setOptimizationPlanChecked(checked);
             return single(world, new NewUserWelcomePromptView(world->newUser), dashboard, 48);
         });
     };

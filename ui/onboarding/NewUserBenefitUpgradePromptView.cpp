@@ -1,7 +1,7 @@
 #include "ui/onboarding/NewUserBenefitUpgradePromptView.h"
 
 #include "core/Localization.h"
-#include "onboarding/NewUserFlow.h"
+#include "onboarding/NewUserNoticeDays.h"
 #include "platform/UrlOpener.h"
 #include "ui/onboarding/NewUserCard.h"
 #include "ui/onboarding/OnboardingText.h"
@@ -43,7 +43,7 @@ NewUserBenefitUpgradePromptView::NewUserBenefitUpgradePromptView(const QString &
 
 QString NewUserBenefitUpgradePromptView::messageHtml(const QString &remainingDaysText, bool isCodingPlanMember)
 {
-    const std::optional<QString> days = NewUserFlow::noticeDays(remainingDaysText);
+    const std::optional<QString> days = newUserNoticeDays(remainingDaysText);
     const QString prefix = days
         ? localizedFormat(QStringLiteral("new_user_benefit_upgrade_message_prefix_with_days_format"), {*days})
         : localizedString(QStringLiteral("new_user_benefit_upgrade_message_prefix_without_days"));

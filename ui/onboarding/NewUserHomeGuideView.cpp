@@ -1,7 +1,6 @@
 #include "ui/onboarding/NewUserHomeGuideView.h"
 
 #include "core/Localization.h"
-#include "onboarding/NewUserFlow.h"
 #include "platform/UrlOpener.h"
 #include "ui/onboarding/OnboardingAssets.h"
 #include "ui/widgets/ViewStyle.h"
@@ -68,10 +67,9 @@ NewUserHomeGuideView::Metrics NewUserHomeGuideView::metrics(qreal paneWidth)
     return m;
 }
 
-NewUserHomeGuideView::NewUserHomeGuideView(UrlOpener &urlOpener, NewUserFlow *flow, QWidget *parent)
+NewUserHomeGuideView::NewUserHomeGuideView(UrlOpener &urlOpener, QWidget *parent)
     : QWidget(parent)
     , m_urlOpener(urlOpener)
-    , m_flow(flow)
 {
     setAutoFillBackground(true);
     QPalette colours = palette();
@@ -130,18 +128,4 @@ void NewUserHomeGuideView::mousePressEvent(QMouseEvent *event)
             m_urlOpener.open(address);
     }
     QWidget::mousePressEvent(event);
-}
-
-void NewUserHomeGuideView::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_flow)
-        m_flow->guideAppeared();
-}
-
-void NewUserHomeGuideView::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    if (m_flow)
-        m_flow->guideDisappeared();
 }

@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-class NewUserFlow;
 class UrlOpener;
 
 // The page the dashboard shows in place of its home while a new account has not dictated yet: a
@@ -24,17 +23,14 @@ public:
     static Metrics metrics(qreal paneWidth);
     static inline const char *guideAddress = "https://vendral.example/wiki/getting-started";
 
-    NewUserHomeGuideView(UrlOpener &urlOpener, NewUserFlow *flow = nullptr, QWidget *parent = nullptr);
+    explicit NewUserHomeGuideView(UrlOpener &urlOpener, QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
     QRectF linkRect(const Metrics &m) const;
 
     UrlOpener &m_urlOpener;
-    NewUserFlow *m_flow;
 };

@@ -1,6 +1,6 @@
 #include "ui/onboarding/NewUserPromptLayer.h"
 
-#include "onboarding/NewUserFlow.h"
+#include "dashboard/NewUserFlow.h"
 #include "ui/account/UserAgreementsMaskView.h"
 #include "ui/onboarding/NewUserBenefitUpgradePromptView.h"
 #include "ui/onboarding/NewUserOptimizationPromptView.h"
@@ -8,12 +8,10 @@
 
 #include <QGridLayout>
 
-NewUserPromptLayer::NewUserPromptLayer(NewUserFlow &flow, UrlOpener &urlOpener,
-                                       std::function<std::optional<FissionStatus>()> referralStatus, QWidget *parent)
+NewUserPromptLayer::NewUserPromptLayer(NewUserFlow &flow, UrlOpener &urlOpener, QWidget *parent)
     : QWidget(parent)
     , m_flow(flow)
     , m_urlOpener(urlOpener)
-    , m_referralStatus(std::move(referralStatus))
 {
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -39,17 +37,15 @@ void NewUserPromptLayer::rebuild()
     m_cards = new QWidget;
     auto *stack = new QGridLayout(m_cards);
     if (m_flow.showBenefitUpgradePrompt()) {
-        const std::optional<FissionStatus> status = m_referralStatus ? m_referralStatus() : std::nullopt;
-        stack->addWidget(new NewUserBenefitUpgradePromptView(NewUserFlow::remainingDaysText(status),
-                                                             NewUserFlow::isCodingPlanMember(status), m_urlOpener,
-                                                             [this] { m_flow.confirmBenefitUpgrade(); }),
+        stack->addWidget(new NewUserBenefitUpgradePromptView(m_flow.benefitRemainingDaysText(), m_flow.isCodingPlanMember(),
+                                                             m_urlOpener, [this] { m_flow.completeBenefitUpgrade(); }),
                          0, 0, Qt::AlignCenter);
     }
     if (m_flow.showNewUserWelcomePrompt())
         stack->addWidget(new NewUserWelcomePromptView(m_flow), 0, 0, Qt::AlignCenter);
     if (m_flow.showOptimizationPlanPrompt()) {
-        stack->addWidget(new NewUserOptimizationPromptView([this] { m_flow.applyOptimizationPlanDecision(true); },
-                                                           [this] { m_flow.applyOptimizationPlanDecision(false); }),
+        stack->addWidget(new NewUserOptimizationPromptView([this] { m_flow.chooseOptimizationPlan(true); },
+                                                           [this] { m_flow.chooseOptimizationPlan(false); }),
                          0, 0, Qt::AlignCenter);
     }
     static_cast<QGridLayout *>(layout())->addWidget(m_cards, 0, 0);

@@ -2,7 +2,7 @@
 
 #include "core/GraphemeText.h"
 #include "core/Localization.h"
-#include "onboarding/NewUserFlow.h"
+#include "dashboard/NewUserFlow.h"
 #include "ui/account/FilledButton.h"
 #include "ui/account/PlainTextButton.h"
 #include "ui/account/RoundedBox.h"
@@ -126,12 +126,19 @@ NewUserWelcomePromptView::NewUserWelcomePromptView(NewUserFlow &flow, QWidget *p
     column->addStretch();
 
     connect(m_nickname, &QLineEdit::textChanged, &flow, &NewUserFlow::setNicknameDraft);
-    connect(m_confirm, &QAbstractButton::clicked, &flow, &NewUserFlow::confirmNewUserWelcome);
-    connect(m_checkbox, &QAbstractButton::clicked, &flow, &NewUserFlow::toggleOptimizationPlan);
-    connect(m_prefix, &QAbstractButton::clicked, &flow, &NewUserFlow::toggleOptimizationPlan);
-    connect(m_link, &QAbstractButton::clicked, &flow, &NewUserFlow::showOptimizationPlanQuestion);
+    connect(m_confirm, &QAbstractButton::clicked, &flow, &NewUserFlow::submitNewUserNickname);
+    connect(m_checkbox, &QAbstractButton::clicked, this, &NewUserWelcomePromptView::toggleOptimizationPlan);
+    connect(m_prefix, &QAbstractButton::clicked, this, &NewUserWelcomePromptView::toggleOptimizationPlan);
+    connect(m_link, &QAbstractButton::clicked, &flow, &NewUserFlow::presentOptimizationPlanPrompt);
     connect(&flow, &NewUserFlow::changed, this, &NewUserWelcomePromptView::refresh);
     refresh();
+}
+
+void NewUserWelcomePromptView::toggleOptimizationPlan()
+{
+    const bool checked = !m_flow.optimizationPlanChecked();
+    m_flow.setOptimizationPlanChecked(checked);
+    m_flow.trackOptimizationPlanCheckbox(checked);
 }
 
 QString NewUserWelcomePromptView::counterText() const
@@ -150,7 +157,7 @@ void NewUserWelcomePromptView::refresh()
                            .arg(countColour)
                            .arg(count)
                            .arg(NewUserFlow::nicknameLimit));
-    const bool valid = NewUserFlow::isNicknameValid(m_flow.nicknameDraft());
+    const bool valid = !m_flow.nicknameDraft().trimmed().isEmpty() && count <= NewUserFlow::nicknameLimit;
     m_confirm->setEnabled(valid);
     static_cast<FilledButton *>(m_confirm)->setColors(valid ? QColor(41, 41, 41) : QColor(122, 122, 122), Qt::white);
     m_checkbox->setChecked(m_flow.optimizationPlanChecked());

@@ -27,6 +27,7 @@ public:
 
 private:
     void refresh();
+    void toggleOptimizationPlan();
 
     NewUserFlow &m_flow;
     QLineEdit *m_nickname;
