@@ -5,7 +5,8 @@
 //  - key-down to first sample: from the push-to-talk press to the first captured chunk handed to
 //    the coordinator for recognition, on the fake microphone and, when the process runs under
 //    bench/with-virtual-microphone.sh, on the system default input as well.
-// Medians over the iterations, in milliseconds.
+// Medians and 95th percentiles over the iterations, in milliseconds; the key-down figures also
+// tell when the recording had started, the main thread's share.
 #include "tests/dictation/DictationRig.h"
 
 #include "core/UsageAnalyticsService.h"
@@ -23,6 +24,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
+#include <string>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -31,7 +34,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Records each iteration's time and reports their median, in milliseconds, as "median_ms".
+// Records each iteration's time and reports their median and 95th percentile, in milliseconds,
+// as "median_ms" and "p95_ms"; and, beside it, the median of each named stage.
 class MedianCounter
 {
 public:
@@ -43,8 +47,10 @@ public:
     {
         if (m_times.empty())
             return;
-        std::sort(m_times.begin(), m_times.end());
-        m_state.counters["median_ms"] = m_times[m_times.size() / 2] * 1000;
+        m_state.counters["median_ms"] = percentile(m_times, 0.5) * 1000;
+        m_state.counters["p95_ms"] = percentile(m_times, 0.95) * 1000;
+        for (auto &[name, times] : m_stages)
+            m_state.counters[name] = percentile(times, 0.5) * 1000;
     }
 
     void add(Clock::duration time)
@@ -54,9 +60,21 @@ public:
         m_state.SetIterationTime(seconds);
     }
 
+    void addStage(const std::string &name, Clock::duration time)
+    {
+        m_stages[name].push_back(std::chrono::duration<double>(time).count());
+    }
+
 private:
+    static double percentile(std::vector<double> times, double rank)
+    {
+        std::sort(times.begin(), times.end());
+        return times[std::min(times.size() - 1, std::size_t(rank * double(times.size())))];
+    }
+
     benchmark::State &m_state;
     std::vector<double> m_times;
+    std::map<std::string, std::vector<double>> m_stages;
 };
 
 // The dev service, the request layer pointed at it, and a signed-in rig with a focused text field,
@@ -174,6 +192,9 @@ void BM_KeyDownToFirstSample(benchmark::State &state, bool liveMicrophone)
             state.SkipWithError("the recording did not start");
             return;
         }
+        // The start of the recording runs on the main thread: as long as it takes, the press is
+        // being handled.
+        median.addStage("recording_started_ms", Clock::now() - pressed);
         bench.speak();
         if (!bench.rig.waitFor([&firstChunk] { return firstChunk.load() != 0; })) {
             state.SkipWithError("no audio reached the coordinator");
@@ -195,4 +216,4 @@ BENCHMARK_CAPTURE(BM_KeyDownToFirstSample, fake_microphone, false)
 BENCHMARK_CAPTURE(BM_KeyDownToFirstSample, virtual_microphone, true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(50);
