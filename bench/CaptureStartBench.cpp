@@ -1,8 +1,7 @@
 // Capture start on a live microphone: the wall time from the start call to the first 16 kHz PCM
 // chunk the capture controller delivers, each start a cold one (the stream is opened by the start
-// call, as after every stop). Prints the median and the 95th percentile over single starts, on the system default input
-// and on the same microphone chosen by its id; the median, because Qt Multimedia's PulseAudio
-// source now and then takes two seconds to deliver the first buffer of a new stream.
+// call, as after every stop). Prints the mean, median and 95th percentile over 50 single starts,
+// on the system default input and on the same microphone chosen by its id.
 //
 // Run it under bench/with-virtual-microphone.sh, which makes a private PulseAudio server whose
 // default input is a virtual microphone hearing a steady 440 Hz tone. The tone plays before every
