@@ -1,7 +1,8 @@
 // The dictation coordinator's own share of a dictation's latency, against the dev service
 // in-process answering the final at once, with the injector's platform parts faked:
 //  - release to delivered: from the push-to-talk release to the text pasted into the focused
-//    field (stop, "end", the streamed final, finalising, delivery, the history row);
+//    field (stop, "end", the streamed final, finalising, delivery, the history row), with the
+//    median time from the release to each step of the dictation's trace on the way;
 //  - key-down to first sample: from the push-to-talk press to the first captured chunk handed to
 //    the coordinator for recognition, on the fake microphone and, when the process runs under
 //    bench/with-virtual-microphone.sh, on the system default input as well.
@@ -21,13 +22,15 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <atomic>
-#include <map>
-#include <string>
 #include <chrono>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -133,8 +136,47 @@ struct Bench
     bool live = false;
 };
 
+// The steps of the dictation's trace as they happen, each with the time it was logged: the trace
+// lines are read off the log while the benchmark runs.
+class TraceSteps
+{
+public:
+    TraceSteps()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("com.kesto.agent.debug.trace.debug=true"));
+        s_current = this;
+        m_previous = qInstallMessageHandler(&TraceSteps::handle);
+    }
+    ~TraceSteps()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+
+    void clear() { m_steps.clear(); }
+    // When the step was first logged since the last clear().
+    std::optional<Clock::time_point> first(const QString &step) const
+    {
+        const auto found = std::find_if(m_steps.cbegin(), m_steps.cend(), [&](const auto &each) { return each.first == step; });
+        return found == m_steps.cend() ? std::nullopt : std::optional(found->second);
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        static const QRegularExpression line(QStringLiteral("\\[req:[^\\]]*\\] \\[dictation\\] \\[([^\\]]+)\\]"));
+        if (const QRegularExpressionMatch match = line.match(message); match.hasMatch() && s_current)
+            s_current->m_steps.emplace_back(match.captured(1), Clock::now());
+    }
+
+    static inline TraceSteps *s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    std::vector<std::pair<QString, Clock::time_point>> m_steps;
+};
+
 void BM_ReleaseToDelivered(benchmark::State &state)
 {
+    TraceSteps trace;
     Bench bench;
     if (!bench.ready) {
         state.SkipWithError("could not sign in at the dev service");
@@ -147,13 +189,20 @@ void BM_ReleaseToDelivered(benchmark::State &state)
             return;
         }
         const qsizetype before = bench.rig.pastedTexts.size();
+        trace.clear();
         const Clock::time_point released = Clock::now();
         bench.rig.hotkeyManager->onKeyUp();
         if (!bench.rig.waitFor([&bench, before] { return bench.rig.pastedTexts.size() > before; })) {
             state.SkipWithError("the text was not delivered");
             return;
         }
-        median.add(Clock::now() - released);
+        const Clock::time_point pasted = Clock::now();
+        median.add(pasted - released);
+        // Release to each step: stopped, final received, recognition settled, injection begun.
+        for (const char *step : {"recording.stop", "preview.streaming.final", "asr.success", "inject.prepare"}) {
+            if (const std::optional<Clock::time_point> at = trace.first(QString::fromLatin1(step)))
+                median.addStage(std::string(step) + "_ms", *at - released);
+        }
         // The next press must not find the previous dictation still finishing.
         (void)bench.rig.waitFor([&bench] { return !bench.rig.state().activeRequestID; });
     }
