@@ -1,8 +1,7 @@
 // Capture start on a live microphone: the wall time from the start call to the first 16 kHz PCM
 // chunk the capture controller delivers, each start a cold one (the stream is opened by the start
-// call, as after every stop). Prints the median over single starts, on the system default input
-// and on the same microphone chosen by its id; the median, because Qt Multimedia's PulseAudio
-// source now and then takes two seconds to deliver the first buffer of a new stream.
+// call, as after every stop). Prints the mean, median and 95th percentile over 50 single starts,
+// on the system default input and on the same microphone chosen by its id.
 //
 // Run it under bench/with-virtual-microphone.sh, which makes a private PulseAudio server whose
 // default input is a virtual microphone hearing a steady 440 Hz tone. The tone plays before every
@@ -19,6 +18,7 @@
 #include <QScopeGuard>
 #include <QtEndian>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -112,17 +112,27 @@ void BM_CaptureStart(benchmark::State &state, std::optional<QString> device)
     }
 }
 
+// The time below which 95 of 100 starts got their first chunk.
+double percentile95(const std::vector<double> &times)
+{
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, std::size_t(0.95 * double(sorted.size())))];
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(BM_CaptureStart, default_input, std::optional<QString>())
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(25)
+    ->Repetitions(50)
+    ->ComputeStatistics("p95", percentile95)
     ->DisplayAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_CaptureStart, chosen_device, std::optional(QStringLiteral("virtmic")))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(25)
+    ->Repetitions(50)
+    ->ComputeStatistics("p95", percentile95)
     ->DisplayAggregatesOnly(true);

@@ -1,11 +1,13 @@
 // The dictation coordinator's own share of a dictation's latency, against the dev service
 // in-process answering the final at once, with the injector's platform parts faked:
 //  - release to delivered: from the push-to-talk release to the text pasted into the focused
-//    field (stop, "end", the streamed final, finalising, delivery, the history row);
+//    field (stop, "end", the streamed final, finalising, delivery, the history row), with the
+//    median time from the release to each step of the dictation's trace on the way;
 //  - key-down to first sample: from the push-to-talk press to the first captured chunk handed to
 //    the coordinator for recognition, on the fake microphone and, when the process runs under
 //    bench/with-virtual-microphone.sh, on the system default input as well.
-// Medians over the iterations, in milliseconds.
+// Medians and 95th percentiles over the iterations, in milliseconds; the key-down figures also
+// tell when the recording had started, the main thread's share.
 #include "tests/dictation/DictationRig.h"
 
 #include "core/UsageAnalyticsService.h"
@@ -20,18 +22,23 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Records each iteration's time and reports their median, in milliseconds, as "median_ms".
+// Records each iteration's time and reports their median and 95th percentile, in milliseconds,
+// as "median_ms" and "p95_ms"; and, beside it, the median of each named stage.
 class MedianCounter
 {
 public:
@@ -43,8 +50,10 @@ public:
     {
         if (m_times.empty())
             return;
-        std::sort(m_times.begin(), m_times.end());
-        m_state.counters["median_ms"] = m_times[m_times.size() / 2] * 1000;
+        m_state.counters["median_ms"] = percentile(m_times, 0.5) * 1000;
+        m_state.counters["p95_ms"] = percentile(m_times, 0.95) * 1000;
+        for (auto &[name, times] : m_stages)
+            m_state.counters[name] = percentile(times, 0.5) * 1000;
     }
 
     void add(Clock::duration time)
@@ -54,9 +63,21 @@ public:
         m_state.SetIterationTime(seconds);
     }
 
+    void addStage(const std::string &name, Clock::duration time)
+    {
+        m_stages[name].push_back(std::chrono::duration<double>(time).count());
+    }
+
 private:
+    static double percentile(std::vector<double> times, double rank)
+    {
+        std::sort(times.begin(), times.end());
+        return times[std::min(times.size() - 1, std::size_t(rank * double(times.size())))];
+    }
+
     benchmark::State &m_state;
     std::vector<double> m_times;
+    std::map<std::string, std::vector<double>> m_stages;
 };
 
 // The dev service, the request layer pointed at it, and a signed-in rig with a focused text field,
@@ -115,8 +136,47 @@ struct Bench
     bool live = false;
 };
 
+// The steps of the dictation's trace as they happen, each with the time it was logged: the trace
+// lines are read off the log while the benchmark runs.
+class TraceSteps
+{
+public:
+    TraceSteps()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("com.kesto.agent.debug.trace.debug=true"));
+        s_current = this;
+        m_previous = qInstallMessageHandler(&TraceSteps::handle);
+    }
+    ~TraceSteps()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+
+    void clear() { m_steps.clear(); }
+    // When the step was first logged since the last clear().
+    std::optional<Clock::time_point> first(const QString &step) const
+    {
+        const auto found = std::find_if(m_steps.cbegin(), m_steps.cend(), [&](const auto &each) { return each.first == step; });
+        return found == m_steps.cend() ? std::nullopt : std::optional(found->second);
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        static const QRegularExpression line(QStringLiteral("\\[req:[^\\]]*\\] \\[dictation\\] \\[([^\\]]+)\\]"));
+        if (const QRegularExpressionMatch match = line.match(message); match.hasMatch() && s_current)
+            s_current->m_steps.emplace_back(match.captured(1), Clock::now());
+    }
+
+    static inline TraceSteps *s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    std::vector<std::pair<QString, Clock::time_point>> m_steps;
+};
+
 void BM_ReleaseToDelivered(benchmark::State &state)
 {
+    TraceSteps trace;
     Bench bench;
     if (!bench.ready) {
         state.SkipWithError("could not sign in at the dev service");
@@ -129,13 +189,20 @@ void BM_ReleaseToDelivered(benchmark::State &state)
             return;
         }
         const qsizetype before = bench.rig.pastedTexts.size();
+        trace.clear();
         const Clock::time_point released = Clock::now();
         bench.rig.hotkeyManager->onKeyUp();
         if (!bench.rig.waitFor([&bench, before] { return bench.rig.pastedTexts.size() > before; })) {
             state.SkipWithError("the text was not delivered");
             return;
         }
-        median.add(Clock::now() - released);
+        const Clock::time_point pasted = Clock::now();
+        median.add(pasted - released);
+        // Release to each step: stopped, final received, recognition settled, injection begun.
+        for (const char *step : {"recording.stop", "preview.streaming.final", "asr.success", "inject.prepare"}) {
+            if (const std::optional<Clock::time_point> at = trace.first(QString::fromLatin1(step)))
+                median.addStage(std::string(step) + "_ms", *at - released);
+        }
         // The next press must not find the previous dictation still finishing.
         (void)bench.rig.waitFor([&bench] { return !bench.rig.state().activeRequestID; });
     }
@@ -174,6 +241,9 @@ void BM_KeyDownToFirstSample(benchmark::State &state, bool liveMicrophone)
             state.SkipWithError("the recording did not start");
             return;
         }
+        // The start of the recording runs on the main thread: as long as it takes, the press is
+        // being handled.
+        median.addStage("recording_started_ms", Clock::now() - pressed);
         bench.speak();
         if (!bench.rig.waitFor([&firstChunk] { return firstChunk.load() != 0; })) {
             state.SkipWithError("no audio reached the coordinator");
@@ -195,4 +265,4 @@ BENCHMARK_CAPTURE(BM_KeyDownToFirstSample, fake_microphone, false)
 BENCHMARK_CAPTURE(BM_KeyDownToFirstSample, virtual_microphone, true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(50);

@@ -39,9 +39,13 @@ pactl load-module module-remap-source master=virt.monitor source_name=virtmic \
 pactl set-default-source virtmic
 
 # An hour of tone, longer than any run; pacat is the last of the pipeline, so $! is its id, and
-# sox ends on the broken pipe when pacat is killed.
+# sox ends on the broken pipe when pacat is killed. The null output renders ahead in blocks as
+# long as the latency its players ask for: at pacat's default of two seconds, a recording that
+# starts on the microphone hears nothing until the next block, up to two seconds later. A
+# microphone hands over what it hears within milliseconds; a player asking for 10 ms makes the
+# virtual one do the same.
 sox -q -n -r 48000 -c 1 -b 16 -e signed-integer -t raw - synth 3600 sine 440 vol 0.5 \
-  | pacat --playback --raw --device=virt --rate=48000 --channels=1 --format=s16le &
+  | pacat --playback --raw --latency-msec=10 --device=virt --rate=48000 --channels=1 --format=s16le &
 player=$!
 for _ in $(seq 50); do
   [[ -n $(pactl list short sink-inputs) ]] && break

@@ -148,12 +148,21 @@ void UserDefaults::load()
     }
 }
 
-bool UserDefaults::save() const
+UserDefaults::Contents UserDefaults::contentsAfterChange()
+{
+    return Contents{m_values, m_unreadable, ++m_changes};
+}
+
+// A write that a later change's write has overtaken is not made: the later one carried it.
+bool UserDefaults::save(const Contents &contents) const
 {
     if (m_readOnly)
         return false;
-    QJsonObject values = m_unreadable;
-    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+    const std::lock_guard fileLock(m_fileMutex);
+    if (contents.change <= m_savedChange)
+        return true;
+    QJsonObject values = contents.unreadable;
+    for (auto it = contents.values.cbegin(); it != contents.values.cend(); ++it)
         values.insert(it.key(), encodeValue(it.value()));
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     QSaveFile file(m_filePath);
@@ -161,6 +170,7 @@ bool UserDefaults::save() const
         qCWarning(lcDefaults).noquote() << "Could not write" << m_filePath << file.errorString();
         return false;
     }
+    m_savedChange = contents.change;
     return true;
 }
 
@@ -175,10 +185,12 @@ std::optional<QVariant> UserDefaults::value(const QString &key, QMetaType::Type 
 
 bool UserDefaults::set(const QString &key, QVariant value)
 {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     m_unreadable.remove(key);
     m_values.insert(key, std::move(value));
-    return save();
+    const Contents contents = contentsAfterChange();
+    lock.unlock();
+    return save(contents);
 }
 
 bool UserDefaults::contains(const QString &key) const
@@ -274,8 +286,12 @@ bool UserDefaults::setStringList(const QString &key, const QStringList &value)
 
 bool UserDefaults::remove(const QString &key)
 {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     const bool removedValue = m_values.remove(key);
     const bool removedUnreadable = !m_unreadable.take(key).isUndefined();
-    return !(removedValue || removedUnreadable) || save();
+    if (!removedValue && !removedUnreadable)
+        return true;
+    const Contents contents = contentsAfterChange();
+    lock.unlock();
+    return save(contents);
 }

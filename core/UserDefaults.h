@@ -15,7 +15,7 @@
 // Booleans, dates, data and lists of strings keep their type. Kept in one JSON file, rewritten whole and
 // atomically on every change. A file that is not valid JSON is moved aside; a file that exists
 // but cannot be read is left as it is and nothing is written for the rest of the run. Either way
-// it is never overwritten. Use from any thread.
+// it is never overwritten. Use from any thread; reading a value never waits for the file.
 class UserDefaults
 {
 public:
@@ -53,14 +53,30 @@ public:
     bool remove(const QString &key);
 
 private:
+    // Everything stored after one change (copies that share the store's data), numbered in the
+    // order of the changes.
+    struct Contents
+    {
+        QHash<QString, QVariant> values;
+        QJsonObject unreadable;
+        quint64 change = 0;
+    };
+
     std::optional<QVariant> value(const QString &key, QMetaType::Type type) const;
     bool set(const QString &key, QVariant value);
     void load();
-    bool save() const;
+    // With m_mutex held: the contents after the change just made.
+    Contents contentsAfterChange();
+    bool save(const Contents &contents) const;
 
     const QString m_filePath;
     bool m_readOnly = false; // set while loading, before the object is shared
     mutable std::mutex m_mutex;
     QHash<QString, QVariant> m_values;
     QJsonObject m_unreadable; // values of a type this version does not know, kept as they were
+    quint64 m_changes = 0;
+    // The file is written under its own lock, so that nobody waits for it to read or change a
+    // value; the number of the newest change that reached it.
+    mutable std::mutex m_fileMutex;
+    mutable quint64 m_savedChange = 0;
 };

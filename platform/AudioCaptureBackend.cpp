@@ -1,11 +1,11 @@
 #include "platform/AudioCaptureBackend.h"
 
-#include "platform/linux/QtAudioCaptureBackend.h"
+#include "platform/linux/PulseAudioCaptureBackend.h"
 #include "platform/testing/FakeAudioCaptureBackend.h"
 
 std::unique_ptr<AudioCaptureBackend> makeAudioCaptureBackend(PlatformBackend backend)
 {
     if (backend == PlatformBackend::Fake)
         return std::make_unique<FakeAudioCaptureBackend>();
-    return std::make_unique<QtAudioCaptureBackend>();
+    return std::make_unique<PulseAudioCaptureBackend>();
 }

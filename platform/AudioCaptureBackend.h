@@ -27,5 +27,6 @@ Q_SIGNALS:
     void configurationChanged();
 };
 
-// The capture backend of the platform services: Qt Multimedia on Linux, a fake otherwise.
+// The capture backend of the platform services: the sound server's own client library on Linux,
+// a fake otherwise.
 std::unique_ptr<AudioCaptureBackend> makeAudioCaptureBackend(PlatformBackend backend);

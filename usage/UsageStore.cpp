@@ -80,6 +80,7 @@ UsageStore::UsageStore(UserDefaults &defaults, QString deviceID, Clock clock, QO
     , m_deviceID(std::move(deviceID))
     , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTimeUtc(); }))
     , m_logger(QStringLiteral("usage.store"))
+    , m_writer(defaults)
 {
     load();
 }
@@ -133,16 +134,21 @@ void UsageStore::setHistory(QList<HistoryEntry> history)
 
 void UsageStore::appendHistory(const HistoryEntry &entry)
 {
-    QList<HistoryEntry> history = m_history;
-    history.prepend(entry);
-    setHistory(std::move(history));
+    // In place: a copy of the whole history would cost each dictation more as the history grows.
+    m_history.prepend(entry);
+    Q_EMIT historyChanged(m_history);
 }
 
 void UsageStore::persist()
 {
-    m_defaults.setData(metricsKey, compact(QJsonDocument(m_metrics.toJson())));
-    m_defaults.setData(historyKey, compact(QJsonDocument(storedArray(m_history, m_unreadableHistory))));
-    m_defaults.setData(offlinePendingKey, compact(QJsonDocument(storedArray(m_offlinePending, m_unreadableOfflinePending))));
+    // The copies share their data with the store's values until the store changes them.
+    m_writer.write(metricsKey, [metrics = m_metrics] { return compact(QJsonDocument(metrics.toJson())); });
+    m_writer.write(historyKey, [history = m_history, unreadable = m_unreadableHistory] {
+        return compact(QJsonDocument(storedArray(history, unreadable)));
+    });
+    m_writer.write(offlinePendingKey, [pending = m_offlinePending, unreadable = m_unreadableOfflinePending] {
+        return compact(QJsonDocument(storedArray(pending, unreadable)));
+    });
 }
 
 void UsageStore::removeHistoryEntry(const QUuid &id)

@@ -3,6 +3,7 @@
 #include "usage/UsageHistoryEntry.h"
 #include "usage/UsageMetrics.h"
 #include "usage/UsageOfflinePendingEntry.h"
+#include "usage/UsageStoreWriter.h"
 
 #include "core/RodaLogger.h"
 
@@ -21,7 +22,9 @@ class UserDefaults;
 // The usage record of this installation: the usage totals, the local history of dictations and
 // failures (newest first, never capped), and the offline-pending list, which nothing changes. All
 // three live in memory and go to the user defaults as JSON on persist(); they are read back at
-// construction.
+// construction. persist() only takes a snapshot: the encoding and the write happen on a thread of
+// their own, so that the caller's time does not grow with the history, and the store waits for
+// them when it goes.
 //
 // A stored history entry that cannot be read is kept aside as it was stored and written back after
 // the readable ones, so one damaged entry neither empties the history nor is lost at the next
@@ -61,8 +64,11 @@ public:
     void setMetrics(const Metrics &metrics);
     // Puts the entry at the front of the history, in memory only.
     void appendHistory(const HistoryEntry &entry);
-    // Writes the totals, the history and the offline-pending list, each on its own.
+    // Writes the totals, the history and the offline-pending list, each on its own, in the
+    // background.
     void persist();
+    // Returns once everything persisted so far is in the user defaults.
+    void waitForWrites() { m_writer.flush(); }
     // Removes the first entry with this id and persists; an unknown id changes and writes nothing.
     void removeHistoryEntry(const QUuid &id);
     // Sets the history to exactly `entries`; persists only when asked.
@@ -109,4 +115,5 @@ private:
     // Stored entries that could not be read, as they were stored.
     QJsonArray m_unreadableHistory;
     QJsonArray m_unreadableOfflinePending;
+    UsageStoreWriter m_writer;
 };

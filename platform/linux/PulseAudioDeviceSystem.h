@@ -8,7 +8,7 @@
 // The devices of a PulseAudio server (or PipeWire's PulseAudio service) through libpulse. Sinks
 // are the outputs and sources the inputs; the monitor of the default sink is listed as the
 // loopback device under systemAudioLoopbackName, the monitors of other sinks not at all. A
-// device's UID is the server's name for it (the id Qt Multimedia gives the same device), its
+// device's UID is the server's name for it (the id the capture backend gives the same source), its
 // name the server's description. The transport comes from the device's properties, and for a
 // filter over another source from the source it is made over (PulseAudioSourceTransport.h):
 // monitors, null devices and filters with nothing under them are virtual. Volumes are the sink's

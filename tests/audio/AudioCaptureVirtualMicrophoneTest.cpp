@@ -1,9 +1,10 @@
 #include "audio/AudioCaptureController.h"
 #include "audio/VoiceActivityDetector.h"
 #include "audio/WAVData.h"
-#include "platform/linux/QtAudioCaptureBackend.h"
+#include "platform/linux/PulseAudioCaptureBackend.h"
 #include "tests/audio/AudioCaptureSignal.h"
 #include "tests/support/PulseAudioServer.h"
+#include "tests/support/WaitLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,7 +60,7 @@ TEST(AudioCaptureVirtualMicrophoneTest, WhatThePulseAudioMicrophoneHearsEndsInTh
     wav.write(sineWAV());
     wav.close();
 
-    QtAudioCaptureBackend backend;
+    PulseAudioCaptureBackend backend;
     VoiceActivityDetector vad({0.6f, 0.4f, 0.3, 0.6});
     AudioCaptureController controller(backend, vad, RodaLogger(QStringLiteral("audio")),
                                       {[&backend](const QString &uid) { return backend.openStream(uid) != nullptr; },
@@ -91,4 +92,46 @@ TEST(AudioCaptureVirtualMicrophoneTest, WhatThePulseAudioMicrophoneHearsEndsInTh
         EXPECT_NEAR(audiosignal::frequency(heard, 16000, 800), 440, 2);
         EXPECT_NEAR(audiosignal::amplitude(heard, 800), 0.5 * 1.2, 0.05);
     }
+}
+
+// The backend's view of the server follows the server: a source that comes, becomes the default
+// input and goes is each time a configuration change, and a stream on it stops when it goes
+// instead of moving to another source.
+TEST(AudioCaptureVirtualMicrophoneTest, SourcesComingAndGoingAreConfigurationChanges)
+{
+    if (!PulseAudioServer::installed())
+        GTEST_SKIP() << "needs pulseaudio (scripts/setup installs it)";
+    TestEnvironment environment;
+    PulseAudioServer server(environment);
+    if (!server.started())
+        GTEST_SKIP() << "the PulseAudio server with a virtual microphone did not start";
+    PulseAudioCaptureBackend backend;
+    int changes = 0;
+    QObject::connect(&backend, &AudioCaptureBackend::configurationChanged, [&] { ++changes; });
+    const QString second = QStringLiteral("secondmic");
+    ASSERT_EQ(backend.openStream(second), nullptr);
+
+    QProcess load;
+    load.start(QStringLiteral("pactl"),
+               {QStringLiteral("load-module"), QStringLiteral("module-remap-source"), QStringLiteral("master=virt.monitor"),
+                QStringLiteral("source_name=") + second, QStringLiteral("source_properties=device.description=SecondMic")});
+    ASSERT_TRUE(load.waitForFinished(testsupport::waitLimitMs));
+    const QString module = QString::fromUtf8(load.readAllStandardOutput()).trimmed();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes > 0; }, testsupport::waitLimitMs));
+    const std::unique_ptr<AudioCaptureStream> stream = backend.openStream(second);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->deviceName(), QStringLiteral("SecondMic"));
+    EXPECT_TRUE(stream->format().isValid());
+    ASSERT_EQ(stream->start(), std::nullopt);
+
+    changes = 0;
+    ASSERT_TRUE(PulseAudioServer::pactl({QStringLiteral("set-default-source"), second}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes > 0; }, testsupport::waitLimitMs));
+    EXPECT_EQ(backend.openStream(std::nullopt)->deviceName(), QStringLiteral("SecondMic"));
+
+    changes = 0;
+    ASSERT_TRUE(PulseAudioServer::pactl({QStringLiteral("unload-module"), module}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes > 0 && !stream->isRunning(); }, testsupport::waitLimitMs));
+    EXPECT_FALSE(stream->format().isValid());
+    EXPECT_EQ(backend.openStream(second), nullptr);
 }

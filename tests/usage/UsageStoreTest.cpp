@@ -76,6 +76,25 @@ TEST_F(UsageStoreTest, EntriesTotalsAndPendingRecordsSurviveARestart)
     EXPECT_FALSE(stored.value(QStringLiteral("context")).toObject().contains(QStringLiteral("extra")));
 }
 
+TEST_F(UsageStoreTest, PersistsInQuickSuccessionLeaveTheNewestValuesInTheFileAtQuit)
+{
+    QList<UsageHistoryEntry> expected;
+    {
+        UsageStore store(defaults, QStringLiteral("device-1"), clock());
+        for (int index = 0; index < 50; ++index) {
+            const UsageHistoryEntry entry = dictation(1'700'000'000 + index);
+            expected.prepend(entry);
+            store.setMetrics(store.metrics().addingDictation(2, 1, now));
+            store.appendHistory(entry);
+            store.persist();
+        }
+    }
+    UserDefaults reread(environment.settingsFilePath());
+    const UsageStore store(reread, QStringLiteral("device-1"), clock());
+    EXPECT_EQ(store.history(), expected);
+    EXPECT_EQ(store.metrics().totalDictationSessions, 50);
+}
+
 TEST_F(UsageStoreTest, ADamagedEntryIsKeptAsideAndWrittenBackWhileTheOthersLoad)
 {
     const UsageHistoryEntry good = dictation(1'700'000'100);
@@ -94,11 +113,13 @@ TEST_F(UsageStoreTest, ADamagedEntryIsKeptAsideAndWrittenBackWhileTheOthersLoad)
     const UsageHistoryEntry added = dictation(1'700'000'200);
     store.appendHistory(added);
     store.persist();
+    store.waitForWrites();
     const QJsonArray written = storedArray(defaults, UsageStore::historyKey);
     EXPECT_EQ(written, (QJsonArray{added.toJson(), good.toJson(), unknownKind, noTitle, QStringLiteral("not an object")}));
 
     // Emptying the store is meant to forget everything, the unreadable entries included.
     store.resetAll();
+    store.waitForWrites();
     EXPECT_EQ(storedArray(defaults, UsageStore::historyKey), QJsonArray());
 }
 
@@ -121,6 +142,7 @@ TEST_F(UsageStoreTest, AStoredValueThatIsNoListOrRecordIsKeptUnderItsTwinBeforeA
         UsageStore store(defaults, QStringLiteral("device-1"), clock());
         store.appendHistory(dictation(1'700'000'300));
         store.persist();
+        store.waitForWrites();
         EXPECT_EQ(defaults.data(damaged.key + QStringLiteral(".unreadable")), damaged.stored);
         EXPECT_TRUE(log.allText().contains(QStringLiteral("kept under ") + damaged.key + QStringLiteral(".unreadable")));
         defaults.remove(damaged.key);
@@ -159,6 +181,7 @@ TEST_F(UsageStoreTest, AKeyStoredAsAnotherTypeIsKeptUnderItsTwinAndNoWriteReplac
         UsageStore next(defaults, QStringLiteral("device-1"), clock());
         EXPECT_EQ(next.history().size(), 1);
         next.persist();
+        next.waitForWrites();
         EXPECT_EQ(defaults.data(twin), entry);
         defaults.remove(c.key);
         defaults.remove(twin);
@@ -194,6 +217,7 @@ TEST_F(UsageStoreTest, AStoredDateFarOutOfRangeCostsOnlyItsRecordAndIsNotRewritt
     EXPECT_EQ(store.metrics().lastUpdatedAt, now);
 
     store.persist();
+    store.waitForWrites();
     EXPECT_EQ(storedArray(defaults, UsageStore::historyKey), (QJsonArray{good.toJson(), farEntry}));
     EXPECT_EQ(storedArray(defaults, UsageStore::offlinePendingKey), (QJsonArray{pending.toJson(), farPending}));
     EXPECT_EQ(defaults.data(UsageStore::metricsKey + QStringLiteral(".unreadable")), storedMetrics);
@@ -234,9 +258,11 @@ TEST_F(UsageStoreTest, ChangesReachTheDefaultsOnlyThroughPersist)
 
     const UsageHistoryEntry second = store.history().at(1);
     store.removeHistoryEntry(store.history().at(0).id);
+    store.waitForWrites();
     EXPECT_EQ(storedArray(defaults, UsageStore::historyKey), QJsonArray{second.toJson()});
 
     store.replaceHistory({}, true);
+    store.waitForWrites();
     EXPECT_EQ(storedArray(defaults, UsageStore::historyKey), QJsonArray());
 }
 
@@ -252,6 +278,7 @@ TEST_F(UsageStoreTest, ResetAllEmptiesHistoryAndTotalsButKeepsThePendingList)
     now = at(1'700'005'000);
 
     store.resetAll();
+    store.waitForWrites();
     EXPECT_TRUE(store.history().isEmpty());
     EXPECT_EQ(store.metrics(), UsageMetrics::fresh(at(1'700'005'000)));
     EXPECT_EQ(storedArray(defaults, UsageStore::offlinePendingKey), pending);
@@ -301,6 +328,7 @@ TEST_F(UsageStoreTest, FailureRecordsCarryTheirKindTitleAndTrimmedMessage)
         EXPECT_EQ(message.summary, QStringLiteral("it broke"));
         EXPECT_EQ(message.fullText, QStringLiteral("it broke"));
         EXPECT_EQ(store.metrics(), before);
+        store.waitForWrites();
         EXPECT_EQ(storedArray(defaults, UsageStore::historyKey).size(), 2);
     }
 }
