@@ -108,7 +108,8 @@ TEST_F(NewUserFlowFixture, EachAccountGetsAtMostOneOverlay)
         signIn(userID, example.userName, example.firstLogin);
         flow.evaluateNewUserPrompts(state);
         EXPECT_EQ(overlay(), QString::fromLatin1(example.overlay));
-        EXPECT_EQ(defaults.boolean(NewUserFlags::benefitUpgradeCompleted().userKey(userID)).value_or(false), example.benefitStored);
+        EXPECT_EQ(defaults.boolean(NewUserFlags::benefitUpgradeCompleted().userKey(userID)).value_or(false),
+                  example.benefitStored);
         flow.evaluateNewUserPrompts(UserAuthState::loading());
         EXPECT_EQ(overlay(), QString());
     }
