@@ -2,6 +2,8 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppEnvironment.h"
+#include "app/DashboardSlotViews.h"
+#include "app/DashboardUpdatePrompt.h"
 
 #include "account/UserAuthManager.h"
 #include "core/LocalizationManager.h"
@@ -111,17 +113,20 @@ DashboardHost::DashboardHost(AppEnvironment &environment, QPointer<AppDelegate> 
                                                      *env.dictionaryDraftRuntimeStore, *env.defaults);
 
     SystemSettingsOpener *opener = env.platform().settingsOpener.get();
-    m_view = new RodaDashboardView({*m_state, DashboardSlots(), nullptr, env.dashboardWindowCloseInterceptionController.get(),
-                                    [opener](SystemPermission permission) {
-                                        if (opener)
-                                            SystemPermissions::openSystemSettings(permission, *opener);
-                                    },
-                                    [fission] {
-                                        return fission ? sidebarpoints::pointsText(
-                                                   fission->wallets(), ::locale(LocalizationManager::shared().language()))
-                                                       : std::nullopt;
-                                    }},
-                                   this);
+    DashboardUpdatePrompt *updatePrompt = env.versionUpdateController
+        ? new DashboardUpdatePrompt(*env.versionUpdateController, m_state->navigation, this)
+        : nullptr;
+    m_view = new RodaDashboardView(
+        {*m_state, dashboardSlotViews(env), updatePrompt, env.dashboardWindowCloseInterceptionController.get(),
+         [opener](SystemPermission permission) {
+             if (opener)
+                 SystemPermissions::openSystemSettings(permission, *opener);
+         },
+         [fission] {
+             return fission ? sidebarpoints::pointsText(fission->wallets(), ::locale(LocalizationManager::shared().language()))
+                            : std::nullopt;
+         }},
+        this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);

@@ -7,9 +7,13 @@
 #include "dashboard/DictionaryDraftRuntimeStore.h"
 #include "onboarding/OnboardingManager.h"
 #include "ui/dashboard/RodaDashboardView.h"
+#include "ui/feedback/HelpSupportSheet.h"
+#include "ui/referral/LedgerSheetView.h"
 #include "ui/shell/DashboardWindow.h"
 
 #include <gtest/gtest.h>
+
+#include <QPushButton>
 
 namespace {
 
@@ -64,4 +68,31 @@ TEST_F(DashboardHostTest, RetryOutcomesBecomeToasts)
     EXPECT_TRUE(waitFor([&] { return host->state().toasts.retryToastMessage().has_value(); }));
     NotificationCenter::defaultCenter().post(NotificationName::flowRetrySuccessToast);
     EXPECT_TRUE(waitFor([&] { return host->state().toasts.homeToastMessage().has_value(); }));
+}
+
+// The sidebar's points and help entries open the program's ledger and help sheets over the page,
+// and each sheet's own close button takes it away again.
+TEST_F(DashboardHostTest, PointsAndHelpOpenTheirSheetsAndTheSheetsClose)
+{
+    DashboardHost *host = showDashboard();
+    ASSERT_TRUE(host);
+    DashboardNavigation &navigation = host->state().navigation;
+
+    navigation.openLedgerSheet();
+    LedgerSheetView *ledger = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        ledger = host->findChild<LedgerSheetView *>();
+        return ledger && ledger->isVisible();
+    }));
+    ledger->doneButton()->click();
+    EXPECT_FALSE(navigation.isShowingLedgerSheet());
+
+    navigation.openHelp();
+    HelpSupportSheet *help = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        help = host->findChild<HelpSupportSheet *>();
+        return help && help->isVisible();
+    }));
+    help->closeButton()->click();
+    EXPECT_TRUE(waitFor([&] { return !navigation.isPresentingHelp(); }));
 }

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "ui/dashboard/DashboardSlots.h"
+
+class AppEnvironment;
+
+// The views other areas of the program put into the dashboard window: the points ledger, the
+// help sheet and the new-user cards and guide. Slots of views not built yet stay empty.
+DashboardSlots dashboardSlotViews(AppEnvironment &environment);
