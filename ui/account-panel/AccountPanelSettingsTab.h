@@ -15,8 +15,7 @@ public:
     virtual ~AccountPanelSettingsTab() = default;
 
     // The settings card; its hotkey rows share the panel's capture slot and tooltip.
-    virtual QWidget *makeSettingsCard(HotkeyCaptureSlotState &captureSlot, HotkeyTooltipState &tooltip,
-                                      QWidget *parent) = 0;
+    virtual QWidget *makeSettingsCard(HotkeyCaptureSlotState &captureSlot, HotkeyTooltipState &tooltip, QWidget *parent) = 0;
     // The card shown over the panel while a test runs.
     virtual QWidget *makeMicrophoneTestCard(QWidget *parent) = 0;
     virtual bool isMicrophoneTestRunning() const = 0;
