@@ -76,6 +76,8 @@ private:
             m_view.setGraphicsEffect(nullptr);
         else
             m_effect.setPresentation({});
+        // Off the view at once, so that a dismissal before the deletion makes a player of its own.
+        setParent(nullptr);
         deleteLater();
     }
 
