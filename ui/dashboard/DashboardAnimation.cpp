@@ -52,3 +52,20 @@ double springProgress(double response, double dampingFraction, double seconds)
     const double damped = angular * std::sqrt(1 - dampingFraction * dampingFraction);
     return 1 - std::exp(-decay * seconds) * (std::cos(damped * seconds) + decay / damped * std::sin(damped * seconds));
 }
+
+DashboardAnimationRunner::DashboardAnimationRunner(QObject *parent)
+    : QVariantAnimation(parent)
+{
+    connect(this, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &seconds) { Q_EMIT progressed(m_animation.progressAt(seconds.toDouble())); });
+}
+
+void DashboardAnimationRunner::run(const DashboardAnimation &animation)
+{
+    stop();
+    m_animation = animation;
+    setStartValue(0.0);
+    setEndValue(std::chrono::duration<double>(animation.duration).count());
+    setDuration(int(animation.duration.count()));
+    start();
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QVariantAnimation>
+
 #include <chrono>
 #include <functional>
 
@@ -28,3 +30,22 @@ struct DashboardAnimation
 // Where a spring of `response` and `dampingFraction` released from 0 towards 1 is after
 // `seconds`.
 double springProgress(double response, double dampingFraction, double seconds);
+
+// Plays a DashboardAnimation, reporting the share of the way done at each frame; the owner turns
+// it into the value it animates.
+class DashboardAnimationRunner : public QVariantAnimation
+{
+    Q_OBJECT
+
+public:
+    explicit DashboardAnimationRunner(QObject *parent = nullptr);
+
+    // Starts `animation` from its beginning, stopping any that was running.
+    void run(const DashboardAnimation &animation);
+
+Q_SIGNALS:
+    void progressed(double progress);
+
+private:
+    DashboardAnimation m_animation;
+};

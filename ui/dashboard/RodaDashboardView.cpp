@@ -19,7 +19,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QShortcut>
-#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -76,9 +75,9 @@ RodaDashboardView::RodaDashboardView(Dependencies dependencies, QWidget *parent)
     m_blur->setBlurHints(QGraphicsBlurEffect::QualityHint);
     m_blur->setEnabled(false);
     m_mainRow->setGraphicsEffect(m_blur);
-    m_blurAnimation = new QVariantAnimation(this);
-    connect(m_blurAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &seconds) {
-        const qreal radius = m_blurFrom + (m_blurTo - m_blurFrom) * m_blurCurve.progressAt(seconds.toDouble());
+    m_blurAnimation = new DashboardAnimationRunner(this);
+    connect(m_blurAnimation, &DashboardAnimationRunner::progressed, this, [this](double progress) {
+        const qreal radius = m_blurFrom + (m_blurTo - m_blurFrom) * progress;
         m_blur->setBlurRadius(radius);
         m_blur->setEnabled(radius > 0);
     });
@@ -210,11 +209,7 @@ void RodaDashboardView::refreshBlur(qreal radius)
         m_blur->setEnabled(radius > 0);
         return;
     }
-    m_blurCurve = DashboardAnimation::standard();
-    m_blurAnimation->setStartValue(0.0);
-    m_blurAnimation->setEndValue(std::chrono::duration<double>(m_blurCurve.duration).count());
-    m_blurAnimation->setDuration(int(m_blurCurve.duration.count()));
-    m_blurAnimation->start();
+    m_blurAnimation->run(DashboardAnimation::standard());
 }
 
 void RodaDashboardView::refreshUpdatePrompt()

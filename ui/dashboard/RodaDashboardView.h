@@ -18,7 +18,6 @@ class DetailPane;
 class QGraphicsBlurEffect;
 class QMessageBox;
 class QShortcut;
-class QVariantAnimation;
 class SidebarView;
 
 // The dashboard window's root: the sidebar and the page beside it, and over them, each at its
@@ -95,8 +94,7 @@ private:
 
     QWidget *m_mainRow = nullptr;
     QGraphicsBlurEffect *m_blur = nullptr;
-    QVariantAnimation *m_blurAnimation = nullptr;
-    DashboardAnimation m_blurCurve;
+    DashboardAnimationRunner *m_blurAnimation = nullptr;
     qreal m_blurFrom = 0;
     qreal m_blurTo = 0;
     SidebarView *m_sidebar = nullptr;

@@ -9,7 +9,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -67,9 +66,9 @@ SidebarNavButton::SidebarNavButton(SidebarRoute route, Style style, QWidget *par
     setCursor(Qt::PointingHandCursor);
     relabel();
     m_fill = wantedFill();
-    m_fillAnimation = new QVariantAnimation(this);
-    connect(m_fillAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &seconds) {
-        m_fill = mix(m_fillFrom, wantedFill(), m_fillCurve.progressAt(seconds.toDouble()));
+    m_fillAnimation = new DashboardAnimationRunner(this);
+    connect(m_fillAnimation, &DashboardAnimationRunner::progressed, this, [this](double progress) {
+        m_fill = mix(m_fillFrom, wantedFill(), progress);
         update();
     });
 }
@@ -99,11 +98,7 @@ void SidebarNavButton::refreshFill(const DashboardAnimation &animation)
         return;
     }
     m_fillFrom = m_fill;
-    m_fillCurve = animation;
-    m_fillAnimation->setStartValue(0.0);
-    m_fillAnimation->setEndValue(std::chrono::duration<double>(animation.duration).count());
-    m_fillAnimation->setDuration(int(animation.duration.count()));
-    m_fillAnimation->start();
+    m_fillAnimation->run(animation);
 }
 
 void SidebarNavButton::setActive(bool active)

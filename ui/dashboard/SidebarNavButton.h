@@ -8,8 +8,6 @@
 
 #include <optional>
 
-class QVariantAnimation;
-
 // One entry of the sidebar: the route's icon and title, and for the points entry its points
 // right after the title. Primary entries (pages) and secondary ones (overlays) differ in size,
 // weight and colour; the active entry is filled, a hovered one lightly, the fill changing
@@ -69,8 +67,7 @@ private:
     std::optional<QString> m_trailingText;
     QColor m_fill;
     QColor m_fillFrom;
-    DashboardAnimation m_fillCurve;
-    QVariantAnimation *m_fillAnimation = nullptr;
+    DashboardAnimationRunner *m_fillAnimation = nullptr;
 };
 
 // Draws a route's icon: its image in its own colours when the resources have it, else its

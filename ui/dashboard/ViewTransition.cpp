@@ -3,7 +3,6 @@
 #include "ui/account/CardShadowEffect.h"
 
 #include <QApplication>
-#include <QVariantAnimation>
 #include <QWidget>
 
 #include <algorithm>
@@ -12,7 +11,7 @@ namespace {
 
 // Drives one view's card shadow effect from one presentation progress to another (1: where the
 // view stands, 0: gone), then leaves the view as it is or deletes it.
-class TransitionPlayer final : public QVariantAnimation
+class TransitionPlayer final : public DashboardAnimationRunner
 {
 public:
     static TransitionPlayer *of(QWidget &view)
@@ -25,15 +24,13 @@ public:
     }
 
     TransitionPlayer(QWidget &view, CardShadowEffect &effect, bool ownsEffect)
-        : QVariantAnimation(&view)
+        : DashboardAnimationRunner(&view)
         , m_view(view)
         , m_effect(effect)
         , m_ownsEffect(ownsEffect)
     {
-        connect(this, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-            const double seconds = value.toDouble() / 1000;
-            apply(m_from + (m_to - m_from) * m_animation.progressAt(seconds));
-        });
+        connect(this, &DashboardAnimationRunner::progressed, this,
+                [this](double progress) { apply(m_from + (m_to - m_from) * progress); });
         connect(this, &QAbstractAnimation::finished, this, &TransitionPlayer::finish);
     }
 
@@ -41,16 +38,11 @@ public:
 
     void play(const ViewTransition &transition, const DashboardAnimation &animation, double from, double to)
     {
-        stop();
         m_transition = transition;
-        m_animation = animation;
         m_from = from;
         m_to = to;
         apply(from);
-        setStartValue(0.0);
-        setEndValue(double(animation.duration.count()));
-        setDuration(int(animation.duration.count()));
-        start();
+        run(animation);
     }
 
 private:
@@ -85,7 +77,6 @@ private:
     CardShadowEffect &m_effect;
     const bool m_ownsEffect;
     ViewTransition m_transition;
-    DashboardAnimation m_animation;
     double m_from = 0;
     double m_to = 1;
     double m_progress = 1;
