@@ -70,13 +70,22 @@ void DashboardToastOverlayStack::refresh()
     const std::optional<SystemPermission> permission = m_toasts.activePermissionToast();
     if (m_permission && (!permission || m_permission->permission() != *permission)) {
         // Its own button may have brought this change: the card goes later.
-        toastTransition.dismiss(m_permission, DashboardAnimation::toastSpring());
+        // Sent away by its own button it eases out quickly; otherwise it sinks like the toasts.
+        toastTransition.dismiss(m_permission,
+                                m_isLeavingForSettings ? DashboardAnimation::easeInOut(std::chrono::milliseconds(200))
+                                                       : DashboardAnimation::toastSpring());
         m_permission.clear();
     }
     if (permission && !m_permission && parentWidget()) {
         const SystemPermission shown = *permission;
         m_permission = new PermissionToastView(
-            shown, [this, shown] { m_openPermissionSettings(shown); }, parentWidget());
+            shown,
+            [this, shown] {
+                m_isLeavingForSettings = true;
+                m_openPermissionSettings(shown);
+                m_isLeavingForSettings = false;
+            },
+            parentWidget());
         m_permission->show();
         entering.append(m_permission);
     }

@@ -44,4 +44,5 @@ private:
     QPointer<GlobalToastView> m_retry;
     QPointer<GlobalToastView> m_dictionary;
     QPointer<PermissionToastView> m_permission;
+    bool m_isLeavingForSettings = false;
 };
