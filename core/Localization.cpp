@@ -55,7 +55,8 @@ QString formatArgument(const QVariant &argument, const QLocale &locale)
 
 std::optional<QImage> imageIn(const QString &folder, const QString &name)
 {
-    for (const QString &candidate : {name, name + QStringLiteral(".png")}) {
+    // Drawn images are SVG files, rendered at the size they give.
+    for (const QString &candidate : {name, name + QStringLiteral(".png"), name + QStringLiteral(".svg")}) {
         const QString path = QDir(folder).filePath(candidate);
         if (QFile::exists(path)) {
             QImage image(path);

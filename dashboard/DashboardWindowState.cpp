@@ -1,8 +1,12 @@
 #include "dashboard/DashboardWindowState.h"
 
+#include "core/UserDefaults.h"
+
 #include <chrono>
 
 namespace {
+
+const QString advancedSettingsKey = QStringLiteral("roda_dashboard_show_advanced_settings");
 
 double secondsSinceBoot()
 {
@@ -27,6 +31,7 @@ DashboardWindowState::DashboardWindowState(Services services, DelayedCalls &dela
     , scrollActivity(delays, services.uptime ? std::move(services.uptime) : ScrollActivityStore::Uptime(&secondsSinceBoot))
     , actions(std::move(services.actions), {toasts, history, dictionary, newUser})
     , draftStore(draftStore)
+    , m_defaults(defaults)
 {
     const auto forward = [this] { Q_EMIT changed(); };
     connect(&navigation, &DashboardNavigation::changed, this, forward);
@@ -51,4 +56,24 @@ bool DashboardWindowState::isAnyDialogPresented() const
         || dictionary.pendingDeleteItem() || dictionary.isPresentingUnsavedChangesDialog() || personas.saveError()
         || personas.showDeleteConfirmation() || newUser.showNewUserWelcomePrompt() || newUser.showOptimizationPlanPrompt()
         || newUser.showBenefitUpgradePrompt();
+}
+
+bool DashboardWindowState::advancedSettingsEnabled() const
+{
+    return m_defaults.boolean(advancedSettingsKey).value_or(false);
+}
+
+void DashboardWindowState::setAdvancedSettingsEnabled(bool enabled)
+{
+    if (enabled == advancedSettingsEnabled())
+        return;
+    m_defaults.setBoolean(advancedSettingsKey, enabled);
+    Q_EMIT changed();
+}
+
+QObject &DashboardWindowState::personaViewModel(const std::function<QObject *(QObject *owner)> &make)
+{
+    if (!m_personaViewModel)
+        m_personaViewModel = make(this);
+    return *m_personaViewModel;
 }

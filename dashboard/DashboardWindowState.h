@@ -13,6 +13,9 @@
 #include "dashboard/ScrollActivityStore.h"
 
 #include <QObject>
+#include <QPointer>
+
+#include <functional>
 
 class DelayedCalls;
 class DictionaryDraftRuntimeStore;
@@ -59,7 +62,20 @@ public:
     // Some dialog or prompt of the dialogs layer is up.
     bool isAnyDialogPresented() const;
 
+    // The switch of the settings' advanced section, kept in the user defaults (off when never
+    // set).
+    bool advancedSettingsEnabled() const;
+    void setAdvancedSettingsEnabled(bool enabled);
+
+    // The persona page's view model: made by `make` (with the state as its owner) the first time
+    // it is asked for and kept for the window's life, so that the page finds it as it left it.
+    QObject &personaViewModel(const std::function<QObject *(QObject *owner)> &make);
+
 Q_SIGNALS:
     // Any part changed.
     void changed();
+
+private:
+    UserDefaults &m_defaults;
+    QPointer<QObject> m_personaViewModel;
 };

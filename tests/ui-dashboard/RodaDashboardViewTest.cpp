@@ -1,6 +1,7 @@
 #include "tests/ui-dashboard/DashboardWindowFixture.h"
 
 #include "ui/dashboard/DashboardDialogsContainer.h"
+#include "ui/dashboard/DashboardPalette.h"
 #include "ui/dashboard/DashboardToastOverlayStack.h"
 #include "ui/dashboard/DetailPane.h"
 #include "ui/dashboard/PermissionToastView.h"
@@ -11,6 +12,7 @@
 #include "dashboard/DashboardWindowCloseInterceptionController.h"
 #include "tests/support/RunTask.h"
 
+#include <QEnterEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -138,10 +140,10 @@ TEST_F(RodaDashboardViewFixture, ANewUserPromptBlursTheContent)
 {
     EXPECT_EQ(window.contentBlurRadius(), 0);
     state->newUser.presentOptimizationPlanPrompt();
-    EXPECT_EQ(window.contentBlurRadius(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.contentBlurRadius() == 2; }));
     state->newUser.chooseOptimizationPlan(true); // signed out: nothing happens
     state->newUser.resetNewUserFlowState();
-    EXPECT_EQ(window.contentBlurRadius(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.contentBlurRadius() == 0; }));
 }
 
 TEST_F(RodaDashboardViewFixture, ThePermissionWarningsButtonOpensTheSettingsAndClicksElsewhereReachTheWindow)
@@ -229,4 +231,52 @@ TEST_F(RodaDashboardViewFixture, AFailedNicknameChangeIsShownUntilItsAlertIsClos
     EXPECT_EQ(window.alert()->text(), state->newUser.nicknameSubmitError());
     window.alert()->reject();
     EXPECT_EQ(state->newUser.nicknameSubmitError(), std::nullopt);
+}
+
+TEST_F(RodaDashboardViewFixture, ClosedOverlaysAndDialogsTakeNoClicksWhileTheyFadeAndThenGo)
+{
+    state->navigation.openHelp();
+    QPointer<QWidget> help = window.helpSheet();
+    ASSERT_TRUE(help);
+    const QPoint middle = help->geometry().center();
+    EXPECT_TRUE(help == window.childAt(middle) || help->isAncestorOf(window.childAt(middle)));
+    state->navigation.closeHelp();
+    EXPECT_FALSE(window.helpSheet());
+    ASSERT_TRUE(help);
+    const QWidget *underneath = window.childAt(middle);
+    EXPECT_TRUE(underneath != help && !help->isAncestorOf(underneath));
+
+    state->historyMutations.presentClearHistoryDialog();
+    QPointer<QWidget> card = window.dialogs()->card(DashboardDialogsContainer::Layer::clearHistory);
+    ASSERT_TRUE(card);
+    state->historyMutations.dismissClearHistoryDialog();
+    EXPECT_FALSE(window.dialogs()->takesClicks());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return help.isNull() && card.isNull(); }));
+}
+
+TEST_F(RodaDashboardViewFixture, AHoveredEntryIsLightlyFilledAndTheActiveOneKeepsItsFill)
+{
+    const auto hover = [](QWidget *entry, bool entering) {
+        if (entering) {
+            QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+            QCoreApplication::sendEvent(entry, &enter);
+        } else {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(entry, &leave);
+        }
+    };
+    SidebarNavButton *home = entry(SidebarRoute::home);
+    SidebarNavButton *help = entry(SidebarRoute::help);
+    EXPECT_EQ(home->fill(), dashboardpalette::sidebarNavActiveBackground());
+    hover(help, true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return help->fill() == dashboardpalette::sidebarNavHoverBackground(); }));
+    hover(help, false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return help->fill().alpha() == 0; }));
+
+    // Both hovered together: by the time the other entry's fill has changed, the active one's
+    // would have too.
+    hover(home, true);
+    hover(help, true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return help->fill() == dashboardpalette::sidebarNavHoverBackground(); }));
+    EXPECT_EQ(home->fill(), dashboardpalette::sidebarNavActiveBackground());
 }

@@ -1,6 +1,7 @@
 #include "tests/support/RunTask.h"
 
 #include "ui/dashboard/MouseMoveMonitor.h"
+#include "ui/dashboard/ScrollBarsHiddenConfigurator.h"
 #include "ui/dashboard/ScrollMarkerOffsetReader.h"
 
 #include <QScrollArea>
@@ -91,4 +92,22 @@ TEST(ScrollHelpersTest, PointerMovementsAreCountedOnlyInTheWatchedWindow)
     EXPECT_EQ(moves, 0);
     QTest::mouseMove(&watched, QPoint(20, 20));
     EXPECT_TRUE(testsupport::waitFor([&] { return moves > 0; }));
+}
+
+TEST(ScrollHelpersTest, TheScrollBarsOfTheAreaAroundTheMarkerAreHiddenWhereverItGoes)
+{
+    QWidget outside;
+    auto *marker = new QWidget(&outside);
+    new ScrollBarsHiddenConfigurator(*marker);
+
+    ScrolledDocument scrolled;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&scrolled.area));
+    EXPECT_TRUE(scrolled.area.verticalScrollBar()->isVisible());
+    marker->setParent(scrolled.area.widget());
+    EXPECT_EQ(scrolled.area.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(scrolled.area.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_FALSE(scrolled.area.verticalScrollBar()->isVisible());
+    // It still scrolls.
+    scrolled.area.verticalScrollBar()->setValue(300);
+    EXPECT_EQ(scrolled.area.widget()->y(), -300);
 }

@@ -42,7 +42,12 @@ struct DashboardWorld
             .navigation = {track, [] { return std::optional<QString>(); }, [] {}},
             .history = {[](QUuid) { return ready(true); }, [] { return ready(true); }, [](QList<QUuid>) { return ready(true); },
                         track},
-            .feedback = {[](const QUuid &) { return std::optional<ResultFeedbackContext>(); },
+            .feedback = {[](const QUuid &id) {
+                             ResultFeedbackContext context;
+                             context.historyID = id;
+                             context.transcriptText = QStringLiteral("Let's meet at the station at nine.");
+                             return std::optional<ResultFeedbackContext>(context);
+                         },
                          [] { return ready(ResultFeedbackFlow::Diagnostics()); },
                          [](ResultFeedbackContext, QString, std::optional<QString>,
                             std::optional<ResultFeedbackFlow::Diagnostics>) { return ready(ResultFeedbackFlow::Outcome()); }},
@@ -89,9 +94,16 @@ DashboardSlots standInSlots()
     slots.settingsPanel = standIn(QStringLiteral("settings panel"), {760, 580});
     slots.ledgerSheet = standIn(QStringLiteral("points ledger"), {480, 560});
     slots.helpSheet = standIn(QStringLiteral("help and support"), {560, 480});
+    slots.resultFeedbackSheet = standIn(QStringLiteral("result feedback"), {520, 420});
+    slots.historyDeleteCard = standIn(QStringLiteral("delete record"), {380, 180});
     slots.clearHistoryCard = standIn(QStringLiteral("clear history"), {380, 180});
+    slots.batchDeleteCard = standIn(QStringLiteral("delete selection"), {380, 180});
+    slots.dictionaryEditCard = standIn(QStringLiteral("edit word"), {420, 240});
+    slots.dictionaryDeleteCard = standIn(QStringLiteral("delete word"), {400, 200});
     slots.dictionaryUnsavedChangesCard = standIn(QStringLiteral("unsaved draft"), {400, 200});
+    slots.personaDeleteCard = standIn(QStringLiteral("delete persona"), {380, 180});
     slots.welcomePrompt = standIn(QStringLiteral("welcome prompt"), {440, 420});
+    slots.optimizationPlanPrompt = standIn(QStringLiteral("optimisation plan prompt"), {420, 300});
     return slots;
 }
 
@@ -161,6 +173,25 @@ void addDashboardScenes(SceneRegistry &registry)
         session.firstLogin = true;
         world.state->newUser.evaluateNewUserPrompts(UserAuthState::authenticated(session));
     });
+    addWindowScene(registry, QStringLiteral("result-feedback"),
+                   [](DashboardWorld &world) { world.state->feedback.presentResultFeedback(QUuid::createUuid()); });
+    addWindowScene(registry, QStringLiteral("history-delete"), [](DashboardWorld &world) {
+        RodaMessage message;
+        message.id = QUuid::createUuid();
+        world.state->historyMutations.requestMessageDeletion(message);
+    });
+    addWindowScene(registry, QStringLiteral("batch-delete"),
+                   [](DashboardWorld &world) { world.state->historyMutations.presentBatchDeleteDialog(); });
+    addWindowScene(registry, QStringLiteral("dictionary-edit"), [](DashboardWorld &world) {
+        world.state->dictionary.presentEditDialog(QStringLiteral("word-1"), QStringLiteral("Vendral"));
+    });
+    addWindowScene(registry, QStringLiteral("dictionary-delete"), [](DashboardWorld &world) {
+        world.state->dictionary.requestDeleteTerm({QStringLiteral("word-1"), QStringLiteral("Vendral")});
+    });
+    addWindowScene(registry, QStringLiteral("persona-delete"),
+                   [](DashboardWorld &world) { world.state->personas.setShowDeleteConfirmation(true); });
+    addWindowScene(registry, QStringLiteral("optimization-plan-prompt"),
+                   [](DashboardWorld &world) { world.state->newUser.presentOptimizationPlanPrompt(); });
     addWindowScene(registry, QStringLiteral("persona-save-error"), [](DashboardWorld &world) {
         world.state->personas.setSaveError(
             QStringLiteral("A persona with this name already exists. Choose another name and save again."));

@@ -23,16 +23,21 @@ QRectF CardShadowEffect::boundingRectFor(const QRectF &rect) const
     for (const Layer &layer : m_layers)
         bounds |= rect.adjusted(-layer.blurRadius, -layer.blurRadius + layer.offsetY, layer.blurRadius,
                                 layer.blurRadius + layer.offsetY);
-    // Room for the enlarged card while it appears.
-    const qreal grow = (appearingScale - 1) / 2;
-    return bounds.adjusted(-bounds.width() * grow, -bounds.height() * grow, bounds.width() * grow, bounds.height() * grow);
+    // Room for the enlarged card while it appears, and for the card moved down.
+    const qreal grow = (std::max<qreal>(m_presentation.scale, 1) - 1) / 2;
+    bounds.adjust(-bounds.width() * grow, -bounds.height() * grow, bounds.width() * grow, bounds.height() * grow);
+    return bounds | bounds.translated(0, m_presentation.offsetY);
 }
 
 void CardShadowEffect::setAppearance(qreal progress)
 {
-    if (qFuzzyCompare(progress, m_appearance))
-        return;
-    m_appearance = progress;
+    setPresentation({progress, appearingScale + (1 - appearingScale) * progress});
+}
+
+void CardShadowEffect::setPresentation(const Presentation &presentation)
+{
+    m_presentation = presentation;
+    updateBoundingRect();
     update();
 }
 
@@ -40,11 +45,12 @@ void CardShadowEffect::draw(QPainter *painter)
 {
     const QRectF card = sourceBoundingRect(Qt::LogicalCoordinates);
     painter->save();
-    painter->setOpacity(painter->opacity() * m_appearance);
-    const qreal scale = appearingScale + (1 - appearingScale) * m_appearance;
-    painter->translate(card.center());
-    painter->scale(scale, scale);
-    painter->translate(-card.center());
+    painter->setOpacity(painter->opacity() * m_presentation.opacity);
+    const QPointF anchor(card.left() + card.width() * m_presentation.anchor.x(),
+                         card.top() + card.height() * m_presentation.anchor.y());
+    painter->translate(anchor + QPointF(0, m_presentation.offsetY));
+    painter->scale(m_presentation.scale, m_presentation.scale);
+    painter->translate(-anchor);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
     // A blur is approximated by nested rounded rectangles, each adding a share of the opacity,

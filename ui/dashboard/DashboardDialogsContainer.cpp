@@ -3,6 +3,7 @@
 #include "ui/account/UserAgreementsMaskView.h"
 #include "ui/dashboard/DashboardBackdrop.h"
 #include "ui/dashboard/PersonaSaveErrorDialog.h"
+#include "ui/dashboard/ViewTransition.h"
 
 #include "dashboard/DashboardWindowState.h"
 
@@ -27,6 +28,15 @@ namespace {
 using Layer = DashboardDialogsContainer::Layer;
 
 constexpr int cardPadding = 40;
+
+// Dialog cards grow a little as they fade in, the new-user prompts less; shades and the mask only
+// fade. They move with the window's usual change.
+ViewTransition cardTransition(Layer layer)
+{
+    if (layer == Layer::newUserMask)
+        return ViewTransition::fade();
+    return ViewTransition::scaleAndFade(layer > Layer::newUserMask ? 0.98 : 0.92);
+}
 
 QString text(const char *key)
 {
@@ -119,13 +129,9 @@ void DashboardDialogsContainer::refresh()
         const LayerRule &layerRule = rule(layer);
         Shown &shown = m_shown[layer];
         if (!layerRule.isShown(m_state)) {
-            // Hidden now, deleted later: the click that closed it may still be running in it.
-            for (QWidget *widget : {shown.backdrop.data(), shown.card.data()}) {
-                if (widget) {
-                    widget->hide();
-                    widget->deleteLater();
-                }
-            }
+            // They go later: the click that closed them may still be running in them.
+            ViewTransition::fade().dismiss(shown.backdrop, DashboardAnimation::standard());
+            cardTransition(layer).dismiss(shown.card, DashboardAnimation::standard());
             m_shown.remove(layer);
             continue;
         }
@@ -140,8 +146,11 @@ void DashboardDialogsContainer::refresh()
                 shown.backdrop = new DashboardBackdrop(
                     0.22, onClick ? std::function<void()>([this, onClick] { onClick(m_state); }) : std::function<void()>(), this);
                 shown.backdrop->show();
+                ViewTransition::fade().present(*shown.backdrop, DashboardAnimation::standard());
             }
             shown.card->show();
+            place(layer);
+            cardTransition(layer).present(*shown.card, DashboardAnimation::standard());
         }
         place(layer);
         if (shown.backdrop)

@@ -2,23 +2,34 @@
 
 #include "ui/dashboard/GlobalToastView.h"
 #include "ui/dashboard/PermissionToastView.h"
+#include "ui/dashboard/ViewTransition.h"
 
 #include "dashboard/DashboardToasts.h"
 
 namespace {
 
-// Replaces `view` with a card for `presentation`, or removes it; keeps a card whose showing is
-// the same.
-void showCard(GlobalToastView *&view, const std::optional<GlobalToastPresentation> &presentation, QWidget *parent)
+// Toasts rise from the window's bottom edge as they fade in, and sink back as they go.
+const ViewTransition toastTransition = ViewTransition::moveFromBottomAndFade();
+
+// Replaces `view` with a card for `presentation`, or takes it away; keeps a card whose showing is
+// the same. A card that replaces another takes its place at once. Returns the card that has yet
+// to make its entrance, if any.
+GlobalToastView *showCard(QPointer<GlobalToastView> &view, const std::optional<GlobalToastPresentation> &presentation,
+                          QWidget *parent)
 {
     if (view && presentation && view->presentation().id == presentation->id)
-        return;
-    delete view;
-    view = nullptr;
-    if (presentation) {
-        view = new GlobalToastView(*presentation, parent);
-        view->show();
-    }
+        return nullptr;
+    const bool replacing = view && presentation;
+    if (replacing)
+        delete view;
+    else
+        toastTransition.dismiss(view, DashboardAnimation::toastSpring());
+    view.clear();
+    if (!presentation)
+        return nullptr;
+    view = new GlobalToastView(*presentation, parent);
+    view->show();
+    return replacing ? nullptr : view.data();
 }
 
 std::optional<GlobalToastPresentation> plain(const std::optional<QString> &message, GlobalToastPresentation::Style style,
@@ -51,23 +62,39 @@ DashboardToastOverlayStack::~DashboardToastOverlayStack()
 
 void DashboardToastOverlayStack::refresh()
 {
-    showCard(m_home, plain(m_toasts.homeToastMessage(), GlobalToastPresentation::Style::success, m_home), this);
-    showCard(m_retry, plain(m_toasts.retryToastMessage(), GlobalToastPresentation::Style::error, m_retry), this);
-    showCard(m_dictionary, m_toasts.dictionaryToastPresentation(), this);
+    QList<QWidget *> entering = {
+        showCard(m_home, plain(m_toasts.homeToastMessage(), GlobalToastPresentation::Style::success, m_home), this),
+        showCard(m_retry, plain(m_toasts.retryToastMessage(), GlobalToastPresentation::Style::error, m_retry), this),
+        showCard(m_dictionary, m_toasts.dictionaryToastPresentation(), this),
+    };
     const std::optional<SystemPermission> permission = m_toasts.activePermissionToast();
     if (m_permission && (!permission || m_permission->permission() != *permission)) {
-        // Its own button may have brought this change.
-        m_permission->hide();
-        m_permission->deleteLater();
+        // Its own button may have brought this change: the card goes later.
+        // Sent away by its own button it eases out quickly; otherwise it sinks like the toasts.
+        toastTransition.dismiss(m_permission,
+                                m_isLeavingForSettings ? DashboardAnimation::easeInOut(std::chrono::milliseconds(200))
+                                                       : DashboardAnimation::toastSpring());
         m_permission.clear();
     }
     if (permission && !m_permission && parentWidget()) {
         const SystemPermission shown = *permission;
         m_permission = new PermissionToastView(
-            shown, [this, shown] { m_openPermissionSettings(shown); }, parentWidget());
+            shown,
+            [this, shown] {
+                m_isLeavingForSettings = true;
+                m_openPermissionSettings(shown);
+                m_isLeavingForSettings = false;
+            },
+            parentWidget());
         m_permission->show();
+        entering.append(m_permission);
     }
     layOut();
+    // They rise from where they will stand.
+    for (QWidget *card : std::as_const(entering)) {
+        if (card)
+            toastTransition.present(*card, DashboardAnimation::toastSpring());
+    }
 }
 
 void DashboardToastOverlayStack::resizeEvent(QResizeEvent *event)

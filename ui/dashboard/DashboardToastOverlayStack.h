@@ -40,8 +40,9 @@ private:
 
     DashboardToasts &m_toasts;
     const OpenPermissionSettings m_openPermissionSettings;
-    GlobalToastView *m_home = nullptr;
-    GlobalToastView *m_retry = nullptr;
-    GlobalToastView *m_dictionary = nullptr;
+    QPointer<GlobalToastView> m_home;
+    QPointer<GlobalToastView> m_retry;
+    QPointer<GlobalToastView> m_dictionary;
     QPointer<PermissionToastView> m_permission;
+    bool m_isLeavingForSettings = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/dashboard/DetailPane.h"
 
 #include "ui/dashboard/DashboardPalette.h"
+#include "ui/dashboard/ViewTransition.h"
 
 #include "dashboard/DashboardWindowState.h"
 
@@ -40,10 +41,11 @@ void DetailPane::refresh()
     if (m_content == wanted)
         return;
     m_content = wanted;
-    if (m_page) {
-        m_page->hide();
-        m_page->deleteLater();
-    }
+    // The pages cross-fade: the old one leaves the layout and fades where it stood.
+    const DashboardAnimation crossFade = DashboardAnimation::easeInOut(std::chrono::milliseconds(200));
+    if (m_page)
+        layout()->removeWidget(m_page);
+    ViewTransition::fade().dismiss(m_page, crossFade);
     if (m_content != Content::newUserGuide)
         m_state.pageActions.onboardingHomepageLeft();
     const DashboardSlots::View *view = nullptr;
@@ -65,8 +67,14 @@ void DetailPane::refresh()
         break;
     }
     m_page = *view ? (*view)(m_state, this) : nullptr;
-    if (m_page)
-        layout()->addWidget(m_page);
+    if (!m_page)
+        return;
+    layout()->addWidget(m_page);
+    if (isVisible()) {
+        // Shown where the layout puts it before it fades in.
+        layout()->activate();
+        ViewTransition::fade().present(*m_page, crossFade);
+    }
 }
 
 void DetailPane::paintEvent(QPaintEvent *)

@@ -7,6 +7,7 @@
 #include "ui/dashboard/DetailPane.h"
 #include "ui/dashboard/PermissionToastView.h"
 #include "ui/dashboard/SidebarView.h"
+#include "ui/dashboard/ViewTransition.h"
 
 #include "dashboard/DashboardWindowCloseInterceptionController.h"
 #include "dashboard/DashboardWindowState.h"
@@ -45,6 +46,14 @@ void centre(QWidget *view, const QRect &area, QSize minimum, QSize maximum)
 
 } // namespace
 
+// How one overlay comes and goes: its shade fades with it unless it appears at once.
+struct RodaDashboardView::OverlayLook
+{
+    bool shadeFades;
+    ViewTransition transition;
+    DashboardAnimation animation;
+};
+
 RodaDashboardView::RodaDashboardView(Dependencies dependencies, QWidget *parent)
     : QWidget(parent)
     , m_state(dependencies.state)
@@ -66,6 +75,12 @@ RodaDashboardView::RodaDashboardView(Dependencies dependencies, QWidget *parent)
     m_blur->setBlurHints(QGraphicsBlurEffect::QualityHint);
     m_blur->setEnabled(false);
     m_mainRow->setGraphicsEffect(m_blur);
+    m_blurAnimation = new DashboardAnimationRunner(this);
+    connect(m_blurAnimation, &DashboardAnimationRunner::progressed, this, [this](double progress) {
+        const qreal radius = m_blurFrom + (m_blurTo - m_blurFrom) * progress;
+        m_blur->setBlurRadius(radius);
+        m_blur->setEnabled(radius > 0);
+    });
 
     m_toasts = new DashboardToastOverlayStack(
         m_state.toasts, [this](SystemPermission permission) { openPermissionSettings(permission); }, this);
@@ -121,51 +136,80 @@ void RodaDashboardView::hideEvent(QHideEvent *event)
 void RodaDashboardView::refresh()
 {
     const DashboardNavigation &navigation = m_state.navigation;
-    const bool prompt = m_state.newUser.isAnyPromptVisible();
-    m_blur->setEnabled(prompt);
-    m_blur->setBlurRadius(prompt ? promptBlurRadius : 0);
+    refreshBlur(m_state.newUser.isAnyPromptVisible() ? promptBlurRadius : 0);
     m_escape->setEnabled(navigation.showSettings() || navigation.isPresentingHelp());
 
-    showOverlay(m_helpBackdrop, m_helpSheet, navigation.isPresentingHelp(), m_slots.helpSheet, shadeOpacity,
-                [this] { m_state.navigation.closeHelp(); });
+    // The help sheet grows as it fades in; the settings panel's shade comes and goes at once.
+    const OverlayLook help{true, ViewTransition::scaleAndFade(0.95), DashboardAnimation::panelSpring()};
+    const OverlayLook sheet{true, ViewTransition::fade(), DashboardAnimation::standard()};
+    const OverlayLook panel{false, ViewTransition::fade(), DashboardAnimation::panelSpring()};
+    QList<QWidget *> entering;
+    entering << showOverlay(m_helpBackdrop, m_helpSheet, navigation.isPresentingHelp(), m_slots.helpSheet, help,
+                            [this] { m_state.navigation.closeHelp(); });
     const bool feedback = m_state.feedback.isPresenting() && m_state.feedback.activeContext();
-    showOverlay(m_feedbackBackdrop, m_feedbackSheet, feedback, m_slots.resultFeedbackSheet, shadeOpacity,
-                [this] { m_state.feedback.dismissResultFeedback(); });
-    showOverlay(m_settingsBackdrop, m_settingsPanel, navigation.showSettings(), m_slots.settingsPanel, shadeOpacity,
-                [this] { m_state.navigation.closeSettings(); });
-    showOverlay(m_ledgerBackdrop, m_ledgerSheet, navigation.isShowingLedgerSheet(), m_slots.ledgerSheet, shadeOpacity,
-                [this] { m_state.navigation.closeLedgerSheet(); });
+    entering << showOverlay(m_feedbackBackdrop, m_feedbackSheet, feedback, m_slots.resultFeedbackSheet, sheet,
+                            [this] { m_state.feedback.dismissResultFeedback(); });
+    entering << showOverlay(m_settingsBackdrop, m_settingsPanel, navigation.showSettings(), m_slots.settingsPanel, panel,
+                            [this] { m_state.navigation.closeSettings(); });
+    // The ledger is a sheet of the window: only its own close button ends it.
+    entering << showOverlay(m_ledgerBackdrop, m_ledgerSheet, navigation.isShowingLedgerSheet(), m_slots.ledgerSheet, sheet,
+                            nullptr);
     refreshUpdatePrompt();
     refreshAlert();
     layOut();
     stack();
+    // Each makes its entrance from where it will stand.
+    const QList<const OverlayLook *> looks = {&help, &sheet, &panel, &sheet};
+    for (int index = 0; index < entering.size(); ++index) {
+        if (entering.at(index))
+            looks.at(index)->transition.present(*entering.at(index), looks.at(index)->animation);
+    }
 }
 
-void RodaDashboardView::showOverlay(QPointer<QWidget> &backdrop, QPointer<QWidget> &view, bool shown,
-                                    const DashboardSlots::View &slot, qreal backdropOpacity,
-                                    std::function<void()> onBackdropClick)
+QWidget *RodaDashboardView::showOverlay(QPointer<QWidget> &backdrop, QPointer<QWidget> &view, bool shown,
+                                        const DashboardSlots::View &slot, const OverlayLook &look,
+                                        std::function<void()> onBackdropClick)
 {
     if (!shown) {
-        // Hidden now, deleted later: the click that closed it may still be running in it.
-        for (QWidget *widget : {backdrop.data(), view.data()}) {
-            if (widget) {
-                widget->hide();
-                widget->deleteLater();
-            }
+        // They go later: the click that closed them may still be running in them.
+        if (look.shadeFades)
+            ViewTransition::fade().dismiss(backdrop, look.animation);
+        else if (backdrop) {
+            backdrop->hide();
+            backdrop->deleteLater();
         }
+        look.transition.dismiss(view, look.animation);
         backdrop.clear();
         view.clear();
-        return;
+        return nullptr;
     }
     if (backdrop)
-        return;
-    backdrop = new DashboardBackdrop(backdropOpacity, std::move(onBackdropClick), this);
+        return nullptr;
+    backdrop = new DashboardBackdrop(shadeOpacity, std::move(onBackdropClick), this);
     backdrop->show();
+    if (look.shadeFades)
+        ViewTransition::fade().present(*backdrop, look.animation);
     if (slot) {
         view = slot(m_state, this);
         if (view)
             view->show();
     }
+    return view;
+}
+
+void RodaDashboardView::refreshBlur(qreal radius)
+{
+    if (radius == m_blurTo)
+        return;
+    m_blurFrom = m_blur->isEnabled() ? m_blur->blurRadius() : 0;
+    m_blurTo = radius;
+    m_blurAnimation->stop();
+    if (!isVisible()) {
+        m_blur->setBlurRadius(radius);
+        m_blur->setEnabled(radius > 0);
+        return;
+    }
+    m_blurAnimation->run(DashboardAnimation::standard());
 }
 
 void RodaDashboardView::refreshUpdatePrompt()

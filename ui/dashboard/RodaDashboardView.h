@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/dashboard/DashboardAnimation.h"
 #include "ui/dashboard/DashboardSlots.h"
 
 #include "core/PermissionMonitor.h"
@@ -71,11 +72,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    struct Overlay;
+    struct OverlayLook;
 
     void refresh();
-    void showOverlay(QPointer<QWidget> &backdrop, QPointer<QWidget> &view, bool shown, const DashboardSlots::View &slot,
-                     qreal backdropOpacity, std::function<void()> onBackdropClick);
+    // Brings the overlay in line with `shown`; returns the view that has just been made, whose
+    // entrance is still to play.
+    QWidget *showOverlay(QPointer<QWidget> &backdrop, QPointer<QWidget> &view, bool shown, const DashboardSlots::View &slot,
+                         const OverlayLook &look, std::function<void()> onBackdropClick);
+    void refreshBlur(qreal radius);
     void refreshUpdatePrompt();
     void refreshAlert();
     void layOut();
@@ -90,6 +94,9 @@ private:
 
     QWidget *m_mainRow = nullptr;
     QGraphicsBlurEffect *m_blur = nullptr;
+    DashboardAnimationRunner *m_blurAnimation = nullptr;
+    qreal m_blurFrom = 0;
+    qreal m_blurTo = 0;
     SidebarView *m_sidebar = nullptr;
     DetailPane *m_detailPane = nullptr;
     DashboardToastOverlayStack *m_toasts = nullptr;

@@ -1,5 +1,7 @@
 #include "ui/dashboard/ScrollMarkerOffsetReader.h"
 
+#include "ui/dashboard/EnclosingScrollArea.h"
+
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QScrollArea>
@@ -38,10 +40,7 @@ bool ScrollMarkerOffsetReader::eventFilter(QObject *watched, QEvent *event)
 
 void ScrollMarkerOffsetReader::attach()
 {
-    QAbstractScrollArea *area = nullptr;
-    for (QWidget *ancestor = m_marker ? m_marker->parentWidget() : nullptr; ancestor && !area;
-         ancestor = ancestor->parentWidget())
-        area = qobject_cast<QAbstractScrollArea *>(ancestor);
+    QAbstractScrollArea *area = m_marker ? enclosingScrollArea(*m_marker) : nullptr;
     if (area == m_area)
         return;
     disconnect(m_scrollConnection);

@@ -12,6 +12,17 @@
 
 namespace {
 
+// Hover follows the pointer quickly; the active entry changes with the page.
+const DashboardAnimation hoverChange = DashboardAnimation::easeInOut(std::chrono::milliseconds(120));
+const DashboardAnimation activeChange = DashboardAnimation::easeInOut(std::chrono::milliseconds(200));
+
+QColor mix(const QColor &from, const QColor &to, double progress)
+{
+    const auto channel = [progress](float a, float b) { return a + (b - a) * float(progress); };
+    return QColor::fromRgbF(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
+                            channel(from.blueF(), to.blueF()), channel(from.alphaF(), to.alphaF()));
+}
+
 QFont titleFont(const SidebarNavButton::Metrics &metrics)
 {
     QFont font = viewstyle::systemFont(metrics.fontSize, metrics.fontWeight);
@@ -53,7 +64,41 @@ SidebarNavButton::SidebarNavButton(SidebarRoute route, Style style, QWidget *par
     setFixedHeight(int(metrics(style).rowHeight));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(sidebarroute::title(route));
+    relabel();
+    m_fill = wantedFill();
+    m_fillAnimation = new DashboardAnimationRunner(this);
+    connect(m_fillAnimation, &DashboardAnimationRunner::progressed, this, [this](double progress) {
+        m_fill = mix(m_fillFrom, wantedFill(), progress);
+        update();
+    });
+}
+
+void SidebarNavButton::relabel()
+{
+    setAccessibleName(sidebarroute::title(m_route));
+    update();
+}
+
+QColor SidebarNavButton::wantedFill() const
+{
+    if (m_isActive)
+        return dashboardpalette::sidebarNavActiveBackground();
+    QColor hover = dashboardpalette::sidebarNavHoverBackground();
+    if (!m_isHovering)
+        hover.setAlphaF(0);
+    return hover;
+}
+
+void SidebarNavButton::refreshFill(const DashboardAnimation &animation)
+{
+    m_fillAnimation->stop();
+    if (!isVisible()) {
+        m_fill = wantedFill();
+        update();
+        return;
+    }
+    m_fillFrom = m_fill;
+    m_fillAnimation->run(animation);
 }
 
 void SidebarNavButton::setActive(bool active)
@@ -61,7 +106,7 @@ void SidebarNavButton::setActive(bool active)
     if (m_isActive == active)
         return;
     m_isActive = active;
-    update();
+    refreshFill(activeChange);
 }
 
 void SidebarNavButton::setTrailingText(const std::optional<QString> &text)
@@ -79,14 +124,14 @@ void SidebarNavButton::enterEvent(QEnterEvent *event)
 {
     QAbstractButton::enterEvent(event);
     m_isHovering = true;
-    update();
+    refreshFill(hoverChange);
 }
 
 void SidebarNavButton::leaveEvent(QEvent *event)
 {
     QAbstractButton::leaveEvent(event);
     m_isHovering = false;
-    update();
+    refreshFill(hoverChange);
 }
 
 void SidebarNavButton::paintEvent(QPaintEvent *)
@@ -94,11 +139,10 @@ void SidebarNavButton::paintEvent(QPaintEvent *)
     const Metrics metrics = SidebarNavButton::metrics(m_style);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_isActive || m_isHovering) {
+    if (m_fill.alpha() > 0) {
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), metrics.cornerRadius, metrics.cornerRadius);
-        painter.fillPath(
-            shape, m_isActive ? dashboardpalette::sidebarNavActiveBackground() : dashboardpalette::sidebarNavHoverBackground());
+        painter.fillPath(shape, m_fill);
     }
     qreal x = metrics.horizontalPadding;
     const qreal top = (height() - metrics.iconSize) / 2;

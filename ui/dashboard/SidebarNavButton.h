@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/dashboard/DashboardAnimation.h"
+
 #include "dashboard/SidebarRoute.h"
 
 #include <QAbstractButton>
@@ -8,7 +10,8 @@
 
 // One entry of the sidebar: the route's icon and title, and for the points entry its points
 // right after the title. Primary entries (pages) and secondary ones (overlays) differ in size,
-// weight and colour; the active entry is filled, a hovered one lightly.
+// weight and colour; the active entry is filled, a hovered one lightly, the fill changing
+// smoothly.
 class SidebarNavButton final : public QAbstractButton
 {
     Q_OBJECT
@@ -41,6 +44,10 @@ public:
     const std::optional<QString> &trailingText() const { return m_trailingText; }
     void setTrailingText(const std::optional<QString> &text);
     bool isHovering() const { return m_isHovering; }
+    // Takes the title in the application's language again.
+    void relabel();
+    // The fill behind the entry as it is drawn now.
+    QColor fill() const { return m_fill; }
 
     QSize sizeHint() const override;
 
@@ -50,11 +57,17 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    QColor wantedFill() const;
+    void refreshFill(const DashboardAnimation &animation);
+
     const SidebarRoute m_route;
     const Style m_style;
     bool m_isActive = false;
     bool m_isHovering = false;
     std::optional<QString> m_trailingText;
+    QColor m_fill;
+    QColor m_fillFrom;
+    DashboardAnimationRunner *m_fillAnimation = nullptr;
 };
 
 // Draws a route's icon: its image in its own colours when the resources have it, else its

@@ -3,9 +3,11 @@
 #include "ui/dashboard/DashboardPalette.h"
 #include "ui/dashboard/SidebarNavButton.h"
 
+#include "dashboard/DashboardLayout.h"
 #include "dashboard/DashboardNavigation.h"
 
 #include "core/Localization.h"
+#include "core/LocalizationManager.h"
 
 #include <QPainter>
 #include <QScrollArea>
@@ -45,7 +47,7 @@ SidebarView::SidebarView(DashboardNavigation &navigation, PointsText pointsText,
 {
     setFixedWidth(width);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 50, 14, 20);
+    column->setContentsMargins(14, int(dashboardlayout::sidebarBrandTopPadding), 14, 20);
     column->setSpacing(0);
     m_brand = new SidebarBrandHeaderView(this);
     column->addWidget(m_brand);
@@ -82,15 +84,17 @@ SidebarView::SidebarView(DashboardNavigation &navigation, PointsText pointsText,
     column->addLayout(overlays);
 
     connect(&m_navigation, &DashboardNavigation::changed, this, &SidebarView::refreshActive);
+    // The language is announced before it changes: the titles and the logo are taken once it has.
+    connect(
+        &LocalizationManager::shared(), &LocalizationManager::languageChanged, this,
+        [this] {
+            for (SidebarNavButton *entry : m_primary + m_secondary)
+                entry->relabel();
+            m_brand->update();
+        },
+        Qt::QueuedConnection);
     refreshActive();
     refreshPoints();
-}
-
-void SidebarView::setBrandTopPadding(qreal padding)
-{
-    QMargins margins = layout()->contentsMargins();
-    margins.setTop(qRound(padding));
-    layout()->setContentsMargins(margins);
 }
 
 void SidebarView::refreshPoints()

@@ -26,7 +26,6 @@ public:
 
     SidebarView(DashboardNavigation &navigation, PointsText pointsText, QWidget *parent = nullptr);
 
-    void setBrandTopPadding(qreal padding);
     // Reads the points again (after the wallets changed).
     void refreshPoints();
     // The entries in their order, the points entry only while it is shown.
