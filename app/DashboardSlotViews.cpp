@@ -16,6 +16,7 @@
 #include "ui/referral/LedgerSheetView.h"
 #include "update/VersionUpdateController.h"
 
+#include <QPointer>
 #include <QUrl>
 
 namespace {
@@ -43,16 +44,21 @@ DashboardSlots::View helpSheet(AppEnvironment &env)
 
 DashboardSlots::View settingsPanel(AppEnvironment &env)
 {
-    auto settingsTab = std::make_shared<BlankAccountPanelSettingsTab>();
-    return [&env, settingsTab](DashboardWindowState &state, QWidget *parent) -> QWidget * {
-        HotkeyManager &hotkeys = *env.hotkeyManager;
+    return [&env](DashboardWindowState &state, QWidget *parent) -> QWidget * {
+        // Stateless, and kept for the whole run: a panel may outlive the window's slots.
+        static BlankAccountPanelSettingsTab settingsTab;
+        // Held weakly: the panel may go after the hotkeys when the program ends.
+        QPointer<HotkeyManager> hotkeys(env.hotkeyManager.get());
         UserAccountPanelView::Services services{*env.authManager,
                                                 *env.versionUpdateController,
-                                                *settingsTab,
+                                                settingsTab,
                                                 *env.platform().urlOpener,
                                                 *env.platform().pasteboard,
                                                 QUrl(env.configuration().documentHost),
-                                                [&hotkeys](bool active) { hotkeys.setDictationShortcutCaptureActive(active); }};
+                                                [hotkeys](bool active) {
+                                                    if (hotkeys)
+                                                        hotkeys->setDictationShortcutCaptureActive(active);
+                                                }};
         DashboardNavigation &navigation = state.navigation;
         return new UserAccountPanelView(
             std::move(services), navigation.selectedSettingsNav(),
