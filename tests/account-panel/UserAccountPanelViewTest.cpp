@@ -93,6 +93,7 @@ protected:
                                                 [this](bool active) { captureFlags.append(active); }};
         panel = std::make_unique<UserAccountPanelView>(
             std::move(services), nav, [this](AccountPanelNav chosen) { chosenTabs.append(chosen); }, [this] { ++closes; });
+        panel->setAnimated(false);
         panel->resize(900, 640);
         panel->show();
     }
@@ -154,12 +155,20 @@ TEST_F(UserAccountPanelViewTest, LeavingTheSettingsTabEndsARecordingAndTheAboutT
     ASSERT_TRUE(testsupport::waitFor([this] { return versionChecks() == 2; })) << "again at every return to the tab";
 }
 
-TEST_F(UserAccountPanelViewTest, ClosingThePanelEndsTheMicrophoneTestAndTheRecording)
+TEST_F(UserAccountPanelViewTest, AClickBesideTheMicrophoneTestOrClosingThePanelEndsIt)
 {
     open(AccountPanelNav::settings);
     settingsTab.setRunning(true);
     ASSERT_TRUE(find(QStringLiteral("mic-test-card")));
     EXPECT_TRUE(find(QStringLiteral("mic-test-card"))->isVisible());
+    auto *shade = find(QStringLiteral("account-panel-mic-test-shade"));
+    ASSERT_TRUE(shade);
+    QTest::mouseClick(shade, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_FALSE(settingsTab.running);
+    testsupport::flushPostedEvents();
+    EXPECT_FALSE(find(QStringLiteral("mic-test-card"))) << "gone, so clicks reach the panel again";
+
+    settingsTab.setRunning(true);
     panel.reset();
     EXPECT_FALSE(settingsTab.running);
     EXPECT_EQ(captureFlags, QList<bool>{false});

@@ -108,6 +108,7 @@ public:
     {
         UserAccountPanelView::Services services{*manager, *controller, settingsTab, urlOpener, pasteboard, m_documentHost, {}};
         auto view = std::make_unique<UserAccountPanelView>(std::move(services), nav, nullptr, [] {});
+        view->setAnimated(false);
         view->resize(UserAccountPanelView::minimumPanelSize);
         view->show();
         return view;

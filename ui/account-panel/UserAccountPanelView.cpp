@@ -11,6 +11,7 @@
 #include "ui/account-panel/OptimizationPlanToggleRow.h"
 #include "ui/account-panel/PanelLabel.h"
 #include "ui/account-panel/PanelShade.h"
+#include "ui/account-panel/PanelTransition.h"
 
 #include "account-panel/AccountPanelNavInfo.h"
 #include "account/UserAuthManager.h"
@@ -37,12 +38,14 @@ AboutCardView::ReleaseState releaseState(const VersionUpdateController &controll
     return {controller.latestAvailableRelease(), controller.presentedRelease(), controller.updateState()};
 }
 
-void discard(QPointer<QWidget> &widget)
+constexpr std::chrono::milliseconds overlayFade{200};
+constexpr std::chrono::milliseconds explanationEntrance{450};
+
+// The panel lets go of the overlay at once; the overlay fades out on its own.
+void discard(QPointer<QWidget> &widget, std::chrono::milliseconds fade)
 {
-    if (widget) {
-        widget->hide();
-        widget->deleteLater();
-    }
+    if (widget)
+        paneltransition::fadeOutAndDelete(widget, fade);
     widget.clear();
 }
 
@@ -241,11 +244,11 @@ void UserAccountPanelView::followDeletionFlow()
     if (shown == bool(m_deleteOverlay))
         return;
     if (!shown) {
-        discard(m_deleteOverlay);
+        discard(m_deleteOverlay, fadeDuration(overlayFade));
         return;
     }
     m_deleteOverlay = new AccountDeleteConfirmationOverlay(m_deletion, isModalPresentation(), this);
-    m_deleteOverlay->show();
+    paneltransition::fadeIn(m_deleteOverlay, fadeDuration(overlayFade));
     stackLayers();
 }
 
@@ -254,8 +257,8 @@ void UserAccountPanelView::setShowOptimizationPlanExplanation(bool shown)
     if (shown == isShowingOptimizationPlanExplanation())
         return;
     if (!shown) {
-        discard(m_explanationShade);
-        discard(m_explanationSheet);
+        discard(m_explanationShade, fadeDuration(overlayFade));
+        discard(m_explanationSheet, fadeDuration(overlayFade));
         return;
     }
     const auto hide = [this] { setShowOptimizationPlanExplanation(false); };
@@ -264,8 +267,8 @@ void UserAccountPanelView::setShowOptimizationPlanExplanation(bool shown)
     auto *sheet = new OptimizationPlanExplanationSheet(this);
     connect(sheet, &OptimizationPlanExplanationSheet::dismissRequested, this, hide);
     m_explanationSheet = sheet;
-    m_explanationShade->show();
-    m_explanationSheet->show();
+    paneltransition::fadeIn(m_explanationShade, fadeDuration(explanationEntrance));
+    paneltransition::fadeIn(m_explanationSheet, fadeDuration(explanationEntrance));
     layOutOverlays();
     stackLayers();
 }
@@ -277,18 +280,24 @@ void UserAccountPanelView::followMicrophoneTest()
     if (running == bool(m_micTestShade))
         return;
     if (!running) {
-        discard(m_micTestShade);
-        discard(m_micTestCard);
+        discard(m_micTestShade, fadeDuration(overlayFade));
+        discard(m_micTestCard, fadeDuration(overlayFade));
         return;
     }
     m_micTestShade = new PanelShade(
         micTestShadeOpacity, cornerRadius(), [&settingsTab] { settingsTab.finishMicrophoneTest(); }, this);
+    m_micTestShade->setObjectName(QStringLiteral("account-panel-mic-test-shade"));
     m_micTestCard = settingsTab.makeMicrophoneTestCard(this);
-    m_micTestShade->show();
+    paneltransition::fadeIn(m_micTestShade, fadeDuration(overlayFade));
     if (m_micTestCard)
-        m_micTestCard->show();
+        paneltransition::fadeIn(m_micTestCard, fadeDuration(overlayFade));
     layOutOverlays();
     stackLayers();
+}
+
+std::chrono::milliseconds UserAccountPanelView::fadeDuration(std::chrono::milliseconds duration) const
+{
+    return m_animated ? duration : std::chrono::milliseconds(0);
 }
 
 qreal UserAccountPanelView::cornerRadius() const

@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 
 class AccountPanelSettingsTab;
@@ -64,6 +65,9 @@ public:
     AboutUpdateCheck &updateCheck() { return m_updateCheck; }
     HotkeyCaptureSlotState &captureSlot() { return m_captureSlot; }
 
+    // Overlays fade in and out unless switched off (for pictures of a state).
+    void setAnimated(bool animated) { m_animated = animated; }
+
     bool isShowingOptimizationPlanExplanation() const { return m_explanationSheet != nullptr; }
     void setShowOptimizationPlanExplanation(bool shown);
 
@@ -85,11 +89,13 @@ private:
     void layOutOverlays();
     void stackLayers();
     qreal cornerRadius() const;
+    std::chrono::milliseconds fadeDuration(std::chrono::milliseconds duration) const;
 
     Services m_services;
     AccountPanelNav m_selectedNav;
     std::function<void(AccountPanelNav)> m_onSelectedNavChanged;
     std::function<void()> m_onClose;
+    bool m_animated = true;
 
     HotkeyCaptureSlotState m_captureSlot;
     HotkeyTooltipState m_tooltip;
