@@ -9,6 +9,7 @@
 #include "platform/testing/RecordingUrlOpener.h"
 #include "tests/account/SignInFixture.h"
 #include "tests/support/RunTask.h"
+#include "tools/dev-service/ReleaseFeed.h"
 #include "ui/account-panel/AboutCardView.h"
 #include "ui/account-panel/AccountPanelSettingsTab.h"
 #include "ui/account-panel/AvailableUpdateCardView.h"
@@ -211,6 +212,22 @@ TEST_F(UserAccountPanelViewTest, TheManualCheckTellsItsOutcome)
     EXPECT_TRUE(
         message()->text().startsWith(text("account_panel_about_update_check_failed_format").section(QStringLiteral("%1"), 0, 0)))
         << message()->text().toStdString();
+}
+
+TEST_F(UserAccountPanelViewTest, ANewerReleaseTakesTheVersionRowsPlaceAndUpgradesFromThere)
+{
+    devservice::ReleaseFeed::Release release;
+    release.version = QStringLiteral("9.0.0");
+    release.build = QStringLiteral("900");
+    release.tarball = QByteArrayLiteral("not a real tarball");
+    service().state().releases().publish(QStringLiteral("stable"), release);
+
+    open(AccountPanelNav::about);
+    ASSERT_TRUE(testsupport::waitFor([this] { return find(QStringLiteral("about-available-update")) != nullptr; }));
+    EXPECT_FALSE(find(QStringLiteral("about-check-updates")) && find(QStringLiteral("about-check-updates"))->isVisible());
+    click(QStringLiteral("about-upgrade-now"));
+    ASSERT_TRUE(controller->presentedRelease());
+    EXPECT_EQ(controller->presentedRelease()->promptIdentifier(), QStringLiteral("9.0.0#900"));
 }
 
 TEST_F(UserAccountPanelViewTest, TheDocumentLinksOpenPagesTheServiceServes)

@@ -4,6 +4,7 @@
 #include "ui/account-panel/AccountPanelPalette.h"
 #include "ui/account-panel/AvailableUpdateCardView.h"
 #include "ui/account-panel/OptimizationPlanToggleRow.h"
+#include "ui/account-panel/PanelCapsule.h"
 #include "ui/account-panel/PanelLabel.h"
 #include "ui/account-panel/UpdateCheckButton.h"
 
@@ -37,7 +38,7 @@ constexpr LegalDocument legalDocuments[] = {
     {"account_panel_about_personal_info", "personal_information_list_0107"},
 };
 
-// The version aboutText on a grey capsule.
+// The version text on a grey capsule.
 class VersionCapsule final : public QLabel
 {
 public:
@@ -57,10 +58,7 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(mutedFill, 0.4));
-        painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        paintPanelCapsule(painter, rect(), withOpacity(mutedFill, 0.4), std::nullopt);
         painter.end();
         QLabel::paintEvent(event);
     }

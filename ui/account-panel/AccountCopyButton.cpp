@@ -1,6 +1,7 @@
 #include "ui/account-panel/AccountCopyButton.h"
 
 #include "ui/account-panel/AccountPanelPalette.h"
+#include "ui/account-panel/PanelCapsule.h"
 
 #include "platform/Pasteboard.h"
 #include "ui/widgets/SymbolImage.h"
@@ -37,10 +38,7 @@ void AccountCopyButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     if (isDown())
         painter.setOpacity(0.8);
-    const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(withOpacity(border, 0.6), 1));
-    painter.setBrush(lightButton);
-    painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+    paintPanelCapsule(painter, rect(), lightButton, withOpacity(border, 0.6));
     SymbolImage::paint(painter, QStringLiteral("doc.on.doc"), QRectF(copyPaddingX, copyPaddingY, copyGlyphSize, copyGlyphSize),
                        primaryText);
 }

@@ -1,5 +1,6 @@
 #include "ui/account-panel/AccountPanelPillButton.h"
 
+#include "ui/account-panel/PanelCapsule.h"
 #include "ui/widgets/ViewStyle.h"
 
 #include <QFontMetrics>
@@ -44,11 +45,7 @@ void AccountPanelPillButton::paintEvent(QPaintEvent *)
         painter.setOpacity(0.5);
     else if (isDown())
         painter.setOpacity(0.8);
-    const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const qreal radius = capsule.height() / 2;
-    painter.setPen(m_border ? QPen(*m_border, 1) : Qt::NoPen);
-    painter.setBrush(m_background);
-    painter.drawRoundedRect(capsule, radius, radius);
+    paintPanelCapsule(painter, rect(), m_background, m_border);
     painter.setPen(m_foreground);
     painter.drawText(rect(), Qt::AlignCenter, text());
 }

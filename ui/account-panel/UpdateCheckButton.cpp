@@ -1,6 +1,7 @@
 #include "ui/account-panel/UpdateCheckButton.h"
 
 #include "ui/account-panel/AccountPanelPalette.h"
+#include "ui/account-panel/PanelCapsule.h"
 
 #include "core/Localization.h"
 #include "ui/referral/ActivityIndicator.h"
@@ -66,10 +67,7 @@ void UpdateCheckButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     if (isDown())
         painter.setOpacity(0.8);
-    const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(withOpacity(border, 0.7), 1));
-    painter.setBrush(withOpacity(white, 0.9));
-    painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+    paintPanelCapsule(painter, rect(), withOpacity(white, 0.9), withOpacity(border, 0.7));
     const QRectF icon(checkPaddingX, (checkHeight - checkIconBox) / 2.0, checkIconBox, checkIconBox);
     if (!m_isCheckingUpdate)
         SymbolImage::paint(painter, QStringLiteral("arrow.triangle.2.circlepath"), icon.adjusted(1.5, 1.5, -1.5, -1.5),

@@ -99,6 +99,8 @@ UserAccountPanelView::~UserAccountPanelView()
         settingsTab.finishMicrophoneTest();
     if (m_services.setShortcutCaptureActive)
         m_services.setShortcutCaptureActive(false);
+    // The cards and overlays hold on to the state below; they go first.
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
 }
 
 QWidget *UserAccountPanelView::makeSidebar()
@@ -229,8 +231,7 @@ QWidget *UserAccountPanelView::makeAboutCard(QWidget *parent)
     // The release is read again at the click: it may have been cleared meanwhile.
     connect(card, &AboutCardView::upgradeRequested, &controller, [&controller] {
         if (const std::optional<AppReleaseInfo> release = controller.latestAvailableRelease())
-            controller.confirmUpdate(*release, VersionUpdateController::Trigger::Manual,
-                                     VersionUpdateController::UpdateEntry::About);
+            controller.confirmAboutUpdate(*release);
     });
     OptimizationPlanToggleRow *row = card->optimizationPlanRow();
     connect(row, &OptimizationPlanToggleRow::toggleRequested, &m_optimizationPlan, &OptimizationPlanSwitch::toggle);
