@@ -1,17 +1,22 @@
 #include "app/DashboardSlotViews.h"
 
 #include "app/AppEnvironment.h"
+#include "app/BlankAccountPanelSettingsTab.h"
 #include "dashboard/DashboardWindowState.h"
+#include "input/hotkeys/HotkeyManager.h"
 #include "platform/PlatformServices.h"
 #include "referral/FissionDashboardActions.h"
 #include "referral/FissionStore.h"
+#include "ui/account-panel/UserAccountPanelView.h"
 #include "ui/feedback/HelpSupportSheet.h"
 #include "ui/onboarding/NewUserBenefitUpgradePromptView.h"
 #include "ui/onboarding/NewUserHomeGuideView.h"
 #include "ui/onboarding/NewUserOptimizationPromptView.h"
 #include "ui/onboarding/NewUserWelcomePromptView.h"
 #include "ui/referral/LedgerSheetView.h"
+#include "update/VersionUpdateController.h"
 
+#include <QPointer>
 #include <QUrl>
 
 namespace {
@@ -37,6 +42,31 @@ DashboardSlots::View helpSheet(AppEnvironment &env)
     };
 }
 
+DashboardSlots::View settingsPanel(AppEnvironment &env)
+{
+    return [&env](DashboardWindowState &state, QWidget *parent) -> QWidget * {
+        // Stateless, and kept for the whole run: a panel may outlive the window's slots.
+        static BlankAccountPanelSettingsTab settingsTab;
+        // Held weakly: the panel may go after the hotkeys when the program ends.
+        QPointer<HotkeyManager> hotkeys(env.hotkeyManager.get());
+        UserAccountPanelView::Services services{*env.authManager,
+                                                *env.versionUpdateController,
+                                                settingsTab,
+                                                *env.platform().urlOpener,
+                                                *env.platform().pasteboard,
+                                                QUrl(env.configuration().documentHost),
+                                                [hotkeys](bool active) {
+                                                    if (hotkeys)
+                                                        hotkeys->setDictationShortcutCaptureActive(active);
+                                                }};
+        DashboardNavigation &navigation = state.navigation;
+        return new UserAccountPanelView(
+            std::move(services), navigation.selectedSettingsNav(),
+            [&navigation](AccountPanelNav nav) { navigation.setSelectedSettingsNav(nav); },
+            [&navigation] { navigation.closeSettings(); }, parent);
+    };
+}
+
 } // namespace
 
 DashboardSlots dashboardSlotViews(AppEnvironment &env)
@@ -45,6 +75,7 @@ DashboardSlots dashboardSlotViews(AppEnvironment &env)
     DashboardSlots slots;
     slots.ledgerSheet = ledgerSheet(*env.fissionStore);
     slots.helpSheet = helpSheet(env);
+    slots.settingsPanel = settingsPanel(env);
     slots.newUserGuide = [&urlOpener](DashboardWindowState &, QWidget *parent) -> QWidget * {
         return new NewUserHomeGuideView(urlOpener, parent);
     };

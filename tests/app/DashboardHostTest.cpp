@@ -6,6 +6,7 @@
 #include "dashboard/DashboardWindowState.h"
 #include "dashboard/DictionaryDraftRuntimeStore.h"
 #include "onboarding/OnboardingManager.h"
+#include "ui/account-panel/UserAccountPanelView.h"
 #include "ui/dashboard/RodaDashboardView.h"
 #include "ui/feedback/HelpSupportSheet.h"
 #include "ui/referral/LedgerSheetView.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -95,4 +97,30 @@ TEST_F(DashboardHostTest, PointsAndHelpOpenTheirSheetsAndTheSheetsClose)
     }));
     help->closeButton()->click();
     EXPECT_TRUE(waitFor([&] { return !navigation.isPresentingHelp(); }));
+}
+
+// The settings entry opens the account panel on the chosen tab; a change of tab reaches the
+// dashboard's navigation, and the panel's close button takes it away.
+TEST_F(DashboardHostTest, TheSettingsEntryOpensTheAccountPanel)
+{
+    DashboardHost *host = showDashboard();
+    ASSERT_TRUE(host);
+    DashboardNavigation &navigation = host->state().navigation;
+
+    navigation.openSettings(AccountPanelNav::about);
+    UserAccountPanelView *panel = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        panel = host->findChild<UserAccountPanelView *>();
+        return panel && panel->isVisible();
+    }));
+    EXPECT_EQ(panel->selectedNav(), AccountPanelNav::about);
+    panel->setSelectedNav(AccountPanelNav::account);
+    EXPECT_EQ(navigation.selectedSettingsNav(), AccountPanelNav::account);
+
+    auto *close = panel->findChild<QAbstractButton *>(QStringLiteral("account-panel-close"));
+    ASSERT_TRUE(close);
+    const QPointer<UserAccountPanelView> closed(panel);
+    close->click();
+    EXPECT_FALSE(navigation.showSettings());
+    EXPECT_TRUE(waitFor([&] { return !closed || !closed->isVisible(); }));
 }

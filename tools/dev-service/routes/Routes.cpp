@@ -24,6 +24,7 @@ void installRoutes(DevService &service)
     addReferralRoutes(service);
     addFeedbackRoutes(service);
     addQRCodeRoutes(service);
+    addDocumentRoutes(service);
 }
 
 } // namespace devservice

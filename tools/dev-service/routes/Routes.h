@@ -29,5 +29,6 @@ void addMeetingStreamRoutes(DevService &service);
 void addReferralRoutes(DevService &service);
 void addFeedbackRoutes(DevService &service);
 void addQRCodeRoutes(DevService &service);
+void addDocumentRoutes(DevService &service);
 
 } // namespace devservice
