@@ -1,10 +1,15 @@
 #include "app/DashboardSlotViews.h"
 
 #include "app/AppEnvironment.h"
+#include "core/LocalizationManager.h"
 #include "dashboard/DashboardWindowState.h"
 #include "platform/PlatformServices.h"
 #include "referral/FissionDashboardActions.h"
 #include "referral/FissionStore.h"
+#include "ui/dashboard/feedback/HistoryResultFeedbackSheet.h"
+#include "ui/dashboard/home/HomeHeroFeed.h"
+#include "ui/dashboard/home/HomeScrollContentView.h"
+#include "ui/dashboard/home/HomeScrollViewContainer.h"
 #include "ui/feedback/HelpSupportSheet.h"
 #include "ui/onboarding/NewUserBenefitUpgradePromptView.h"
 #include "ui/onboarding/NewUserHomeGuideView.h"
@@ -37,6 +42,27 @@ DashboardSlots::View helpSheet(AppEnvironment &env)
     };
 }
 
+DashboardSlots::View homePage(AppEnvironment &env)
+{
+    return [&env](DashboardWindowState &state, QWidget *parent) -> QWidget * {
+        // The history panel comes in through its own factory once it is built.
+        auto *content = new HomeScrollContentView(state, HomeScrollContentView::HistoryPanelFactory(), {});
+        auto *page = new HomeScrollViewContainer(state, content, parent);
+        new HomeHeroFeed(
+            *env.settingsViewModel, *env.authManager, LocalizationManager::shared(),
+            [content](const HomeHeroInputs &inputs) { content->setHeroInputs(inputs); }, content);
+        return page;
+    };
+}
+
+DashboardSlots::View resultFeedbackSheet()
+{
+    return [](DashboardWindowState &state, QWidget *parent) -> QWidget * {
+        const std::optional<ResultFeedbackContext> &context = state.feedback.activeContext();
+        return context ? new HistoryResultFeedbackSheet(context->transcriptText, state.feedback, parent) : nullptr;
+    };
+}
+
 } // namespace
 
 DashboardSlots dashboardSlotViews(AppEnvironment &env)
@@ -45,6 +71,8 @@ DashboardSlots dashboardSlotViews(AppEnvironment &env)
     DashboardSlots slots;
     slots.ledgerSheet = ledgerSheet(*env.fissionStore);
     slots.helpSheet = helpSheet(env);
+    slots.homePage = homePage(env);
+    slots.resultFeedbackSheet = resultFeedbackSheet();
     slots.newUserGuide = [&urlOpener](DashboardWindowState &, QWidget *parent) -> QWidget * {
         return new NewUserHomeGuideView(urlOpener, parent);
     };

@@ -36,6 +36,9 @@ const QStringList viewSymbols = {
     QStringLiteral("flame.fill"),
     QStringLiteral("leaf.fill"),
     QStringLiteral("paintbrush.fill"),
+    QStringLiteral("info.circle"),
+    QStringLiteral("chevron.down"),
+    QStringLiteral("chevron.right"),
 };
 
 struct Coverage

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPainterPath>
+#include <QRectF>
+#include <QWidget>
+
+// The triangle under the tooltip: its base the rectangle's top edge, its tip the bottom centre.
+QPainterPath idealResultTooltipArrow(const QRectF &rect);
+
+// The dark bubble that explains the ideal result, with its arrow pointing down at the info icon.
+// It takes no clicks and no hover.
+class IdealResultTooltip final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int width = 300;
+    static constexpr int arrowWidth = 18;
+    static constexpr int arrowHeight = 10;
+    // Between the arrow's tip and the top of what the tooltip points at.
+    static constexpr int gapAboveAnchor = 10;
+
+    explicit IdealResultTooltip(const QString &text, QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+    // Centred over `anchor` (in the parent's coordinates), the arrow's tip gapAboveAnchor above it.
+    void placeAbove(const QRect &anchor);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QRectF bubbleRect() const;
+
+    QString m_text;
+};
