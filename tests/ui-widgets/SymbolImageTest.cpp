@@ -37,8 +37,6 @@ const QStringList viewSymbols = {
     QStringLiteral("leaf.fill"),
     QStringLiteral("paintbrush.fill"),
     QStringLiteral("info.circle"),
-    QStringLiteral("chevron.down"),
-    QStringLiteral("chevron.right"),
 };
 
 struct Coverage

@@ -22,7 +22,7 @@ Q_SIGNALS:
 
 // One scene's dashboard: its state over services that answer at once, signed out. Result
 // feedback can be asked about one record, whose network report then waits for
-// releaseDiagnostics() while holdDiagnostics is set; what waited on it goes on at once.
+// releaseDiagnostics() while holdDiagnostics is set.
 struct DashboardWorld
 {
     DashboardWorld();

@@ -5,6 +5,8 @@
 
 #include "ui/dashboard/feedback/HistoryResultFeedbackSheet.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -68,7 +70,13 @@ void addResultFeedbackScenes(SceneRegistry &registry)
         flow.presentResultFeedback(world.feedbackContext->historyID);
         flow.setFeedbackText(comment);
         flow.submitResultFeedback();
-        return std::function<void()>([&world] { world.releaseDiagnostics(); });
+        return std::function<void()>([&world, &flow] {
+            world.releaseDiagnostics();
+            // The send ends on the event loop; the scene waits for it before it goes.
+            QDeadlineTimer deadline(std::chrono::seconds(20));
+            while (flow.isSubmitting() && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        });
     });
     addSheetScene(registry, QStringLiteral("warning"), [](DashboardWorld &, ResultFeedbackFlow &flow) {
         flow.setFeedbackText(QString(310, QLatin1Char('a')));
