@@ -18,6 +18,7 @@
 #include "core/LocalizationManager.h"
 
 #include <QEnterEvent>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -281,4 +282,26 @@ TEST(IdealResultTooltipArrowTest, TheArrowPointsDownFromTheTopEdge)
     EXPECT_TRUE(arrow.contains(QPointF(9, 1)));
     EXPECT_FALSE(arrow.contains(QPointF(1, 9)));
     EXPECT_EQ(arrow.elementAt(0), QPointF(9, 10));
+}
+TEST_F(ResultFeedbackSheetFixture, AShortTranscriptFitsItsAreaAndALongOneIsCappedAndScrolls)
+{
+    const auto scrollRange = [&](const QString &text) {
+        context.transcriptText = text;
+        sheet = std::make_unique<HistoryResultFeedbackSheet>(context.transcriptText, flow);
+        sheet->resize(sheet->sizeHint());
+        sheet->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+        testsupport::flushPostedEvents();
+        return sheet->transcriptView()->container()->textView()->verticalScrollBar()->maximum();
+    };
+    EXPECT_EQ(scrollRange(QStringLiteral("Let's move the design review to Thursday at three and ask the platform team to "
+                                         "bring the latency numbers from last week's run.")),
+              0);
+    EXPECT_GT(sheet->transcriptCard()->height(), 78);
+    EXPECT_LT(sheet->transcriptCard()->height(), 148);
+
+    EXPECT_GT(scrollRange(QStringLiteral("one more line of the transcript\n").repeated(12)), 0);
+    EXPECT_EQ(sheet->transcriptView()->height(), 104);
+    EXPECT_EQ(sheet->transcriptCard()->height(), 148);
+    EXPECT_EQ(sheet->feedbackFrame()->height(), 102);
 }

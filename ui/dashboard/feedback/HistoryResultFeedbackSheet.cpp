@@ -3,7 +3,6 @@
 #include "ui/account/CardShadowEffect.h"
 #include "ui/account/PlainTextButton.h"
 #include "ui/dashboard/DashboardPalette.h"
-#include "ui/dashboard/WrappedText.h"
 #include "ui/dashboard/feedback/IdealResultTooltip.h"
 #include "ui/dashboard/feedback/ResultFeedbackSendButton.h"
 #include "ui/dashboard/feedback/ResultFeedbackSheetColors.h"
@@ -20,6 +19,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace rules = resultfeedbacksheet;
@@ -49,12 +51,21 @@ QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidg
     return label;
 }
 
-// The trimmed transcript's height at the transcript's text width, with its line spacing.
+// The trimmed transcript's height at the transcript's text width, laid out as its text area lays
+// it out: word-wrapped, with 4 points between lines.
 qreal measuredTranscriptHeight(const QString &trimmed)
 {
-    QString lines = trimmed;
-    lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    return wrappedTextHeight(lines, viewstyle::systemFont(14), rules::transcriptTextWidth, 0, 4);
+    QTextDocument document;
+    document.setDefaultFont(viewstyle::systemFont(14));
+    document.setDocumentMargin(0);
+    document.setTextWidth(rules::transcriptTextWidth);
+    document.setPlainText(trimmed);
+    QTextBlockFormat spacing;
+    spacing.setLineHeight(4, QTextBlockFormat::LineDistanceHeight);
+    QTextCursor all(&document);
+    all.select(QTextCursor::Document);
+    all.mergeBlockFormat(spacing);
+    return document.size().height();
 }
 
 RodaMultilineTextView::Configuration transcriptConfiguration()
