@@ -272,7 +272,7 @@ TEST_F(ResultFeedbackSheetFixture, TheTooltipShowsAboveTheInfoIconOnlyWhileThePo
 
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(icon, &leave);
-    EXPECT_EQ(sheet->tooltip(), nullptr);
+    EXPECT_TRUE(testsupport::waitFor([&] { return sheet->tooltip() == nullptr; }));
 }
 
 TEST(IdealResultTooltipArrowTest, TheArrowPointsDownFromTheTopEdge)

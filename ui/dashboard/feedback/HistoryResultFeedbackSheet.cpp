@@ -343,14 +343,14 @@ void HistoryResultFeedbackSheet::refresh()
 void HistoryResultFeedbackSheet::setHoveringIdealResultInfo(bool hovering)
 {
     if (!hovering) {
-        delete m_tooltip;
+        if (m_tooltip)
+            m_tooltip->fadeOut();
         return;
     }
     if (!m_tooltip)
         m_tooltip = new IdealResultTooltip(text("roda_dashboard_result_feedback_ideal_result_tooltip"), this);
     placeTooltip();
-    m_tooltip->show();
-    m_tooltip->raise();
+    m_tooltip->fadeIn();
 }
 
 void HistoryResultFeedbackSheet::placeTooltip()

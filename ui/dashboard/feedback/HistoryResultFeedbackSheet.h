@@ -45,7 +45,7 @@ public:
     FeedbackSymbolButton *idealChevron() const { return m_chevron; }
     QWidget *infoIcon() const { return m_infoIcon; }
     QWidget *transcriptCard() const { return m_transcriptCard; }
-    // Present only while the pointer is over the info icon.
+    // Present while the pointer is over the info icon, and while it fades out after.
     IdealResultTooltip *tooltip() const { return m_tooltip; }
     // The ideal editor with its toggle row and limit message; shown while the flow has it open.
     QWidget *idealBlock() const { return m_idealBlock; }

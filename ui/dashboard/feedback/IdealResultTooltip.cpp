@@ -4,7 +4,9 @@
 #include "ui/dashboard/feedback/ResultFeedbackSheetColors.h"
 #include "ui/widgets/ViewStyle.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
+#include <QPropertyAnimation>
 
 #include <cmath>
 
@@ -36,9 +38,39 @@ QPainterPath idealResultTooltipArrow(const QRectF &rect)
 IdealResultTooltip::IdealResultTooltip(const QString &text, QWidget *parent)
     : QWidget(parent)
     , m_text(text)
+    , m_opacity(new QGraphicsOpacityEffect(this))
+    , m_fade(new QPropertyAnimation(m_opacity, "opacity", this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     resize(sizeHint());
+    m_opacity->setOpacity(0);
+    setGraphicsEffect(m_opacity);
+    m_fade->setDuration(fadeDurationMs);
+    m_fade->setEasingCurve(QEasingCurve::OutQuad);
+    connect(m_fade, &QPropertyAnimation::finished, this, [this] {
+        if (m_opacity->opacity() == 0)
+            deleteLater();
+    });
+}
+
+void IdealResultTooltip::fadeIn()
+{
+    show();
+    raise();
+    fadeTo(1);
+}
+
+void IdealResultTooltip::fadeOut()
+{
+    fadeTo(0);
+}
+
+void IdealResultTooltip::fadeTo(qreal opacity)
+{
+    m_fade->stop();
+    m_fade->setStartValue(m_opacity->opacity());
+    m_fade->setEndValue(opacity);
+    m_fade->start();
 }
 
 QSize IdealResultTooltip::sizeHint() const

@@ -4,6 +4,9 @@
 #include <QRectF>
 #include <QWidget>
 
+class QGraphicsOpacityEffect;
+class QPropertyAnimation;
+
 // The triangle under the tooltip: its base the rectangle's top edge, its tip the bottom centre.
 QPainterPath idealResultTooltipArrow(const QRectF &rect);
 
@@ -19,12 +22,16 @@ public:
     static constexpr int arrowHeight = 10;
     // Between the arrow's tip and the top of what the tooltip points at.
     static constexpr int gapAboveAnchor = 10;
+    static constexpr int fadeDurationMs = 120;
 
     explicit IdealResultTooltip(const QString &text, QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
     // Centred over `anchor` (in the parent's coordinates), the arrow's tip gapAboveAnchor above it.
     void placeAbove(const QRect &anchor);
+    // Fades in; fading out deletes the tooltip at the end, unless it fades in again first.
+    void fadeIn();
+    void fadeOut();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -32,5 +39,9 @@ protected:
 private:
     QRectF bubbleRect() const;
 
+    void fadeTo(qreal opacity);
+
     QString m_text;
+    QGraphicsOpacityEffect *m_opacity;
+    QPropertyAnimation *m_fade;
 };
