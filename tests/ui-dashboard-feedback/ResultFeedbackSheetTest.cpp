@@ -186,7 +186,7 @@ TEST_F(ResultFeedbackSheetFixture, TheIdealTextsLimitAppliesOnlyOnceTheUserChang
 
     QTest::mouseClick(sheet->idealToggleLabel(), Qt::LeftButton);
     EXPECT_TRUE(sheet->idealBlock()->isVisibleTo(sheet.get()));
-    EXPECT_EQ(sheet->sizeHint(), QSize(560, 600));
+    EXPECT_TRUE(testsupport::waitFor([&] { return sheet->sizeHint() == QSize(560, 600); }));
     EXPECT_EQ(sheet->idealChevron()->symbol(), QStringLiteral("chevron.down"));
     EXPECT_EQ(sheet->idealEditor()->text(), context.transcriptText);
     EXPECT_FALSE(flow.didEditIdealText());
@@ -209,7 +209,7 @@ TEST_F(ResultFeedbackSheetFixture, TheIdealTextsLimitAppliesOnlyOnceTheUserChang
 
     QTest::mouseClick(sheet->idealChevron(), Qt::LeftButton);
     EXPECT_FALSE(sheet->idealBlock()->isVisibleTo(sheet.get()));
-    EXPECT_EQ(sheet->sizeHint(), QSize(560, 422));
+    EXPECT_TRUE(testsupport::waitFor([&] { return sheet->sizeHint() == QSize(560, 422); }));
 }
 
 TEST_F(ResultFeedbackSheetFixture, SendingShowsItsProgressLocksTheControlsAndAFailureIsShownUnderTheComment)

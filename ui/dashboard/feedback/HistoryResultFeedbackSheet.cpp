@@ -23,6 +23,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <cmath>
 
 namespace rules = resultfeedbacksheet;
 namespace colors = resultfeedbacksheetcolors;
@@ -137,7 +140,12 @@ HistoryResultFeedbackSheet::HistoryResultFeedbackSheet(const QString &transcript
     : QWidget(parent)
     , m_transcriptText(transcriptText)
     , m_flow(flow)
+    , m_height(flow.isIdealExpanded() ? rules::expandedHeight : rules::collapsedHeight)
+    , m_resize(new QVariantAnimation(this))
 {
+    m_resize->setDuration(resizeDurationMs);
+    m_resize->setEasingCurve(QEasingCurve::OutQuad);
+    connect(m_resize, &QVariantAnimation::valueChanged, this, [this](const QVariant &height) { applyHeight(height.toReal()); });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -288,7 +296,31 @@ QWidget *HistoryResultFeedbackSheet::makeFooter()
 
 QSize HistoryResultFeedbackSheet::sizeHint() const
 {
-    return QSize(int(rules::sheetWidth), int(m_flow.isIdealExpanded() ? rules::expandedHeight : rules::collapsedHeight));
+    return QSize(int(rules::sheetWidth), int(std::round(m_height)));
+}
+
+void HistoryResultFeedbackSheet::resizeTo(qreal height)
+{
+    if (m_resize->state() == QAbstractAnimation::Running ? m_resize->endValue().toReal() == height : m_height == height)
+        return;
+    m_resize->stop();
+    m_resize->setStartValue(m_height);
+    m_resize->setEndValue(height);
+    m_resize->start();
+}
+
+void HistoryResultFeedbackSheet::applyHeight(qreal height)
+{
+    m_height = height;
+    updateGeometry();
+    // Placed by its host at its size hint; in between it keeps its centre.
+    if (parentWidget() && isVisible()) {
+        QRect frame = geometry();
+        const QPoint centre = frame.center();
+        frame.setHeight(sizeHint().height());
+        frame.moveCenter(centre);
+        setGeometry(frame);
+    }
 }
 
 void HistoryResultFeedbackSheet::onIdealTextEdited(const QString &typed)
@@ -324,6 +356,7 @@ void HistoryResultFeedbackSheet::refresh()
     // The toggle row heads the ideal block while it is open, else starts the footer.
     (expanded ? m_idealToggleSlot : m_footerToggleSlot)->addWidget(m_toggleRow);
     m_idealBlock->setVisible(expanded);
+    resizeTo(expanded ? rules::expandedHeight : rules::collapsedHeight);
     m_footerPadding->setContentsMargins(0, expanded ? 18 : 14, 0, 20);
     m_chevron->setSymbol(expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
     m_closeButton->setEnabled(!submitting);

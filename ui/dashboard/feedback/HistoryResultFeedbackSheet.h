@@ -11,6 +11,7 @@ class FeedbackTextLine;
 class QAbstractButton;
 class QBoxLayout;
 class QLabel;
+class QVariantAnimation;
 class ResultFeedbackFlow;
 class ResultFeedbackSendButton;
 class RodaMultilineTextView;
@@ -28,7 +29,10 @@ class HistoryResultFeedbackSheet final : public QWidget
 public:
     HistoryResultFeedbackSheet(const QString &transcriptText, ResultFeedbackFlow &flow, QWidget *parent = nullptr);
 
-    // 560 wide; 600 tall while the ideal editor is open, else 422.
+    static constexpr int resizeDurationMs = 200;
+
+    // 560 wide; 600 tall while the ideal editor is open, else 422, growing and shrinking between
+    // the two over resizeDurationMs about the sheet's centre.
     QSize sizeHint() const override;
 
     RodaMultilineTextView *transcriptView() const { return m_transcriptView; }
@@ -67,6 +71,8 @@ private:
     void send();
     void refresh();
     void placeTooltip();
+    void resizeTo(qreal height);
+    void applyHeight(qreal height);
 
     const QString m_transcriptText;
     ResultFeedbackFlow &m_flow;
@@ -91,4 +97,6 @@ private:
     FeedbackTextLine *m_errorLine = nullptr;
     ResultFeedbackSendButton *m_sendButton = nullptr;
     QPointer<IdealResultTooltip> m_tooltip;
+    qreal m_height;
+    QVariantAnimation *m_resize;
 };
