@@ -2,12 +2,11 @@
 
 #include "ui/dashboard/feedback/ResultFeedbackSheetColors.h"
 #include "ui/widgets/SymbolImage.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-
-#include <cmath>
 
 FeedbackSymbolButton::FeedbackSymbolButton(const QString &symbol, qreal symbolSize, QColor color, QSize frame, QWidget *parent)
     : QAbstractButton(parent)
@@ -116,7 +115,7 @@ void FeedbackTextLine::setTextShown(bool shown)
 QSize FeedbackTextLine::sizeHint() const
 {
     const QFontMetricsF metrics(m_font);
-    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))), int(std::ceil(metrics.height())));
+    return QSize(viewstyle::widgetLength(metrics.horizontalAdvance(m_text)), viewstyle::widgetLength(metrics.height()));
 }
 
 QSize FeedbackTextLine::minimumSizeHint() const

@@ -73,7 +73,7 @@ QSize HomeGreetingLine::sizeHint() const
     const Widths natural = naturalWidths();
     const qreal total = natural.greetingWord + std::max(natural.name, minimumNameWidth) + natural.wording + natural.chip
         + natural.suffix + 4 * spacing;
-    return QSize(int(std::ceil(total)), minimumSizeHint().height());
+    return QSize(viewstyle::widgetLength(total), minimumSizeHint().height());
 }
 
 QSize HomeGreetingLine::minimumSizeHint() const

@@ -6,8 +6,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-#include <cmath>
-
 HomeStatValue::HomeStatValue(const QString &text, homestatruns::TextMeasurer measure, QWidget *parent)
     : QWidget(parent)
     , m_measure(std::move(measure))
@@ -28,7 +26,7 @@ void HomeStatValue::setText(const QString &text)
 
 QSize HomeStatValue::sizeHint() const
 {
-    return QSize(int(std::ceil(m_cachedLayout.totalWidth)), int(homestatruns::valueHeight));
+    return QSize(viewstyle::widgetLength(m_cachedLayout.totalWidth), int(homestatruns::valueHeight));
 }
 
 void HomeStatValue::paintEvent(QPaintEvent *)
