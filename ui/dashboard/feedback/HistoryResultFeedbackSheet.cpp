@@ -198,9 +198,10 @@ QWidget *HistoryResultFeedbackSheet::makeTranscriptCard()
 {
     const QString trimmed = m_transcriptText.trimmed();
     const qreal textHeight = rules::transcriptTextHeight(trimmed, measuredTranscriptHeight(trimmed));
-    m_transcriptCard = new FeedbackFieldFrame(16, colors::transcriptBackground(), this);
-    m_transcriptCard->setFixedHeight(int(rules::transcriptCardHeight(textHeight)));
-    static_cast<FeedbackFieldFrame *>(m_transcriptCard)->setBorderColor(Qt::transparent);
+    auto *card = new FeedbackFieldFrame(16, colors::transcriptBackground(), this);
+    card->setFixedHeight(int(rules::transcriptCardHeight(textHeight)));
+    card->setBorderColor(Qt::transparent);
+    m_transcriptCard = card;
     auto *stack = new QVBoxLayout(m_transcriptCard);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);

@@ -4,9 +4,8 @@
 #include "ui/dashboard/feedback/ResultFeedbackSheetColors.h"
 #include "ui/widgets/ViewStyle.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
-#include <QPropertyAnimation>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -38,17 +37,18 @@ QPainterPath idealResultTooltipArrow(const QRectF &rect)
 IdealResultTooltip::IdealResultTooltip(const QString &text, QWidget *parent)
     : QWidget(parent)
     , m_text(text)
-    , m_opacity(new QGraphicsOpacityEffect(this))
-    , m_fade(new QPropertyAnimation(m_opacity, "opacity", this))
+    , m_fade(new QVariantAnimation(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     resize(sizeHint());
-    m_opacity->setOpacity(0);
-    setGraphicsEffect(m_opacity);
     m_fade->setDuration(fadeDurationMs);
     m_fade->setEasingCurve(QEasingCurve::OutQuad);
-    connect(m_fade, &QPropertyAnimation::finished, this, [this] {
-        if (m_opacity->opacity() == 0)
+    connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &opacity) {
+        m_opacity = opacity.toReal();
+        update();
+    });
+    connect(m_fade, &QVariantAnimation::finished, this, [this] {
+        if (m_opacity == 0)
             deleteLater();
     });
 }
@@ -68,7 +68,7 @@ void IdealResultTooltip::fadeOut()
 void IdealResultTooltip::fadeTo(qreal opacity)
 {
     m_fade->stop();
-    m_fade->setStartValue(m_opacity->opacity());
+    m_fade->setStartValue(m_opacity);
     m_fade->setEndValue(opacity);
     m_fade->start();
 }
@@ -95,6 +95,7 @@ void IdealResultTooltip::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(m_opacity);
     const QRectF bubble = bubbleRect();
     QPainterPath shape;
     shape.addRoundedRect(bubble, tooltipCornerRadius, tooltipCornerRadius);

@@ -4,8 +4,7 @@
 #include <QRectF>
 #include <QWidget>
 
-class QGraphicsOpacityEffect;
-class QPropertyAnimation;
+class QVariantAnimation;
 
 // The triangle under the tooltip: its base the rectangle's top edge, its tip the bottom centre.
 QPainterPath idealResultTooltipArrow(const QRectF &rect);
@@ -42,6 +41,7 @@ private:
     void fadeTo(qreal opacity);
 
     QString m_text;
-    QGraphicsOpacityEffect *m_opacity;
-    QPropertyAnimation *m_fade;
+    // Drawn at this opacity rather than through an effect: the sheet under it has one already.
+    qreal m_opacity = 0;
+    QVariantAnimation *m_fade;
 };
