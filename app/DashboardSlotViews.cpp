@@ -2,12 +2,17 @@
 
 #include "app/AppEnvironment.h"
 #include "app/BlankAccountPanelSettingsTab.h"
+#include "core/LocalizationManager.h"
 #include "dashboard/DashboardWindowState.h"
 #include "input/hotkeys/HotkeyManager.h"
 #include "platform/PlatformServices.h"
 #include "referral/FissionDashboardActions.h"
 #include "referral/FissionStore.h"
 #include "ui/account-panel/UserAccountPanelView.h"
+#include "ui/dashboard/feedback/HistoryResultFeedbackSheet.h"
+#include "ui/dashboard/home/HomeHeroFeed.h"
+#include "ui/dashboard/home/HomeScrollContentView.h"
+#include "ui/dashboard/home/HomeScrollViewContainer.h"
 #include "ui/feedback/HelpSupportSheet.h"
 #include "ui/onboarding/NewUserBenefitUpgradePromptView.h"
 #include "ui/onboarding/NewUserHomeGuideView.h"
@@ -64,6 +69,24 @@ DashboardSlots::View settingsPanel(AppEnvironment &env)
             std::move(services), navigation.selectedSettingsNav(),
             [&navigation](AccountPanelNav nav) { navigation.setSelectedSettingsNav(nav); },
             [&navigation] { navigation.closeSettings(); }, parent);
+DashboardSlots::View homePage(AppEnvironment &env)
+{
+    return [&env](DashboardWindowState &state, QWidget *parent) -> QWidget * {
+        // The history panel comes in through its own factory once it is built.
+        auto *content = new HomeScrollContentView(state, HomeScrollContentView::HistoryPanelFactory(), {});
+        auto *page = new HomeScrollViewContainer(state, content, parent);
+        new HomeHeroFeed(
+            *env.settingsViewModel, *env.authManager, LocalizationManager::shared(),
+            [content](const HomeHeroInputs &inputs) { content->setHeroInputs(inputs); }, content);
+        return page;
+    };
+}
+
+DashboardSlots::View resultFeedbackSheet()
+{
+    return [](DashboardWindowState &state, QWidget *parent) -> QWidget * {
+        const std::optional<ResultFeedbackContext> &context = state.feedback.activeContext();
+        return context ? new HistoryResultFeedbackSheet(context->transcriptText, state.feedback, parent) : nullptr;
     };
 }
 
@@ -76,6 +99,8 @@ DashboardSlots dashboardSlotViews(AppEnvironment &env)
     slots.ledgerSheet = ledgerSheet(*env.fissionStore);
     slots.helpSheet = helpSheet(env);
     slots.settingsPanel = settingsPanel(env);
+    slots.homePage = homePage(env);
+    slots.resultFeedbackSheet = resultFeedbackSheet();
     slots.newUserGuide = [&urlOpener](DashboardWindowState &, QWidget *parent) -> QWidget * {
         return new NewUserHomeGuideView(urlOpener, parent);
     };

@@ -7,6 +7,7 @@
 #include "dashboard/DetailPaneActions.h"
 #include "dashboard/DictionaryEditing.h"
 #include "dashboard/HistoryMutations.h"
+#include "dashboard/HomeScrollState.h"
 #include "dashboard/NewUserFlow.h"
 #include "dashboard/PersonaDialogState.h"
 #include "dashboard/ResultFeedbackFlow.h"
@@ -56,6 +57,7 @@ public:
     NewUserFlow newUser;
     PersonaDialogState personas;
     ScrollActivityStore scrollActivity;
+    HomeScrollState homeScroll;
     DashboardStateActions actions;
     DictionaryDraftRuntimeStore &draftStore;
 

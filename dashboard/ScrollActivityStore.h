@@ -24,6 +24,8 @@ public:
     double lastScrollUptime() const { return m_lastScrollUptime; }
     double lastMouseMoveUptime() const { return m_lastMouseMoveUptime; }
     void setLastMouseMoveUptime(double uptime) { m_lastMouseMoveUptime = uptime; }
+    // The pointer moved now.
+    void noteMouseMove() { m_lastMouseMoveUptime = m_uptime(); }
 
     // One scroll step.
     void noteScrollActivity();

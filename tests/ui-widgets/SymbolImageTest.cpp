@@ -36,6 +36,7 @@ const QStringList viewSymbols = {
     QStringLiteral("flame.fill"),
     QStringLiteral("leaf.fill"),
     QStringLiteral("paintbrush.fill"),
+    QStringLiteral("info.circle"),
 };
 
 struct Coverage

@@ -1,76 +1,20 @@
 #include "tools/view-gallery/DashboardScenes.h"
 
+#include "tools/view-gallery/DashboardWorld.h"
 #include "tools/view-gallery/SceneRegistry.h"
 
 #include "dashboard/DashboardWindowState.h"
-#include "dashboard/DelayedCalls.h"
-#include "dashboard/DictionaryDraftRuntimeStore.h"
 #include "ui/dashboard/GlobalToastView.h"
 #include "ui/dashboard/PermissionToastView.h"
 #include "ui/dashboard/RodaDashboardView.h"
 #include "ui/dashboard/SidebarView.h"
 
 #include "core/LocalizationManager.h"
-#include "core/UserDefaults.h"
 
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 namespace {
-
-template<typename T>
-QCoro::Task<T> ready(T value)
-{
-    co_return value;
-}
-
-QCoro::Task<void> done()
-{
-    co_return;
-}
-
-// One scene's dashboard: its state over services that answer at once, signed out.
-struct DashboardWorld
-{
-    DashboardWorld()
-        : defaults(folder.filePath(QStringLiteral("defaults.json")))
-    {
-        LocalizationManager::shared().setLanguage(AppLanguage::en);
-        const auto track = [](const UsageAnalyticsEvent &) {};
-        DashboardWindowState::Services services{
-            .navigation = {track, [] { return std::optional<QString>(); }, [] {}},
-            .history = {[](QUuid) { return ready(true); }, [] { return ready(true); }, [](QList<QUuid>) { return ready(true); },
-                        track},
-            .feedback = {[](const QUuid &id) {
-                             ResultFeedbackContext context;
-                             context.historyID = id;
-                             context.transcriptText = QStringLiteral("Let's meet at the station at nine.");
-                             return std::optional<ResultFeedbackContext>(context);
-                         },
-                         [] { return ready(ResultFeedbackFlow::Diagnostics()); },
-                         [](ResultFeedbackContext, QString, std::optional<QString>,
-                            std::optional<ResultFeedbackFlow::Diagnostics>) { return ready(ResultFeedbackFlow::Outcome()); }},
-            .dictionary = {{}, {}, {}, {}, track, [](DictionaryExitAction) {}},
-            .newUser = {
-                [] { return UserAuthState::unauthenticated(); }, {}, {}, [] { return std::optional<FissionStatus>(); }, track},
-            .actions = {[] { return UserAuthState::unauthenticated(); }, [](bool) { return done(); }, [](bool) { return done(); },
-                        [] {
-                            return PermissionStates{true, true, false};
-                        },
-                        [] { return DashboardStateActions::Hotwords(); }},
-            .removeActivePersona = {},
-            .calendar = {},
-            .uptime = {},
-        };
-        state = std::make_unique<DashboardWindowState>(std::move(services), EventLoopDelayedCalls::shared(), draft, defaults);
-    }
-
-    QTemporaryDir folder;
-    UserDefaults defaults;
-    DictionaryDraftRuntimeStore draft;
-    std::unique_ptr<DashboardWindowState> state;
-};
 
 // A labelled stand-in for a view another area fills in.
 DashboardSlots::View standIn(const QString &name, QSize size)
@@ -173,8 +117,13 @@ void addDashboardScenes(SceneRegistry &registry)
         session.firstLogin = true;
         world.state->newUser.evaluateNewUserPrompts(UserAuthState::authenticated(session));
     });
-    addWindowScene(registry, QStringLiteral("result-feedback"),
-                   [](DashboardWorld &world) { world.state->feedback.presentResultFeedback(QUuid::createUuid()); });
+    addWindowScene(registry, QStringLiteral("result-feedback"), [](DashboardWorld &world) {
+        ResultFeedbackContext context;
+        context.historyID = QUuid::createUuid();
+        context.transcriptText = QStringLiteral("Let's meet at the station at nine.");
+        world.feedbackContext = context;
+        world.state->feedback.presentResultFeedback(context.historyID);
+    });
     addWindowScene(registry, QStringLiteral("history-delete"), [](DashboardWorld &world) {
         RodaMessage message;
         message.id = QUuid::createUuid();

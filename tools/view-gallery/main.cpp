@@ -7,10 +7,12 @@
 #include "tools/view-gallery/GalleryRenderer.h"
 #include "tools/view-gallery/HandsFreeToastScenes.h"
 #include "tools/view-gallery/HelpScenes.h"
+#include "tools/view-gallery/HomeScenes.h"
 #include "tools/view-gallery/HotkeyScenes.h"
 #include "tools/view-gallery/NoticeToastScenes.h"
 #include "tools/view-gallery/OnboardingScenes.h"
 #include "tools/view-gallery/ReferralScenes.h"
+#include "tools/view-gallery/ResultFeedbackScenes.h"
 #include "tools/view-gallery/SceneRegistry.h"
 #include "tools/view-gallery/SettingsScenes.h"
 #include "tools/view-gallery/ShellScenes.h"
@@ -55,6 +57,8 @@ int main(int argc, char *argv[])
         addSettingsScenes(registry);
         addUpdateScenes(registry);
         addDashboardScenes(registry);
+        addHomeScenes(registry);
+        addResultFeedbackScenes(registry);
         addReferralScenes(registry);
         addHelpScenes(registry);
         addOnboardingScenes(registry);

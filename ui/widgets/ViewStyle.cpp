@@ -4,6 +4,9 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 namespace viewstyle {
 
 QColor grey(qreal level)
@@ -26,6 +29,13 @@ void setTextColor(QWidget &widget, const QColor &color)
     palette.setColor(QPalette::Text, color);
     palette.setColor(QPalette::ButtonText, color);
     widget.setPalette(palette);
+}
+
+int widgetLength(qreal length)
+{
+    if (!(length > 0))
+        return 0;
+    return int(std::min<qreal>(std::ceil(length), QWIDGETSIZE_MAX));
 }
 
 } // namespace viewstyle

@@ -15,5 +15,8 @@ QColor grey(qreal level);
 QFont systemFont(qreal pixelSize, QFont::Weight weight = QFont::Normal);
 // Sets the colour `widget` draws its text in, for every state of the widget.
 void setTextColor(QWidget &widget, const QColor &color);
+// A measured length as a widget size: rounded up to a whole point and kept between 0 and the
+// largest size a widget can have (a text of any length, or not a number, gives a valid size).
+int widgetLength(qreal length);
 
 } // namespace viewstyle
