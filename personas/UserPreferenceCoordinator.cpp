@@ -6,6 +6,7 @@
 
 #include "account/UserSessionProviding.h"
 #include "core/GraphemeText.h"
+#include "core/TextFolding.h"
 #include "core/SettingsStore.h"
 
 #include "async/Error.h"
@@ -130,14 +131,7 @@ UserPreferenceCoordinator::UserPreferenceCoordinator(std::shared_ptr<UserPrefere
 
 QString UserPreferenceCoordinator::hotwordKey(const QString &text)
 {
-    const QString decomposed = text.trimmed().normalized(QString::NormalizationForm_D);
-    QString folded;
-    folded.reserve(decomposed.size());
-    for (const QChar c : decomposed) {
-        if (c.category() != QChar::Mark_NonSpacing)
-            folded.append(c);
-    }
-    return folded.toCaseFolded().toLower();
+    return TextFolding::withoutDiacriticsAndCase(TextFolding::trimmed(text));
 }
 
 QList<HotwordEntry> UserPreferenceCoordinator::normalizedHotwordEntries(const QList<HotwordEntry> &entries)
