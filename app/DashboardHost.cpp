@@ -6,7 +6,6 @@
 #include "app/DashboardUpdatePrompt.h"
 
 #include "account/UserAuthManager.h"
-#include "async/Error.h"
 #include "core/LocalizationManager.h"
 #include "core/NotificationCenter.h"
 #include "core/PermissionMonitor.h"
@@ -42,31 +41,6 @@ QCoro::Task<void> refreshFissionData(QPointer<FissionStore> store, bool force)
     co_await std::move(status);
     co_await std::move(banners);
     co_await std::move(wallets);
-}
-
-// Saves the dictionary the settings hold, so that every word there gets the server's id, and gives
-// the server's list afterwards.
-QCoro::Task<OrvResult<HotwordCacheSnapshot>> synchroniseHotwords(QPointer<UserPreferenceCoordinator> preferences,
-                                                                 QList<HotwordEntry> entries)
-{
-    if (!preferences)
-        co_return std::make_exception_ptr(async::CancelledError());
-    const OrvResult<QStringList> saved = co_await preferences->saveHotwords(std::move(entries));
-    if (!saved.hasValue())
-        co_return saved.error();
-    if (!preferences)
-        co_return std::make_exception_ptr(async::CancelledError());
-    co_return co_await preferences->fetchHotwordSnapshot();
-}
-
-QList<HotwordEntry> settingsHotwordEntries(const SettingsStore &settings)
-{
-    QList<HotwordEntry> entries;
-    for (const HotwordReplacement &replacement : settings.settings().hotwordReplacements) {
-        const DictionaryTerm term = DictionaryTerm::fromReplacement(replacement);
-        entries.append({replacement.serverID, term.text, std::nullopt, term.source == DictionaryTerm::Source::automatic});
-    }
-    return entries;
 }
 
 QCoro::Task<void> reloadLedger(QPointer<FissionStore> store)
@@ -107,7 +81,7 @@ DashboardHost::DashboardHost(AppEnvironment &environment, QPointer<AppDelegate> 
                        [preferences](QString id, QString text) { return preferences->updateHotword(id, text); },
                        [preferences](QString id) { return preferences->deleteHotword(id); },
                        [preferences] { return preferences->fetchHotwordSnapshot(); },
-                       [preferences, settings] { return synchroniseHotwords(preferences, settingsHotwordEntries(*settings)); },
+                       [preferences] { return preferences->synchroniseHotwords(); },
                        track,
                        [delegate](DictionaryExitAction action) {
                            if (!delegate)

@@ -5,6 +5,8 @@
 #include "platform/PlatformServices.h"
 #include "referral/FissionDashboardActions.h"
 #include "referral/FissionStore.h"
+#include "ui/dashboard/dictionary/DictionaryColumnContentView.h"
+#include "ui/dashboard/dictionary/DictionaryDialogs.h"
 #include "ui/feedback/HelpSupportSheet.h"
 #include "ui/onboarding/NewUserBenefitUpgradePromptView.h"
 #include "ui/onboarding/NewUserHomeGuideView.h"
@@ -45,6 +47,18 @@ DashboardSlots dashboardSlotViews(AppEnvironment &env)
     DashboardSlots slots;
     slots.ledgerSheet = ledgerSheet(*env.fissionStore);
     slots.helpSheet = helpSheet(env);
+    slots.dictionaryPage = [](DashboardWindowState &state, QWidget *parent) -> QWidget * {
+        return new DictionaryColumnContentView(state.dictionary, state.draftStore, state.toasts, parent);
+    };
+    slots.dictionaryEditCard = [](DashboardWindowState &state, QWidget *parent) {
+        return DictionaryDialogs::makeEditDialog(state.dictionary, parent);
+    };
+    slots.dictionaryDeleteCard = [](DashboardWindowState &state, QWidget *parent) {
+        return DictionaryDialogs::makeDeleteDialog(state.dictionary, parent);
+    };
+    slots.dictionaryUnsavedChangesCard = [](DashboardWindowState &state, QWidget *parent) {
+        return DictionaryDialogs::makeUnsavedChangesDialog(state.dictionary, parent);
+    };
     slots.newUserGuide = [&urlOpener](DashboardWindowState &, QWidget *parent) -> QWidget * {
         return new NewUserHomeGuideView(urlOpener, parent);
     };

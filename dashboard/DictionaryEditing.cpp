@@ -237,21 +237,25 @@ QCoro::Task<void> DictionaryEditing::remove(Self self, QString id, QCoro::Task<O
 
 QCoro::Task<void> DictionaryEditing::editAfterSync(Self self, QString text, QString newText)
 {
-    const std::optional<QString> id = co_await syncedID(self, text);
+    QCoro::Task<std::optional<QString>> sync = syncedID(self, text);
+    const std::optional<QString> id = co_await std::move(sync);
     if (!self || !id)
         co_return;
     self->m_editingTermID = *id;
-    co_await edit(self, *id, newText, self->m_services.updateHotword(*id, newText));
+    QCoro::Task<void> update = edit(self, *id, newText, self->m_services.updateHotword(*id, newText));
+    co_await std::move(update);
 }
 
 QCoro::Task<void> DictionaryEditing::removeAfterSync(Self self, QString text)
 {
-    const std::optional<QString> id = co_await syncedID(self, text);
+    QCoro::Task<std::optional<QString>> sync = syncedID(self, text);
+    const std::optional<QString> id = co_await std::move(sync);
     if (!self || !id)
         co_return;
     if (self->m_pendingDeleteItem)
         self->m_pendingDeleteItem->id = *id;
-    co_await remove(self, *id, self->m_services.deleteHotword(*id));
+    QCoro::Task<void> deletion = remove(self, *id, self->m_services.deleteHotword(*id));
+    co_await std::move(deletion);
 }
 
 QCoro::Task<std::optional<QString>> DictionaryEditing::syncedID(Self self, QString text)

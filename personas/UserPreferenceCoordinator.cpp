@@ -134,6 +134,25 @@ QString UserPreferenceCoordinator::hotwordKey(const QString &text)
     return TextFolding::withoutDiacriticsAndCase(TextFolding::trimmed(text));
 }
 
+QCoro::Task<OrvResult<HotwordCacheSnapshot>> UserPreferenceCoordinator::synchroniseHotwords()
+{
+    QList<HotwordEntry> entries;
+    for (const HotwordReplacement &replacement : m_settingsStore.settings().hotwordReplacements) {
+        const QString replaced = TextFolding::trimmed(replacement.replacement);
+        entries.append({replacement.serverID, replaced.isEmpty() ? TextFolding::trimmed(replacement.original) : replaced,
+                        std::nullopt, replacement.source == HotwordSource::automatic});
+    }
+    const QPointer<UserPreferenceCoordinator> self(this);
+    QCoro::Task<OrvResult<QStringList>> save = saveHotwords(std::move(entries));
+    const OrvResult<QStringList> saved = co_await std::move(save);
+    if (!saved.hasValue())
+        co_return saved.error();
+    if (!self)
+        co_return std::make_exception_ptr(async::CancelledError());
+    QCoro::Task<OrvResult<HotwordCacheSnapshot>> fetch = self->fetchHotwordSnapshot();
+    co_return co_await std::move(fetch);
+}
+
 QList<HotwordEntry> UserPreferenceCoordinator::normalizedHotwordEntries(const QList<HotwordEntry> &entries)
 {
     QList<HotwordEntry> result;

@@ -3,6 +3,7 @@
 #include "tools/view-gallery/AccountScenes.h"
 #include "tools/view-gallery/CapsuleScenes.h"
 #include "tools/view-gallery/DashboardScenes.h"
+#include "tools/view-gallery/DictionaryScenes.h"
 #include "tools/view-gallery/GalleryRenderer.h"
 #include "tools/view-gallery/HandsFreeToastScenes.h"
 #include "tools/view-gallery/HelpScenes.h"
@@ -54,6 +55,7 @@ int main(int argc, char *argv[])
         addSettingsScenes(registry);
         addUpdateScenes(registry);
         addDashboardScenes(registry);
+        addDictionaryScenes(registry);
         addReferralScenes(registry);
         addHelpScenes(registry);
         addOnboardingScenes(registry);

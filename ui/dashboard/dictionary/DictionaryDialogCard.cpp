@@ -1,0 +1,76 @@
+#include "ui/dashboard/dictionary/DictionaryDialogCard.h"
+
+#include "ui/account/FilledButton.h"
+#include "ui/dashboard/dictionary/DictionaryPalette.h"
+#include "ui/widgets/SymbolImage.h"
+#include "ui/widgets/ViewStyle.h"
+
+#include "core/Localization.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qreal dialogCornerRadius = 24;
+constexpr int closeButtonSide = 32;
+constexpr int closeButtonPadding = 16;
+
+class CloseButton final : public QAbstractButton
+{
+public:
+    explicit CloseButton(QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setFixedSize(closeButtonSide, closeButtonSide);
+        setCursor(Qt::PointingHandCursor);
+        setObjectName(QStringLiteral("dictionaryDialogClose"));
+        setAccessibleName(localizedString(QStringLiteral("roda_dashboard_common_close")));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // A 14-point symbol in its 20-point frame, centred in the button.
+        SymbolImage::paint(painter, QStringLiteral("xmark"), QRectF(9, 9, 14, 14), dictionarypalette::grey);
+    }
+};
+
+} // namespace
+
+DictionaryDialogCard::DictionaryDialogCard(QSize size, QMargins contentPadding, int contentSpacing,
+                                           std::function<void()> onClose, QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedSize(size);
+    m_content = new QVBoxLayout(this);
+    m_content->setContentsMargins(contentPadding);
+    m_content->setSpacing(contentSpacing);
+    auto *close = new CloseButton(this);
+    close->move(size.width() - closeButtonPadding - closeButtonSide, closeButtonPadding);
+    close->raise();
+    connect(close, &QAbstractButton::clicked, this, [onClose = std::move(onClose)] { onClose(); });
+}
+
+FilledButton *DictionaryDialogCard::makeButton(const char *titleKey, const QColor &titleColor, const QColor &backgroundColor,
+                                               QWidget *parent)
+{
+    auto *button = new FilledButton(localizedString(QString::fromLatin1(titleKey)), backgroundColor, titleColor, 14, parent);
+    button->setFont(viewstyle::systemFont(14, QFont::Medium));
+    button->setFixedHeight(44);
+    return button;
+}
+
+void DictionaryDialogCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), dialogCornerRadius, dialogCornerRadius);
+    painter.fillPath(shape, dictionarypalette::white);
+    painter.setPen(QPen(dictionarypalette::border, 0.5));
+    painter.drawPath(shape);
+}
