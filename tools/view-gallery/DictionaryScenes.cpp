@@ -73,8 +73,10 @@ GalleryShot pageShot(const QStringList &words, qint64 used, const QString &draft
     auto page = std::make_unique<DictionaryColumnContentView>(world->editing, world->draft, world->toasts);
     page->resize(pageSize);
     settle(*page);
-    if (drive)
+    if (drive) {
         drive(*page, *world);
+        settle(*page);
+    }
     // The dashboard draws its toasts over the page, 20 from the bottom and trailing edges.
     if (const std::optional<GlobalToastPresentation> &toast = world->toasts.dictionaryToastPresentation()) {
         auto *card = new GlobalToastView(*toast, page.get());
@@ -90,7 +92,10 @@ GalleryShot dialogShot(std::unique_ptr<QWidget> dialog)
 {
     // A grey backdrop shows the card's edge and corners.
     auto canvas = std::make_unique<QWidget>();
-    canvas->setStyleSheet(QStringLiteral("background: #E6E6E6;"));
+    canvas->setAutoFillBackground(true);
+    QPalette colours = canvas->palette();
+    colours.setColor(QPalette::Window, QColor(0xE6, 0xE6, 0xE6));
+    canvas->setPalette(colours);
     auto *layout = new QVBoxLayout(canvas.get());
     layout->setContentsMargins(24, 24, 24, 24);
     dialog->setParent(canvas.get());

@@ -57,6 +57,7 @@ DictionaryColumnContentView::DictionaryColumnContentView(DictionaryEditing &edit
     m_scrollArea = new QScrollArea(this);
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     m_scrollArea->setWidgetResizable(true);
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget(m_scrollArea);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(pageSideMargin, pageTopMargin, pageSideMargin, pageBottomMargin);

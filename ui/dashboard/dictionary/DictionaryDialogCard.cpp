@@ -7,6 +7,7 @@
 
 #include "core/Localization.h"
 
+#include <QChildEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -50,8 +51,8 @@ DictionaryDialogCard::DictionaryDialogCard(QSize size, QMargins contentPadding, 
     m_content->setContentsMargins(contentPadding);
     m_content->setSpacing(contentSpacing);
     auto *close = new CloseButton(this);
+    m_close = close;
     close->move(size.width() - closeButtonPadding - closeButtonSide, closeButtonPadding);
-    close->raise();
     connect(close, &QAbstractButton::clicked, this, [onClose = std::move(onClose)] { onClose(); });
 }
 
@@ -62,6 +63,14 @@ FilledButton *DictionaryDialogCard::makeButton(const char *titleKey, const QColo
     button->setFont(viewstyle::systemFont(14, QFont::Medium));
     button->setFixedHeight(44);
     return button;
+}
+
+void DictionaryDialogCard::childEvent(QChildEvent *event)
+{
+    QWidget::childEvent(event);
+    // The close button stays above the content the dialog adds after it.
+    if (event->added() && m_close && event->child() != m_close)
+        m_close->raise();
 }
 
 void DictionaryDialogCard::paintEvent(QPaintEvent *)

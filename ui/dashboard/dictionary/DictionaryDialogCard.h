@@ -26,8 +26,10 @@ public:
 
 protected:
     QVBoxLayout *content() const { return m_content; }
+    void childEvent(QChildEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QVBoxLayout *m_content;
+    QWidget *m_close = nullptr;
 };

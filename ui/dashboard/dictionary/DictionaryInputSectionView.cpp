@@ -95,9 +95,12 @@ DictionaryInputSectionView::DictionaryInputSectionView(DictionaryPageViewModel &
     auto *titleGroup = new QHBoxLayout;
     titleGroup->setSpacing(12);
     titleGroup->addWidget(label(text("roda_dashboard_nav_dictionary"), 22, QFont::DemiBold, dark, this), 0, Qt::AlignBottom);
-    titleGroup->addWidget(label(text("dictionary_input_subtitle"), 14, QFont::Normal, grey, this), 0, Qt::AlignBottom);
-    header->addLayout(titleGroup);
-    header->addStretch(1);
+    QLabel *subtitle = label(text("dictionary_input_subtitle"), 14, QFont::Normal, grey, this);
+    // A narrow page cuts the subtitle rather than the buttons.
+    subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    subtitle->setMinimumWidth(0);
+    titleGroup->addWidget(subtitle, 1, Qt::AlignBottom);
+    header->addLayout(titleGroup, 1);
     header->addSpacing(12);
     m_clearButton = new DictionaryActionButton(this);
     m_clearButton->setObjectName(QStringLiteral("dictionaryClear"));

@@ -96,6 +96,7 @@ void DictionaryManageSectionView::renderSearchControl()
                 m_viewModel.searchText(), [this](const QString &text) { m_viewModel.setSearchText(text); },
                 [this] { closeSearch(); }, this);
             m_header->addWidget(m_searchBar);
+            m_searchBar->show();
         }
         m_searchBar->setText(m_viewModel.searchText());
         return;
@@ -112,6 +113,7 @@ void DictionaryManageSectionView::renderSearchControl()
         m_searchButton->setObjectName(QStringLiteral("dictionarySearchOpen"));
         connect(m_searchButton, &QAbstractButton::clicked, this, &DictionaryManageSectionView::openSearch);
         m_header->addWidget(m_searchButton);
+        m_searchButton->show();
     }
 }
 
@@ -136,6 +138,7 @@ void DictionaryManageSectionView::renderContent()
     if (empty) {
         m_content = new DictionaryEmptyStateView(*empty, this);
         m_contentLayout->addWidget(m_content);
+        m_content->show();
         return;
     }
     m_content = new QWidget(this);
@@ -152,4 +155,5 @@ void DictionaryManageSectionView::renderContent()
         grid->addWidget(card, int(index / columnCount), int(index % columnCount));
     }
     m_contentLayout->addWidget(m_content);
+    m_content->show();
 }
