@@ -81,8 +81,7 @@ DashboardHost::DashboardHost(AppEnvironment &environment, QPointer<AppDelegate> 
                        [preferences](QString id, QString text) { return preferences->updateHotword(id, text); },
                        [preferences](QString id) { return preferences->deleteHotword(id); },
                        [preferences] { return preferences->fetchHotwordSnapshot(); },
-                       [preferences] { return preferences->synchroniseHotwords(); },
-                       track,
+                       [preferences] { return preferences->synchroniseHotwords(); }, track,
                        [delegate](DictionaryExitAction action) {
                            if (!delegate)
                                return;

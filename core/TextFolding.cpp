@@ -16,8 +16,7 @@ public:
     explicit Transform(const char *rules)
     {
         UErrorCode status = U_ZERO_ERROR;
-        m_transliterator.reset(
-            icu::Transliterator::createInstance(icu::UnicodeString::fromUTF8(rules), UTRANS_FORWARD, status));
+        m_transliterator.reset(icu::Transliterator::createInstance(icu::UnicodeString::fromUTF8(rules), UTRANS_FORWARD, status));
         if (U_FAILURE(status))
             m_transliterator.reset();
     }

@@ -5,10 +5,10 @@
 // A dictionary draft as the page reads it: one word per line, against the account's limits.
 struct DictionaryDraftSummary
 {
-    QStringList rawLines;   // split at every line break, untrimmed, empty lines included
-    QStringList validTerms; // the trimmed lines that are not empty, in order, repeats kept
-    qint64 usedCount = 0;   // hot words the account already has
-    qint64 maxCount = 0;    // hot words the account may have
+    QStringList rawLines;           // split at every line break, untrimmed, empty lines included
+    QStringList validTerms;         // the trimmed lines that are not empty, in order, repeats kept
+    qint64 usedCount = 0;           // hot words the account already has
+    qint64 maxCount = 0;            // hot words the account may have
     qint64 maxSingleTermLength = 0; // in characters as the user sees them
 
     DictionaryDraftSummary() = default;

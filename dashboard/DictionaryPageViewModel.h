@@ -35,8 +35,7 @@ public:
 
     static constexpr qint64 maxSingleHotwordLength = 20;
 
-    DictionaryPageViewModel(qint64 hotwordUsedCount, qint64 maxHotwordCount, const QString &draftText,
-                            QObject *parent = nullptr);
+    DictionaryPageViewModel(qint64 hotwordUsedCount, qint64 maxHotwordCount, const QString &draftText, QObject *parent = nullptr);
 
     const QString &draftText() const { return m_draftText; }
     // Refreshes the summary too.

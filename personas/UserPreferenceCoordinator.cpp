@@ -6,8 +6,8 @@
 
 #include "account/UserSessionProviding.h"
 #include "core/GraphemeText.h"
-#include "core/TextFolding.h"
 #include "core/SettingsStore.h"
+#include "core/TextFolding.h"
 
 #include "async/Error.h"
 #include "orv/OrvNetworkError.h"

@@ -38,12 +38,18 @@ TEST(DictionaryPageViewModelTest, ADraftIsSplitAtEveryLineBreakAndTrimmed)
          QStringLiteral("a\n\n  b  \n"),
          {QStringLiteral("a"), QString(), QStringLiteral("  b  "), QString()},
          {QStringLiteral("a"), QStringLiteral("b")}},
-        {"CR LF", QStringLiteral("a\r\nb"), {QStringLiteral("a"), QString(), QStringLiteral("b")},
+        {"CR LF",
+         QStringLiteral("a\r\nb"),
+         {QStringLiteral("a"), QString(), QStringLiteral("b")},
          {QStringLiteral("a"), QStringLiteral("b")}},
-        {"other breaks", QStringLiteral("a\u2028b\u0085c"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+        {"other breaks",
+         QStringLiteral("a\u2028b\u0085c"),
+         {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
          {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
-        {"inner spaces and repeats stay", QStringLiteral(" New York \nNew York"),
-         {QStringLiteral(" New York "), QStringLiteral("New York")}, {QStringLiteral("New York"), QStringLiteral("New York")}},
+        {"inner spaces and repeats stay",
+         QStringLiteral(" New York \nNew York"),
+         {QStringLiteral(" New York "), QStringLiteral("New York")},
+         {QStringLiteral("New York"), QStringLiteral("New York")}},
     };
     for (const auto &example : cases) {
         SCOPED_TRACE(example.name);
@@ -92,18 +98,9 @@ TEST(DictionaryPageViewModelTest, SearchFoldsCaseWidthAccentsAndSpacesAndFindsRo
         const char *text;
         bool matches;
     } cases[] = {
-        {"NEW YORK", "new york", true},
-        {"NEW YORK", "NewYork", true},
-        {"cafe", "Café", true},
-        {"Café", "cafe", true},
-        {"ＡＢＣ１", "abc1", true},
-        {"abc", "ＡＢＣ", true},
-        {"nihao", "你好", true},
-        {"ni hao", "你好", true},
-        {"你", "你好", true},
-        {"ellada", "Ελλάδα", true},
-        {"   ", "anything", true},
-        {"tea", "coffee", false},
+        {"NEW YORK", "new york", true}, {"NEW YORK", "NewYork", true}, {"cafe", "Café", true},    {"Café", "cafe", true},
+        {"ＡＢＣ１", "abc1", true},     {"abc", "ＡＢＣ", true},       {"nihao", "你好", true},   {"ni hao", "你好", true},
+        {"你", "你好", true},           {"ellada", "Ελλάδα", true},    {"   ", "anything", true}, {"tea", "coffee", false},
         {"你好", "nihao", false}, // the query is never romanised
     };
     for (const auto &example : cases) {

@@ -127,10 +127,7 @@ protected:
         return QTest::qWaitFor([&] { return toast() == message; }, waitLimitMs);
     }
 
-    void typeDraft(const QString &text)
-    {
-        QTest::keyClicks(page->inputSection()->editor()->container()->textView(), text);
-    }
+    void typeDraft(const QString &text) { QTest::keyClicks(page->inputSection()->editor()->container()->textView(), text); }
 
     bool waitUntilIdle()
     {

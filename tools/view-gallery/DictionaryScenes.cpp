@@ -30,9 +30,14 @@ namespace {
 constexpr QSize pageSize(760, 740);
 
 const QStringList savedWords = {
-    QStringLiteral("Vendral"),     QStringLiteral("OrvNetwork"), QStringLiteral("你好"),
-    QStringLiteral("Café Müller"), QStringLiteral("Kubernetes"), QStringLiteral("New York"),
-    QStringLiteral("A rather long word that will not fit"),      QStringLiteral("QCoro"),
+    QStringLiteral("Vendral"),
+    QStringLiteral("OrvNetwork"),
+    QStringLiteral("你好"),
+    QStringLiteral("Café Müller"),
+    QStringLiteral("Kubernetes"),
+    QStringLiteral("New York"),
+    QStringLiteral("A rather long word that will not fit"),
+    QStringLiteral("QCoro"),
 };
 
 // One page's world: the dashboard's dictionary over services that never answer, its toasts and
@@ -51,9 +56,8 @@ struct DictionaryWorld
 
     DashboardToasts toasts{EventLoopDelayedCalls::shared()};
     DictionaryDraftRuntimeStore draft;
-    DictionaryEditing editing{{{}, {}, {}, {}, {}, [](const UsageAnalyticsEvent &) {}, [](DictionaryExitAction) {}},
-                              toasts,
-                              draft};
+    DictionaryEditing editing{
+        {{}, {}, {}, {}, {}, [](const UsageAnalyticsEvent &) {}, [](DictionaryExitAction) {}}, toasts, draft};
 };
 
 // Lets the editor measure its text and report its height, as it does on screen.
@@ -135,18 +139,15 @@ void addDictionaryScenes(SceneRegistry &registry)
             lines.append(QStringLiteral("word %1").arg(line));
         return pageShot(savedWords, 8, lines.join(QLatin1Char('\n')));
     });
-    registry.add(page, QStringLiteral("over-limit-and-too-long"), [] {
-        return pageShot(savedWords, 499, QStringLiteral("alpha\nthis line is far too long for a word"));
-    });
+    registry.add(page, QStringLiteral("over-limit-and-too-long"),
+                 [] { return pageShot(savedWords, 499, QStringLiteral("alpha\nthis line is far too long for a word")); });
     registry.add(page, QStringLiteral("saving"), [] {
-        return pageShot(savedWords, 8, QStringLiteral("alpha\nbeta"), [](DictionaryColumnContentView &view, DictionaryWorld &) {
-            view.viewModel().setSaving(true);
-        });
+        return pageShot(savedWords, 8, QStringLiteral("alpha\nbeta"),
+                        [](DictionaryColumnContentView &view, DictionaryWorld &) { view.viewModel().setSaving(true); });
     });
     registry.add(page, QStringLiteral("toast-invalid-input"), [] {
-        return pageShot(savedWords, 8, {}, [](DictionaryColumnContentView &view, DictionaryWorld &) {
-            saveWith(view, QStringLiteral("   \n  "));
-        });
+        return pageShot(savedWords, 8, {},
+                        [](DictionaryColumnContentView &view, DictionaryWorld &) { saveWith(view, QStringLiteral("   \n  ")); });
     });
     registry.add(page, QStringLiteral("toast-single-term-too-long"), [] {
         return pageShot(savedWords, 8, {}, [](DictionaryColumnContentView &view, DictionaryWorld &) {
@@ -173,7 +174,8 @@ void addDictionaryScenes(SceneRegistry &registry)
 
     const auto noAction = [] {};
     registry.add(QStringLiteral("dictionary-delete-dialog"), QStringLiteral("short-word"), [noAction] {
-        return dialogShot(std::make_unique<DictionaryDeleteTermDialogView>(QStringLiteral("Vendral"), noAction, noAction, noAction));
+        return dialogShot(
+            std::make_unique<DictionaryDeleteTermDialogView>(QStringLiteral("Vendral"), noAction, noAction, noAction));
     });
     registry.add(QStringLiteral("dictionary-delete-dialog"), QStringLiteral("long-word"), [noAction] {
         return dialogShot(std::make_unique<DictionaryDeleteTermDialogView>(
@@ -189,7 +191,8 @@ void addDictionaryScenes(SceneRegistry &registry)
     };
     registry.add(QStringLiteral("dictionary-edit-dialog"), QStringLiteral("word"),
                  [editDialog] { return editDialog(QStringLiteral("Vendral"), false); });
-    registry.add(QStringLiteral("dictionary-edit-dialog"), QStringLiteral("empty"), [editDialog] { return editDialog({}, false); });
+    registry.add(QStringLiteral("dictionary-edit-dialog"), QStringLiteral("empty"),
+                 [editDialog] { return editDialog({}, false); });
     registry.add(QStringLiteral("dictionary-edit-dialog"), QStringLiteral("too-long"),
                  [editDialog] { return editDialog(QStringLiteral("twenty-one characters"), true); });
     registry.add(QStringLiteral("dictionary-unsaved-dialog"), QStringLiteral("shown"), [noAction] {

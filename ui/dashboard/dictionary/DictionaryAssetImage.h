@@ -11,7 +11,6 @@ class DictionaryAssetImage final : public QAbstractButton
 public:
     DictionaryAssetImage(const QString &name, QSize frame, QWidget *parent = nullptr);
 
-
 protected:
     void paintEvent(QPaintEvent *event) override;
 

@@ -70,8 +70,7 @@ DictionaryColumnContentView::DictionaryColumnContentView(DictionaryEditing &edit
         content);
     column->addWidget(m_inputSection);
     m_manageSection = new DictionaryManageSectionView(
-        m_viewModel, *m_tooltips,
-        [this](const DictionaryWordItem &item) { m_editing.presentEditDialog(item.id, item.text); },
+        m_viewModel, *m_tooltips, [this](const DictionaryWordItem &item) { m_editing.presentEditDialog(item.id, item.text); },
         [this](const DictionaryWordItem &item) { m_editing.requestDeleteTerm(item); }, content);
     column->addWidget(m_manageSection, 1);
     m_scrollArea->setWidget(content);
@@ -87,8 +86,7 @@ DictionaryColumnContentView::DictionaryColumnContentView(DictionaryEditing &edit
     });
     connect(&m_draftStore, &DictionaryDraftRuntimeStore::draftTextChanged, this,
             &DictionaryColumnContentView::applyDraftTextFromStore);
-    connect(&m_viewModel, &DictionaryPageViewModel::draftTextChanged, this,
-            &DictionaryColumnContentView::writeDraftTextToStore);
+    connect(&m_viewModel, &DictionaryPageViewModel::draftTextChanged, this, &DictionaryColumnContentView::writeDraftTextToStore);
     syncViewModelFromInputs();
 }
 

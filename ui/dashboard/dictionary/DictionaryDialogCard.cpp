@@ -42,8 +42,8 @@ protected:
 
 } // namespace
 
-DictionaryDialogCard::DictionaryDialogCard(QSize size, QMargins contentPadding, int contentSpacing,
-                                           std::function<void()> onClose, QWidget *parent)
+DictionaryDialogCard::DictionaryDialogCard(QSize size, QMargins contentPadding, int contentSpacing, std::function<void()> onClose,
+                                           QWidget *parent)
     : QWidget(parent)
 {
     setFixedSize(size);

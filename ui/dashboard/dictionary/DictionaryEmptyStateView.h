@@ -10,7 +10,7 @@ class DictionaryEmptyStateView final : public QWidget
 
 public:
     enum class Kind {
-        noWords,  // nothing saved
+        noWords,   // nothing saved
         noMatches, // the search found nothing
     };
 

@@ -197,14 +197,15 @@ void DictionaryInputSectionView::render()
         m_editor->setConfiguration(editorConfiguration(!saving, [this] { m_actions.onStartDraftEditing(); }));
 
     const QString clearTitle = text("dictionary_action_clear");
-    m_clearButton->setLook(hasDraft && !saving
-                               ? DictionaryActionButton::Look{clearTitle, QStringLiteral("dictionary_cancel_select"), dark,
-                                                              buttonSurface, true}
-                               : DictionaryActionButton::Look{clearTitle, QStringLiteral("dictionary_cancel_normal"), lightGrey,
-                                                              buttonSurface, false});
+    m_clearButton->setLook(
+        hasDraft && !saving
+            ? DictionaryActionButton::Look{clearTitle, QStringLiteral("dictionary_cancel_select"), dark, buttonSurface, true}
+            : DictionaryActionButton::Look{clearTitle, QStringLiteral("dictionary_cancel_normal"), lightGrey, buttonSurface,
+                                           false});
     const QString saveTitle = text("roda_dashboard_common_save");
     if (saving)
-        m_saveButton->setLook({text("dictionary_action_saving"), QStringLiteral("dictionary_loading"), grey, buttonSurface, false});
+        m_saveButton->setLook(
+            {text("dictionary_action_saving"), QStringLiteral("dictionary_loading"), grey, buttonSurface, false});
     else if (hasDraft)
         m_saveButton->setLook({saveTitle, QStringLiteral("dictionary_save_select"), editorSurface, dark, true});
     else

@@ -76,7 +76,7 @@ void DictionaryTermCardView::setHovering(bool hovering)
     m_deleteButton->setVisible(hovering);
     m_hoverAnimation.stop();
     m_hoverAnimation.setStartValue(m_hoverAnimation.currentValue().isValid() ? m_hoverAnimation.currentValue().toReal()
-                                                                              : (hovering ? 0.0 : 1.0));
+                                                                             : (hovering ? 0.0 : 1.0));
     m_hoverAnimation.setEndValue(hovering ? 1.0 : 0.0);
     m_hoverAnimation.start();
 }
