@@ -1,5 +1,6 @@
 #include "tests/dashboard/ManualDelayedCalls.h"
 #include "tests/personas/PreferenceFixture.h"
+#include "tests/support/RunTask.h"
 
 #include "ui/account/FilledButton.h"
 #include "ui/dashboard/dictionary/DictionaryActionButton.h"
@@ -30,6 +31,7 @@
 
 using devservice::DevHotword;
 using devservice::HotwordBook;
+using testsupport::runTask;
 using testsupport::waitLimitMs;
 
 namespace {
@@ -72,16 +74,17 @@ protected:
     // The dashboard's dictionary as the service holds it now, and the page over it.
     void openPage()
     {
-        bool done = false;
-        [](UserPreferenceCoordinator &preferences, bool &finished) -> QCoro::Task<void> {
-            QCoro::Task<OrvResult<QStringList>> refresh = preferences.refreshHotwords();
-            co_await std::move(refresh);
-            finished = true;
-        }(*coordinator, done);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, waitLimitMs));
-        syncFromSettings();
+        refreshFromService();
         page = std::make_unique<DictionaryColumnContentView>(*editing, draft, toasts);
         page->resize(760, 740);
+    }
+
+    // The settings take the service's list, and the dashboard's dictionary the settings'.
+    void refreshFromService()
+    {
+        const OrvResult<QStringList> refreshed = runTask(coordinator->refreshHotwords());
+        ASSERT_TRUE(refreshed.hasValue());
+        syncFromSettings();
     }
 
     void syncFromSettings()
@@ -289,14 +292,7 @@ TEST_F(DictionaryPageTest, ThePageFollowsTheStoredDraftAndTakesCountsOnlyWithThe
     editing->syncFromSettings(settingsStore->settings().hotwordReplacements, 7, 500);
     EXPECT_EQ(page->viewModel().hotwordUsedCount(), 0);
     book().add(userID, QStringLiteral("Alpha"));
-    bool done = false;
-    [](UserPreferenceCoordinator &preferences, bool &finished) -> QCoro::Task<void> {
-        QCoro::Task<OrvResult<QStringList>> refresh = preferences.refreshHotwords();
-        co_await std::move(refresh);
-        finished = true;
-    }(*coordinator, done);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, waitLimitMs));
-    syncFromSettings();
+    refreshFromService();
     EXPECT_EQ(page->viewModel().hotwordUsedCount(), 1);
 
     // The search: blank shows everything, no match shows its empty state, closing clears it.

@@ -1,6 +1,7 @@
 #include "ui/dashboard/dictionary/DictionaryEditTermDialogView.h"
 
 #include "ui/account/FilledButton.h"
+#include "ui/dashboard/dictionary/DictionaryBorderedBox.h"
 #include "ui/dashboard/dictionary/DictionaryPalette.h"
 #include "ui/dashboard/dictionary/DictionaryTextField.h"
 #include "ui/widgets/ViewStyle.h"
@@ -9,8 +10,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -29,34 +28,6 @@ QLabel *textLabel(const char *key, qreal size, QFont::Weight weight, const QColo
 
 } // namespace
 
-// The field's rounded surface, its border red while the word is too long.
-class DictionaryEditTermDialogView::FieldBox final : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-    void setError(bool error)
-    {
-        m_error = error;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-        painter.fillPath(shape, buttonSurface);
-        painter.setPen(QPen(m_error ? errorRed : border, 1));
-        painter.drawPath(shape);
-    }
-
-private:
-    bool m_error = false;
-};
-
 DictionaryEditTermDialogView::DictionaryEditTermDialogView(const QString &text, Actions actions, QWidget *parent)
     : DictionaryDialogCard({502, 262}, {20, 25, 20, 20}, 6, std::move(actions.onClose), parent)
 {
@@ -65,7 +36,7 @@ DictionaryEditTermDialogView::DictionaryEditTermDialogView(const QString &text, 
     content()->addSpacing(14 - 6);
     content()->addWidget(textLabel("dictionary_edit_subtitle", 14, QFont::Normal, grey, this));
     content()->addSpacing(12 - 6);
-    m_fieldBox = new FieldBox(this);
+    m_fieldBox = new DictionaryBorderedBox(buttonSurface, 14, this);
     m_fieldBox->setFixedHeight(44);
     auto *fieldRow = new QHBoxLayout(m_fieldBox);
     fieldRow->setContentsMargins(14, 0, 14, 0);
@@ -113,7 +84,7 @@ void DictionaryEditTermDialogView::setConfirmEnabled(bool enabled)
 void DictionaryEditTermDialogView::setShowsLengthLimitError(bool shows)
 {
     m_showsLengthLimitError = shows;
-    m_fieldBox->setError(shows);
+    m_fieldBox->setBorderColor(shows ? errorRed : border);
     m_lengthNote->setVisible(shows);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/dashboard/dictionary/DictionaryDialogCard.h"
 
+class DictionaryBorderedBox;
 class DictionaryTextField;
 class FilledButton;
 class QLabel;
@@ -38,10 +39,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    class FieldBox;
-
     DictionaryTextField *m_field;
-    FieldBox *m_fieldBox;
+    DictionaryBorderedBox *m_fieldBox;
     QLabel *m_lengthNote;
     FilledButton *m_confirm;
     bool m_showsLengthLimitError = false;

@@ -1,6 +1,7 @@
 #include "ui/dashboard/dictionary/DictionaryInputSectionView.h"
 
 #include "ui/dashboard/dictionary/DictionaryActionButton.h"
+#include "ui/dashboard/dictionary/DictionaryBorderedBox.h"
 #include "ui/dashboard/dictionary/DictionaryPalette.h"
 #include "ui/widgets/RodaMultilineTextView.h"
 #include "ui/widgets/ViewStyle.h"
@@ -10,8 +11,6 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace {
@@ -53,34 +52,6 @@ RodaMultilineTextView::Configuration editorConfiguration(bool isEditable, std::f
 
 } // namespace
 
-// The editor's rounded box, its border red while the draft breaks a limit.
-class DictionaryInputSectionView::EditorBox final : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-    void setBorderColor(const QColor &color)
-    {
-        m_borderColor = color;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-        painter.fillPath(shape, editorSurface);
-        painter.setPen(QPen(m_borderColor, 1));
-        painter.drawPath(shape);
-    }
-
-private:
-    QColor m_borderColor = border;
-};
-
 DictionaryInputSectionView::DictionaryInputSectionView(DictionaryPageViewModel &viewModel, Actions actions, QWidget *parent)
     : QWidget(parent)
     , m_viewModel(viewModel)
@@ -111,7 +82,7 @@ DictionaryInputSectionView::DictionaryInputSectionView(DictionaryPageViewModel &
     header->addWidget(m_saveButton, 0, Qt::AlignBottom);
     column->addLayout(header);
 
-    auto *box = new EditorBox(this);
+    auto *box = new DictionaryBorderedBox(editorSurface, 16, this);
     m_editorBox = box;
     auto *boxColumn = new QVBoxLayout(box);
     boxColumn->setContentsMargins(0, 0, 0, 14);

@@ -8,6 +8,7 @@
 #include <functional>
 
 class DictionaryActionButton;
+class DictionaryBorderedBox;
 class QLabel;
 class RodaMultilineTextView;
 
@@ -48,8 +49,6 @@ public:
     void saveDraft();
 
 private:
-    class EditorBox;
-
     void render();
     void setEditorContentHeight(qreal height);
 
@@ -57,7 +56,7 @@ private:
     Actions m_actions;
     qreal m_editorContentHeight = 0;
     RodaMultilineTextView *m_editor;
-    EditorBox *m_editorBox;
+    DictionaryBorderedBox *m_editorBox;
     DictionaryActionButton *m_clearButton;
     DictionaryActionButton *m_saveButton;
     QLabel *m_counter;

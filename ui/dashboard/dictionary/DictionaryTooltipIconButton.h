@@ -1,9 +1,8 @@
 #pragma once
 
-#include "ui/settings/HotkeyTooltip.h"
+#include "ui/settings/HotkeyTooltipRaiser.h"
 
 #include <QAbstractButton>
-#include <QUuid>
 
 class HotkeyTooltipState;
 
@@ -20,10 +19,8 @@ public:
     DictionaryTooltipIconButton(const QString &imageName, const QString &tooltipText,
                                 HotkeyTooltipDirection preferredTooltipDirection, HotkeyTooltipState &tooltips,
                                 QWidget *parent = nullptr);
-    ~DictionaryTooltipIconButton() override;
 
     QSize sizeHint() const override { return {side, side}; }
-    bool isHovering() const { return m_isHovering; }
 
 protected:
     void enterEvent(QEnterEvent *event) override;
@@ -33,13 +30,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void showTooltip();
-    void hideOwnTooltip();
-
     QString m_imageName;
-    QString m_tooltipText;
-    HotkeyTooltipDirection m_direction;
-    HotkeyTooltipState &m_tooltips;
-    const QUuid m_tooltipID = QUuid::createUuid();
-    bool m_isHovering = false;
+    HotkeyTooltipRaiser m_tooltip;
 };
