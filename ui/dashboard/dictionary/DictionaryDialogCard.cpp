@@ -8,6 +8,8 @@
 #include "core/Localization.h"
 
 #include <QChildEvent>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -56,10 +58,39 @@ DictionaryDialogCard::DictionaryDialogCard(QSize size, QMargins contentPadding, 
     connect(close, &QAbstractButton::clicked, this, [onClose = std::move(onClose)] { onClose(); });
 }
 
-FilledButton *DictionaryDialogCard::makeButton(const char *titleKey, const QColor &titleColor, const QColor &backgroundColor,
-                                               QWidget *parent)
+QLabel *DictionaryDialogCard::addTitle(const QString &text, Qt::Alignment alignment)
 {
-    auto *button = new FilledButton(localizedString(QString::fromLatin1(titleKey)), backgroundColor, titleColor, 14, parent);
+    auto *label = new QLabel(text, this);
+    label->setFont(viewstyle::systemFont(16, QFont::DemiBold));
+    viewstyle::setTextColor(*label, dictionarypalette::title);
+    m_content->addWidget(label, 0, alignment);
+    return label;
+}
+
+QLabel *DictionaryDialogCard::addMessage(const QString &text, const QColor &color, Qt::Alignment alignment)
+{
+    auto *label = new QLabel(text, this);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(alignment);
+    label->setFont(viewstyle::systemFont(14));
+    viewstyle::setTextColor(*label, color);
+    m_content->addWidget(label);
+    return label;
+}
+
+QHBoxLayout *DictionaryDialogCard::addButtonRow()
+{
+    m_content->addStretch(1);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(12);
+    m_content->addLayout(row);
+    return row;
+}
+
+FilledButton *DictionaryDialogCard::makeButton(const char *titleKey, const QColor &titleColor, const QColor &backgroundColor)
+{
+    auto *button = new FilledButton(localizedString(QString::fromLatin1(titleKey)), backgroundColor, titleColor, 14, this);
     button->setFont(viewstyle::systemFont(14, QFont::Medium));
     button->setFixedHeight(44);
     return button;

@@ -6,6 +6,8 @@
 #include <functional>
 
 class FilledButton;
+class QHBoxLayout;
+class QLabel;
 class QVBoxLayout;
 
 // The card the dictionary dialogs share: a fixed-size white rounded card with a thin border and
@@ -20,12 +22,15 @@ public:
 
     QSize sizeHint() const override { return size(); }
 
-    // A dialog button: a 14-point medium title on a rounded surface.
-    static FilledButton *makeButton(const char *titleKey, const QColor &titleColor, const QColor &backgroundColor,
-                                    QWidget *parent);
-
 protected:
     QVBoxLayout *content() const { return m_content; }
+    // A line of the dialog: its title (16 semibold) or a message (14, wrapping as far as it needs).
+    QLabel *addTitle(const QString &text, Qt::Alignment alignment = Qt::AlignLeft);
+    QLabel *addMessage(const QString &text, const QColor &color, Qt::Alignment alignment = Qt::AlignLeft);
+    // The row of buttons at the bottom, 12 apart, below a flexible space.
+    QHBoxLayout *addButtonRow();
+    // A dialog button: a 14-point medium title on a rounded surface, 44 high.
+    FilledButton *makeButton(const char *titleKey, const QColor &titleColor, const QColor &backgroundColor);
     void childEvent(QChildEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 

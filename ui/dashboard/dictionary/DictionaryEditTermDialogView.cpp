@@ -16,25 +16,13 @@
 
 using namespace dictionarypalette;
 
-namespace {
-
-QLabel *textLabel(const char *key, qreal size, QFont::Weight weight, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(localizedString(QString::fromLatin1(key)), parent);
-    label->setFont(viewstyle::systemFont(size, weight));
-    viewstyle::setTextColor(*label, color);
-    return label;
-}
-
-} // namespace
-
 DictionaryEditTermDialogView::DictionaryEditTermDialogView(const QString &text, Actions actions, QWidget *parent)
     : DictionaryDialogCard({502, 262}, {20, 25, 20, 20}, 6, std::move(actions.onClose), parent)
 {
-    content()->addWidget(textLabel("dictionary_edit_title", 16, QFont::DemiBold, title, this));
+    addTitle(localizedString(QStringLiteral("dictionary_edit_title")));
     // Extra space over the column's own spacing of 6.
     content()->addSpacing(14 - 6);
-    content()->addWidget(textLabel("dictionary_edit_subtitle", 14, QFont::Normal, grey, this));
+    addMessage(localizedString(QStringLiteral("dictionary_edit_subtitle")), grey);
     content()->addSpacing(12 - 6);
     m_fieldBox = new DictionaryBorderedBox(buttonSurface, 14, this);
     m_fieldBox->setFixedHeight(44);
@@ -48,22 +36,21 @@ DictionaryEditTermDialogView::DictionaryEditTermDialogView(const QString &text, 
     content()->addWidget(m_fieldBox);
     auto *noteRow = new QHBoxLayout;
     noteRow->addStretch(1);
-    m_lengthNote = textLabel("dictionary_single_term_length_limit", 14, QFont::Normal, errorRed, this);
+    m_lengthNote = new QLabel(localizedString(QStringLiteral("dictionary_single_term_length_limit")), this);
+    m_lengthNote->setFont(viewstyle::systemFont(14));
+    viewstyle::setTextColor(*m_lengthNote, errorRed);
     noteRow->addWidget(m_lengthNote);
     content()->addSpacing(8 - 6);
     content()->addLayout(noteRow);
     m_lengthNote->hide();
-    content()->addStretch(1);
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
-    FilledButton *cancel = makeButton("roda_dashboard_common_cancel", dark, buttonSurface, this);
-    m_confirm = makeButton("roda_dashboard_confirm", editorSurface, dark, this);
+    QHBoxLayout *buttons = addButtonRow();
+    FilledButton *cancel = makeButton("roda_dashboard_common_cancel", dark, buttonSurface);
+    m_confirm = makeButton("roda_dashboard_confirm", editorSurface, dark);
     m_confirm->setObjectName(QStringLiteral("dictionaryEditConfirm"));
     for (FilledButton *button : {cancel, m_confirm}) {
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         buttons->addWidget(button, 1);
     }
-    content()->addLayout(buttons);
     connect(m_field, &AuthPlainTextField::edited, this,
             [onTextChanged = std::move(actions.onTextChanged)](const QString &edited) { onTextChanged(edited); });
     connect(cancel, &QAbstractButton::clicked, this, [onCancel = std::move(actions.onCancel)] { onCancel(); });
