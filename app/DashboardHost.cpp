@@ -80,7 +80,8 @@ DashboardHost::DashboardHost(AppEnvironment &environment, QPointer<AppDelegate> 
         .dictionary = {[preferences](QStringList texts) { return preferences->addHotwords(texts); },
                        [preferences](QString id, QString text) { return preferences->updateHotword(id, text); },
                        [preferences](QString id) { return preferences->deleteHotword(id); },
-                       [preferences] { return preferences->fetchHotwordSnapshot(); }, track,
+                       [preferences] { return preferences->fetchHotwordSnapshot(); },
+                       [preferences] { return preferences->synchroniseHotwords(); }, track,
                        [delegate](DictionaryExitAction action) {
                            if (!delegate)
                                return;

@@ -9,6 +9,8 @@
 #include "referral/FissionDashboardActions.h"
 #include "referral/FissionStore.h"
 #include "ui/account-panel/UserAccountPanelView.h"
+#include "ui/dashboard/dictionary/DictionaryColumnContentView.h"
+#include "ui/dashboard/dictionary/DictionaryDialogs.h"
 #include "ui/dashboard/feedback/HistoryResultFeedbackSheet.h"
 #include "ui/dashboard/home/HomeHeroFeed.h"
 #include "ui/dashboard/home/HomeScrollContentView.h"
@@ -69,52 +71,64 @@ DashboardSlots::View settingsPanel(AppEnvironment &env)
             std::move(services), navigation.selectedSettingsNav(),
             [&navigation](AccountPanelNav nav) { navigation.setSelectedSettingsNav(nav); },
             [&navigation] { navigation.closeSettings(); }, parent);
-DashboardSlots::View homePage(AppEnvironment &env)
-{
-    return [&env](DashboardWindowState &state, QWidget *parent) -> QWidget * {
-        // The history panel comes in through its own factory once it is built.
-        auto *content = new HomeScrollContentView(state, HomeScrollContentView::HistoryPanelFactory(), {});
-        auto *page = new HomeScrollViewContainer(state, content, parent);
-        new HomeHeroFeed(
-            *env.settingsViewModel, *env.authManager, LocalizationManager::shared(),
-            [content](const HomeHeroInputs &inputs) { content->setHeroInputs(inputs); }, content);
-        return page;
-    };
-}
+        DashboardSlots::View homePage(AppEnvironment & env)
+        {
+            return [&env](DashboardWindowState &state, QWidget *parent) -> QWidget * {
+                // The history panel comes in through its own factory once it is built.
+                auto *content = new HomeScrollContentView(state, HomeScrollContentView::HistoryPanelFactory(), {});
+                auto *page = new HomeScrollViewContainer(state, content, parent);
+                new HomeHeroFeed(
+                    *env.settingsViewModel, *env.authManager, LocalizationManager::shared(),
+                    [content](const HomeHeroInputs &inputs) { content->setHeroInputs(inputs); }, content);
+                return page;
+            };
+        }
 
-DashboardSlots::View resultFeedbackSheet()
-{
-    return [](DashboardWindowState &state, QWidget *parent) -> QWidget * {
-        const std::optional<ResultFeedbackContext> &context = state.feedback.activeContext();
-        return context ? new HistoryResultFeedbackSheet(context->transcriptText, state.feedback, parent) : nullptr;
-    };
-}
+        DashboardSlots::View resultFeedbackSheet()
+        {
+            return [](DashboardWindowState &state, QWidget *parent) -> QWidget * {
+                const std::optional<ResultFeedbackContext> &context = state.feedback.activeContext();
+                return context ? new HistoryResultFeedbackSheet(context->transcriptText, state.feedback, parent) : nullptr;
+            };
+        }
+    } // namespace
 
-} // namespace
-
-DashboardSlots dashboardSlotViews(AppEnvironment &env)
-{
-    UrlOpener &urlOpener = *env.platform().urlOpener;
-    DashboardSlots slots;
-    slots.ledgerSheet = ledgerSheet(*env.fissionStore);
-    slots.helpSheet = helpSheet(env);
-    slots.settingsPanel = settingsPanel(env);
-    slots.homePage = homePage(env);
-    slots.resultFeedbackSheet = resultFeedbackSheet();
-    slots.newUserGuide = [&urlOpener](DashboardWindowState &, QWidget *parent) -> QWidget * {
-        return new NewUserHomeGuideView(urlOpener, parent);
-    };
-    slots.welcomePrompt = [](DashboardWindowState &state, QWidget *parent) -> QWidget * {
-        return new NewUserWelcomePromptView(state.newUser, parent);
-    };
-    slots.optimizationPlanPrompt = [](DashboardWindowState &state, QWidget *parent) -> QWidget * {
-        return new NewUserOptimizationPromptView([&state] { state.newUser.chooseOptimizationPlan(true); },
-                                                 [&state] { state.newUser.chooseOptimizationPlan(false); }, parent);
-    };
-    slots.benefitUpgradePrompt = [&urlOpener](DashboardWindowState &state, QWidget *parent) -> QWidget * {
-        return new NewUserBenefitUpgradePromptView(
-            state.newUser.benefitRemainingDaysText(), state.newUser.isCodingPlanMember(), urlOpener,
-            [&state] { state.newUser.completeBenefitUpgrade(); }, parent);
-    };
-    return slots;
-}
+           DashboardSlots
+           dashboardSlotViews(AppEnvironment & env)
+    {
+        UrlOpener &urlOpener = *env.platform().urlOpener;
+        DashboardSlots slots;
+        slots.ledgerSheet = ledgerSheet(*env.fissionStore);
+        slots.helpSheet = helpSheet(env);
+        slots.settingsPanel = settingsPanel(env);
+        slots.homePage = homePage(env);
+        slots.resultFeedbackSheet = resultFeedbackSheet();
+        slots.dictionaryPage = [](DashboardWindowState &state, QWidget *parent) -> QWidget * {
+            return new DictionaryColumnContentView(state.dictionary, state.draftStore, state.toasts, parent);
+        };
+        slots.dictionaryEditCard = [](DashboardWindowState &state, QWidget *parent) {
+            return DictionaryDialogs::makeEditDialog(state.dictionary, parent);
+        };
+        slots.dictionaryDeleteCard = [](DashboardWindowState &state, QWidget *parent) {
+            return DictionaryDialogs::makeDeleteDialog(state.dictionary, parent);
+        };
+        slots.dictionaryUnsavedChangesCard = [](DashboardWindowState &state, QWidget *parent) {
+            return DictionaryDialogs::makeUnsavedChangesDialog(state.dictionary, parent);
+        };
+        slots.newUserGuide = [&urlOpener](DashboardWindowState &, QWidget *parent) -> QWidget * {
+            return new NewUserHomeGuideView(urlOpener, parent);
+        };
+        slots.welcomePrompt = [](DashboardWindowState &state, QWidget *parent) -> QWidget * {
+            return new NewUserWelcomePromptView(state.newUser, parent);
+        };
+        slots.optimizationPlanPrompt = [](DashboardWindowState &state, QWidget *parent) -> QWidget * {
+            return new NewUserOptimizationPromptView([&state] { state.newUser.chooseOptimizationPlan(true); },
+                                                     [&state] { state.newUser.chooseOptimizationPlan(false); }, parent);
+        };
+        slots.benefitUpgradePrompt = [&urlOpener](DashboardWindowState &state, QWidget *parent) -> QWidget * {
+            return new NewUserBenefitUpgradePromptView(
+                state.newUser.benefitRemainingDaysText(), state.newUser.isCodingPlanMember(), urlOpener,
+                [&state] { state.newUser.completeBenefitUpgrade(); }, parent);
+        };
+        return slots;
+    }

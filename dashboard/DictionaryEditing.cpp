@@ -148,14 +148,13 @@ void DictionaryEditing::submitEdit()
         dismissEditDialog();
         return;
     }
-    if (!edited->isSynced) {
-        showError(text("dictionary_toast_term_not_synced"));
-        return;
-    }
     m_isMutationInFlight = true;
     m_hotwordError.reset();
     Q_EMIT changed();
-    edit(Self(this), edited->id, newText, m_services.updateHotword(edited->id, newText));
+    if (edited->isSynced)
+        edit(Self(this), edited->id, newText, m_services.updateHotword(edited->id, newText));
+    else
+        editAfterSync(Self(this), edited->text, newText);
 }
 
 QCoro::Task<void> DictionaryEditing::edit(Self self, QString id, QString newText, QCoro::Task<OrvResult<Counts>> request)
@@ -206,14 +205,13 @@ void DictionaryEditing::confirmDelete()
         dismissDeleteDialog();
         return;
     }
-    if (!deleted->isSynced) {
-        showError(text("dictionary_toast_term_not_synced"));
-        return;
-    }
     m_isMutationInFlight = true;
     m_hotwordError.reset();
     Q_EMIT changed();
-    remove(Self(this), deleted->id, m_services.deleteHotword(deleted->id));
+    if (deleted->isSynced)
+        remove(Self(this), deleted->id, m_services.deleteHotword(deleted->id));
+    else
+        removeAfterSync(Self(this), deleted->text);
 }
 
 QCoro::Task<void> DictionaryEditing::remove(Self self, QString id, QCoro::Task<OrvResult<Counts>> request)
@@ -237,6 +235,51 @@ QCoro::Task<void> DictionaryEditing::remove(Self self, QString id, QCoro::Task<O
     self->finishRequest();
 }
 
+QCoro::Task<void> DictionaryEditing::editAfterSync(Self self, QString text, QString newText)
+{
+    QCoro::Task<std::optional<QString>> sync = syncedID(self, text);
+    const std::optional<QString> id = co_await std::move(sync);
+    if (!self || !id)
+        co_return;
+    self->m_editingTermID = *id;
+    QCoro::Task<void> update = edit(self, *id, newText, self->m_services.updateHotword(*id, newText));
+    co_await std::move(update);
+}
+
+QCoro::Task<void> DictionaryEditing::removeAfterSync(Self self, QString text)
+{
+    QCoro::Task<std::optional<QString>> sync = syncedID(self, text);
+    const std::optional<QString> id = co_await std::move(sync);
+    if (!self || !id)
+        co_return;
+    if (self->m_pendingDeleteItem)
+        self->m_pendingDeleteItem->id = *id;
+    QCoro::Task<void> deletion = remove(self, *id, self->m_services.deleteHotword(*id));
+    co_await std::move(deletion);
+}
+
+QCoro::Task<std::optional<QString>> DictionaryEditing::syncedID(Self self, QString text)
+{
+    QCoro::Task<OrvResult<HotwordCacheSnapshot>> sync = self->m_services.synchroniseHotwords();
+    const OrvResult<HotwordCacheSnapshot> result = co_await std::move(sync);
+    if (!self)
+        co_return std::nullopt;
+    if (!result.hasValue()) {
+        self->showError(errorMessage(result.error()));
+        self->finishRequest();
+        co_return std::nullopt;
+    }
+    self->applySnapshot(result.value());
+    const QString key = UserPreferenceCoordinator::hotwordKey(text);
+    for (const DictionaryTerm &entry : self->m_terms) {
+        if (entry.isSynced && UserPreferenceCoordinator::hotwordKey(entry.text) == key)
+            co_return entry.id;
+    }
+    self->showError(::text("dictionary_toast_term_not_synced"));
+    self->finishRequest();
+    co_return std::nullopt;
+}
+
 QCoro::Task<bool> DictionaryEditing::refreshAfterMutation(Self self)
 {
     QCoro::Task<OrvResult<HotwordCacheSnapshot>> fetch = self->m_services.fetchHotwordSnapshot();
@@ -248,20 +291,24 @@ QCoro::Task<bool> DictionaryEditing::refreshAfterMutation(Self self)
                              + OrvNetworkError::describe(result.error()));
         co_return false;
     }
-    const HotwordCacheSnapshot &snapshot = result.value();
-    self->m_usedCount = snapshot.usedCount;
-    self->m_maxCount = snapshot.maxCount;
-    self->m_terms.clear();
+    self->applySnapshot(result.value());
+    co_return true;
+}
+
+void DictionaryEditing::applySnapshot(const HotwordCacheSnapshot &snapshot)
+{
+    m_usedCount = snapshot.usedCount;
+    m_maxCount = snapshot.maxCount;
+    m_terms.clear();
     for (const HotwordEntry &entry : snapshot.items) {
         // A word without a server id gets a local one for the list only; it is never sent.
         const QString id = entry.serverID.value_or(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-        self->m_terms.append({id, entry.text.trimmed(),
-                              entry.isAuto ? DictionaryTerm::Source::automatic : DictionaryTerm::Source::manual,
-                              entry.serverID.has_value()});
+        m_terms.append({id, entry.text.trimmed(),
+                        entry.isAuto ? DictionaryTerm::Source::automatic : DictionaryTerm::Source::manual,
+                        entry.serverID.has_value()});
     }
-    self->m_hotwordError.reset();
-    Q_EMIT self->changed();
-    co_return true;
+    m_hotwordError.reset();
+    Q_EMIT changed();
 }
 
 const DictionaryTerm *DictionaryEditing::term(const QString &id) const
@@ -295,6 +342,16 @@ void DictionaryEditing::finishRequest()
     m_isSavingHotwords = false;
     m_isMutationInFlight = false;
     Q_EMIT changed();
+}
+
+void DictionaryEditing::trackStartDraftEditing()
+{
+    m_services.track(UsageAnalyticsEvent::dictionaryStartHotword());
+}
+
+void DictionaryEditing::trackSaveAttempt(qint64 inputWordCount)
+{
+    m_services.track(UsageAnalyticsEvent::dictionaryClickSave(inputWordCount));
 }
 
 QString DictionaryEditing::errorMessage(const std::exception_ptr &error)

@@ -29,9 +29,9 @@ class DictionaryDraftRuntimeStore;
 
 // The dashboard's side of the dictionary page: the list and counters it shows, adding words,
 // editing and deleting one word on the server by the server's id (a word the server has not
-// given an id yet is never sent), reloading the list after each change, the outcome as the
-// dictionary toast, and the question before closing the window or quitting with an unsaved
-// draft. One request runs at a time. Main thread only.
+// given an id yet is synchronised first, and then found again by its text), reloading the list
+// after each change, the outcome as the dictionary toast, and the question before closing the
+// window or quitting with an unsaved draft. One request runs at a time. Main thread only.
 class DictionaryEditing : public QObject
 {
     Q_OBJECT
@@ -46,6 +46,8 @@ public:
         std::function<QCoro::Task<OrvResult<Counts>>(QString id, QString text)> updateHotword;
         std::function<QCoro::Task<OrvResult<Counts>>(QString id)> deleteHotword;
         std::function<QCoro::Task<OrvResult<HotwordCacheSnapshot>>()> fetchHotwordSnapshot;
+        // Brings the server in line with the dictionary the settings hold and gives the server's list.
+        std::function<QCoro::Task<OrvResult<HotwordCacheSnapshot>>()> synchroniseHotwords;
         std::function<void(const UsageAnalyticsEvent &event)> track;
         // Repeats the close or quit request with the approval set; does nothing without one.
         std::function<void(DictionaryExitAction action)> performExit;
@@ -87,6 +89,10 @@ public:
     void dismissDeleteDialog();
     void confirmDelete();
 
+    // What the dictionary page reports of the user: typing a draft, trying to save one.
+    void trackStartDraftEditing();
+    void trackSaveAttempt(qint64 inputWordCount);
+
     // The toast text for a failed request.
     static QString errorMessage(const std::exception_ptr &error);
 
@@ -111,6 +117,13 @@ private:
     static QCoro::Task<void> add(Self self, QCoro::Task<OrvResult<BatchResult>> request);
     static QCoro::Task<void> edit(Self self, QString id, QString text, QCoro::Task<OrvResult<Counts>> request);
     static QCoro::Task<void> remove(Self self, QString id, QCoro::Task<OrvResult<Counts>> request);
+    // Synchronises first, then edits or deletes the word that now carries the server's id for `text`.
+    static QCoro::Task<void> editAfterSync(Self self, QString text, QString newText);
+    static QCoro::Task<void> removeAfterSync(Self self, QString text);
+    // The server's id of the word with `text` after a synchronisation; nothing (and the request
+    // finished with its toast) when the synchronisation failed or the server has no such word.
+    static QCoro::Task<std::optional<QString>> syncedID(Self self, QString text);
+    void applySnapshot(const HotwordCacheSnapshot &snapshot);
     // Reloads the list and counters; false (and logged) when the reload failed.
     static QCoro::Task<bool> refreshAfterMutation(Self self);
     const DictionaryTerm *term(const QString &id) const;

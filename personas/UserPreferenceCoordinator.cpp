@@ -7,6 +7,7 @@
 #include "account/UserSessionProviding.h"
 #include "core/GraphemeText.h"
 #include "core/SettingsStore.h"
+#include "core/TextFolding.h"
 
 #include "async/Error.h"
 #include "orv/OrvNetworkError.h"
@@ -130,14 +131,26 @@ UserPreferenceCoordinator::UserPreferenceCoordinator(std::shared_ptr<UserPrefere
 
 QString UserPreferenceCoordinator::hotwordKey(const QString &text)
 {
-    const QString decomposed = text.trimmed().normalized(QString::NormalizationForm_D);
-    QString folded;
-    folded.reserve(decomposed.size());
-    for (const QChar c : decomposed) {
-        if (c.category() != QChar::Mark_NonSpacing)
-            folded.append(c);
+    return TextFolding::withoutDiacriticsAndCase(TextFolding::trimmed(text));
+}
+
+QCoro::Task<OrvResult<HotwordCacheSnapshot>> UserPreferenceCoordinator::synchroniseHotwords()
+{
+    QList<HotwordEntry> entries;
+    for (const HotwordReplacement &replacement : m_settingsStore.settings().hotwordReplacements) {
+        const QString replaced = TextFolding::trimmed(replacement.replacement);
+        entries.append({replacement.serverID, replaced.isEmpty() ? TextFolding::trimmed(replacement.original) : replaced,
+                        std::nullopt, replacement.source == HotwordSource::automatic});
     }
-    return folded.toCaseFolded().toLower();
+    const QPointer<UserPreferenceCoordinator> self(this);
+    QCoro::Task<OrvResult<QStringList>> save = saveHotwords(std::move(entries));
+    const OrvResult<QStringList> saved = co_await std::move(save);
+    if (!saved.hasValue())
+        co_return saved.error();
+    if (!self)
+        co_return std::make_exception_ptr(async::CancelledError());
+    QCoro::Task<OrvResult<HotwordCacheSnapshot>> fetch = self->fetchHotwordSnapshot();
+    co_return co_await std::move(fetch);
 }
 
 QList<HotwordEntry> UserPreferenceCoordinator::normalizedHotwordEntries(const QList<HotwordEntry> &entries)

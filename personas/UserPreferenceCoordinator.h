@@ -85,6 +85,9 @@ public:
     // can be fetched, and the save fails with the request's error; when nothing had changed yet,
     // the settings stay untouched.
     QCoro::Task<OrvResult<QStringList>> saveHotwords(QList<HotwordEntry> entries);
+    // Saves the dictionary the settings hold as it stands, so that each of its words has the
+    // server's id, then fetches and applies the server's list and gives it.
+    QCoro::Task<OrvResult<HotwordCacheSnapshot>> synchroniseHotwords();
 
     // Trims each word of white space and line breaks; drops blank and overlong words; rebuilds
     // each entry without server id and update time (keeping isAuto); drops later forms of a word

@@ -38,6 +38,7 @@ struct DictionaryEditingFixture : testing::Test
         updates.answerRemaining(Counts{});
         deletes.answerRemaining(Counts{});
         snapshots.answerRemaining(HotwordCacheSnapshot{});
+        syncs.answerRemaining(HotwordCacheSnapshot{});
     }
 
     ManualDelayedCalls clock;
@@ -47,6 +48,7 @@ struct DictionaryEditingFixture : testing::Test
     PendingCalls<OrvResult<Counts>, Update> updates;
     PendingCalls<OrvResult<Counts>, QString> deletes;
     PendingCalls<OrvResult<HotwordCacheSnapshot>, int> snapshots;
+    PendingCalls<OrvResult<HotwordCacheSnapshot>, int> syncs;
     QStringList events;
     QList<DictionaryExitAction> exits;
     DictionaryEditing editing{{[this](QStringList texts) { return adds.call(texts); },
@@ -54,6 +56,7 @@ struct DictionaryEditingFixture : testing::Test
                                    return updates.call({id, text});
                                },
                                [this](QString id) { return deletes.call(id); }, [this] { return snapshots.call(0); },
+                               [this] { return syncs.call(0); },
                                [this](const UsageAnalyticsEvent &event) {
                                    const AnalyticsParams params = event.params().value_or(AnalyticsParams());
                                    const AnalyticsValue result = params.value(QStringLiteral("exit_confirm"), QString());
@@ -128,19 +131,17 @@ TEST_F(DictionaryEditingFixture, AnEditIsSentWithTheServersIdOnlyWhenItChangesSo
         {QStringLiteral("srv-1"), QString(21, QLatin1Char('x')), false, true},
         {QStringLiteral("srv-1"), QStringLiteral(" alpha "), false, false},
         {QStringLiteral("gone"), QStringLiteral("new"), false, false},
-        {QString(), QStringLiteral("new"), false, true}, // the local id, filled in below
         {QStringLiteral("srv-1"), QString(20, QLatin1Char('x')), true, true},
     };
     for (const auto &example : cases) {
-        const QString id = example.termID.isEmpty() ? localID() : example.termID;
-        editing.presentEditDialog(id, example.text);
+        editing.presentEditDialog(example.termID, example.text);
         editing.submitEdit();
         EXPECT_EQ(updates.count() == 1, example.sent) << example.text.toStdString();
         EXPECT_EQ(editing.isPresentingEditDialog(), example.dialogStays) << example.text.toStdString();
         editing.dismissEditDialog();
     }
-    EXPECT_EQ(toast(), QStringLiteral("This word isn't synced yet. Please try again in a moment."));
     EXPECT_EQ(updates.arguments(0).id, QStringLiteral("srv-1"));
+    EXPECT_EQ(syncs.count(), 0);
 }
 
 TEST_F(DictionaryEditingFixture, AnEditThatCannotBeReloadedPatchesTheListAndAFailureKeepsTheDialog)
@@ -168,11 +169,6 @@ TEST_F(DictionaryEditingFixture, AnEditThatCannotBeReloadedPatchesTheListAndAFai
 TEST_F(DictionaryEditingFixture, ADeletionIsSentWithTheServersIdAndAFailedReloadRemovesTheWordLocally)
 {
     withTerms();
-    editing.requestDeleteTerm({localID(), QStringLiteral("beta")});
-    editing.confirmDelete();
-    EXPECT_EQ(deletes.count(), 0);
-    EXPECT_TRUE(editing.pendingDeleteItem());
-
     editing.requestDeleteTerm({QStringLiteral("srv-1"), QStringLiteral("alpha")});
     editing.confirmDelete();
     deletes.answer(0, std::make_exception_ptr(OrvNetworkError::timeout()));
@@ -182,10 +178,60 @@ TEST_F(DictionaryEditingFixture, ADeletionIsSentWithTheServersIdAndAFailedReload
     editing.confirmDelete();
     ASSERT_EQ(deletes.count(), 2);
     EXPECT_EQ(deletes.arguments(1), QStringLiteral("srv-1"));
+    EXPECT_EQ(syncs.count(), 0);
     deletes.answer(1, counts(1));
     snapshots.answer(0, std::make_exception_ptr(OrvNetworkError::timeout()));
     EXPECT_EQ(editing.terms().size(), 1);
     EXPECT_EQ(editing.hotwordUsedCount(), 1);
+    EXPECT_FALSE(editing.pendingDeleteItem());
+    EXPECT_EQ(toast(), QStringLiteral("Deleted"));
+}
+
+TEST_F(DictionaryEditingFixture, AWordWithoutTheServersIdIsSynchronisedFirstAndThenChangedByThatId)
+{
+    const auto synced = [](const QString &betaID) {
+        return snapshot({{QStringLiteral("srv-1"), QStringLiteral("alpha"), std::nullopt, false},
+                         {betaID, QStringLiteral("Beta"), std::nullopt, false}});
+    };
+    withTerms();
+    editing.presentEditDialog(localID(), QStringLiteral("gamma"));
+    editing.submitEdit();
+    ASSERT_EQ(syncs.count(), 1);
+    EXPECT_EQ(updates.count(), 0);
+    EXPECT_TRUE(editing.isMutationInFlight());
+    syncs.answer(0, synced(QStringLiteral("srv-2")));
+    ASSERT_EQ(updates.count(), 1);
+    EXPECT_EQ(updates.arguments(0).id, QStringLiteral("srv-2"));
+    EXPECT_EQ(updates.arguments(0).text, QStringLiteral("gamma"));
+    updates.answer(0, counts(2));
+    snapshots.answer(0, synced(QStringLiteral("srv-2")));
+    EXPECT_FALSE(editing.isPresentingEditDialog());
+    EXPECT_EQ(toast(), QStringLiteral("Saved"));
+
+    // A failed synchronisation sends nothing and keeps the question open.
+    withTerms();
+    editing.requestDeleteTerm({localID(), QStringLiteral("beta")});
+    editing.confirmDelete();
+    syncs.answer(1, std::make_exception_ptr(OrvNetworkError::timeout()));
+    EXPECT_EQ(deletes.count(), 0);
+    EXPECT_EQ(toast(), QStringLiteral("The request timed out. Please try again."));
+    EXPECT_TRUE(editing.pendingDeleteItem());
+    EXPECT_FALSE(editing.isMutationInFlight());
+
+    // The server refused the word: nothing to delete by.
+    editing.confirmDelete();
+    syncs.answer(2, snapshot({{QStringLiteral("srv-1"), QStringLiteral("alpha"), std::nullopt, false}}));
+    EXPECT_EQ(deletes.count(), 0);
+    EXPECT_EQ(toast(), QStringLiteral("This word isn't synced yet. Please try again in a moment."));
+
+    withTerms();
+    editing.requestDeleteTerm({localID(), QStringLiteral("beta")});
+    editing.confirmDelete();
+    syncs.answer(3, synced(QStringLiteral("srv-7")));
+    ASSERT_EQ(deletes.count(), 1);
+    EXPECT_EQ(deletes.arguments(0), QStringLiteral("srv-7"));
+    deletes.answer(0, counts(1));
+    snapshots.answer(1, snapshot({{QStringLiteral("srv-1"), QStringLiteral("alpha"), std::nullopt, false}}));
     EXPECT_FALSE(editing.pendingDeleteItem());
     EXPECT_EQ(toast(), QStringLiteral("Deleted"));
 }

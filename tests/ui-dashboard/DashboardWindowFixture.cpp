@@ -37,7 +37,7 @@ DashboardWindowFixture::DashboardWindowFixture()
                      [](ResultFeedbackContext, QString, std::optional<QString>, std::optional<ResultFeedbackFlow::Diagnostics>) {
                          return ready(ResultFeedbackFlow::Outcome());
                      }},
-        .dictionary = {{}, {}, {}, {}, track, [](DictionaryExitAction) {}},
+        .dictionary = {{}, {}, {}, {}, {}, track, [](DictionaryExitAction) {}},
         .newUser = {[this] { return authState; }, &refusedName, [](bool) { return ready(true); },
                     [] { return std::optional<FissionStatus>(); }, track},
         .actions = {[this] { return authState; }, [](bool) { return done(); }, [](bool) { return done(); },

@@ -34,7 +34,7 @@ DashboardWorld::DashboardWorld()
                      [](ResultFeedbackContext, QString, std::optional<QString>, std::optional<ResultFeedbackFlow::Diagnostics>) {
                          return ready(ResultFeedbackFlow::Outcome());
                      }},
-        .dictionary = {{}, {}, {}, {}, track, [](DictionaryExitAction) {}},
+        .dictionary = {{}, {}, {}, {}, {}, track, [](DictionaryExitAction) {}},
         .newUser = {
             [] { return UserAuthState::unauthenticated(); }, {}, {}, [] { return std::optional<FissionStatus>(); }, track},
         .actions = {[] { return UserAuthState::unauthenticated(); }, [](bool) { return done(); }, [](bool) { return done(); },

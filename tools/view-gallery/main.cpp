@@ -4,6 +4,7 @@
 #include "tools/view-gallery/AccountScenes.h"
 #include "tools/view-gallery/CapsuleScenes.h"
 #include "tools/view-gallery/DashboardScenes.h"
+#include "tools/view-gallery/DictionaryScenes.h"
 #include "tools/view-gallery/GalleryRenderer.h"
 #include "tools/view-gallery/HandsFreeToastScenes.h"
 #include "tools/view-gallery/HelpScenes.h"
@@ -59,6 +60,7 @@ int main(int argc, char *argv[])
         addDashboardScenes(registry);
         addHomeScenes(registry);
         addResultFeedbackScenes(registry);
+        addDictionaryScenes(registry);
         addReferralScenes(registry);
         addHelpScenes(registry);
         addOnboardingScenes(registry);

@@ -1,6 +1,5 @@
 #include "ui/settings/HotkeyTooltipIconButton.h"
 
-#include "ui/settings/HotkeyTooltipState.h"
 #include "ui/settings/SettingsPalette.h"
 #include "ui/widgets/SymbolImage.h"
 
@@ -21,9 +20,7 @@ HotkeyTooltipIconButton::HotkeyTooltipIconButton(const QString &iconName, const 
                                                  HotkeyTooltipDirection preferredDirection, HotkeyTooltipState &tooltips,
                                                  QWidget *parent)
     : QAbstractButton(parent)
-    , m_help(help)
-    , m_direction(preferredDirection)
-    , m_tooltips(tooltips)
+    , m_tooltip(*this, help, preferredDirection, tooltips)
 {
     m_icon = templateIconImage(iconName, settingspalette::iconTint, iconBox);
     if (m_icon.isNull())
@@ -33,51 +30,30 @@ HotkeyTooltipIconButton::HotkeyTooltipIconButton(const QString &iconName, const 
     setAccessibleName(help);
 }
 
-HotkeyTooltipIconButton::~HotkeyTooltipIconButton()
-{
-    hideOwnTooltip();
-}
-
 void HotkeyTooltipIconButton::enterEvent(QEnterEvent *event)
 {
-    m_isHovering = true;
-    showTooltip();
+    m_tooltip.entered();
+    update();
     QAbstractButton::enterEvent(event);
 }
 
 void HotkeyTooltipIconButton::leaveEvent(QEvent *event)
 {
-    m_isHovering = false;
-    hideOwnTooltip();
+    m_tooltip.left();
+    update();
     QAbstractButton::leaveEvent(event);
 }
 
 void HotkeyTooltipIconButton::moveEvent(QMoveEvent *event)
 {
-    // A visible tooltip follows its button.
-    if (m_isHovering)
-        showTooltip();
+    m_tooltip.moved();
     QAbstractButton::moveEvent(event);
 }
 
 void HotkeyTooltipIconButton::hideEvent(QHideEvent *event)
 {
-    hideOwnTooltip();
+    m_tooltip.hidden();
     QAbstractButton::hideEvent(event);
-}
-
-void HotkeyTooltipIconButton::showTooltip()
-{
-    if (m_help.isEmpty() || !isVisible())
-        return;
-    const QRectF target(mapToGlobal(QPoint(0, 0)), size());
-    m_tooltips.setTooltip(HotkeyTooltip{m_tooltipID, m_help, target, m_direction});
-}
-
-void HotkeyTooltipIconButton::hideOwnTooltip()
-{
-    if (m_tooltips.tooltip() && m_tooltips.tooltip()->id == m_tooltipID)
-        m_tooltips.setTooltip(std::nullopt);
 }
 
 void HotkeyTooltipIconButton::paintEvent(QPaintEvent *)

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "ui/settings/HotkeyTooltip.h"
+#include "ui/settings/HotkeyTooltipRaiser.h"
 
 #include <QAbstractButton>
 #include <QPixmap>
-#include <QUuid>
 
 class HotkeyTooltipState;
 
@@ -17,7 +16,6 @@ public:
     // `tooltips` outlives the button. An empty `help` shows no tooltip.
     HotkeyTooltipIconButton(const QString &iconName, const QString &fallbackSystemName, const QString &help,
                             HotkeyTooltipDirection preferredDirection, HotkeyTooltipState &tooltips, QWidget *parent = nullptr);
-    ~HotkeyTooltipIconButton() override;
 
     QSize sizeHint() const override { return {26, 40}; }
 
@@ -29,15 +27,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void showTooltip();
-    void hideOwnTooltip();
-
     QPixmap m_icon;
-    QString m_help;
-    HotkeyTooltipDirection m_direction;
-    HotkeyTooltipState &m_tooltips;
-    const QUuid m_tooltipID = QUuid::createUuid();
-    bool m_isHovering = false;
+    HotkeyTooltipRaiser m_tooltip;
 };
 
 // A resource icon drawn as a template in `color` and `size`, our own symbol of that name, else
