@@ -5,12 +5,15 @@
 #include "platform/PlatformServices.h"
 #include "referral/FissionDashboardActions.h"
 #include "referral/FissionStore.h"
+#include "ui/dashboard/history/DashboardDialogCard.h"
 #include "ui/feedback/HelpSupportSheet.h"
 #include "ui/onboarding/NewUserBenefitUpgradePromptView.h"
 #include "ui/onboarding/NewUserHomeGuideView.h"
 #include "ui/onboarding/NewUserOptimizationPromptView.h"
 #include "ui/onboarding/NewUserWelcomePromptView.h"
 #include "ui/referral/LedgerSheetView.h"
+
+#include "core/Localization.h"
 
 #include <QUrl>
 
@@ -37,6 +40,39 @@ DashboardSlots::View helpSheet(AppEnvironment &env)
     };
 }
 
+QString text(const char *key)
+{
+    return localizedString(QString::fromLatin1(key));
+}
+
+void addHistoryCards(DashboardSlots &slots)
+{
+    slots.historyDeleteCard = [](DashboardWindowState &state, QWidget *parent) -> QWidget * {
+        HistoryMutations &history = state.historyMutations;
+        return historydialogs::historyDeletionDialog(
+            [] { return text("roda_dashboard_delete_this_record"); },
+            [] { return text("settings_history_delete_unrecoverable"); }, [&history] { history.dismissHistoryDeletionDialog(); },
+            [&history] {
+                if (const std::optional<RodaMessage> message = history.pendingDeleteMessage())
+                    history.confirmDeleteHistoryMessage(*message);
+            },
+            parent);
+    };
+    slots.clearHistoryCard = [](DashboardWindowState &state, QWidget *parent) -> QWidget * {
+        HistoryMutations &history = state.historyMutations;
+        return historydialogs::clearHistoryDialog([&history] { history.dismissClearHistoryDialog(); },
+                                                  [&history] { history.confirmClearHistory(); }, parent);
+    };
+    slots.batchDeleteCard = [](DashboardWindowState &state, QWidget *parent) -> QWidget * {
+        HistoryMutations &history = state.historyMutations;
+        DashboardDialogCard *card = historydialogs::batchHistoryDeletionDialog(
+            [&history] { return qint64(history.selectedBatchHistoryIDs().size()); },
+            [&history] { history.dismissBatchDeleteDialog(); }, [&history] { history.confirmBatchHistoryDeletion(); }, parent);
+        QObject::connect(&history, &HistoryMutations::changed, card, &DashboardDialogCard::refreshTexts);
+        return card;
+    };
+}
+
 } // namespace
 
 DashboardSlots dashboardSlotViews(AppEnvironment &env)
@@ -45,6 +81,7 @@ DashboardSlots dashboardSlotViews(AppEnvironment &env)
     DashboardSlots slots;
     slots.ledgerSheet = ledgerSheet(*env.fissionStore);
     slots.helpSheet = helpSheet(env);
+    addHistoryCards(slots);
     slots.newUserGuide = [&urlOpener](DashboardWindowState &, QWidget *parent) -> QWidget * {
         return new NewUserHomeGuideView(urlOpener, parent);
     };

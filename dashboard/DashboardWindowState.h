@@ -7,6 +7,7 @@
 #include "dashboard/DetailPaneActions.h"
 #include "dashboard/DictionaryEditing.h"
 #include "dashboard/HistoryMutations.h"
+#include "dashboard/HistoryPanelState.h"
 #include "dashboard/NewUserFlow.h"
 #include "dashboard/PersonaDialogState.h"
 #include "dashboard/ResultFeedbackFlow.h"
@@ -48,6 +49,7 @@ public:
     DetailPaneActions pageActions;
     DashboardHistoryState history;
     HistoryMutations historyMutations;
+    HistoryPanelState historyPanel;
     ResultFeedbackFlow feedback;
     DictionaryEditing dictionary;
     NewUserFlow newUser;

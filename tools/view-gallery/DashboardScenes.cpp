@@ -1,5 +1,6 @@
 #include "tools/view-gallery/DashboardScenes.h"
 
+#include "tools/view-gallery/DashboardWorld.h"
 #include "tools/view-gallery/SceneRegistry.h"
 
 #include "dashboard/DashboardWindowState.h"
@@ -18,54 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template<typename T>
-QCoro::Task<T> ready(T value)
-{
-    co_return value;
-}
-
-QCoro::Task<void> done()
-{
-    co_return;
-}
-
-// One scene's dashboard: its state over services that answer at once, signed out.
-struct DashboardWorld
-{
-    DashboardWorld()
-        : defaults(folder.filePath(QStringLiteral("defaults.json")))
-    {
-        LocalizationManager::shared().setLanguage(AppLanguage::en);
-        const auto track = [](const UsageAnalyticsEvent &) {};
-        DashboardWindowState::Services services{
-            .navigation = {track, [] { return std::optional<QString>(); }, [] {}},
-            .history = {[](QUuid) { return ready(true); }, [] { return ready(true); }, [](QList<QUuid>) { return ready(true); },
-                        track},
-            .feedback = {[](const QUuid &) { return std::optional<ResultFeedbackContext>(); },
-                         [] { return ready(ResultFeedbackFlow::Diagnostics()); },
-                         [](ResultFeedbackContext, QString, std::optional<QString>,
-                            std::optional<ResultFeedbackFlow::Diagnostics>) { return ready(ResultFeedbackFlow::Outcome()); }},
-            .dictionary = {{}, {}, {}, {}, track, [](DictionaryExitAction) {}},
-            .newUser = {
-                [] { return UserAuthState::unauthenticated(); }, {}, {}, [] { return std::optional<FissionStatus>(); }, track},
-            .actions = {[] { return UserAuthState::unauthenticated(); }, [](bool) { return done(); }, [](bool) { return done(); },
-                        [] {
-                            return PermissionStates{true, true, false};
-                        },
-                        [] { return DashboardStateActions::Hotwords(); }},
-            .removeActivePersona = {},
-            .calendar = {},
-            .uptime = {},
-        };
-        state = std::make_unique<DashboardWindowState>(std::move(services), EventLoopDelayedCalls::shared(), draft, defaults);
-    }
-
-    QTemporaryDir folder;
-    UserDefaults defaults;
-    DictionaryDraftRuntimeStore draft;
-    std::unique_ptr<DashboardWindowState> state;
-};
 
 // A labelled stand-in for a view another area fills in.
 DashboardSlots::View standIn(const QString &name, QSize size)

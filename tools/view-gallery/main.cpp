@@ -6,6 +6,7 @@
 #include "tools/view-gallery/GalleryRenderer.h"
 #include "tools/view-gallery/HandsFreeToastScenes.h"
 #include "tools/view-gallery/HelpScenes.h"
+#include "tools/view-gallery/HistoryScenes.h"
 #include "tools/view-gallery/HotkeyScenes.h"
 #include "tools/view-gallery/NoticeToastScenes.h"
 #include "tools/view-gallery/OnboardingScenes.h"
@@ -54,6 +55,7 @@ int main(int argc, char *argv[])
         addSettingsScenes(registry);
         addUpdateScenes(registry);
         addDashboardScenes(registry);
+        addHistoryScenes(registry);
         addReferralScenes(registry);
         addHelpScenes(registry);
         addOnboardingScenes(registry);

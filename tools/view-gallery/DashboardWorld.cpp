@@ -1,0 +1,50 @@
+#include "tools/view-gallery/DashboardWorld.h"
+
+#include "dashboard/DelayedCalls.h"
+
+#include "core/LocalizationManager.h"
+
+namespace {
+
+template<typename T>
+QCoro::Task<T> ready(T value)
+{
+    co_return value;
+}
+
+QCoro::Task<void> done()
+{
+    co_return;
+}
+
+} // namespace
+
+DashboardWorld::DashboardWorld(FeedbackContext feedbackContext)
+    : defaults(folder.filePath(QStringLiteral("defaults.json")))
+{
+    LocalizationManager::shared().setLanguage(AppLanguage::en);
+    const auto track = [](const UsageAnalyticsEvent &) {};
+    DashboardWindowState::Services services{
+        .navigation = {track, [] { return std::optional<QString>(); }, [] {}},
+        .history = {[](QUuid) { return ready(true); }, [] { return ready(true); }, [](QList<QUuid>) { return ready(true); },
+                    track},
+        .feedback = {feedbackContext ? std::move(feedbackContext)
+                                     : FeedbackContext([](const QUuid &) { return std::optional<ResultFeedbackContext>(); }),
+                     [] { return ready(ResultFeedbackFlow::Diagnostics()); },
+                     [](ResultFeedbackContext, QString, std::optional<QString>, std::optional<ResultFeedbackFlow::Diagnostics>) {
+                         return ready(ResultFeedbackFlow::Outcome());
+                     }},
+        .dictionary = {{}, {}, {}, {}, track, [](DictionaryExitAction) {}},
+        .newUser = {
+            [] { return UserAuthState::unauthenticated(); }, {}, {}, [] { return std::optional<FissionStatus>(); }, track},
+        .actions = {[] { return UserAuthState::unauthenticated(); }, [](bool) { return done(); }, [](bool) { return done(); },
+                    [] {
+                        return PermissionStates{true, true, false};
+                    },
+                    [] { return DashboardStateActions::Hotwords(); }},
+        .removeActivePersona = {},
+        .calendar = {},
+        .uptime = {},
+    };
+    state = std::make_unique<DashboardWindowState>(std::move(services), EventLoopDelayedCalls::shared(), draft, defaults);
+}
