@@ -187,6 +187,61 @@ TEST_F(HistoryPanelTest, CopyPutsTheFullTextOnThePasteboardAndRetryGoesToTheRetr
     EXPECT_TRUE(log.allText().contains(failed.id.toString(QUuid::WithoutBraces), Qt::CaseInsensitive));
 }
 
+TEST_F(HistoryPanelTest, HoverBarNeedsThePointerToMoveAndHidesWhileTheListScrolls)
+{
+    show({record(QStringLiteral("hello"))});
+    HistoryPanelView &view = makePanel({640, 600});
+    RodaMessageRow *row = rowWithText(view, QStringLiteral("hello"));
+    ASSERT_TRUE(row);
+    ScrollActivityStore &scroll = state->scrollActivity;
+    const auto enter = [](QWidget *widget) {
+        QEnterEvent event(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(widget, &event);
+    };
+    const auto leave = [](QWidget *widget) {
+        QEvent event(QEvent::Leave);
+        QCoreApplication::sendEvent(widget, &event);
+    };
+
+    // Content that scrolled under a resting pointer does not count.
+    scroll.noteScrollActivity();
+    clock.advance(ScrollActivityStore::scrollEndDelay);
+    enter(row);
+    EXPECT_FALSE(row->isActionBarShown());
+    scroll.setLastMouseMoveUptime(scroll.lastScrollUptime() + 1);
+    enter(row);
+    EXPECT_TRUE(row->isActionBarShown());
+
+    // Scrolling hides it, and entering meanwhile changes nothing.
+    scroll.noteScrollActivity();
+    clock.advance(std::chrono::milliseconds(0));
+    EXPECT_FALSE(row->isActionBarShown());
+    EXPECT_FALSE(row->isHovering());
+    scroll.setLastMouseMoveUptime(scroll.lastScrollUptime() + 1);
+    enter(row);
+    EXPECT_FALSE(row->isHovering());
+    clock.advance(ScrollActivityStore::scrollEndDelay);
+    enter(row);
+    EXPECT_TRUE(row->isActionBarShown());
+    leave(row);
+    EXPECT_FALSE(row->isActionBarShown());
+
+    // In batch mode the bar stays away and the context menu is gone.
+    state->historyMutations.setHistoryBatchDeleteMode(true);
+    enter(row);
+    EXPECT_FALSE(row->isActionBarShown());
+
+    // A withheld record (which the list leaves out, but a row may still be made for) copies nothing.
+    bool copied = false;
+    RodaMessageRow withheld(RodaMessage{.id = QUuid::createUuid(), .text = QStringLiteral("secret"), .isRiskBlocked = true}, true,
+                            scroll, pasteboard,
+                            {.onCopy = [&] { copied = true; }, .fullTextProvider = [] { return QStringLiteral("secret"); }});
+    pasteboard.writeText(QStringLiteral("the user's own clipboard"));
+    withheld.perform(RodaMessageRow::Action::copy);
+    EXPECT_EQ(pasteboard.text(), QStringLiteral("the user's own clipboard"));
+    EXPECT_FALSE(copied);
+}
+
 TEST_F(HistoryPanelTest, PinnedHeaderShowsOnceTheStatisticsFoldOverAHistory)
 {
     QWidget host;

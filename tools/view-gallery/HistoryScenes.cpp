@@ -79,6 +79,15 @@ QList<UsageHistoryPresentation> days(int count)
     return items;
 }
 
+// A plain backdrop of one colour that its children do not inherit.
+void fill(QWidget &widget, const QColor &colour)
+{
+    widget.setAutoFillBackground(true);
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, colour);
+    widget.setPalette(palette);
+}
+
 void settle()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -144,7 +153,7 @@ void addPanelScenes(SceneRegistry &registry)
         auto world = std::make_shared<HistoryWorld>();
         world->state().history.updateMessages(days(2));
         auto host = std::make_unique<QWidget>();
-        host->setStyleSheet(QStringLiteral("background: #F0F0F0;"));
+        fill(*host, QColor(0xF0, 0xF0, 0xF0));
         host->resize(720, 220);
         new PinnedHistoryHeaderView(world->state(), *host, 30);
         world->state().historyPanel.setHomeScroll(120, true);
@@ -165,10 +174,19 @@ void addRowScene(SceneRegistry &registry, const QString &state, std::function<vo
         UsageHistoryPresentation item = record(
             QStringLiteral("Send the quarterly numbers to Lin before the call, and ask whether the forecast still holds."), 0);
         edit(item);
-        world->state().history.updateMessages({item});
-        const RodaMessage message = world->state().history.messageSections().first().messages.first();
+        // Made here rather than by the list, which leaves withheld records out.
+        const RodaMessage message{item.id,
+                                  QString(),
+                                  QStringLiteral("10:42"),
+                                  item.snippet,
+                                  item.requestID,
+                                  item.isAnomaly,
+                                  item.isTranscribeFailure,
+                                  item.canRetry,
+                                  item.isRiskBlocked,
+                                  item.isSuccessful};
         auto canvas = std::make_unique<QWidget>();
-        canvas->setStyleSheet(QStringLiteral("background: white;"));
+        fill(*canvas, Qt::white);
         auto *column = new QVBoxLayout(canvas.get());
         column->setContentsMargins(12, 12, 12, 12);
         auto *row = new RodaMessageRow(message, true, world->state().scrollActivity, world->pasteboard, {}, canvas.get());
@@ -223,7 +241,7 @@ void addDialogScene(SceneRegistry &registry, const QString &state, std::function
     registry.add(QStringLiteral("history-dialog"), state, [make = std::move(make)] {
         auto world = std::make_shared<HistoryWorld>();
         auto canvas = std::make_unique<QWidget>();
-        canvas->setStyleSheet(QStringLiteral("background: #8C8C8C;"));
+        fill(*canvas, QColor(0x8C, 0x8C, 0x8C));
         canvas->resize(460, 300);
         DashboardDialogCard *card = make(canvas.get());
         card->setGeometry(40, (300 - card->heightForWidth(380)) / 2, 380, card->heightForWidth(380));

@@ -3,10 +3,6 @@
 #include "ui/overlays/TemplateIcon.h"
 #include "ui/widgets/SymbolImage.h"
 
-#include "core/Localization.h"
-
-#include <QDir>
-#include <QFile>
 #include <QPainter>
 
 HistoryActionIcon::HistoryActionIcon(const QString &name, const QString &fallbackSystemName, QSize size, const QColor &tint,
@@ -22,19 +18,9 @@ HistoryActionIcon::HistoryActionIcon(const QString &name, const QString &fallbac
 
 std::optional<QImage> HistoryActionIcon::assetImage(const QString &name)
 {
-    const QString file = name + QStringLiteral(".png");
-    for (const QString &folder : ResourceBundleLocator::searchBundles()) {
-        const QDir dir(folder);
-        for (const QString &path :
-             {dir.filePath(name), dir.filePath(QStringLiteral("HistoryAssets/") + file), dir.filePath(file)}) {
-            if (!QFile::exists(path))
-                continue;
-            const QImage image(path);
-            if (!image.isNull())
-                return image;
-        }
-    }
-    return std::nullopt;
+    if (std::optional<QImage> image = templateIcon(name))
+        return image;
+    return templateIcon(QStringLiteral("HistoryAssets/") + name);
 }
 
 void HistoryActionIcon::setTint(const QColor &tint)

@@ -7,8 +7,7 @@
 #include <optional>
 
 // A small icon of the history list: the image asset of that name when the program's images have
-// one (in each image folder: the name itself, then "HistoryAssets/<name>.png", then
-// "<name>.png"), else our symbol of the fallback name. Drawn as a template in the tint, fitted
+// one (as a template icon, or under "HistoryAssets/"), else our symbol of the fallback name. Drawn as a template in the tint, fitted
 // into the widget with its aspect ratio kept.
 class HistoryActionIcon final : public QWidget
 {

@@ -157,15 +157,6 @@ void HistoryPanelView::rebuild()
         m_sections.append({sections[index].label, makeSection(index)});
         m_sectionsColumn->addWidget(m_sections.last().widget);
     }
-    // Offsets of days no longer listed go.
-    QSet<QString> labels;
-    for (const MessageSection &section : sections)
-        labels.insert(section.label);
-    const QList<QString> known = m_state.history.sectionOffsetStore().offsetsByID.keys();
-    for (const QString &id : known) {
-        if (!labels.contains(id))
-            removeSectionOffset(id);
-    }
     if (sections.isEmpty()) {
         m_title = sectionTitle(localizedString(QStringLiteral("roda_dashboard_history_title")), this);
         m_title->setObjectName(QStringLiteral("historyTitle"));
@@ -412,12 +403,6 @@ void HistoryPanelView::recordSectionOffset(const QString &id, const QString &lab
     if (store.offsetsByID.value(id) == offset && store.offsetsByID.contains(id))
         return;
     store.offsetsByID.insert(id, offset);
-    scheduleActiveSectionUpdate();
-}
-
-void HistoryPanelView::removeSectionOffset(const QString &id)
-{
-    m_state.history.sectionOffsetStore().offsetsByID.remove(id);
     scheduleActiveSectionUpdate();
 }
 

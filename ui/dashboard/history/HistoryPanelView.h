@@ -82,7 +82,6 @@ private:
     void requestBatchHistoryDeletion();
 
     void recordSectionOffset(const QString &id, const QString &label, double minY);
-    void removeSectionOffset(const QString &id);
     std::optional<QString> fallbackLabel() const;
     void scheduleActiveSectionUpdate();
     void applyActiveLabel(const std::optional<QString> &label);
