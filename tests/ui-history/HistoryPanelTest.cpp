@@ -109,6 +109,15 @@ TEST_F(HistoryPanelTest, MenuArmsItsOutsideClickOnlyAfterTheLatestOpeningHasSett
     clock.advance(80ms);
     EXPECT_TRUE(menu.isHistoryActionMenuDismissArmed());
 
+    // Moving straight from one row onto the other leaves only the newer one highlighted.
+    HistoryActionMenuView *open = view.menuLayer()->menu();
+    ASSERT_TRUE(open);
+    using MenuAction = HistoryActionMenuView::Action;
+    open->setRowHovered(MenuAction::clearHistory, true);
+    open->setRowHovered(MenuAction::batchDelete, true);
+    open->setRowHovered(MenuAction::clearHistory, false);
+    EXPECT_EQ(open->hoveredAction(), MenuAction::batchDelete);
+
     // In batch mode the menu layer goes, whatever the flag says.
     state->historyMutations.setHistoryBatchDeleteMode(true);
     EXPECT_TRUE(menu.isHistoryActionMenuPresented());
@@ -185,6 +194,40 @@ TEST_F(HistoryPanelTest, CopyPutsTheFullTextOnThePasteboardAndRetryGoesToTheRetr
     const QString handedOver = QStringLiteral("RodaRetryCenter: missing RodaCoordinator when retrying ");
     ASSERT_TRUE(QTest::qWaitFor([&] { return log.allText().contains(handedOver); }));
     EXPECT_TRUE(log.allText().contains(failed.id.toString(QUuid::WithoutBraces), Qt::CaseInsensitive));
+}
+
+TEST_F(HistoryPanelTest, PinnedHeaderNamesTheDayScrolledUnderIt)
+{
+    QList<UsageHistoryPresentation> items;
+    for (int day = 0; day < 3; ++day) {
+        for (int i = 0; i < 6; ++i)
+            items.append(record(QStringLiteral("day %1 record %2").arg(day).arg(i), day));
+    }
+    show(items);
+    HistoryPanelView &view = makePanel({640, 300});
+    const QList<MessageSection> &sections = state->history.messageSections();
+    ASSERT_EQ(sections.size(), 3);
+    const QList<QWidget *> sectionWidgets = view.findChildren<QWidget *>(QStringLiteral("historySection"));
+    ASSERT_EQ(sectionWidgets.size(), 3);
+    const auto documentTop = [&](int index) { return sectionWidgets.at(index)->mapTo(&view, QPoint(0, 0)).y(); };
+
+    // Not pinned: always the first day, wherever the list is.
+    scrollTo(documentTop(1));
+    QTest::qWait(0);
+    EXPECT_EQ(state->history.activeMessageSectionLabel(), sections.at(0).label);
+
+    // Pinned: the last day whose top has passed under the header.
+    const auto scrollPinned = [&](int value) {
+        state->historyPanel.setHomeScroll(state->historyPanel.homeScrollOffsetFromTop(), true);
+        scrollTo(value);
+    };
+    scrollPinned(documentTop(1) - 20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->history.activeMessageSectionLabel() == sections.at(1).label; }));
+    EXPECT_EQ(view.header()->isVisible(), false); // the pinned copy shows instead
+    scrollPinned(documentTop(2) - 20 - 44);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->history.activeMessageSectionLabel() == sections.at(2).label; }));
+    scrollPinned(documentTop(1) - 100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->history.activeMessageSectionLabel() == sections.at(0).label; }));
 }
 
 TEST_F(HistoryPanelTest, HoverBarNeedsThePointerToMoveAndHidesWhileTheListScrolls)
