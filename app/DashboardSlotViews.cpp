@@ -2,16 +2,23 @@
 
 #include "app/AppEnvironment.h"
 #include "app/BlankAccountPanelSettingsTab.h"
+#include "core/Localization.h"
 #include "core/LocalizationManager.h"
+#include "dashboard/DashboardLayout.h"
 #include "dashboard/DashboardWindowState.h"
 #include "input/hotkeys/HotkeyManager.h"
 #include "platform/PlatformServices.h"
 #include "referral/FissionDashboardActions.h"
 #include "referral/FissionStore.h"
+#include "settings/SettingsViewModel.h"
 #include "ui/account-panel/UserAccountPanelView.h"
 #include "ui/dashboard/dictionary/DictionaryColumnContentView.h"
 #include "ui/dashboard/dictionary/DictionaryDialogs.h"
 #include "ui/dashboard/feedback/HistoryResultFeedbackSheet.h"
+#include "ui/dashboard/history/DashboardDialogCard.h"
+#include "ui/dashboard/history/HistoryPanelView.h"
+#include "ui/dashboard/history/PinnedHistoryHeaderView.h"
+#include "ui/dashboard/home/HomeGreeting.h"
 #include "ui/dashboard/home/HomeHeroFeed.h"
 #include "ui/dashboard/home/HomeScrollContentView.h"
 #include "ui/dashboard/home/HomeScrollViewContainer.h"
@@ -27,6 +34,11 @@
 #include <QUrl>
 
 namespace {
+
+QString text(const char *key)
+{
+    return localizedString(QString::fromLatin1(key));
+}
 
 DashboardSlots::View ledgerSheet(FissionStore &fission)
 {
@@ -71,64 +83,119 @@ DashboardSlots::View settingsPanel(AppEnvironment &env)
             std::move(services), navigation.selectedSettingsNav(),
             [&navigation](AccountPanelNav nav) { navigation.setSelectedSettingsNav(nav); },
             [&navigation] { navigation.closeSettings(); }, parent);
-        DashboardSlots::View homePage(AppEnvironment & env)
-        {
-            return [&env](DashboardWindowState &state, QWidget *parent) -> QWidget * {
-                // The history panel comes in through its own factory once it is built.
-                auto *content = new HomeScrollContentView(state, HomeScrollContentView::HistoryPanelFactory(), {});
-                auto *page = new HomeScrollViewContainer(state, content, parent);
-                new HomeHeroFeed(
-                    *env.settingsViewModel, *env.authManager, LocalizationManager::shared(),
-                    [content](const HomeHeroInputs &inputs) { content->setHeroInputs(inputs); }, content);
-                return page;
-            };
-        }
+    };
+}
 
-        DashboardSlots::View resultFeedbackSheet()
-        {
-            return [](DashboardWindowState &state, QWidget *parent) -> QWidget * {
-                const std::optional<ResultFeedbackContext> &context = state.feedback.activeContext();
-                return context ? new HistoryResultFeedbackSheet(context->transcriptText, state.feedback, parent) : nullptr;
-            };
-        }
-    } // namespace
+HistoryPanelView::Services historyPanelServices(AppEnvironment &env)
+{
+    SettingsViewModel &settings = *env.settingsViewModel;
+    const auto hotkeyDisplay = [&settings] {
+        return homegreeting::hotkeyDisplay(
+            {settings.hotkeyDescriptor(), settings.hotkeyDescription(), settings.handsFreeHotkeyDescriptor()});
+    };
+    return {*env.usageDashboardViewModel, *env.retryCenter, *env.platform().pasteboard, hotkeyDisplay,
+            HistoryHeaderMetrics{.stickyTop = dashboardlayout::contentTopInset()}};
+}
 
-           DashboardSlots
-           dashboardSlotViews(AppEnvironment & env)
-    {
-        UrlOpener &urlOpener = *env.platform().urlOpener;
-        DashboardSlots slots;
-        slots.ledgerSheet = ledgerSheet(*env.fissionStore);
-        slots.helpSheet = helpSheet(env);
-        slots.settingsPanel = settingsPanel(env);
-        slots.homePage = homePage(env);
-        slots.resultFeedbackSheet = resultFeedbackSheet();
-        slots.dictionaryPage = [](DashboardWindowState &state, QWidget *parent) -> QWidget * {
-            return new DictionaryColumnContentView(state.dictionary, state.draftStore, state.toasts, parent);
+DashboardSlots::View homePage(AppEnvironment &env)
+{
+    return [&env](DashboardWindowState &state, QWidget *parent) -> QWidget * {
+        const auto historyPanel = [&env, &state](QWidget *panelParent) -> QWidget * {
+            return new HistoryPanelView(state, historyPanelServices(env), panelParent);
         };
-        slots.dictionaryEditCard = [](DashboardWindowState &state, QWidget *parent) {
-            return DictionaryDialogs::makeEditDialog(state.dictionary, parent);
-        };
-        slots.dictionaryDeleteCard = [](DashboardWindowState &state, QWidget *parent) {
-            return DictionaryDialogs::makeDeleteDialog(state.dictionary, parent);
-        };
-        slots.dictionaryUnsavedChangesCard = [](DashboardWindowState &state, QWidget *parent) {
-            return DictionaryDialogs::makeUnsavedChangesDialog(state.dictionary, parent);
-        };
-        slots.newUserGuide = [&urlOpener](DashboardWindowState &, QWidget *parent) -> QWidget * {
-            return new NewUserHomeGuideView(urlOpener, parent);
-        };
-        slots.welcomePrompt = [](DashboardWindowState &state, QWidget *parent) -> QWidget * {
-            return new NewUserWelcomePromptView(state.newUser, parent);
-        };
-        slots.optimizationPlanPrompt = [](DashboardWindowState &state, QWidget *parent) -> QWidget * {
-            return new NewUserOptimizationPromptView([&state] { state.newUser.chooseOptimizationPlan(true); },
-                                                     [&state] { state.newUser.chooseOptimizationPlan(false); }, parent);
-        };
-        slots.benefitUpgradePrompt = [&urlOpener](DashboardWindowState &state, QWidget *parent) -> QWidget * {
-            return new NewUserBenefitUpgradePromptView(
-                state.newUser.benefitRemainingDaysText(), state.newUser.isCodingPlanMember(), urlOpener,
-                [&state] { state.newUser.completeBenefitUpgrade(); }, parent);
-        };
-        return slots;
-    }
+        auto *content = new HomeScrollContentView(state, historyPanel, {});
+        auto *page = new HomeScrollViewContainer(state, content, parent);
+        new PinnedHistoryHeaderView(state, *page, dashboardlayout::contentTopInset());
+        new HomeHeroFeed(
+            *env.settingsViewModel, *env.authManager, LocalizationManager::shared(),
+            [content](const HomeHeroInputs &inputs) { content->setHeroInputs(inputs); }, content);
+        return page;
+    };
+}
+
+DashboardSlots::View resultFeedbackSheet()
+{
+    return [](DashboardWindowState &state, QWidget *parent) -> QWidget * {
+        const std::optional<ResultFeedbackContext> &context = state.feedback.activeContext();
+        return context ? new HistoryResultFeedbackSheet(context->transcriptText, state.feedback, parent) : nullptr;
+    };
+}
+
+void addHistoryCards(DashboardSlots &slots)
+{
+    slots.historyDeleteCard = [](DashboardWindowState &state, QWidget *parent) -> QWidget * {
+        HistoryMutations &history = state.historyMutations;
+        return historydialogs::historyDeletionDialog(
+            [] { return text("roda_dashboard_delete_this_record"); },
+            [] { return text("settings_history_delete_unrecoverable"); }, [&history] { history.dismissHistoryDeletionDialog(); },
+            [&history] {
+                if (const std::optional<RodaMessage> message = history.pendingDeleteMessage())
+                    history.confirmDeleteHistoryMessage(*message);
+            },
+            parent);
+    };
+    slots.clearHistoryCard = [](DashboardWindowState &state, QWidget *parent) -> QWidget * {
+        HistoryMutations &history = state.historyMutations;
+        return historydialogs::clearHistoryDialog([&history] { history.dismissClearHistoryDialog(); },
+                                                  [&history] { history.confirmClearHistory(); }, parent);
+    };
+    slots.batchDeleteCard = [](DashboardWindowState &state, QWidget *parent) -> QWidget * {
+        HistoryMutations &history = state.historyMutations;
+        DashboardDialogCard *card = historydialogs::batchHistoryDeletionDialog(
+            [&history] { return qint64(history.selectedBatchHistoryIDs().size()); },
+            [&history] { history.dismissBatchDeleteDialog(); }, [&history] { history.confirmBatchHistoryDeletion(); }, parent);
+        QObject::connect(&history, &HistoryMutations::changed, card, &DashboardDialogCard::refreshTexts);
+        return card;
+    };
+}
+
+void addDictionaryViews(DashboardSlots &slots)
+{
+    slots.dictionaryPage = [](DashboardWindowState &state, QWidget *parent) -> QWidget * {
+        return new DictionaryColumnContentView(state.dictionary, state.draftStore, state.toasts, parent);
+    };
+    slots.dictionaryEditCard = [](DashboardWindowState &state, QWidget *parent) {
+        return DictionaryDialogs::makeEditDialog(state.dictionary, parent);
+    };
+    slots.dictionaryDeleteCard = [](DashboardWindowState &state, QWidget *parent) {
+        return DictionaryDialogs::makeDeleteDialog(state.dictionary, parent);
+    };
+    slots.dictionaryUnsavedChangesCard = [](DashboardWindowState &state, QWidget *parent) {
+        return DictionaryDialogs::makeUnsavedChangesDialog(state.dictionary, parent);
+    };
+}
+
+void addNewUserViews(DashboardSlots &slots, UrlOpener &urlOpener)
+{
+    slots.newUserGuide = [&urlOpener](DashboardWindowState &, QWidget *parent) -> QWidget * {
+        return new NewUserHomeGuideView(urlOpener, parent);
+    };
+    slots.welcomePrompt = [](DashboardWindowState &state, QWidget *parent) -> QWidget * {
+        return new NewUserWelcomePromptView(state.newUser, parent);
+    };
+    slots.optimizationPlanPrompt = [](DashboardWindowState &state, QWidget *parent) -> QWidget * {
+        return new NewUserOptimizationPromptView([&state] { state.newUser.chooseOptimizationPlan(true); },
+                                                 [&state] { state.newUser.chooseOptimizationPlan(false); }, parent);
+    };
+    slots.benefitUpgradePrompt = [&urlOpener](DashboardWindowState &state, QWidget *parent) -> QWidget * {
+        return new NewUserBenefitUpgradePromptView(
+            state.newUser.benefitRemainingDaysText(), state.newUser.isCodingPlanMember(), urlOpener,
+            [&state] { state.newUser.completeBenefitUpgrade(); }, parent);
+    };
+}
+
+} // namespace
+
+DashboardSlots dashboardSlotViews(AppEnvironment &env)
+{
+    DashboardSlots slots;
+    slots.homePage = homePage(env);
+    slots.settingsPanel = settingsPanel(env);
+    slots.ledgerSheet = ledgerSheet(*env.fissionStore);
+    slots.helpSheet = helpSheet(env);
+    slots.resultFeedbackSheet = resultFeedbackSheet();
+    addHistoryCards(slots);
+    addDictionaryViews(slots);
+    addNewUserViews(slots, *env.platform().urlOpener);
+    return slots;
+}

@@ -24,6 +24,7 @@ DashboardWindowState::DashboardWindowState(Services services, DelayedCalls &dela
     , pageActions(services.navigation.track, toasts)
     , history(std::move(services.calendar))
     , historyMutations(std::move(services.history), toasts)
+    , historyPanel(delays)
     , feedback(std::move(services.feedback), toasts, delays)
     , dictionary(std::move(services.dictionary), toasts, draftStore)
     , newUser(std::move(services.newUser), defaults)
@@ -38,6 +39,10 @@ DashboardWindowState::DashboardWindowState(Services services, DelayedCalls &dela
     connect(&toasts, &DashboardToasts::changed, this, forward);
     connect(&history, &DashboardHistoryState::messagesChanged, this, forward);
     connect(&historyMutations, &HistoryMutations::changed, this, forward);
+    connect(&historyPanel, &HistoryPanelState::changed, this, forward);
+    // The history panel and its pinned header follow the home page's scrolling.
+    connect(&homeScroll, &HomeScrollState::changed, &historyPanel,
+            [this] { historyPanel.setHomeScroll(homeScroll.offsetFromTop(), homeScroll.isStatsCollapsed()); });
     connect(&feedback, &ResultFeedbackFlow::changed, this, forward);
     connect(&dictionary, &DictionaryEditing::changed, this, forward);
     connect(&newUser, &NewUserFlow::changed, this, forward);

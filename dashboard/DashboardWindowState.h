@@ -8,6 +8,7 @@
 #include "dashboard/DictionaryEditing.h"
 #include "dashboard/HistoryMutations.h"
 #include "dashboard/HomeScrollState.h"
+#include "dashboard/HistoryPanelState.h"
 #include "dashboard/NewUserFlow.h"
 #include "dashboard/PersonaDialogState.h"
 #include "dashboard/ResultFeedbackFlow.h"
@@ -52,6 +53,7 @@ public:
     DetailPaneActions pageActions;
     DashboardHistoryState history;
     HistoryMutations historyMutations;
+    HistoryPanelState historyPanel;
     ResultFeedbackFlow feedback;
     DictionaryEditing dictionary;
     NewUserFlow newUser;

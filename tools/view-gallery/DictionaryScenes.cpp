@@ -27,7 +27,7 @@
 namespace {
 
 // The page's width in the dashboard at its smallest, beside the sidebar.
-constexpr QSize pageSize(760, 740);
+constexpr QSize dictionaryPageSize(760, 740);
 
 const QStringList savedWords = {
     QStringLiteral("Vendral"),
@@ -75,7 +75,7 @@ GalleryShot pageShot(const QStringList &words, qint64 used, const QString &draft
 {
     auto world = std::make_shared<DictionaryWorld>(words, used, draftText);
     auto page = std::make_unique<DictionaryColumnContentView>(world->editing, world->draft, world->toasts);
-    page->resize(pageSize);
+    page->resize(dictionaryPageSize);
     settle(*page);
     if (drive) {
         drive(*page, *world);
@@ -85,8 +85,8 @@ GalleryShot pageShot(const QStringList &words, qint64 used, const QString &draft
     if (const std::optional<GlobalToastPresentation> &toast = world->toasts.dictionaryToastPresentation()) {
         auto *card = new GlobalToastView(*toast, page.get());
         const int height = int(GlobalToastView::heightFor(toast->message));
-        card->setGeometry(pageSize.width() - int(GlobalToastView::width) - 20, pageSize.height() - height - 20,
-                          int(GlobalToastView::width), height);
+        card->setGeometry(dictionaryPageSize.width() - int(GlobalToastView::width) - 20,
+                          dictionaryPageSize.height() - height - 20, int(GlobalToastView::width), height);
         card->show();
     }
     return {world, std::move(page), {}};

@@ -13,7 +13,7 @@
 namespace {
 
 // The detail pane of the window at its smallest size.
-constexpr QSize pageSize{980 - 208, 740};
+constexpr QSize homePageSize{980 - 208, 740};
 
 struct HomeSceneOptions
 {
@@ -57,7 +57,7 @@ void addHomeScene(SceneRegistry &registry, const QString &state, HomeSceneOption
         auto *content = new HomeScrollContentView(*world->state, &historyStandIn, {});
         content->setHeroInputs(heroInputs(options));
         auto page = std::make_unique<HomeScrollViewContainer>(*world->state, content);
-        page->resize(pageSize);
+        page->resize(homePageSize);
         return GalleryShot{world, std::move(page), [] { LocalizationManager::shared().setLanguage(AppLanguage::en); }};
     });
 }

@@ -8,6 +8,7 @@
 #include "tools/view-gallery/GalleryRenderer.h"
 #include "tools/view-gallery/HandsFreeToastScenes.h"
 #include "tools/view-gallery/HelpScenes.h"
+#include "tools/view-gallery/HistoryScenes.h"
 #include "tools/view-gallery/HomeScenes.h"
 #include "tools/view-gallery/HotkeyScenes.h"
 #include "tools/view-gallery/NoticeToastScenes.h"
@@ -61,6 +62,7 @@ int main(int argc, char *argv[])
         addHomeScenes(registry);
         addResultFeedbackScenes(registry);
         addDictionaryScenes(registry);
+        addHistoryScenes(registry);
         addReferralScenes(registry);
         addHelpScenes(registry);
         addOnboardingScenes(registry);
