@@ -5,6 +5,9 @@
 #include "platform/PlatformServices.h"
 #include "referral/FissionDashboardActions.h"
 #include "referral/FissionStore.h"
+#include "ui/dashboard/personas/PersonaContentView.h"
+#include "ui/dashboard/personas/PersonaDeleteConfirmationDialog.h"
+#include "ui/dashboard/personas/PersonaViewModel.h"
 #include "ui/feedback/HelpSupportSheet.h"
 #include "ui/onboarding/NewUserBenefitUpgradePromptView.h"
 #include "ui/onboarding/NewUserHomeGuideView.h"
@@ -13,6 +16,8 @@
 #include "ui/referral/LedgerSheetView.h"
 
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +42,19 @@ DashboardSlots::View helpSheet(AppEnvironment &env)
     };
 }
 
+// The persona page over one persona model that the dashboard keeps while it lives.
+DashboardSlots::View personaPage(AppEnvironment &env)
+{
+    auto model = std::make_shared<PersonaViewModel>(*env.settingsViewModel);
+    UsageAnalyticsService *analytics = env.analyticsService.get();
+    return [model, analytics](DashboardWindowState &, QWidget *parent) -> QWidget * {
+        // The sidebar's brand sits 50 points down; the page starts 10 above it, at least 20 down.
+        constexpr qreal sidebarBrandTopPadding = 50;
+        const PersonaContentView::Padding padding{24, 24, std::max<qreal>(20, sidebarBrandTopPadding - 10)};
+        return new PersonaContentView(*model, analytics, padding, PersonaContentView::standardIconOptions(), parent);
+    };
+}
+
 } // namespace
 
 DashboardSlots dashboardSlotViews(AppEnvironment &env)
@@ -45,6 +63,11 @@ DashboardSlots dashboardSlotViews(AppEnvironment &env)
     DashboardSlots slots;
     slots.ledgerSheet = ledgerSheet(*env.fissionStore);
     slots.helpSheet = helpSheet(env);
+    slots.personaPage = personaPage(env);
+    slots.personaDeleteCard = [](DashboardWindowState &state, QWidget *parent) -> QWidget * {
+        return new PersonaDeleteConfirmationDialog([&state] { state.personas.cancelDelete(); },
+                                                   [&state] { state.personas.confirmDelete(); }, parent);
+    };
     slots.newUserGuide = [&urlOpener](DashboardWindowState &, QWidget *parent) -> QWidget * {
         return new NewUserHomeGuideView(urlOpener, parent);
     };

@@ -9,6 +9,7 @@
 #include "tools/view-gallery/HotkeyScenes.h"
 #include "tools/view-gallery/NoticeToastScenes.h"
 #include "tools/view-gallery/OnboardingScenes.h"
+#include "tools/view-gallery/PersonaScenes.h"
 #include "tools/view-gallery/ReferralScenes.h"
 #include "tools/view-gallery/SceneRegistry.h"
 #include "tools/view-gallery/SettingsScenes.h"
@@ -57,6 +58,7 @@ int main(int argc, char *argv[])
         addReferralScenes(registry);
         addHelpScenes(registry);
         addOnboardingScenes(registry);
+        addPersonaScenes(registry);
         QTextStream out(stdout);
         for (const QString &path : GalleryRenderer(output).render(registry.scenes()))
             out << path << '\n';

@@ -1,0 +1,107 @@
+#include "ui/dashboard/personas/PersonaDeleteConfirmationDialog.h"
+
+#include "ui/account/CardShadowEffect.h"
+#include "ui/account/FilledButton.h"
+#include "ui/dashboard/DashboardPalette.h"
+#include "ui/widgets/SymbolImage.h"
+#include "ui/widgets/ViewStyle.h"
+
+#include "core/Localization.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr qreal confirmationCardRadius = 24;
+
+class CloseButton final : public QAbstractButton
+{
+public:
+    explicit CloseButton(QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setFixedSize(32, 32);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        SymbolImage::paint(painter, QStringLiteral("xmark"), QRectF(9, 9, 14, 14), dashboardpalette::contentTertiaryText());
+    }
+};
+
+FilledButton *actionButton(const char *key, const QColor &fill, const QColor &text, QWidget *parent)
+{
+    auto *button = new FilledButton(localizedString(QLatin1String(key)), fill, text, 14, parent);
+    button->setFont(viewstyle::systemFont(14, QFont::Medium));
+    button->setFixedHeight(44);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return button;
+}
+
+} // namespace
+
+PersonaDeleteConfirmationDialog::PersonaDeleteConfirmationDialog(std::function<void()> onCancel, std::function<void()> onConfirm,
+                                                                 QWidget *parent)
+    : QWidget(parent)
+{
+    setMaximumWidth(maximumWidth);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *header = new QWidget(this);
+    header->setFixedHeight(64);
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(24, 0, 16, 0);
+    headerRow->setSpacing(12);
+    auto *title = new QLabel(localizedString(QStringLiteral("roda_dashboard_confirm_delete")), header);
+    title->setFont(viewstyle::systemFont(16, QFont::DemiBold));
+    viewstyle::setTextColor(*title, dashboardpalette::contentPrimaryText());
+    headerRow->addWidget(title, 1);
+    auto *close = new CloseButton(header);
+    headerRow->addWidget(close);
+    column->addWidget(header);
+
+    auto *message = new QLabel(localizedString(QStringLiteral("roda_dashboard_are_you_sure_you_want_to")), this);
+    message->setFont(viewstyle::systemFont(14));
+    message->setFixedHeight(24);
+    viewstyle::setTextColor(*message, dashboardpalette::contentSecondaryText());
+    message->setContentsMargins(24, 0, 24, 0);
+    column->addWidget(message);
+    column->addSpacing(20);
+
+    auto *actions = new QHBoxLayout;
+    actions->setContentsMargins(20, 0, 20, 20);
+    actions->setSpacing(12);
+    auto *cancel = actionButton("roda_dashboard_cancel", dashboardpalette::hoverFill(), dashboardpalette::contentBodyText(),
+                                this);
+    auto *confirm = actionButton("roda_dashboard_confirm", dashboardpalette::sheetPrimaryButtonFill(),
+                                 dashboardpalette::sheetPrimaryButtonText(), this);
+    actions->addWidget(cancel);
+    actions->addWidget(confirm);
+    column->addLayout(actions);
+
+    auto cancelled = [onCancel = std::move(onCancel)] { onCancel(); };
+    connect(close, &QAbstractButton::clicked, this, cancelled);
+    connect(cancel, &QAbstractButton::clicked, this, cancelled);
+    connect(confirm, &QAbstractButton::clicked, this, [onConfirm = std::move(onConfirm)] { onConfirm(); });
+    setGraphicsEffect(new CardShadowEffect(confirmationCardRadius, {{0.012, 16, 4}, {0.02, 40, 8}, {0.04, 60, 16}}, this));
+}
+
+void PersonaDeleteConfirmationDialog::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), confirmationCardRadius, confirmationCardRadius);
+    painter.fillPath(shape, dashboardpalette::cardBackground());
+    painter.setPen(QPen(dashboardpalette::subtleBorder(), 0.5));
+    painter.drawPath(shape);
+}
