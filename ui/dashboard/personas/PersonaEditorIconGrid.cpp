@@ -68,7 +68,11 @@ void PersonaEditorIconGrid::setContent(const QStringList &iconOptions, const QSt
 {
     if (iconOptions != m_options) {
         m_options = iconOptions;
-        qDeleteAll(m_tiles);
+        // A tile may be the one whose click brought the change: it goes once its click is over.
+        for (QAbstractButton *tile : std::as_const(m_tiles)) {
+            tile->hide();
+            tile->deleteLater();
+        }
         m_tiles.clear();
         for (const QString &symbol : iconOptions) {
             auto *tile = new IconTile(symbol, this);

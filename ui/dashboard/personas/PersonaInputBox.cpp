@@ -10,16 +10,17 @@
 
 PersonaInputBox::PersonaInputBox(const QString &label, QWidget *control, QMargins padding, bool boxed, QWidget *parent)
     : QWidget(parent)
-    , m_label(new QLabel(label, this))
     , m_control(control)
+    , m_padding(padding)
     , m_boxed(boxed)
 {
-    m_label->setFont(viewstyle::systemFont(14, QFont::DemiBold));
-    viewstyle::setTextColor(*m_label, personapalette::grey());
+    auto *title = new QLabel(label, this);
+    title->setFont(viewstyle::systemFont(14, QFont::DemiBold));
+    viewstyle::setTextColor(*title, personapalette::grey());
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(m_label);
+    column->addWidget(title);
     auto *box = new QVBoxLayout;
     box->setContentsMargins(padding);
     box->addWidget(control);
@@ -32,8 +33,7 @@ void PersonaInputBox::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QMargins padding = layout()->itemAt(1)->layout()->contentsMargins();
-    const QRectF box = QRectF(m_control->geometry().marginsAdded(padding)).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF box = QRectF(m_control->geometry().marginsAdded(m_padding)).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(box, 14, 14);
     painter.fillPath(shape, Qt::white);

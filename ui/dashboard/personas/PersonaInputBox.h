@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-class QLabel;
-
 // One labelled input of the persona editor: a grey label above a white rounded box with a thin
 // border, the control inside with the given padding.
 class PersonaInputBox final : public QWidget
@@ -18,7 +16,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QLabel *m_label;
     QWidget *m_control;
+    QMargins m_padding;
     bool m_boxed;
 };

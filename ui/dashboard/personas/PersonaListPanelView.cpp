@@ -41,8 +41,13 @@ PersonaListPanelView::PersonaListPanelView(QWidget *parent)
 void PersonaListPanelView::setContent(const QList<PersonaConfig> &personas, const QString &activePersonaID,
                                       const ShortcutDisplay &shortcutDisplay)
 {
-    while (m_rows.size() > personas.size())
-        delete m_rows.takeLast();
+    while (m_rows.size() > personas.size()) {
+        // A row may be the one whose click brought the change: it goes once its click is over.
+        PersonaListRowView *row = m_rows.takeLast();
+        m_column->removeWidget(row);
+        row->hide();
+        row->deleteLater();
+    }
     while (m_rows.size() < personas.size()) {
         auto *row = new PersonaListRowView;
         connect(row, &QAbstractButton::clicked, this, [this, row] { Q_EMIT activatePersonaRequested(row->persona().id); });
