@@ -1,8 +1,8 @@
 #include "tools/view-gallery/PersonaScenes.h"
 
+#include "tools/view-gallery/GallerySignedInService.h"
 #include "tools/view-gallery/SceneRegistry.h"
 
-#include "account/UserSessionProviding.h"
 #include "audio/AudioInputDeviceManager.h"
 #include "core/KeychainService.h"
 #include "core/SettingsStore.h"
@@ -20,15 +20,9 @@
 #include "platform/testing/FakeGlobalKeyboard.h"
 #include "platform/testing/FakeKeyboardInputSources.h"
 #include "platform/testing/RecordingAnalyticsReporter.h"
-#include "services/AppConfiguration.h"
-#include "services/AppDomainKey.h"
-#include "services/AppNetworkConfig.h"
-#include "services/SharedCredentialStore.h"
 #include "settings/SettingsViewModel.h"
 #include "settings/StartupSilentHomeExperimentProviding.h"
-#include "tools/dev-service/DevService.h"
 #include "tools/dev-service/PersonaBook.h"
-#include "tools/dev-service/routes/Routes.h"
 #include "ui/dashboard/personas/PersonaContentView.h"
 #include "ui/dashboard/personas/PersonaDeleteConfirmationDialog.h"
 #include "ui/dashboard/personas/PersonaEditorIconGrid.h"
@@ -38,34 +32,14 @@
 
 #include <QBoxLayout>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QTemporaryDir>
 
 #include <stdexcept>
 
 namespace {
 
-const QString personaSceneUserID = QStringLiteral("gallery-user");
-
-void waitInPersonaScene(const std::function<bool()> &condition, const char *what)
-{
-    QDeadlineTimer deadline(std::chrono::seconds(20));
-    while (!condition()) {
-        if (deadline.hasExpired())
-            throw std::runtime_error(std::string("gave up waiting for ") + what);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-}
-
 class PersonaSceneNoExperiment : public StartupSilentHomeExperimentProviding
 {
-};
-
-class PersonaSceneUser : public UserSessionProviding
-{
-public:
-    std::optional<UserAuthSession> currentSession() const override { return session; }
-    std::optional<UserAuthSession> session;
 };
 
 // The dev service on loopback with a signed-in user who has personas of their own, and the
@@ -75,30 +49,15 @@ class PersonaWorld
 public:
     explicit PersonaWorld(const QStringList &customNames)
     {
-        devservice::installRoutes(m_service);
-        if (m_service.listen() == 0)
-            throw std::runtime_error("the dev service could not listen on loopback");
-        AppConfiguration configuration = AppConfiguration::defaults();
-        const QString base = m_service.baseUrl().toString(QUrl::StripTrailingSlash);
-        for (const OrvDomainKey &key : AppDomainKey::all)
-            configuration.domains[configuration.environment].insert(key, base);
-        m_analytics->configure(std::nullopt);
-        AppNetworkConfig::setupNetwork(m_analytics, configuration);
-        const QString accessToken = m_service.state().signIn(personaSceneUserID).accessToken;
-        SharedCredentialStore::replace(QStringLiteral("Bearer ") + accessToken, personaSceneUserID);
-        UserAuthSession session;
-        session.userID = personaSceneUserID;
-        session.accessToken = accessToken;
-        m_user->session = session;
         for (const QString &name : customNames) {
-            m_service.state().personas().add(personaSceneUserID, 0,
-                                             {name, QStringLiteral("star"),
-                                              QStringLiteral("Answer like a ") + name.toLower()
-                                                  + QStringLiteral(": short sentences,\n\n  plain words, no filler."),
-                                              QString()});
+            m_signedIn.service().state().personas().add(m_signedIn.userID(), 0,
+                                                        {name, QStringLiteral("star"),
+                                                         QStringLiteral("Answer like a ") + name.toLower()
+                                                             + QStringLiteral(": short sentences,\n\n  plain words, no filler."),
+                                                         QString()});
         }
         QCoro::Task<void> refresh = m_coordinator.refreshPersonas();
-        waitInPersonaScene([&refresh] { return refresh.isReady(); }, "the personas");
+        waitInGallery([&refresh] { return refresh.isReady(); }, "the personas");
         settle();
     }
 
@@ -120,25 +79,25 @@ public:
     }
 
 private:
-    devservice::DevService m_service;
     RecordingAnalyticsReporter m_reporter;
     std::shared_ptr<UsageAnalyticsService> m_analytics = std::make_shared<UsageAnalyticsService>(
         UsageAnalyticsService::Configuration{QStringLiteral("view-gallery")}, m_reporter,
         RodaLogger(QStringLiteral("analytics")));
+    GallerySignedInService m_signedIn{QStringLiteral("gallery-user"), m_analytics};
     QTemporaryDir m_folder;
     UserDefaults m_defaults{m_folder.path() + QStringLiteral("/defaults.json")};
     MemoryKeychain m_keychainBackend;
     KeychainService m_keychain{m_keychainBackend, QStringLiteral("com.kesto.agent")};
     SettingsStore m_store{m_defaults, m_keychain, &UserPreferenceCoordinator::normalizedHotwordEntries};
-    std::shared_ptr<PersonaSceneUser> m_user = std::make_shared<PersonaSceneUser>();
     PersonaCacheStore m_cache{m_defaults};
-    PersonaCoordinator m_coordinator{std::make_shared<RemotePersonaRepository>(std::make_shared<PersonaHttpRequest>(), m_user),
-                                     m_store,
-                                     m_user,
-                                     m_cache,
-                                     PersonaConfigMapper(),
-                                     PersonaInputValidator(),
-                                     RodaLogger(QStringLiteral("personas"))};
+    PersonaCoordinator m_coordinator{
+        std::make_shared<RemotePersonaRepository>(std::make_shared<PersonaHttpRequest>(), m_signedIn.user()),
+        m_store,
+        m_signedIn.user(),
+        m_cache,
+        PersonaConfigMapper(),
+        PersonaInputValidator(),
+        RodaLogger(QStringLiteral("personas"))};
     PersonaSelectionService m_selection{m_store, m_coordinator};
     FakeGlobalKeyboard m_keyboard;
     FakeKeyboardInputSources m_inputSources;

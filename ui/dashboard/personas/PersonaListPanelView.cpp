@@ -2,6 +2,7 @@
 
 #include "ui/dashboard/personas/PersonaListRowView.h"
 #include "ui/dashboard/personas/PersonaPalette.h"
+#include "ui/widgets/RodaTintedScroller.h"
 #include "ui/widgets/ViewStyle.h"
 
 #include "core/Localization.h"
@@ -26,6 +27,10 @@ PersonaListPanelView::PersonaListPanelView(QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto *scroller = new RodaTintedScroller(scroll);
+    scroller->setFixedWidth(RodaTintedScroller::smallWidth);
+    scroller->setKnobColor(personapalette::withOpacity(personapalette::grey(), 0.35));
+    scroll->setVerticalScrollBar(scroller);
     auto *rows = new QWidget(scroll);
     m_column = new QVBoxLayout(rows);
     m_column->setContentsMargins(0, 4, 0, 4);
