@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QEnterEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -146,6 +147,10 @@ TEST_F(DashboardHostTest, ThePersonaPageDeletesThroughTheDashboardsConfirmation)
         return button->text() == localizedString(QStringLiteral("roda_dashboard_confirm"));
     });
     ASSERT_NE(confirm, buttons.cend());
+    // The pointer comes onto Confirm, which lifts with its shadows, and clicks it.
+    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), (*confirm)->mapToGlobal(QPointF(4, 4)));
+    QCoreApplication::sendEvent(*confirm, &enter);
+    EXPECT_FALSE(dialog->grab().isNull());
     (*confirm)->click();
 
     EXPECT_TRUE(waitFor([&] { return !row(QStringLiteral("translator")); }));

@@ -36,9 +36,34 @@ protected:
     }
 };
 
-FilledButton *actionButton(const char *key, const QColor &fill, const QColor &text, QWidget *parent)
+// The confirm button lifts a little while the pointer is over it: faint shadows, same fill.
+class ConfirmButton final : public FilledButton
 {
-    auto *button = new FilledButton(localizedString(QLatin1String(key)), fill, text, 14, parent);
+public:
+    ConfirmButton(const QString &title, QWidget *parent)
+        : FilledButton(title, dashboardpalette::sheetPrimaryButtonFill(), dashboardpalette::sheetPrimaryButtonText(), 14, parent)
+    {
+        auto *shadow = new CardShadowEffect(14, {{0.02, 12, 4}, {0.02, 4, 6}, {0.02, 2, 4}}, this);
+        shadow->setEnabled(false);
+        setGraphicsEffect(shadow);
+    }
+
+protected:
+    void enterEvent(QEnterEvent *event) override
+    {
+        FilledButton::enterEvent(event);
+        graphicsEffect()->setEnabled(true);
+    }
+    void leaveEvent(QEvent *event) override
+    {
+        FilledButton::leaveEvent(event);
+        graphicsEffect()->setEnabled(false);
+    }
+};
+
+// Cancel and Confirm share the row's width and are 44 points high.
+FilledButton *asActionButton(FilledButton *button)
+{
     button->setFont(viewstyle::systemFont(14, QFont::Medium));
     button->setFixedHeight(44);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -80,10 +105,9 @@ PersonaDeleteConfirmationDialog::PersonaDeleteConfirmationDialog(std::function<v
     auto *actions = new QHBoxLayout;
     actions->setContentsMargins(20, 0, 20, 20);
     actions->setSpacing(12);
-    auto *cancel = actionButton("roda_dashboard_cancel", dashboardpalette::hoverFill(), dashboardpalette::contentBodyText(),
-                                this);
-    auto *confirm = actionButton("roda_dashboard_confirm", dashboardpalette::sheetPrimaryButtonFill(),
-                                 dashboardpalette::sheetPrimaryButtonText(), this);
+    auto *cancel = asActionButton(new FilledButton(localizedString(QStringLiteral("roda_dashboard_cancel")),
+                                                   dashboardpalette::hoverFill(), dashboardpalette::contentBodyText(), 14, this));
+    auto *confirm = asActionButton(new ConfirmButton(localizedString(QStringLiteral("roda_dashboard_confirm")), this));
     actions->addWidget(cancel);
     actions->addWidget(confirm);
     column->addLayout(actions);
