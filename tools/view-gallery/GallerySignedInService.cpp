@@ -7,9 +7,6 @@
 #include "services/SharedCredentialStore.h"
 #include "tools/dev-service/routes/Routes.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-
 #include <stdexcept>
 
 namespace {
@@ -29,18 +26,10 @@ private:
 
 } // namespace
 
-void waitInGallery(const std::function<bool()> &condition, const char *what)
-{
-    QDeadlineTimer deadline(std::chrono::seconds(20));
-    while (!condition()) {
-        if (deadline.hasExpired())
-            throw std::runtime_error(std::string("gave up waiting for ") + what);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-}
-
-GallerySignedInService::GallerySignedInService(const QString &userID, std::shared_ptr<UsageAnalyticsService> analytics)
-    : m_userID(userID)
+GallerySignedInService::GallerySignedInService(const QString &userID)
+    : m_analytics(std::make_shared<UsageAnalyticsService>(UsageAnalyticsService::Configuration{QStringLiteral("view-gallery")},
+                                                          m_reporter, RodaLogger(QStringLiteral("analytics"))))
+    , m_userID(userID)
 {
     devservice::installRoutes(m_service);
     if (m_service.listen() == 0)
@@ -49,8 +38,8 @@ GallerySignedInService::GallerySignedInService(const QString &userID, std::share
     const QString base = m_service.baseUrl().toString(QUrl::StripTrailingSlash);
     for (const OrvDomainKey &key : AppDomainKey::all)
         configuration.domains[configuration.environment].insert(key, base);
-    analytics->configure(std::nullopt);
-    AppNetworkConfig::setupNetwork(std::move(analytics), configuration);
+    m_analytics->configure(std::nullopt);
+    AppNetworkConfig::setupNetwork(m_analytics, configuration);
     const QString accessToken = m_service.state().signIn(userID).accessToken;
     SharedCredentialStore::replace(QStringLiteral("Bearer ") + accessToken, userID);
     UserAuthSession session;

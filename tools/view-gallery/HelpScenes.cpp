@@ -1,6 +1,7 @@
 #include "tools/view-gallery/HelpScenes.h"
 
 #include "tools/view-gallery/GallerySignedInService.h"
+#include "tools/view-gallery/GalleryWait.h"
 #include "tools/view-gallery/SceneRegistry.h"
 
 #include "core/FeedbackTelemetryStore.h"
@@ -63,18 +64,14 @@ public:
     }
 
 private:
-    RecordingAnalyticsReporter m_reporter;
-    std::shared_ptr<UsageAnalyticsService> m_analytics = std::make_shared<UsageAnalyticsService>(
-        UsageAnalyticsService::Configuration{QStringLiteral("view-gallery")}, m_reporter,
-        RodaLogger(QStringLiteral("analytics")));
-    GallerySignedInService m_signedIn{QStringLiteral("gallery-user"), m_analytics};
+    GallerySignedInService m_signedIn{QStringLiteral("gallery-user")};
     QTemporaryDir m_folder;
     UserDefaults m_defaults{m_folder.path() + QStringLiteral("/defaults.json")};
     MemoryKeychain m_keychainBackend;
     KeychainService m_keychain{m_keychainBackend, QStringLiteral("com.kesto.agent")};
     SettingsStore m_settings{m_defaults, m_keychain, [](const QList<HotwordEntry> &entries) { return entries; }};
     AppFeedbackService m_feedbackService{*m_signedIn.user(), m_settings, QStringLiteral("view-gallery-device"),
-                                         RodaLogger(QStringLiteral("feedback.service")), m_analytics};
+                                         RodaLogger(QStringLiteral("feedback.service")), m_signedIn.analytics()};
     NetworkSelector m_selector;
     ConnectivityMonitor m_monitor{std::make_unique<FakeNetworkPathMonitor>(wiredPath())};
     NetworkDiagnosticsService m_diagnostics{RodaLogger(QStringLiteral("network.diagnostics")),

@@ -1,6 +1,7 @@
 #include "tools/view-gallery/PersonaScenes.h"
 
 #include "tools/view-gallery/GallerySignedInService.h"
+#include "tools/view-gallery/GalleryWait.h"
 #include "tools/view-gallery/SceneRegistry.h"
 
 #include "audio/AudioInputDeviceManager.h"
@@ -79,11 +80,7 @@ public:
     }
 
 private:
-    RecordingAnalyticsReporter m_reporter;
-    std::shared_ptr<UsageAnalyticsService> m_analytics = std::make_shared<UsageAnalyticsService>(
-        UsageAnalyticsService::Configuration{QStringLiteral("view-gallery")}, m_reporter,
-        RodaLogger(QStringLiteral("analytics")));
-    GallerySignedInService m_signedIn{QStringLiteral("gallery-user"), m_analytics};
+    GallerySignedInService m_signedIn{QStringLiteral("gallery-user")};
     QTemporaryDir m_folder;
     UserDefaults m_defaults{m_folder.path() + QStringLiteral("/defaults.json")};
     MemoryKeychain m_keychainBackend;
@@ -106,7 +103,7 @@ private:
     AudioInputDeviceManager m_inputDevices{m_devices};
     PersonaSceneNoExperiment m_experiment;
     SettingsViewModel m_model{
-        {m_store, m_hotkeys, m_inputDevices, *m_analytics, m_experiment, nullptr, &m_coordinator, &m_selection},
+        {m_store, m_hotkeys, m_inputDevices, *m_signedIn.analytics(), m_experiment, nullptr, &m_coordinator, &m_selection},
         RodaLogger(QStringLiteral("settings"))};
     PersonaViewModel m_viewModel{m_model};
 };
