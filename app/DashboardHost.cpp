@@ -21,7 +21,9 @@
 #include "platform/PlatformServices.h"
 #include "referral/FissionStore.h"
 #include "services/NetworkDiagnosticsService.h"
+#include "settings/SettingsViewModel.h"
 #include "ui/dashboard/RodaDashboardView.h"
+#include "ui/dashboard/personas/PersonaDialogBinding.h"
 #include "ui/shell/DashboardWindow.h"
 #include "usage/UsageDashboardViewModel.h"
 
@@ -106,7 +108,7 @@ DashboardHost::DashboardHost(AppEnvironment &environment, QPointer<AppDelegate> 
                         return DashboardStateActions::Hotwords{settings->settings().hotwordReplacements,
                                                                settings->hotwordUsedCount(), settings->hotwordMaxCount()};
                     }},
-        .removeActivePersona = {},
+        .removeActivePersona = [model = env.settingsViewModel.get()] { model->removeActivePersona(); },
         .calendar = {},
         .uptime = {},
     };
@@ -144,6 +146,7 @@ DashboardHost::~DashboardHost()
 void DashboardHost::observe()
 {
     AppEnvironment &env = m_environment;
+    bindPersonaDialogs(*env.settingsViewModel, m_state->personas, this);
     DashboardStateActions &actions = m_state->actions;
     connect(env.authManager.get(), &UserAuthManager::stateChanged, this, [&actions](const UserAuthState &state) {
         actions.onAuthStateChange(state);

@@ -22,6 +22,9 @@
 #include "ui/dashboard/home/HomeHeroFeed.h"
 #include "ui/dashboard/home/HomeScrollContentView.h"
 #include "ui/dashboard/home/HomeScrollViewContainer.h"
+#include "ui/dashboard/personas/PersonaContentView.h"
+#include "ui/dashboard/personas/PersonaDeleteConfirmationDialog.h"
+#include "ui/dashboard/personas/PersonaViewModel.h"
 #include "ui/feedback/HelpSupportSheet.h"
 #include "ui/onboarding/NewUserBenefitUpgradePromptView.h"
 #include "ui/onboarding/NewUserHomeGuideView.h"
@@ -165,6 +168,29 @@ void addDictionaryViews(DashboardSlots &slots)
     };
 }
 
+// The persona page over the one persona model the window keeps while it lives.
+DashboardSlots::View personaPage(AppEnvironment &env)
+{
+    return [&env](DashboardWindowState &state, QWidget *parent) -> QWidget * {
+        auto &model = static_cast<PersonaViewModel &>(state.personaViewModel(
+            [&env](QObject *owner) -> QObject * { return new PersonaViewModel(*env.settingsViewModel, owner); }));
+        const PersonaContentView::Padding padding{dashboardlayout::mainContentHorizontalPadding,
+                                                  dashboardlayout::mainContentTrailingPadding,
+                                                  dashboardlayout::contentTopInset()};
+        return new PersonaContentView(model, env.analyticsService.get(), padding, PersonaContentView::standardIconOptions(),
+                                      parent);
+    };
+}
+
+void addPersonaViews(DashboardSlots &slots, AppEnvironment &env)
+{
+    slots.personaPage = personaPage(env);
+    slots.personaDeleteCard = [](DashboardWindowState &state, QWidget *parent) -> QWidget * {
+        return new PersonaDeleteConfirmationDialog([&state] { state.personas.cancelDelete(); },
+                                                   [&state] { state.personas.confirmDelete(); }, parent);
+    };
+}
+
 void addNewUserViews(DashboardSlots &slots, UrlOpener &urlOpener)
 {
     slots.newUserGuide = [&urlOpener](DashboardWindowState &, QWidget *parent) -> QWidget * {
@@ -196,6 +222,7 @@ DashboardSlots dashboardSlotViews(AppEnvironment &env)
     slots.resultFeedbackSheet = resultFeedbackSheet();
     addHistoryCards(slots);
     addDictionaryViews(slots);
+    addPersonaViews(slots, env);
     addNewUserViews(slots, *env.platform().urlOpener);
     return slots;
 }

@@ -195,6 +195,8 @@ public:
     bool personaEditorIsBuiltin() const { return m_personaEditorIsBuiltin; }
     bool isEditingDraftPersona() const { return m_isEditingDraftPersona; }
     const std::optional<QString> &personaSaveError() const { return m_personaSaveError; }
+    // The user has read the error.
+    void dismissPersonaSaveError();
     bool showPersonaDeleteConfirmation() const { return m_showPersonaDeleteConfirmation; }
     // Cancelling the confirmation (false) forgets the persona it was asked for.
     void setShowPersonaDeleteConfirmation(bool shown);

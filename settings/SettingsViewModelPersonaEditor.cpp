@@ -87,6 +87,11 @@ void SettingsViewModel::setShowPersonaDeleteConfirmation(bool shown)
     assign(m_showPersonaDeleteConfirmation, shown, Property::ShowPersonaDeleteConfirmation);
 }
 
+void SettingsViewModel::dismissPersonaSaveError()
+{
+    assign(m_personaSaveError, std::optional<QString>(), Property::PersonaSaveError);
+}
+
 QList<PersonaConfig> SettingsViewModel::savedPersonas() const
 {
     QList<PersonaConfig> result;

@@ -1,5 +1,6 @@
 #include "tools/view-gallery/AccountScenes.h"
 
+#include "tools/view-gallery/GalleryWait.h"
 #include "tools/view-gallery/SceneRegistry.h"
 
 #include "account/UserAuthManager.h"
@@ -39,18 +40,6 @@ namespace {
 
 const QString phone = QString::fromLatin1(devservice::UserDirectory::testPhoneNumber);
 const QString code = QString::fromLatin1(devservice::UserDirectory::testVerificationCode);
-
-// Runs the event loop until `condition` holds; a scene that does not get there within a few
-// seconds stops the gallery.
-void waitUntil(const std::function<bool()> &condition, const char *what)
-{
-    QDeadlineTimer deadline(std::chrono::seconds(10));
-    while (!condition()) {
-        if (deadline.hasExpired())
-            throw std::runtime_error(std::string("gave up waiting for ") + what);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-}
 
 // What every gate scene shares: the dev service on loopback with the request layer set up
 // against it, the user API client and analytics recorded in memory.
@@ -155,12 +144,12 @@ void addGateScenes(SceneRegistry &registry)
         QTest::keyClicks(gate.phoneField(), phone);
         gate.sendCodeButton()->click();
         // Drawn while the request is in flight; then it is let end.
-        return std::function<void()>([&gate] { waitUntil([&gate] { return !gate.isSendingCode(); }, "the code request"); });
+        return std::function<void()>([&gate] { waitInGallery([&gate] { return !gate.isSendingCode(); }, "the code request"); });
     });
     addGateScene(registry, world, QStringLiteral("counting-down"), [=](AuthGateView &gate, GateWorld &scene) {
         QTest::keyClicks(gate.phoneField(), phone);
         gate.sendCodeButton()->click();
-        waitUntil([&gate] { return gate.resendCountdown() > 0; }, "the code to be sent");
+        waitInGallery([&gate] { return gate.resendCountdown() > 0; }, "the code to be sent");
         scene.timers.advance(std::chrono::seconds(17));
         return nothingAfter;
     });
@@ -168,7 +157,7 @@ void addGateScenes(SceneRegistry &registry)
         type(gate, phone, QStringLiteral("999999"));
         gate.consentRow()->click();
         gate.loginButton()->click();
-        waitUntil([&scene] { return scene.manager.state().message.has_value(); }, "the wrong code to be refused");
+        waitInGallery([&scene] { return scene.manager.state().message.has_value(); }, "the wrong code to be refused");
         return nothingAfter;
     });
     addGateScene(registry, world, QStringLiteral("agreement-prompt"), [=](AuthGateView &gate, GateWorld &) {

@@ -1,8 +1,9 @@
 #include "tools/view-gallery/HelpScenes.h"
 
+#include "tools/view-gallery/GallerySignedInService.h"
+#include "tools/view-gallery/GalleryWait.h"
 #include "tools/view-gallery/SceneRegistry.h"
 
-#include "account/UserSessionProviding.h"
 #include "core/FeedbackTelemetryStore.h"
 #include "core/KeychainService.h"
 #include "core/SettingsStore.h"
@@ -13,15 +14,10 @@
 #include "platform/testing/FakeNetworkPathMonitor.h"
 #include "platform/testing/RecordingAnalyticsReporter.h"
 #include "platform/testing/RecordingUrlOpener.h"
-#include "services/AppConfiguration.h"
-#include "services/AppDomainKey.h"
-#include "services/AppNetworkConfig.h"
 #include "services/ConnectivityMonitor.h"
 #include "services/NetworkDiagnosticsService.h"
 #include "services/NetworkSelector.h"
-#include "services/SharedCredentialStore.h"
 #include "tools/dev-service/DevService.h"
-#include "tools/dev-service/routes/Routes.h"
 #include "ui/feedback/HelpSupportQRCodeCard.h"
 #include "ui/feedback/HelpSupportQRCodeImage.h"
 #include "ui/feedback/HelpSupportQRZoomOverlay.h"
@@ -30,7 +26,6 @@
 #include "usage/UsageStore.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QTemporaryDir>
 
 #include <stdexcept>
@@ -39,27 +34,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-void waitInHelpScene(const std::function<bool()> &condition, const char *what)
-{
-    QDeadlineTimer deadline(std::chrono::seconds(20));
-    while (!condition()) {
-        if (deadline.hasExpired())
-            throw std::runtime_error(std::string("gave up waiting for ") + what);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-}
-
 NetworkPath wiredPath()
 {
     return {NetworkPath::Status::satisfied, {{QStringLiteral("eth0"), NetworkPath::InterfaceType::wiredEthernet}}};
 }
-
-class GalleryUser : public UserSessionProviding
-{
-public:
-    std::optional<UserAuthSession> currentSession() const override { return session; }
-    std::optional<UserAuthSession> session;
-};
 
 // The dev service on loopback as the service and the public web host, a user signed in, and the
 // feedback service, diagnostics, telemetry and history the sheet sends with. Made when the first
@@ -67,30 +45,7 @@ public:
 class HelpWorld
 {
 public:
-    HelpWorld()
-        : m_analytics(
-            std::make_shared<UsageAnalyticsService>(UsageAnalyticsService::Configuration{QStringLiteral("view-gallery")},
-                                                    m_reporter, RodaLogger(QStringLiteral("analytics"))))
-    {
-        devservice::installRoutes(m_service);
-        if (m_service.listen() == 0)
-            throw std::runtime_error("the dev service could not listen on loopback");
-        AppConfiguration configuration = AppConfiguration::defaults();
-        const QString base = m_service.baseUrl().toString(QUrl::StripTrailingSlash);
-        for (const OrvDomainKey &key : AppDomainKey::all)
-            configuration.domains[configuration.environment].insert(key, base);
-        m_analytics->configure(std::nullopt);
-        AppNetworkConfig::setupNetwork(m_analytics, configuration);
-        const QString accessToken = m_service.state().signIn(QStringLiteral("gallery-user")).accessToken;
-        SharedCredentialStore::replace(QStringLiteral("Bearer ") + accessToken, QStringLiteral("gallery-user"));
-        UserAuthSession session;
-        session.userID = QStringLiteral("gallery-user");
-        session.accessToken = accessToken;
-        m_user.session = session;
-        m_webHost = QUrl(base);
-    }
-
-    devservice::DevService &service() { return m_service; }
+    devservice::DevService &service() { return m_signedIn.service(); }
 
     HelpSupportSheetModel::Services services(ManualTimerSource &timers)
     {
@@ -109,21 +64,18 @@ public:
     }
 
 private:
-    devservice::DevService m_service;
-    RecordingAnalyticsReporter m_reporter;
-    std::shared_ptr<UsageAnalyticsService> m_analytics;
+    GallerySignedInService m_signedIn{QStringLiteral("gallery-user")};
     QTemporaryDir m_folder;
     UserDefaults m_defaults{m_folder.path() + QStringLiteral("/defaults.json")};
     MemoryKeychain m_keychainBackend;
     KeychainService m_keychain{m_keychainBackend, QStringLiteral("com.kesto.agent")};
     SettingsStore m_settings{m_defaults, m_keychain, [](const QList<HotwordEntry> &entries) { return entries; }};
-    GalleryUser m_user;
-    AppFeedbackService m_feedbackService{m_user, m_settings, QStringLiteral("view-gallery-device"),
-                                         RodaLogger(QStringLiteral("feedback.service")), m_analytics};
+    AppFeedbackService m_feedbackService{*m_signedIn.user(), m_settings, QStringLiteral("view-gallery-device"),
+                                         RodaLogger(QStringLiteral("feedback.service")), m_signedIn.analytics()};
     NetworkSelector m_selector;
     ConnectivityMonitor m_monitor{std::make_unique<FakeNetworkPathMonitor>(wiredPath())};
     NetworkDiagnosticsService m_diagnostics{RodaLogger(QStringLiteral("network.diagnostics")),
-                                            [this] { return m_service.baseUrl(); },
+                                            [this] { return m_signedIn.baseUrl(); },
                                             [] { return QStringLiteral("stable"); },
                                             m_selector,
                                             m_monitor,
@@ -132,7 +84,7 @@ private:
     FeedbackTelemetryStore m_telemetry;
     UsageStore m_usageStore{m_defaults, QStringLiteral("view-gallery-device")};
     RecordingUrlOpener m_urlOpener;
-    QUrl m_webHost;
+    QUrl m_webHost{m_signedIn.baseUrl().toString(QUrl::StripTrailingSlash)};
 };
 
 struct HelpScene
@@ -158,7 +110,7 @@ void addHelpScene(SceneRegistry &registry, const QString &state,
         auto sheet = std::make_unique<HelpSupportSheet>(scene->world->services(scene->timers), [] {});
         sheet->adjustSize();
         sheet->show();
-        waitInHelpScene([&sheet] { return codesLoaded(*sheet); }, "the QR images");
+        waitInGallery([&sheet] { return codesLoaded(*sheet); }, "the QR images");
         std::function<void()> afterDrawing = drive(*sheet, *scene);
         return GalleryShot{scene, std::move(sheet), std::move(afterDrawing)};
     });
@@ -168,7 +120,7 @@ const QString message = QStringLiteral("The text went into the wrong window afte
 
 std::function<void()> letSendEnd(HelpSupportSheet &sheet)
 {
-    return [&sheet] { waitInHelpScene([&sheet] { return !sheet.model().isSubmitting(); }, "the send"); };
+    return [&sheet] { waitInGallery([&sheet] { return !sheet.model().isSubmitting(); }, "the send"); };
 }
 
 } // namespace
@@ -193,7 +145,7 @@ void addHelpScenes(SceneRegistry &registry)
     addHelpScene(registry, QStringLiteral("sent"), [=](HelpSupportSheet &sheet, HelpScene &) {
         sheet.model().setFeedbackText(message);
         sheet.model().sendFeedback();
-        waitInHelpScene([&sheet] { return sheet.model().showToast(); }, "the toast");
+        waitInGallery([&sheet] { return sheet.model().showToast(); }, "the toast");
         return nothingAfter;
     });
     addHelpScene(registry, QStringLiteral("failed"), [=](HelpSupportSheet &sheet, HelpScene &scene) {
@@ -206,9 +158,8 @@ void addHelpScenes(SceneRegistry &registry)
     addHelpScene(registry, QStringLiteral("qr-zoomed"), [=](HelpSupportSheet &sheet, HelpScene &) {
         Q_EMIT sheet.qrCards().constFirst()->pointerEntered();
         sheet.qrCards().constFirst()->click();
-        waitInHelpScene(
-            [&sheet] { return sheet.zoomOverlay()->image()->isLoaded() || sheet.zoomOverlay()->image()->hasFailed(); },
-            "the enlarged image");
+        waitInGallery([&sheet] { return sheet.zoomOverlay()->image()->isLoaded() || sheet.zoomOverlay()->image()->hasFailed(); },
+                      "the enlarged image");
         return nothingAfter;
     });
 }

@@ -1,5 +1,6 @@
 #include "tools/view-gallery/ReferralScenes.h"
 
+#include "tools/view-gallery/GalleryWait.h"
 #include "tools/view-gallery/SceneRegistry.h"
 
 #include "core/UsageAnalyticsService.h"
@@ -26,16 +27,6 @@ using devservice::DevResponse;
 using namespace std::chrono_literals;
 
 namespace {
-
-void waitInReferralScene(const std::function<bool()> &condition, const char *what)
-{
-    QDeadlineTimer deadline(std::chrono::seconds(10));
-    while (!condition()) {
-        if (deadline.hasExpired())
-            throw std::runtime_error(std::string("gave up waiting for ") + what);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-}
 
 class GallerySession : public FissionSessionAccess
 {
@@ -142,7 +133,7 @@ void addLedgerScene(SceneRegistry &registry, const QString &state, std::function
 
 std::function<void()> letLoadEnd(LedgerScene &scene)
 {
-    return [&scene] { waitInReferralScene([&scene] { return !scene.store.isLoadingLedger(); }, "the ledger page"); };
+    return [&scene] { waitInGallery([&scene] { return !scene.store.isLoadingLedger(); }, "the ledger page"); };
 }
 
 void loadAndWait(LedgerScene &scene, bool reset)

@@ -13,6 +13,7 @@
 #include "tools/view-gallery/HotkeyScenes.h"
 #include "tools/view-gallery/NoticeToastScenes.h"
 #include "tools/view-gallery/OnboardingScenes.h"
+#include "tools/view-gallery/PersonaScenes.h"
 #include "tools/view-gallery/ReferralScenes.h"
 #include "tools/view-gallery/ResultFeedbackScenes.h"
 #include "tools/view-gallery/SceneRegistry.h"
@@ -67,6 +68,7 @@ int main(int argc, char *argv[])
         addHelpScenes(registry);
         addOnboardingScenes(registry);
         addAccountPanelScenes(registry);
+        addPersonaScenes(registry);
         QTextStream out(stdout);
         for (const QString &path : GalleryRenderer(output).render(registry.scenes()))
             out << path << '\n';
