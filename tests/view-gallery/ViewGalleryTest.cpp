@@ -151,6 +151,13 @@ const QStringList expectedPictures = {
     QStringLiteral("new-user-benefit-member.png"),
     QStringLiteral("new-user-home-guide-1034.png"),
     QStringLiteral("new-user-home-guide-700.png"),
+    QStringLiteral("account-panel-settings-card-default.png"),
+    QStringLiteral("microphone-picker-open.png"),
+    QStringLiteral("mic-test-card-idle.png"),
+    QStringLiteral("mic-test-card-quiet.png"),
+    QStringLiteral("mic-test-card-half.png"),
+    QStringLiteral("mic-test-card-full.png"),
+    QStringLiteral("mic-test-card-long-name.png"),
 };
 
 // States that show a plain page of one colour on purpose.

@@ -1,5 +1,6 @@
 // vendral-view-gallery OUTDIR: draws every view of the program in each of its states to one PNG
 // file per state, "<view>-<state>.png", on the offscreen platform unless another is chosen.
+#include "tools/view-gallery/AccountPanelSettingsScenes.h"
 #include "tools/view-gallery/AccountScenes.h"
 #include "tools/view-gallery/CapsuleScenes.h"
 #include "tools/view-gallery/DashboardScenes.h"
@@ -57,6 +58,7 @@ int main(int argc, char *argv[])
         addReferralScenes(registry);
         addHelpScenes(registry);
         addOnboardingScenes(registry);
+        addAccountPanelSettingsScenes(registry);
         QTextStream out(stdout);
         for (const QString &path : GalleryRenderer(output).render(registry.scenes()))
             out << path << '\n';
