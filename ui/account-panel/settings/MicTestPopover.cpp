@@ -1,6 +1,7 @@
 #include "ui/account-panel/settings/MicTestPopover.h"
 
 #include "ui/account-panel/settings/AccountPanelSettingsPalette.h"
+#include "ui/account-panel/settings/RoundedTextButton.h"
 #include "ui/widgets/SymbolImage.h"
 #include "ui/widgets/ViewStyle.h"
 
@@ -10,7 +11,6 @@
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 
 #include <algorithm>
 #include <cmath>
@@ -25,12 +25,6 @@ constexpr qreal barSpacing = 3;
 constexpr qreal iconSide = 32;
 constexpr int shadowBlur = 16;
 constexpr int shadowOffset = 4;
-
-QColor blend(const QColor &from, const QColor &to, qreal t)
-{
-    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t, from.greenF() + (to.greenF() - from.greenF()) * t,
-                            from.blueF() + (to.blueF() - from.blueF()) * t);
-}
 
 // The rounded field holding the device's name, cut at the end when too long.
 class NameField final : public QLabel
@@ -58,31 +52,6 @@ protected:
         const QRect textBox = rect().adjusted(14, 0, -14, 0);
         painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
                          fontMetrics().elidedText(text(), Qt::ElideRight, textBox.width()));
-    }
-};
-
-class StopButton final : public QPushButton
-{
-public:
-    explicit StopButton(const QString &text)
-        : QPushButton(text)
-    {
-        setFont(viewstyle::systemFont(14, QFont::Medium));
-        setFixedSize(96, 40);
-        setCursor(Qt::PointingHandCursor);
-        setFlat(true);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(palette::primary);
-        painter.drawRoundedRect(rect(), 8, 8);
-        painter.setPen(palette::micTestFieldFill);
-        painter.drawText(rect(), Qt::AlignCenter, text());
     }
 };
 
@@ -129,7 +98,7 @@ protected:
         for (int bar = 0; bar < m_totalBars; ++bar) {
             const QRectF box(iconSide + barSpacing + bar * (barWidth + barSpacing), (iconSide - barHeight) / 2, barWidth,
                              barHeight);
-            painter.setBrush(blend(palette::micTestUnlitBar, palette::primary, std::clamp(m_lit - bar, 0.0, 1.0)));
+            painter.setBrush(viewstyle::blend(palette::micTestUnlitBar, palette::primary, std::clamp(m_lit - bar, 0.0, 1.0)));
             painter.drawRoundedRect(box, 2, 2);
         }
     }
@@ -151,7 +120,8 @@ MicTestPopover::MicTestPopover(int totalBars, QWidget *parent)
     : QWidget(parent)
     , m_totalBars(std::max(0, totalBars))
     , m_deviceName(new NameField)
-    , m_stop(new StopButton(localizedString(QStringLiteral("account_panel_settings_audio_stop_test_button"))))
+    , m_stop(new RoundedTextButton(localizedString(QStringLiteral("account_panel_settings_audio_stop_test_button")),
+                                   {palette::primary, palette::micTestFieldFill, std::nullopt, 8, {}}))
     , m_meter(new Meter(m_totalBars))
 {
     auto *title = new QLabel(localizedString(QStringLiteral("account_panel_settings_audio_mic_test_title")));
@@ -159,6 +129,7 @@ MicTestPopover::MicTestPopover(int totalBars, QWidget *parent)
     viewstyle::setTextColor(*title, palette::primary);
     m_deviceName->setObjectName(QStringLiteral("micTestDeviceName"));
     m_stop->setObjectName(QStringLiteral("micTestStop"));
+    m_stop->setFixedSize(96, 40);
     connect(m_stop, &QPushButton::clicked, this, &MicTestPopover::stopClicked);
 
     auto *nameRow = new QHBoxLayout;

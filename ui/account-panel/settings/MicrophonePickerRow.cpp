@@ -1,6 +1,7 @@
 #include "ui/account-panel/settings/MicrophonePickerRow.h"
 
 #include "ui/account-panel/settings/AccountPanelSettingsPalette.h"
+#include "ui/account-panel/settings/RoundedTextButton.h"
 #include "ui/widgets/SymbolImage.h"
 #include "ui/widgets/ViewStyle.h"
 
@@ -17,7 +18,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QPushButton>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -74,38 +74,6 @@ public:
     }
 };
 
-// The dark button that starts the level test.
-class TestButton final : public QPushButton
-{
-public:
-    explicit TestButton(const QString &text)
-        : QPushButton(text)
-    {
-        setFont(viewstyle::systemFont(14, QFont::Medium));
-        setCursor(Qt::PointingHandCursor);
-        setFlat(true);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-
-    QSize sizeHint() const override
-    {
-        const QFontMetrics metrics(font());
-        return {14 + metrics.horizontalAdvance(text()) + 14, 6 + metrics.height() + 6};
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(palette::testButtonBorder, 1));
-        painter.setBrush(palette::primary);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        painter.setPen(palette::testButtonText);
-        painter.drawText(rect(), Qt::AlignCenter, text());
-    }
-};
-
 QLabel *titleLabel(const QString &text)
 {
     auto *label = new QLabel(text);
@@ -154,7 +122,9 @@ MicrophonePickerRow::MicrophonePickerRow(SettingsViewModel &settings, AudioInput
     m_menu->installEventFilter(this);
     connect(m_menu, &QComboBox::activated, this, &MicrophonePickerRow::pick);
 
-    auto *test = new TestButton(localizedString(QStringLiteral("account_panel_settings_audio_test_button")));
+    auto *test = new RoundedTextButton(
+        localizedString(QStringLiteral("account_panel_settings_audio_test_button")),
+        {palette::primary, palette::testButtonText, palette::testButtonBorder, 8, QMargins(14, 6, 14, 6)});
     test->setObjectName(QStringLiteral("microphoneTestButton"));
     connect(test, &QPushButton::clicked, this, [onTestTapped = std::move(onTestTapped)] { onTestTapped(); });
 
