@@ -36,6 +36,12 @@ const QStringList viewSymbols = {
     QStringLiteral("flame.fill"),
     QStringLiteral("leaf.fill"),
     QStringLiteral("paintbrush.fill"),
+    QStringLiteral("airpodspro"),
+    QStringLiteral("cable.connector"),
+    QStringLiteral("icon_agent_input"),
+    QStringLiteral("icon_monitor"),
+    QStringLiteral("setting_microphone_icon"),
+    QStringLiteral("setting_microphone_avdeo"),
 };
 
 struct Coverage
