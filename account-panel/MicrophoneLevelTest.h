@@ -64,7 +64,6 @@ public:
     bool isMicTesting() const { return m_isMicTesting; }
     float micLevel() const { return m_micLevel; }
     float micTestPeakLevel() const { return m_micTestPeakLevel; }
-    bool micTestNoAvailableInputDevice() const { return m_micTestNoAvailableInputDevice; }
     // Stopped streams waiting for their release.
     int retiringEngineCount() const { return int(m_retiringMicTestEngines.size()); }
 
@@ -77,8 +76,6 @@ public:
     void stopMicTest();
     // Follows a change of devices during a run: restarts it on the new target, or always when `force`.
     void restartMicTestIfNeeded(bool force);
-    // Frees the stopped streams now instead of after the grace period.
-    void releaseRetiredMicTestEngines();
 
     // The name the test card shows.
     QString micTestPopoverDeviceName() const;
@@ -104,6 +101,7 @@ private:
     void cancelPendingMicTestWork();
     void tearDownMicTestEngine();
     void retireMicTestEngine(std::unique_ptr<AudioCaptureStream> engine);
+    void releaseRetiredMicTestEngines();
     void suspendSharedAudioEngineForMicTest();
     void resumeSharedAudioEngineAfterMicTest();
     bool isDictationRecording() const;

@@ -1,6 +1,7 @@
 #include "tests/account-panel/MicTestFixture.h"
 
 #include "core/Localization.h"
+#include "core/NotificationCenter.h"
 
 #include <gtest/gtest.h>
 
@@ -198,4 +199,25 @@ TEST_F(MicrophoneLevelTestTest, NeverRunsBesideADictationsRecording)
     EXPECT_EQ(backend.runningStreamCount(), 0);
     ASSERT_EQ(micTestEvents().size(), 1);
     EXPECT_EQ(isMicValid(micTestEvents().first()), true);
+}
+
+// A change of the application's input source restarts the run at once, but only when it changes
+// what the run measures.
+TEST_F(MicrophoneLevelTestTest, AnInputSourceChangeRestartsOnlyForAnotherTarget)
+{
+    micTest->startMicTest();
+    clock.runDue();
+    const AudioInputDeviceManager::AppInputSourceChangedPayload payload{
+        std::nullopt, {}, std::nullopt, {}, AudioInputDeviceManager::AppInputSourceChangeReason::systemDefaultChanged};
+
+    AudioInputDeviceManager::postAppInputSourceChanged(payload);
+    clock.runDue();
+    EXPECT_EQ(backend.device(builtIn)->startAttempts, 1);
+
+    devices.setDefaultInput(3);
+    AudioInputDeviceManager::postAppInputSourceChanged(payload);
+    EXPECT_EQ(micTest->micTestPopoverDeviceName(), autoDetect(QStringLiteral("Headset")));
+    clock.runDue();
+    EXPECT_EQ(backend.device(builtIn)->startAttempts, 2);
+    EXPECT_EQ(backend.runningStreamCount(), 1);
 }

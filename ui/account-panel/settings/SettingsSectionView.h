@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-class QLabel;
-
 // One titled section of the settings card: a 20-point icon and the title above the content.
 class SettingsSectionView final : public QWidget
 {
@@ -15,9 +13,4 @@ public:
     // own margins. Takes `content` over.
     SettingsSectionView(const QString &iconName, const QString &title, QWidget *content, int headerInset,
                         QWidget *parent = nullptr);
-
-    QLabel &title() const { return *m_title; }
-
-private:
-    QLabel *m_title;
 };

@@ -9,22 +9,22 @@
 
 SettingsToggleRow::SettingsToggleRow(const QString &title, const QString &subtitle, QWidget *parent)
     : QWidget(parent)
-    , m_title(new QLabel(title))
-    , m_subtitle(new QLabel(subtitle))
     , m_switch(new SettingsSwitch)
 {
-    m_title->setFont(viewstyle::systemFont(14));
-    viewstyle::setTextColor(*m_title, accountpanelsettingspalette::primary);
-    m_subtitle->setFont(viewstyle::systemFont(12));
-    viewstyle::setTextColor(*m_subtitle, accountpanelsettingspalette::secondary);
-    m_subtitle->setWordWrap(true);
+    auto *titleLabel = new QLabel(title);
+    titleLabel->setFont(viewstyle::systemFont(14));
+    viewstyle::setTextColor(*titleLabel, accountpanelsettingspalette::primary);
+    auto *subtitleLabel = new QLabel(subtitle);
+    subtitleLabel->setFont(viewstyle::systemFont(12));
+    viewstyle::setTextColor(*subtitleLabel, accountpanelsettingspalette::secondary);
+    subtitleLabel->setWordWrap(true);
     m_switch->setFixedSize(SettingsSwitch::trackSize);
     m_switch->setAccessibleName(title);
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    texts->addWidget(m_title);
-    texts->addWidget(m_subtitle);
+    texts->addWidget(titleLabel);
+    texts->addWidget(subtitleLabel);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
