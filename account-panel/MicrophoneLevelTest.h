@@ -69,8 +69,8 @@ public:
 
     // Starts a run, unless one runs or a dictation records (which is reported as a refused switch).
     void startMicTest();
-    // Ends a run with its analytics event (none when the stream never started); the stop button's,
-    // the backdrop's and the panel's way out.
+    // Ends a run with its analytics event (none when no stream started, unless there was no
+    // microphone at all); the stop button's, the backdrop's and the panel's way out.
     void finishMicTest();
     // Ends a run without an event.
     void stopMicTest();
