@@ -139,6 +139,7 @@ Q_SIGNALS:
 
 public:
     PlatformServices &platform() { return m_platform; }
+    HotkeyScheduler &scheduler() { return *m_scheduler; }
 
     // The services, in the order they are made.
     RodaLogger logger;

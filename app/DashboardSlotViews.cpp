@@ -1,7 +1,6 @@
 #include "app/DashboardSlotViews.h"
 
 #include "app/AppEnvironment.h"
-#include "app/BlankAccountPanelSettingsTab.h"
 #include "core/Localization.h"
 #include "core/LocalizationManager.h"
 #include "dashboard/DashboardLayout.h"
@@ -12,6 +11,7 @@
 #include "referral/FissionStore.h"
 #include "settings/SettingsViewModel.h"
 #include "ui/account-panel/UserAccountPanelView.h"
+#include "ui/account-panel/settings/AccountPanelSettingsTabContent.h"
 #include "ui/dashboard/dictionary/DictionaryColumnContentView.h"
 #include "ui/dashboard/dictionary/DictionaryDialogs.h"
 #include "ui/dashboard/feedback/HistoryResultFeedbackSheet.h"
@@ -67,13 +67,15 @@ DashboardSlots::View helpSheet(AppEnvironment &env)
 DashboardSlots::View settingsPanel(AppEnvironment &env)
 {
     return [&env](DashboardWindowState &state, QWidget *parent) -> QWidget * {
-        // Stateless, and kept for the whole run: a panel may outlive the window's slots.
-        static BlankAccountPanelSettingsTab settingsTab;
+        const MicrophoneLevelTest::Services microphone{
+            *env.settingsViewModel, *env.audioInputDeviceManager, *env.platform().audioCapture, *env.recordingViewModel,
+            env.scheduler(),        env.audioController.get()};
+        auto *settingsTab = new AccountPanelSettingsTabContent(microphone, *env.platform().globalKeyboard);
         // Held weakly: the panel may go after the hotkeys when the program ends.
         QPointer<HotkeyManager> hotkeys(env.hotkeyManager.get());
         UserAccountPanelView::Services services{*env.authManager,
                                                 *env.versionUpdateController,
-                                                settingsTab,
+                                                *settingsTab,
                                                 *env.platform().urlOpener,
                                                 *env.platform().pasteboard,
                                                 QUrl(env.configuration().documentHost),
@@ -82,10 +84,14 @@ DashboardSlots::View settingsPanel(AppEnvironment &env)
                                                         hotkeys->setDictationShortcutCaptureActive(active);
                                                 }};
         DashboardNavigation &navigation = state.navigation;
-        return new UserAccountPanelView(
+        auto *panel = new UserAccountPanelView(
             std::move(services), navigation.selectedSettingsNav(),
             [&navigation](AccountPanelNav nav) { navigation.setSelectedSettingsNav(nav); },
             [&navigation] { navigation.closeSettings(); }, parent);
+        // The tab goes with the panel's last child: after the panel's own destructor, which ends
+        // a running test, and after the cards made with the panel.
+        QObject::connect(new QObject(panel), &QObject::destroyed, [settingsTab] { delete settingsTab; });
+        return panel;
     };
 }
 

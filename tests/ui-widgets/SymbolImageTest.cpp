@@ -37,6 +37,12 @@ const QStringList viewSymbols = {
     QStringLiteral("leaf.fill"),
     QStringLiteral("paintbrush.fill"),
     QStringLiteral("info.circle"),
+    QStringLiteral("airpodspro"),
+    QStringLiteral("cable.connector"),
+    QStringLiteral("icon_agent_input"),
+    QStringLiteral("icon_monitor"),
+    QStringLiteral("setting_microphone_icon"),
+    QStringLiteral("setting_microphone_avdeo"),
 };
 
 struct Coverage

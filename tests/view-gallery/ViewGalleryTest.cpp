@@ -232,6 +232,13 @@ const QStringList expectedPictures = {
     QStringLiteral("dictionary-edit-dialog-empty.png"),
     QStringLiteral("dictionary-edit-dialog-too-long.png"),
     QStringLiteral("dictionary-unsaved-dialog-shown.png"),
+    QStringLiteral("account-panel-settings-card-default.png"),
+    QStringLiteral("microphone-picker-open.png"),
+    QStringLiteral("mic-test-card-idle.png"),
+    QStringLiteral("mic-test-card-quiet.png"),
+    QStringLiteral("mic-test-card-half.png"),
+    QStringLiteral("mic-test-card-full.png"),
+    QStringLiteral("mic-test-card-long-name.png"),
 };
 
 // States that show a plain page of one colour on purpose.

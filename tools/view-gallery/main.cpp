@@ -1,6 +1,7 @@
 // vendral-view-gallery OUTDIR: draws every view of the program in each of its states to one PNG
 // file per state, "<view>-<state>.png", on the offscreen platform unless another is chosen.
 #include "tools/view-gallery/AccountPanelScenes.h"
+#include "tools/view-gallery/AccountPanelSettingsScenes.h"
 #include "tools/view-gallery/AccountScenes.h"
 #include "tools/view-gallery/CapsuleScenes.h"
 #include "tools/view-gallery/DashboardScenes.h"
@@ -69,6 +70,7 @@ int main(int argc, char *argv[])
         addOnboardingScenes(registry);
         addAccountPanelScenes(registry);
         addPersonaScenes(registry);
+        addAccountPanelSettingsScenes(registry);
         QTextStream out(stdout);
         for (const QString &path : GalleryRenderer(output).render(registry.scenes()))
             out << path << '\n';

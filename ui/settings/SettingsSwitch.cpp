@@ -1,19 +1,10 @@
 #include "ui/settings/SettingsSwitch.h"
 
 #include "ui/settings/SettingsPalette.h"
+#include "ui/widgets/ViewStyle.h"
 
 #include <QPainter>
 #include <QPainterPath>
-
-namespace {
-
-QColor blend(const QColor &from, const QColor &to, qreal t)
-{
-    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t, from.greenF() + (to.greenF() - from.greenF()) * t,
-                            from.blueF() + (to.blueF() - from.blueF()) * t);
-}
-
-} // namespace
 
 SettingsSwitch::SettingsSwitch(QWidget *parent)
     : QAbstractButton(parent)
@@ -55,7 +46,7 @@ void SettingsSwitch::paintEvent(QPaintEvent *)
     const QRectF track(QPointF(0, 0), QSizeF(trackSize));
     const qreal radius = track.height() / 2;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(blend(settingspalette::switchOff, settingspalette::switchOn, m_position));
+    painter.setBrush(viewstyle::blend(settingspalette::switchOff, settingspalette::switchOn, m_position));
     painter.drawRoundedRect(track, radius, radius);
 
     const qreal travel = track.width() - knobSize - 2 * horizontalPadding;

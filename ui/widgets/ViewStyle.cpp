@@ -14,6 +14,12 @@ QColor grey(qreal level)
     return QColor::fromRgbF(float(level), float(level), float(level));
 }
 
+QColor blend(const QColor &from, const QColor &to, qreal t)
+{
+    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t, from.greenF() + (to.greenF() - from.greenF()) * t,
+                            from.blueF() + (to.blueF() - from.blueF()) * t);
+}
+
 QFont systemFont(qreal pixelSize, QFont::Weight weight)
 {
     QFont font = QApplication::font();

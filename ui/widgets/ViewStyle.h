@@ -11,6 +11,8 @@ namespace viewstyle {
 
 // An opaque grey whose red, green and blue are all `level` (0 to 1).
 QColor grey(qreal level);
+// The opaque colour `t` of the way from `from` to `to` (0 to 1).
+QColor blend(const QColor &from, const QColor &to, qreal t);
 // The application font at `pixelSize` with `weight`.
 QFont systemFont(qreal pixelSize, QFont::Weight weight = QFont::Normal);
 // Sets the colour `widget` draws its text in, for every state of the widget.

@@ -1,0 +1,17 @@
+#include "ui/account-panel/settings/SettingsItemDivider.h"
+
+#include "ui/account-panel/settings/AccountPanelSettingsPalette.h"
+
+#include <QPainter>
+
+SettingsItemDivider::SettingsItemDivider(QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedHeight(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void SettingsItemDivider::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), accountpanelsettingspalette::rule);
+}
