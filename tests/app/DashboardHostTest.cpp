@@ -138,47 +138,49 @@ TEST_F(DashboardHostTest, TheSettingsEntryOpensTheAccountPanel)
     close->click();
     EXPECT_FALSE(navigation.showSettings());
     EXPECT_TRUE(waitFor([&] { return !closed || !closed->isVisible(); }));
-    // The style route shows the persona page with the signed-in user's personas; its delete goes
-    // through the dashboard's confirmation, and the persona confirmed is hidden on the service.
-    TEST_F(DashboardHostTest, ThePersonaPageDeletesThroughTheDashboardsConfirmation)
-    {
-        DashboardHost *host = showDashboard();
-        ASSERT_TRUE(host);
-        host->state().navigation.selectSidebarRoute(SidebarRoute::style);
-        PersonaContentView *page = nullptr;
-        auto row = [&page](const QString &id) -> PersonaListRowView * {
-            for (PersonaListRowView *candidate : page->managementPanel().listPanel().rows()) {
-                if (candidate->persona().id == id)
-                    return candidate;
-            }
-            return nullptr;
-        };
-        ASSERT_TRUE(waitFor([&] {
-            page = host->findChild<PersonaContentView *>();
-            return page && page->isVisible() && row(QStringLiteral("translator"));
-        }));
-        // The list the sign-in asked for is in before the user picks from it.
-        testsupport::runTask(app().personaCoordinator->refreshPersonas());
+}
 
-        QTest::mouseClick(row(QStringLiteral("translator")), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return row(QStringLiteral("translator"))->isActive(); }));
-        QTest::mouseClick(&page->managementPanel().editorPanel().deleteButton(), Qt::LeftButton);
-        PersonaDeleteConfirmationDialog *dialog = nullptr;
-        ASSERT_TRUE(waitFor([&] {
-            dialog = host->findChild<PersonaDeleteConfirmationDialog *>();
-            return dialog && dialog->isVisible();
-        }));
-        const auto buttons = dialog->findChildren<FilledButton *>();
-        const auto confirm = std::find_if(buttons.cbegin(), buttons.cend(), [](FilledButton *button) {
-            return button->text() == localizedString(QStringLiteral("roda_dashboard_confirm"));
-        });
-        ASSERT_NE(confirm, buttons.cend());
-        // The pointer comes onto Confirm, which lifts with its shadows, and clicks it.
-        QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), (*confirm)->mapToGlobal(QPointF(4, 4)));
-        QCoreApplication::sendEvent(*confirm, &enter);
-        EXPECT_FALSE(dialog->grab().isNull());
-        (*confirm)->click();
+// The style route shows the persona page with the signed-in user's personas; its delete goes
+// through the dashboard's confirmation, and the persona confirmed is hidden on the service.
+TEST_F(DashboardHostTest, ThePersonaPageDeletesThroughTheDashboardsConfirmation)
+{
+    DashboardHost *host = showDashboard();
+    ASSERT_TRUE(host);
+    host->state().navigation.selectSidebarRoute(SidebarRoute::style);
+    PersonaContentView *page = nullptr;
+    auto row = [&page](const QString &id) -> PersonaListRowView * {
+        for (PersonaListRowView *candidate : page->managementPanel().listPanel().rows()) {
+            if (candidate->persona().id == id)
+                return candidate;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(waitFor([&] {
+        page = host->findChild<PersonaContentView *>();
+        return page && page->isVisible() && row(QStringLiteral("translator"));
+    }));
+    // The list the sign-in asked for is in before the user picks from it.
+    testsupport::runTask(app().personaCoordinator->refreshPersonas());
 
-        EXPECT_TRUE(waitFor([&] { return !row(QStringLiteral("translator")); }));
-        EXPECT_FALSE(host->state().personas.showDeleteConfirmation());
-    }
+    QTest::mouseClick(row(QStringLiteral("translator")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return row(QStringLiteral("translator"))->isActive(); }));
+    QTest::mouseClick(&page->managementPanel().editorPanel().deleteButton(), Qt::LeftButton);
+    PersonaDeleteConfirmationDialog *dialog = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        dialog = host->findChild<PersonaDeleteConfirmationDialog *>();
+        return dialog && dialog->isVisible();
+    }));
+    const auto buttons = dialog->findChildren<FilledButton *>();
+    const auto confirm = std::find_if(buttons.cbegin(), buttons.cend(), [](FilledButton *button) {
+        return button->text() == localizedString(QStringLiteral("roda_dashboard_confirm"));
+    });
+    ASSERT_NE(confirm, buttons.cend());
+    // The pointer comes onto Confirm, which lifts with its shadows, and clicks it.
+    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), (*confirm)->mapToGlobal(QPointF(4, 4)));
+    QCoreApplication::sendEvent(*confirm, &enter);
+    EXPECT_FALSE(dialog->grab().isNull());
+    (*confirm)->click();
+
+    EXPECT_TRUE(waitFor([&] { return !row(QStringLiteral("translator")); }));
+    EXPECT_FALSE(host->state().personas.showDeleteConfirmation());
+}

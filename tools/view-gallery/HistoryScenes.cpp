@@ -29,12 +29,12 @@ namespace {
 struct HistoryWorld
 {
     HistoryWorld()
-        : world([](const QUuid &id) { return std::optional<ResultFeedbackContext>(ResultFeedbackContext{.historyID = id}); })
-        , store(world.defaults, QStringLiteral("gallery-device"))
+        : store(world.defaults, QStringLiteral("gallery-device"))
         , usage(store, nullptr, nullptr, RodaLogger(QStringLiteral("usage.dashboard")))
         , offline(world.folder.filePath(QStringLiteral("offline")))
         , retryCenter(offline, store)
     {
+        world.feedbackContext = ResultFeedbackContext();
     }
 
     DashboardWindowState &state() { return *world.state; }
@@ -117,7 +117,7 @@ GalleryShot panelShot(std::function<void(HistoryWorld &)> before, std::function<
     return GalleryShot{world, std::move(area), nullptr};
 }
 
-void addPanelScenes(SceneRegistry &registry)
+void addHistoryPanelScenes(SceneRegistry &registry)
 {
     const auto none = [](HistoryWorld &, QScrollArea &) {};
     registry.add(QStringLiteral("history-panel"), QStringLiteral("empty"), [none] {
@@ -270,7 +270,7 @@ void addDialogScenes(SceneRegistry &registry)
 
 void addHistoryScenes(SceneRegistry &registry)
 {
-    addPanelScenes(registry);
+    addHistoryPanelScenes(registry);
     addRowScenes(registry);
     addDialogScenes(registry);
 }
