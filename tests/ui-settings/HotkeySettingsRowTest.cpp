@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+
 namespace {
 
 using Kind = HotkeySettingsRow::Status::Kind;
@@ -160,4 +162,23 @@ TEST_F(HotkeySettingsRowTest, TokensDisablingAndTheModelsErrors)
 
     model->setUseFnLongPress(false);
     EXPECT_EQ(voice->tokens(), HotkeyToken::joined(HotkeyDescriptor{49, HotkeyDescriptor::controlFlag}.displayComponents()));
+}
+
+// Key names on PC keyboards are longer than the field's standard width was made for: a field
+// widens until every key of its shortcut shows, and a short shortcut keeps the standard width.
+TEST_F(HotkeySettingsRowTest, AFieldWidensUntilEveryKeyOfItsShortcutShows)
+{
+    model->updateHandsFreeHotkey(
+        HotkeyDescriptor{49, HotkeyDescriptor::controlFlag | HotkeyDescriptor::optionFlag | HotkeyDescriptor::shiftFlag});
+    EditableHotkeyArea &field = handsFree->field();
+    const QFontMetricsF metrics(field.font());
+    qreal keys = 0;
+    for (const HotkeyToken &token : handsFree->tokens())
+        keys += metrics.horizontalAdvance(token.shownText());
+    EXPECT_GT(field.width(), keys);
+    EXPECT_GT(field.width(), EditableHotkeyArea::fieldSize.width());
+
+    model->updateHandsFreeHotkey(HotkeyDescriptor{49, HotkeyDescriptor::controlFlag});
+    voice->startRecording();
+    EXPECT_EQ(voice->field().width(), EditableHotkeyArea::fieldSize.width());
 }

@@ -10,6 +10,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr qreal contentInset = 18;
@@ -51,6 +54,7 @@ void EditableHotkeyArea::setState(const State &state)
         return;
     const bool wasRecording = m_state.isRecording;
     m_state = state;
+    setFixedSize(widthForState(), fieldSize.height());
     rebuildIconButton();
     updateCaret(wasRecording);
     update();
@@ -131,6 +135,22 @@ void EditableHotkeyArea::paintEvent(QPaintEvent *)
         paintTokens(painter, content);
     }
     painter.restore();
+}
+
+int EditableHotkeyArea::widthForState() const
+{
+    if (m_state.isRecording || m_state.isDisabled)
+        return fieldSize.width();
+    const QFontMetricsF metrics(tokenFont());
+    qreal tokens = 0;
+    for (const HotkeyToken &token : m_state.tokens) {
+        const QString text = token.shownText();
+        const bool boxed = token.kind == HotkeyToken::Kind::separator && text == QStringLiteral("+");
+        tokens += (boxed ? plusBox : metrics.horizontalAdvance(text)) + tokenSpacing;
+    }
+    const bool hasIconButton = m_state.isEnabled && !m_state.tokens.isEmpty() && m_state.offersDisable;
+    const qreal trailing = hasIconButton ? dividerSize.width() + iconButtonWidth + contentInset : contentInset;
+    return std::max(fieldSize.width(), int(std::ceil(contentInset + tokens + trailing)));
 }
 
 void EditableHotkeyArea::paintTokens(QPainter &painter, const QRectF &area) const

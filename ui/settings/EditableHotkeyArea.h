@@ -51,6 +51,9 @@ protected:
 
 private:
     void rebuildIconButton();
+    // The field's width: its standard one, or more where the tokens need it (key names on PC
+    // keyboards are longer than the symbols the standard width was made for).
+    int widthForState() const;
     void paintTokens(QPainter &painter, const QRectF &area) const;
     void updateCaret(bool wasRecording);
 
