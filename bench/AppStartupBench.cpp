@@ -2,8 +2,10 @@
 //   cold_start_to_window: from starting `vendral` (signed out) to its window on screen, median;
 //   idle_resident_memory: the resident memory of `vendral` a few seconds after a signed-in start,
 //   once it has loaded the user's personas and sits idle.
-// Needs an X server and a Secret Service: run it as
-//   bench/with-x-server.sh tests/platform/with-secret-service.sh build/release/bench/bench_app_startup
+// Needs an X server and a Secret Service, and a sound server for the microphone check (inside the
+// keyring's wrapper, which sets its own runtime folder): run it as
+//   bench/with-x-server.sh tests/platform/with-secret-service.sh bench/with-virtual-microphone.sh \
+//     build/release/bench/bench_app_startup
 #include "tests/support/TestEnvironment.h"
 
 #include "account/UserAuthManager.h"

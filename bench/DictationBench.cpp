@@ -1,8 +1,12 @@
 // The dictation coordinator's own share of a dictation's latency, against the dev service
-// in-process answering the final at once, with the injector's platform parts faked:
+// in-process answering the final at once, with the injector's platform parts faked (its pauses
+// are real in the release figures):
 //  - release to delivered: from the push-to-talk release to the text pasted into the focused
 //    field (stop, "end", the streamed final, finalising, delivery, the history row), with the
-//    median time from the release to each step of the dictation's trace on the way;
+//    median time from the release to each step of the dictation's trace on the way and from the
+//    final to the paste; for a field that answers that nothing is selected (as a Qt or GTK field
+//    does over AT-SPI), one that does not answer while nobody holds the primary selection, and
+//    one that does not answer while some application holds it (the copy fallback's case);
 //  - key-down to first sample: from the push-to-talk press to the first captured chunk handed to
 //    the coordinator for recognition, on the fake microphone and, when the process runs under
 //    bench/with-virtual-microphone.sh, on the system default input as well.
@@ -82,9 +86,16 @@ private:
 
 // The dev service, the request layer pointed at it, and a signed-in rig with a focused text field,
 // its coordinator started.
+// What the focused field of the target says about its selection.
+enum class Selection {
+    NothingSelected,     // the field answers: none
+    Unanswered,          // the field does not tell, and nobody holds the primary selection
+    UnansweredWhileHeld, // the field does not tell, and some application holds the primary selection
+};
+
 struct Bench
 {
-    explicit Bench(AudioCaptureBackend *backend = nullptr)
+    explicit Bench(AudioCaptureBackend *backend = nullptr, Selection selection = Selection::NothingSelected)
     {
         devservice::installRoutes(service);
         service.listen();
@@ -96,12 +107,15 @@ struct Bench
                                                             reporter, RodaLogger(QStringLiteral("analytics")));
         AppNetworkConfig::setupNetwork(analytics, configuration);
         rig.captureBackend = backend;
+        rig.injectorPauses = TextInjector::realPauses();
         rig.build(analytics, configuration);
         ready = rig.signIn();
         if (ready)
             rig.defaults->setBoolean(QStringLiteral("OnboardingCompleted_") + rig.authManager->state().session->userID, true);
         rig.recordingViewModel.setStreamingEnabled(true);
-        rig.focusTextField();
+        rig.focusTextField(QString(),
+                           selection == Selection::NothingSelected ? std::optional(QString()) : std::optional<QString>());
+        rig.primarySelection.held = selection == Selection::UnansweredWhileHeld;
         rig.coordinator().start();
         rig.clock->runDue();
         live = backend != nullptr;
@@ -174,10 +188,10 @@ private:
     std::vector<std::pair<QString, Clock::time_point>> m_steps;
 };
 
-void BM_ReleaseToDelivered(benchmark::State &state)
+void BM_ReleaseToDelivered(benchmark::State &state, Selection selection)
 {
     TraceSteps trace;
-    Bench bench;
+    Bench bench(nullptr, selection);
     if (!bench.ready) {
         state.SkipWithError("could not sign in at the dev service");
         return;
@@ -203,8 +217,12 @@ void BM_ReleaseToDelivered(benchmark::State &state)
             if (const std::optional<Clock::time_point> at = trace.first(QString::fromLatin1(step)))
                 median.addStage(std::string(step) + "_ms", *at - released);
         }
-        // The next press must not find the previous dictation still finishing.
-        (void)bench.rig.waitFor([&bench] { return !bench.rig.state().activeRequestID; });
+        if (const std::optional<Clock::time_point> finalAt = trace.first(QStringLiteral("preview.streaming.final")))
+            median.addStage("final_to_pasted_ms", pasted - *finalAt);
+        // The next press must not find the previous dictation still finishing: its paste chord
+        // goes on after the V key, and the next paste would wait for the clipboard.
+        (void)bench.rig.waitFor(
+            [&bench] { return !bench.rig.state().activeRequestID && !bench.rig.state().transcriptionTask.isActive(); });
     }
 }
 
@@ -257,7 +275,18 @@ void BM_KeyDownToFirstSample(benchmark::State &state, bool liveMicrophone)
 
 } // namespace
 
-BENCHMARK(BM_ReleaseToDelivered)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK_CAPTURE(BM_ReleaseToDelivered, nothing_selected, Selection::NothingSelected)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+BENCHMARK_CAPTURE(BM_ReleaseToDelivered, unanswered_nobody_selecting, Selection::Unanswered)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+BENCHMARK_CAPTURE(BM_ReleaseToDelivered, unanswered_selection_held, Selection::UnansweredWhileHeld)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 BENCHMARK_CAPTURE(BM_KeyDownToFirstSample, fake_microphone, false)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

@@ -13,6 +13,7 @@
 #include "dictation/OutcomeRecording.h"
 #include "dictation/RodaCoordinator.h"
 #include "dictation/TraceText.h"
+#include "input/context/FrontmostApplication.h"
 #include "input/output/VoiceAgentController.h"
 #include "input/output/VoiceAgentError.h"
 #include "overlays/CapsulePanelPresenting.h"
@@ -195,8 +196,12 @@ QCoro::Task<bool> SelectionCommand::bringToFront(std::optional<RunningApplicatio
     if (!application || application->processIdentifier == QCoreApplication::applicationPid()
         || !CapsulePresentation::isRunning(*application))
         co_return false;
-    if (!m_coordinator.environment().workspaceWindows.activate(*application))
+    WorkspaceWindows &windows = m_coordinator.environment().workspaceWindows;
+    const bool inFront = isFrontmostApplication(windows, *application);
+    if (!windows.activate(*application))
         co_return false;
+    if (inFront)
+        co_return true;
     try {
         co_await async::sleepFor(std::chrono::milliseconds(50));
     } catch (const async::CancelledError &) {

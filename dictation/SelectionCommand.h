@@ -25,8 +25,9 @@ public:
     QCoro::Task<bool> handleServerSelectionCommand(QString output, QString instruction,
                                                    std::optional<RunningApplication> targetApp, double clipDuration,
                                                    QString sessionID, QString requestID);
-    // Brings the remembered previous application to the front and gives it 50 ms; forgets it when
-    // it is gone, is this process, or refuses to come forward.
+    // Brings the remembered previous application to the front and gives it 50 ms to get there
+    // (nothing when it already was in front); forgets it when it is gone, is this process, or
+    // refuses to come forward.
     QCoro::Task<void> restorePreviousActiveApplication();
     // The same for a given application, without touching the remembered one. False when there is
     // nothing to bring forward or it refused.

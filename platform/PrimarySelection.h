@@ -23,4 +23,8 @@ public:
 
     // Absent when nothing is selected or the selection offers no text.
     virtual std::optional<Content> read() = 0;
+    // Whether any application holds the selection; absent when that cannot be told. An
+    // application takes the selection when the user selects text in it, so with no holder nothing
+    // is selected anywhere on the desktop.
+    virtual std::optional<bool> isHeld() = 0;
 };

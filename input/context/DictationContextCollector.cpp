@@ -2,8 +2,10 @@
 
 #include "async/Sleep.h"
 #include "core/SettingsStore.h"
+#include "input/context/ClipboardTurn.h"
 #include "input/context/ContextLogPrefix.h"
 #include "input/context/ContextText.h"
+#include "input/context/FrontmostApplication.h"
 #include "input/context/PasteboardText.h"
 #include "input/context/TerminalLikeApplication.h"
 #include "platform/ClipboardGuard.h"
@@ -13,7 +15,6 @@
 #include "platform/PrimarySelection.h"
 #include "platform/WorkspaceWindows.h"
 
-#include <QCoroSignal>
 #include <QPointer>
 #include <QTextBoundaryFinder>
 
@@ -24,7 +25,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The target needs a moment to come forward, and a moment to answer the copy.
+// A target brought forward needs a moment to get there, and every target a moment to answer the
+// copy.
 constexpr auto activationPause = 120ms;
 constexpr auto copyPause = 180ms;
 
@@ -86,6 +88,8 @@ QCoro::Task<std::optional<QString>> DictationContextCollector::selectedText(std:
         m_logger.debug(contextLogPrefix + QStringLiteral("selectedText unavailableWithoutFallback app=") + app);
         co_return std::nullopt;
     }
+    if (nothingSelectedAnywhere(application))
+        co_return std::nullopt;
     m_logger.debug(contextLogPrefix + QStringLiteral("selectedText fallback=copy app=") + app);
     // Ctrl+C interrupts the program running in a terminal; its selection comes from the
     // primary selection only.
@@ -111,6 +115,17 @@ DictationContextCollector::SelectionProbe DictationContextCollector::selectionWi
     if (canReadAccessibility(application))
         return accessibilitySelectedText(*application);
     return {};
+}
+
+bool DictationContextCollector::nothingSelectedAnywhere(const std::optional<RunningApplication> &application) const
+{
+    // Selecting text takes the primary selection: when nobody holds it, a copy has nothing to
+    // copy, and its pauses would only hold the dictation up.
+    if (m_services.primarySelection.isHeld() != false)
+        return false;
+    m_logger.debug(contextLogPrefix + QStringLiteral("selectedText source=primary app=") + describe(application)
+                   + QStringLiteral(" result=nil reason=noOwner"));
+    return true;
 }
 
 DictationContextCollector::SelectionProbe DictationContextCollector::primarySelectionText(
@@ -184,19 +199,18 @@ QCoro::Task<std::optional<QString>> DictationContextCollector::captureSelectedTe
     const QPointer<ClipboardGuard> guard(&m_services.pasteboard.guard());
     // One use of the clipboard at a time: a copy that started during another copy or a paste
     // would take the program's content for the user's.
-    while (guard && guard->isLent()) {
-        co_await qCoro(guard.data(), &ClipboardGuard::returned);
-        if (!self)
-            co_return std::nullopt;
-    }
-    if (!guard || !self)
+    const bool turn = co_await waitForClipboardTurn(guard);
+    if (!turn || !self)
         co_return std::nullopt;
     ClipboardGuard::Loan loan = guard->borrow();
     if (application) {
+        const bool inFront = isFrontmostApplication(m_services.windows, *application);
         m_services.windows.activate(*application);
-        co_await async::sleepFor(activationPause);
-        if (!self)
-            co_return std::nullopt;
+        if (!inFront) {
+            co_await async::sleepFor(activationPause);
+            if (!self)
+                co_return std::nullopt;
+        }
     }
     Pasteboard &pasteboard = self->m_services.pasteboard;
     pasteboard.clear();

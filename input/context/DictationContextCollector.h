@@ -69,7 +69,8 @@ public:
     // primary selection when the application holds it, then the application's accessibility
     // tree, then (when `allowCopyFallback`) a synthetic copy that leaves the clipboard as it was.
     // A focused text element that answers that nothing is selected is the answer: no copy is
-    // made then, nor ever in a terminal-like application or a password field. The copy borrows
+    // made then, nor when no application holds the primary selection (nothing is selected
+    // anywhere), nor ever in a terminal-like application or a password field. The copy borrows
     // the clipboard through the pasteboard's guard, so a paste's pending restore is not taken for
     // the user's content.
     QCoro::Task<std::optional<QString>> selectedText(std::optional<RunningApplication> application, bool allowCopyFallback);
@@ -104,6 +105,8 @@ private:
     SelectionProbe selectionWithoutCopy(const std::optional<RunningApplication> &application) const;
     SelectionProbe primarySelectionText(const std::optional<RunningApplication> &application) const;
     SelectionProbe accessibilitySelectedText(const RunningApplication &application) const;
+    // True, with a debug line, when no application holds the primary selection.
+    bool nothingSelectedAnywhere(const std::optional<RunningApplication> &application) const;
     QCoro::Task<std::optional<QString>> captureSelectedTextBySimulatedCopy(std::optional<RunningApplication> application);
     void postCopyKeystroke();
     bool canReadAccessibility(const std::optional<RunningApplication> &application) const;

@@ -3,6 +3,7 @@
 #include "async/Sleep.h"
 #include "core/GraphemeText.h"
 #include "core/RodaLogger.h"
+#include "input/context/ClipboardTurn.h"
 #include "input/context/DictationContextCollector.h"
 #include "input/context/TerminalLikeApplication.h"
 #include "platform/ClipboardGuard.h"
@@ -10,7 +11,6 @@
 #include "platform/Pasteboard.h"
 #include "platform/WorkspaceWindows.h"
 
-#include <QCoroSignal>
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QTextBoundaryFinder>
@@ -192,14 +192,6 @@ QCoro::Task<bool> postPasteShortcut(std::shared_ptr<State> state)
     co_return true;
 }
 
-// Waits until no other part of the program holds the clipboard; false when the pasteboard went.
-QCoro::Task<bool> waitForClipboard(QPointer<ClipboardGuard> guard)
-{
-    while (guard && guard->isLent())
-        co_await qCoro(guard.data(), &ClipboardGuard::returned);
-    co_return !guard.isNull();
-}
-
 QCoro::Task<Paste> injectViaPasteboard(std::shared_ptr<State> state, QString text, std::optional<RunningApplication> targetApp)
 {
     const std::optional<RunningApplication> target = targetOrFrontmost(*state, targetApp);
@@ -209,7 +201,7 @@ QCoro::Task<Paste> injectViaPasteboard(std::shared_ptr<State> state, QString tex
     }
     const QString bundle = bundleOf(target);
     const QPointer<ClipboardGuard> guard(&state->pasteboard.guard());
-    if (!co_await waitForClipboard(guard))
+    if (!co_await waitForClipboardTurn(guard))
         co_return Paste::NotDelivered;
 
     ClipboardGuard::Loan loan = guard->borrow();

@@ -5,6 +5,7 @@
 #include "input/context/ContextLogPrefix.h"
 #include "input/context/ContextText.h"
 #include "input/context/DictationContextCollector.h"
+#include "input/context/FrontmostApplication.h"
 #include "input/context/TerminalLikeApplication.h"
 #include "input/output/PolisherError.h"
 #include "input/output/TextInjector.h"
@@ -165,8 +166,12 @@ bool VoiceAgentController::isTerminalLikeApplication(const std::optional<Running
 
 QCoro::Task<void> VoiceAgentController::activate(RunningApplication application, async::CancellationToken token)
 {
+    const bool inFront = isFrontmostApplication(m_services.windows, application);
     m_services.windows.activate(application);
-    co_await async::sleepFor(activationDelay, token);
+    if (inFront)
+        token.throwIfCancelled();
+    else
+        co_await async::sleepFor(activationDelay, token);
 }
 
 QCoro::Task<std::optional<QString>> VoiceAgentController::activateForPeek(RunningApplication application,

@@ -49,7 +49,7 @@ public:
         WorkspaceWindows &windows;
     };
 
-    // How long an activated application is given to come forward.
+    // How long an activated application is given to come forward (none when it already was).
     static constexpr std::chrono::milliseconds activationDelay{120};
     // The record keeps the newest replacements only; nothing reads further back.
     static constexpr qsizetype maxUndoSnapshots = 100;
@@ -86,7 +86,7 @@ public:
     const QList<UndoSnapshot> &undoStack() const { return m_undoStack; }
 
 private:
-    // Brings the application forward and gives it time to get there.
+    // Brings the application forward and gives it time to get there when it was not in front.
     QCoro::Task<void> activate(RunningApplication application, async::CancellationToken token);
     // The same, with a stopped wait given back as its description instead of thrown.
     QCoro::Task<std::optional<QString>> activateForPeek(RunningApplication application, async::CancellationToken token);

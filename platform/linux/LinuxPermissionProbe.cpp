@@ -1,8 +1,6 @@
 #include "platform/linux/LinuxPermissionProbe.h"
 
-#include <QAudioDevice>
-#include <QAudioSource>
-#include <QMediaDevices>
+#include "platform/linux/PulseAudioInputCheck.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
@@ -28,12 +26,5 @@ bool LinuxPermissionProbe::accessibilityTrusted()
 
 PermissionProbe::MicrophoneAuthorization LinuxPermissionProbe::microphoneAuthorization()
 {
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
-    if (device.isNull())
-        return MicrophoneAuthorization::NotDetermined;
-    QAudioSource source(device, device.preferredFormat());
-    source.start();
-    const bool opened = source.error() != QAudio::OpenError && source.state() != QAudio::StoppedState;
-    source.stop();
-    return opened ? MicrophoneAuthorization::Authorized : MicrophoneAuthorization::Denied;
+    return checkPulseAudioInput(microphoneCheckLimit);
 }

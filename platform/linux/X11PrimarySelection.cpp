@@ -54,20 +54,35 @@ QList<xcb_window_t> candidateWindows(xcb_connection_t *connection, xcb_window_t 
     return windows;
 }
 
+using Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+
+Connection connectToDisplay()
+{
+    return Connection(xcb_connect(nullptr, nullptr), &xcb_disconnect);
+}
+
+// The window that holds the selection, XCB_WINDOW_NONE when none does; absent when the server
+// did not answer.
+std::optional<xcb_window_t> ownerWindow(xcb_connection_t *connection)
+{
+    const auto owner = owned(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, XCB_ATOM_PRIMARY), nullptr));
+    return owner ? std::optional(owner->owner) : std::nullopt;
+}
+
 std::optional<qint32> ownerProcess()
 {
-    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(xcb_connect(nullptr, nullptr), &xcb_disconnect);
+    const Connection connection = connectToDisplay();
     if (xcb_connection_has_error(connection.get()))
         return std::nullopt;
     const xcb_setup_t *setup = xcb_get_setup(connection.get());
     const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
-    const auto owner = owned(
-        xcb_get_selection_owner_reply(connection.get(), xcb_get_selection_owner(connection.get(), XCB_ATOM_PRIMARY), nullptr));
-    if (!owner || owner->owner == XCB_WINDOW_NONE)
+    const std::optional<xcb_window_t> owner = ownerWindow(connection.get());
+    if (!owner || *owner == XCB_WINDOW_NONE)
         return std::nullopt;
-    const quint32 client = owner->owner & ~setup->resource_id_mask;
+    const quint32 client = *owner & ~setup->resource_id_mask;
     const xcb_atom_t pidAtom = atom(connection.get(), "_NET_WM_PID");
-    for (const xcb_window_t window : candidateWindows(connection.get(), root, owner->owner)) {
+    for (const xcb_window_t window : candidateWindows(connection.get(), root, *owner)) {
         if ((window & ~setup->resource_id_mask) != client)
             continue;
         const QList<quint32> pid = longProperty(connection.get(), window, pidAtom, XCB_ATOM_CARDINAL);
@@ -89,4 +104,13 @@ std::optional<PrimarySelection::Content> X11PrimarySelection::read()
     content.concealed = mime->data(QStringLiteral("x-kde-passwordManagerHint")).trimmed() == "secret";
     content.ownerProcessIdentifier = ownerProcess();
     return content;
+}
+
+std::optional<bool> X11PrimarySelection::isHeld()
+{
+    const Connection connection = connectToDisplay();
+    if (xcb_connection_has_error(connection.get()))
+        return std::nullopt;
+    const std::optional<xcb_window_t> owner = ownerWindow(connection.get());
+    return owner ? std::optional(*owner != XCB_WINDOW_NONE) : std::nullopt;
 }

@@ -10,4 +10,6 @@ class X11PrimarySelection final : public PrimarySelection
 {
 public:
     std::optional<Content> read() override;
+    // Asks the X server for the selection's owner window.
+    std::optional<bool> isHeld() override;
 };

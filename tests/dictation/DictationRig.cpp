@@ -102,7 +102,7 @@ void DictationRig::build(std::shared_ptr<UsageAnalyticsService> analytics, const
     contextCollector = std::make_unique<DictationContextCollector>(
         DictationContextCollector::Services{accessibility, pasteboard, primarySelection, keys, windows, permissions, facts},
         *settingsStore);
-    textInjector = std::make_unique<TextInjector>(pasteboard, windows, keys, noPauses());
+    textInjector = std::make_unique<TextInjector>(pasteboard, windows, keys, injectorPauses.value_or(noPauses()));
     textPolisher = std::make_unique<TextPolisher>(*settingsStore);
     remotePolisher = std::make_unique<RemotePolisher>(*settingsStore, NetworkSessionFactory::followingSharedSelector());
     voiceAgent = std::make_unique<VoiceAgentController>(
@@ -163,6 +163,9 @@ void DictationRig::build(std::shared_ptr<UsageAnalyticsService> analytics, const
         if (key == KeySynthesizer::Key::V && down)
             pastedTexts.append(pasteboard.text().value_or(QString()));
     };
+    // Nothing is selected anywhere on the desktop until a test selects something: the selection
+    // reads make no copy.
+    primarySelection.held = false;
     focusEditor();
 }
 

@@ -56,7 +56,8 @@
 // A whole dictation coordinator as the program builds it, over the platform fakes: the real
 // recognition clients, history, usage store, injector and polishers against a service (the dev
 // service in tests and benchmarks), a fake microphone "mic" (16 kHz mono, a sine) as the default
-// input, fake capsule and toast presenters, and a hand-driven clock for every delay of the
+// input, nobody holding the primary selection (a selection read makes no copy unless a test says
+// otherwise), fake capsule and toast presenters, and a hand-driven clock for every delay of the
 // coordinator and the hotkeys. build() makes the services and the coordinator (not started);
 // the request layer must already point at the service.
 struct DictationRig
@@ -113,6 +114,8 @@ struct DictationRig
     FakeWorkspaceWindows windows;
     FakePermissionProbe permissions;
     FakeSystemFacts facts;
+    // The injector's pauses when set before build(); by default they pass at once.
+    std::optional<TextInjector::Pauses> injectorPauses;
     std::shared_ptr<ManualHotkeyScheduler> clock = std::make_shared<ManualHotkeyScheduler>();
 
     // Services.

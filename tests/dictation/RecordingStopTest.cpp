@@ -75,14 +75,15 @@ TEST_F(RecordingStopTest, ReleaseLeavesAHandsFreeRecordingRunning)
 
 TEST_F(RecordingStopTest, ClipOfTheMinimumLengthIsProcessedAndAShorterOneLeavesOneFailureRow)
 {
-    // Half a second of speech, as long as the capture makes it.
+    // A little over half a second of speech (long enough to be recognised, so that the probe's
+    // processing waits for the service), as long as the capture makes it.
     state().minimumRecordingDuration = 0;
     press();
     const QString probe = requestID();
-    speak(0.5);
+    speak(0.6);
     release();
     const double length = state().dictationMetrics.value(probe).recordingDuration;
-    ASSERT_GT(length, 0.4);
+    ASSERT_GT(length, 0.5);
 
     for (const double minimum : {length, std::nextafter(length, 1.0)}) {
         const bool tooShort = minimum > length;
@@ -91,7 +92,7 @@ TEST_F(RecordingStopTest, ClipOfTheMinimumLengthIsProcessedAndAShorterOneLeavesO
         const qsizetype rowsBefore = failureRows().size();
         press();
         const QString request = requestID();
-        speak(0.5);
+        speak(0.6);
         release();
         EXPECT_FALSE(state().isRecording);
         EXPECT_FALSE(state().activeRequestID.has_value());

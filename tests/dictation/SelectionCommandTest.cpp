@@ -78,6 +78,21 @@ TEST_F(FinalizationTest, FailedCommandsAreRecordedWithTheirMessage)
     EXPECT_TRUE(pastedTexts.isEmpty());
 }
 
+// An application already in front has nothing to wait for: bringing it forward finishes without
+// returning to the event loop. One that was behind is given its moment first.
+TEST_F(FinalizationTest, OnlyAnApplicationThatWasBehindIsWaitedFor)
+{
+    for (const bool inFront : {true, false}) {
+        SCOPED_TRACE(inFront ? "already in front" : "behind another application");
+        windows.activations.clear();
+        windows.frontmost = inFront ? otherApplication() : editor();
+        QCoro::Task<bool> bringing = coordinator().selectionCommand().bringToFront(otherApplication());
+        EXPECT_EQ(bringing.isReady(), inFront);
+        EXPECT_TRUE(runTask(std::move(bringing)));
+        EXPECT_EQ(windows.activations, QList<RunningApplication>{otherApplication()}) << "asked to come forward either way";
+    }
+}
+
 // The remembered application is brought forward and kept; one that is gone, refuses, or is this
 // program itself is forgotten.
 TEST_F(FinalizationTest, RestoresOnlyAnApplicationThatCanComeForward)

@@ -81,6 +81,43 @@ TEST_F(WholeDictationTest, StreamedFinalIsTypedIntoTheEditorAndRecorded)
     EXPECT_FALSE(state().isRecording);
 }
 
+// The selection reads of a dictation copy nothing where nothing can be selected: the field says
+// so, or nobody holds the primary selection. Only a field that does not tell, while some
+// application holds the selection, is asked with a copy.
+TEST_F(WholeDictationTest, TheSelectionIsCopiedOnlyWhereOneMayExist)
+{
+    const struct
+    {
+        const char *label;
+        std::optional<QString> fieldSelection;
+        std::optional<bool> primaryHeld;
+        bool copies;
+    } cases[] = {
+        {"the field answers that nothing is selected", QString(), true, false},
+        {"the field does not tell, nobody holds the primary selection", std::nullopt, false, false},
+        {"the field does not tell, the primary selection is held", std::nullopt, true, true},
+    };
+    int number = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString spoken = QStringLiteral("dictation number %1").arg(++number);
+        focusTextField(QString(), c.fieldSelection);
+        primarySelection.held = c.primaryHeld;
+        keys.keys.clear();
+        const qsizetype rowsBefore = rows(Kind::dictation).size();
+        recognitionScript().scriptAnswer(Answer::final(spoken));
+        pressAndSpeak();
+        release();
+
+        ASSERT_TRUE(waitForRow(Kind::dictation, rowsBefore + 1));
+        EXPECT_TRUE(delivered(spoken)) << deliveredTexts().join(QLatin1Char('|')).toStdString();
+        const bool copied = std::any_of(keys.keys.cbegin(), keys.keys.cend(),
+                                        [](const auto &posted) { return posted.key == KeySynthesizer::Key::C; });
+        EXPECT_EQ(copied, c.copies);
+        ASSERT_TRUE(waitFor([this] { return !state().activeRequestID; }));
+    }
+}
+
 TEST_F(WholeDictationTest, SocketFailuresFallBackToTheBatchRecognitionOfTheWholeRecording)
 {
     struct Case
@@ -151,6 +188,9 @@ TEST_F(WholeDictationTest, TwoQuickDictationsLandInTheirOwnTargets)
 TEST_F(WholeDictationTest, ServerThatStopsAnsweringPingsFallsBackToTheBatch)
 {
     batchScript().scriptNext(devservice::BatchRecognitionAnswer::transcript(QStringLiteral("words after silence")));
+    // Should the server still read the "end" before it hangs, it answers nothing: no final, and
+    // no history entry the client could recover instead of asking the batch.
+    recognitionScript().scriptAnswer(Answer::silence());
     pressAndSpeak();
     recognitionScript().setAnswersPings(false);
     release();
@@ -247,11 +287,15 @@ TEST_F(WholeDictationTest, AFinalThatArrivesBeforeItsDictationWaitsIsUsedForIt)
     ASSERT_TRUE(waitFor([&] { return sessionOf(first) && sessionOf(first)->completed; }));
     press();
     ASSERT_TRUE(state().isRecording);
+    const QString second = state().activeDictationSessionID.value_or(QString());
 
     ASSERT_TRUE(waitForRow(Kind::dictation));
     EXPECT_TRUE(delivered(QStringLiteral("early final words"))) << deliveredTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(service().receivedRequests(QStringLiteral("/agent-asr/history")).isEmpty()) << "taken from the stream";
     EXPECT_TRUE(rows(Kind::dictationFailure).isEmpty());
+    // The second dictation's opening is let finish: one still under way when the test ends would
+    // never finish.
+    EXPECT_TRUE(waitFor([&] { return !sessionOf(second) || !sessionOf(second)->isConnecting(); }));
 }
 
 // An opening that completes after the coordinator stopped (sign-out, quit) or the machine went to

@@ -65,6 +65,8 @@ TEST_F(DictationContextCollectorTest, SelectionComesFromThePrimarySelectionThenA
         std::optional<QString> expected;
         bool copies;
         QString line;
+        // Whether any application holds the primary selection; absent when it cannot be told.
+        std::optional<bool> held = std::nullopt;
     } cases[] = {
         {"the editor's primary selection", PrimarySelection::Content{QStringLiteral(" picked \n"), editorPid, false},
          QStringLiteral("ax"), QStringLiteral("copied"), QStringLiteral("picked"), false,
@@ -84,12 +86,22 @@ TEST_F(DictationContextCollectorTest, SelectionComesFromThePrimarySelectionThenA
          QStringLiteral("copied 👩‍💻"), true, QStringLiteral("上下文信息---- selectedText source=copy app=%1 chars=8")},
         {"nothing anywhere", std::nullopt, std::nullopt, std::nullopt, std::nullopt, true,
          QStringLiteral("上下文信息---- selectedText source=copy app=%1 chars=0")},
+        {"no accessibility answer, the primary selection held", std::nullopt, std::nullopt, QStringLiteral("copied"),
+         QStringLiteral("copied"), true, QStringLiteral("上下文信息---- selectedText source=copy app=%1 chars=6"), true},
+        // Nothing is selected anywhere: the copy, with its pauses, is not even tried.
+        {"no accessibility answer, nobody holds the primary selection", std::nullopt, std::nullopt, QStringLiteral("copied"),
+         std::nullopt, false, QStringLiteral("上下文信息---- selectedText source=primary app=%1 result=nil reason=noOwner"),
+         false},
+        {"a caret and nothing selected, nobody holds the primary selection", std::nullopt, QString(), QStringLiteral("line"),
+         std::nullopt, false, QStringLiteral("上下文信息---- selectedText source=ax app=%1 chars=0 reason=nothingSelected"),
+         false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
         keys.keys.clear();
         windows.activations.clear();
         primary.content = c.primary;
+        primary.held = c.held;
         focusTextField(c.accessibilitySelection);
         copyGives(c.copied);
         const LogCapture capture;

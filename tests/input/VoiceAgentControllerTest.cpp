@@ -283,6 +283,22 @@ TEST_F(VoiceAgentControllerTest, PeekingASelectionSkipsTerminalsAndReadsOtherApp
     EXPECT_TRUE(log.allText().contains(QStringLiteral("Skip selection probe for terminal-like app: kitty (kitty)")));
 }
 
+// An application already in front has nothing to wait for: the peek answers without returning to
+// the event loop. One brought forward is given its moment first.
+TEST_F(VoiceAgentControllerTest, OnlyAnApplicationBroughtForwardIsWaitedFor)
+{
+    select(QStringLiteral("picked"), editorApp);
+    for (const bool inFront : {true, false}) {
+        SCOPED_TRACE(inFront ? "already in front" : "behind another application");
+        windows.activations.clear();
+        windows.frontmost = inFront ? std::optional(editorApp) : std::optional(terminal);
+        QCoro::Task<std::optional<QString>> peek = controller.peekSelection(editorApp);
+        EXPECT_EQ(peek.isReady(), inFront);
+        EXPECT_EQ(testsupport::runTask(std::move(peek)), QStringLiteral("picked"));
+        EXPECT_EQ(windows.activations, QList<RunningApplication>{editorApp}) << "asked to come forward either way";
+    }
+}
+
 TEST_F(VoiceAgentControllerTest, TheCursorContextTakesTheOverrideOrAProbedSelection)
 {
     struct Case

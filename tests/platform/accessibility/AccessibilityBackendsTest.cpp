@@ -58,7 +58,7 @@ QString text(const std::optional<Accessibility::Value> &value)
 
 } // namespace
 
-TEST(X11PrimarySelectionTest, ReadsAnotherApplicationsSelectionWithItsOwnerAndConcealment)
+TEST(X11PrimarySelectionTest, ReadsAnotherApplicationsSelectionWithItsOwnerAndConcealmentWhileItHoldsIt)
 {
     if (!haveDisplay())
         GTEST_SKIP() << "needs an X server (run under xvfb-run)";
@@ -77,7 +77,10 @@ TEST(X11PrimarySelectionTest, ReadsAnotherApplicationsSelectionWithItsOwnerAndCo
         std::optional<PrimarySelection::Content> content;
         EXPECT_TRUE(testsupport::waitFor([&] { return (content = selection.read()) == expected; }));
         EXPECT_EQ(content, expected);
+        EXPECT_EQ(selection.isHeld(), true);
     }
+    // The selection goes with the application that held it.
+    EXPECT_TRUE(testsupport::waitFor([] { return X11PrimarySelection().isHeld() == false; }));
 }
 
 TEST(AtSpiAccessibilityTest, ReadsTheFocusedLineEditOfAnotherApplication)
