@@ -2,11 +2,31 @@
 
 #include "platform/PermissionProbe.h"
 
+#include <QDBusConnection>
+#include <QString>
+
+#include <optional>
+
 // Accessibility counts as granted when the X server offers XTest (synthetic input) and XInput2
-// (listening to keys); the microphone when the default input device can be opened.
+// (listening to keys) and the session's accessibility bus (AT-SPI, its address from org.a11y.Bus
+// on the session bus) answers; the microphone when the default input device can be opened.
 class LinuxPermissionProbe final : public PermissionProbe
 {
 public:
+    // Each bus gets this long to answer before the accessibility bus counts as absent.
+    static constexpr int busAnswerLimit = 1000; // milliseconds
+
+    // The accessibility bus is looked up on the given session bus, else on the session's own.
+    explicit LinuxPermissionProbe(std::optional<QDBusConnection> sessionBus = std::nullopt);
+    ~LinuxPermissionProbe() override;
+
     bool accessibilityTrusted() override;
     MicrophoneAuthorization microphoneAuthorization() override;
+
+private:
+    static bool xServerOffersKeysAndSyntheticInput();
+    bool accessibilityBusAnswers();
+
+    std::optional<QDBusConnection> m_sessionBus;
+    QString m_accessibilityConnectionName;
 };
