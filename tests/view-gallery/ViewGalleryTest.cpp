@@ -149,6 +149,7 @@ const QStringList expectedPictures = {
     QStringLiteral("onboarding-controls-all.png"),
     QStringLiteral("onboarding-video-card-no-clip.png"),
     QStringLiteral("onboarding-video-card-still.png"),
+    QStringLiteral("onboarding-video-card-playing.png"),
     QStringLiteral("new-user-welcome-empty.png"),
     QStringLiteral("new-user-welcome-valid.png"),
     QStringLiteral("new-user-welcome-too-long-unchecked.png"),
@@ -158,6 +159,7 @@ const QStringList expectedPictures = {
     QStringLiteral("new-user-benefit-member.png"),
     QStringLiteral("new-user-home-guide-1034.png"),
     QStringLiteral("new-user-home-guide-700.png"),
+    QStringLiteral("new-user-home-guide-low-pane-scrolls.png"),
 };
 
 // States that show a plain page of one colour on purpose.
