@@ -1,6 +1,7 @@
 #include "platform/linux/LogindPowerEvents.h"
 
 #include "tests/platform/FakeLogind.h"
+#include "tests/platform/PrivateDBus.h"
 #include "tests/support/LogCapture.h"
 
 #include <QDBusConnectionInterface>
@@ -28,27 +29,15 @@ class PrivateBusTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-        ASSERT_TRUE(
-            QTest::qWaitFor([this] { return m_daemon.canReadLine() || m_daemon.state() == QProcess::NotRunning; }, waitMs));
-        const QString address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-        ASSERT_FALSE(address.isEmpty()) << "dbus-daemon did not start: " << m_daemon.readAllStandardError().toStdString();
-        const QString id = QUuid::createUuid().toString(QUuid::Id128);
-        m_serverName = QStringLiteral("logind-server-") + id;
-        m_clientName = QStringLiteral("logind-client-") + id;
-        server = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, m_serverName));
-        client = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, m_clientName));
+        ASSERT_FALSE(m_bus.address().isEmpty()) << "dbus-daemon did not start: " << m_bus.startError().toStdString();
+        server = std::make_unique<QDBusConnection>(m_bus.connect());
+        client = std::make_unique<QDBusConnection>(m_bus.connect());
         ASSERT_TRUE(server->isConnected() && client->isConnected());
     }
     void TearDown() override
     {
         server.reset();
         client.reset();
-        QDBusConnection::disconnectFromBus(m_serverName);
-        QDBusConnection::disconnectFromBus(m_clientName);
-        m_daemon.kill();
-        m_daemon.waitForFinished();
     }
 
     void serveLogind()
@@ -80,9 +69,7 @@ protected:
     std::unique_ptr<QDBusConnection> client;
 
 private:
-    QProcess m_daemon;
-    QString m_serverName;
-    QString m_clientName;
+    PrivateDBus m_bus;
 };
 
 using LogindPowerEventsTest = PrivateBusTest;

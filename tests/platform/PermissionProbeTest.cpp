@@ -1,18 +1,63 @@
 #include "platform/linux/DesktopSettingsOpener.h"
 #include "platform/linux/LinuxPermissionProbe.h"
+#include "tests/platform/FakeAccessibilityBusLauncher.h"
+#include "tests/platform/PrivateDBus.h"
 #include "tests/support/TestEnvironment.h"
+
+#include <QDBusConnectionInterface>
+#include <QScopeGuard>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
-TEST(LinuxPermissionProbeTest, AccessibilityFollowsTheXServersExtensions)
+TEST(LinuxPermissionProbeTest, AccessibilityNeedsTheXServersExtensionsAndAnAnsweringAccessibilityBus)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         GTEST_SKIP() << "needs an X server (run under xvfb-run)";
-    LinuxPermissionProbe probe;
-    EXPECT_TRUE(probe.accessibilityTrusted()) << "Xvfb offers XTest and XInput2";
-    TestEnvironment environment;
-    environment.setVariable("DISPLAY", ":9999");
-    EXPECT_FALSE(probe.accessibilityTrusted()) << "no X server, no synthetic input";
+    PrivateDBus session;
+    ASSERT_FALSE(session.address().isEmpty()) << "dbus-daemon did not start: " << session.startError().toStdString();
+    QDBusConnection launcherConnection = session.connect();
+    // The probe waits for the answer without running events: the launcher answers from a thread of
+    // its own.
+    QThread launcherThread;
+    launcherThread.start();
+    const auto stopThread = qScopeGuard([&] {
+        launcherThread.quit();
+        launcherThread.wait();
+    });
+    FakeAccessibilityBusLauncher launcher;
+    launcher.moveToThread(&launcherThread);
+    ASSERT_TRUE(launcherConnection.registerObject(QStringLiteral("/org/a11y/bus"), &launcher, QDBusConnection::ExportAllSlots));
+    PrivateDBus accessibilityBus;
+    ASSERT_FALSE(accessibilityBus.address().isEmpty());
+
+    const struct
+    {
+        const char *name;
+        bool launcherRuns;
+        QString address;
+        const char *display;
+        bool trusted;
+    } cases[] = {
+        // The launcher takes its name from the second case on.
+        {"no launcher on the session bus", false, accessibilityBus.address(), nullptr, false},
+        {"the launcher gives no address", true, QString(), nullptr, false},
+        {"the accessibility bus is gone", true, QStringLiteral("unix:path=/nonexistent/vendral-a11y-bus"), nullptr, false},
+        {"everything answers", true, accessibilityBus.address(), nullptr, true},
+        {"no X server", true, accessibilityBus.address(), ":9999", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.launcherRuns && !launcherConnection.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus"))) {
+            ASSERT_TRUE(launcherConnection.registerService(QStringLiteral("org.a11y.Bus")));
+        }
+        launcher.address = c.address;
+        TestEnvironment environment;
+        if (c.display)
+            environment.setVariable("DISPLAY", c.display);
+        LinuxPermissionProbe probe(session.connect());
+        EXPECT_EQ(probe.accessibilityTrusted(), c.trusted);
+    }
 }
 
 TEST(DesktopSettingsOpenerTest, KnowsTheSettingsPagesOfCommonDesktops)

@@ -1,5 +1,7 @@
 // The main of every test executable: a QApplication on the offscreen platform, or on xcb for
 // the executables that test against a real X server (run under Xvfb).
+#include "platform/MediaBackend.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +13,7 @@
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", VENDRAL_TEST_QPA_PLATFORM);
+    chooseMediaBackend();
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

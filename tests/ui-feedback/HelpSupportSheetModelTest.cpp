@@ -13,6 +13,7 @@
 
 #include "core/FeedbackTelemetryStore.h"
 #include "core/Localization.h"
+#include "core/LocalizationManager.h"
 #include "platform/testing/FakeNetworkPathMonitor.h"
 #include "platform/testing/RecordingUrlOpener.h"
 #include "services/ConnectivityMonitor.h"
@@ -24,6 +25,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -329,6 +331,53 @@ TEST_F(HelpSupportSheetTest, ACardShowsItsCodeEnlargedUntilTheDimmedAreaOrTheClo
     sheet->zoomOverlay()->closeButton()->click();
     EXPECT_FALSE(sheet->zoomOverlay());
     EXPECT_EQ(closes, 0) << "closing the code leaves the sheet";
+}
+
+TEST_F(HelpSupportSheetTest, TextsFollowTheApplicationLanguageWhileTheSheetIsOpen)
+{
+    const AppLanguage before = LocalizationManager::shared().language();
+    type(QStringLiteral("keep me"));
+    sheet->qrCards()[0]->click();
+    const auto shown = [&] {
+        QStringList texts;
+        for (const QLabel *label : sheet->findChildren<QLabel *>())
+            texts << label->text();
+        texts << sheet->faqLink()->text() << sheet->editor()->configuration().placeholder << sheet->sendButton()->text();
+        return texts;
+    };
+    for (const AppLanguage language : {AppLanguage::zhHans, AppLanguage::en}) {
+        SCOPED_TRACE(rawValue(language).toStdString());
+        LocalizationManager::shared().setLanguage(language);
+        for (const char *key : {"roda_dashboard_help_sheet_form_title", "roda_dashboard_help_sheet_faq_hint",
+                                "roda_dashboard_help_sheet_faq_link", "roda_dashboard_help_sheet_placeholder",
+                                "roda_dashboard_help_sheet_support_note", "roda_dashboard_help_sheet_support_email",
+                                "roda_dashboard_common_send", "roda_dashboard_help_sheet_qr_title_feishu"}) {
+            const QString expected = *localizedStringIfPresent(QString::fromLatin1(key), language);
+            EXPECT_TRUE(testsupport::waitFor([&] { return shown().contains(expected); })) << key;
+        }
+        EXPECT_EQ(sheet->editor()->text(), QStringLiteral("keep me")) << "what the user wrote stays";
+    }
+    LocalizationManager::shared().setLanguage(before);
+}
+
+// The toast and the enlarged code come and go in motion; the sheet settles with each in place.
+TEST_F(HelpSupportSheetTest, TheToastAndTheEnlargedCodeSettleWhereTheyBelong)
+{
+    type(QStringLiteral("hello"));
+    sheet->sendButton()->click();
+    ASSERT_TRUE(testsupport::waitFor([&] { return sheet->model().showToast() && sheet->isSettled(); }));
+    EXPECT_TRUE(sheet->toast()->isVisibleTo(sheet.get()));
+    EXPECT_EQ(sheet->toast()->geometry().top(), 8);
+    EXPECT_EQ(sheet->toast()->geometry().center().x(), sheet->rect().center().x());
+    EXPECT_EQ(sheet->sendButton()->submitPhase(), Phase::idle);
+
+    sheet->qrCards()[1]->click();
+    QPointer<HelpSupportQRZoomOverlay> zoom = sheet->zoomOverlay();
+    ASSERT_TRUE(testsupport::waitFor([&] { return sheet->isSettled(); }));
+    EXPECT_TRUE(zoom->isVisibleTo(sheet.get()));
+    zoom->closeButton()->click();
+    EXPECT_FALSE(sheet->zoomOverlay()) << "closed at once, though still fading";
+    ASSERT_TRUE(testsupport::waitFor([&] { return zoom.isNull(); })) << "gone once faded out";
 }
 
 TEST_F(HelpSupportSheetModelTest, TheOverlayShowsAFreshSheetOverTheWindowAndClosesOnTheDimmedLayer)

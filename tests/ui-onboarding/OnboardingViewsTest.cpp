@@ -1,14 +1,20 @@
 #include "tests/onboarding/OnboardingFixture.h"
 #include "tests/support/WaitLimit.h"
 
+#include "core/Localization.h"
 #include "dashboard/NewUserFlow.h"
 #include "input/hotkeys/HotkeyCaptureField.h"
 #include "onboarding/OnboardingFlow.h"
+#include "platform/testing/RecordingUrlOpener.h"
 #include "ui/onboarding/ChatDemoCard.h"
+#include "ui/onboarding/CompletedStatusRow.h"
 #include "ui/onboarding/HotkeyCaptureArea.h"
 #include "ui/onboarding/NewUserCheckbox.h"
+#include "ui/onboarding/NewUserHomeGuidePage.h"
+#include "ui/onboarding/NewUserHomeGuideView.h"
 #include "ui/onboarding/NewUserWelcomePromptView.h"
 #include "ui/onboarding/OnboardingHotkeyStep.h"
+#include "ui/onboarding/OnboardingPermissionStep.h"
 #include "ui/onboarding/OnboardingPracticeStep.h"
 #include "ui/onboarding/OnboardingSingleLineTextView.h"
 #include "ui/onboarding/PrimaryActionButton.h"
@@ -17,7 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 class OnboardingViewsTest : public OnboardingTest
@@ -53,6 +61,44 @@ TEST_F(OnboardingViewsTest, TheWindowScalesItsStepsByWidthAndHeight)
     EXPECT_DOUBLE_EQ(QuorvaneRodaOnboardingView::layoutScale({1280, 800}), 1.0);
     EXPECT_DOUBLE_EQ(QuorvaneRodaOnboardingView::layoutScale({980, 800}), 0.765625);
     EXPECT_DOUBLE_EQ(QuorvaneRodaOnboardingView::layoutScale({2560, 800}), 1.0);
+}
+
+// Where nothing can be granted from here the step says what the user can do, and its button asks;
+// a granted permission shows as done and its button moves on.
+TEST_F(OnboardingViewsTest, APermissionStepSaysWhatToDoUntilGrantedAndThenMovesOn)
+{
+    const struct
+    {
+        OnboardingStep step;
+        const char *help;
+        const char *analyticsEvent;
+    } steps[] = {
+        {OnboardingStep::microphone, "onboarding_quorvane_permission_microphone_help", "click_microphone_permission"},
+        {OnboardingStep::accessibility, "onboarding_quorvane_permission_accessibility_help", "click_clipboard_permission"},
+    };
+    for (const auto &c : steps) {
+        for (const bool granted : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(int(c.step)).arg(granted ? "granted" : "not granted").toStdString());
+            goTo(c.step);
+            flow->setPermissionStates({granted, granted});
+            OnboardingPermissionStep page(*flow, c.step, 1);
+            const QList<QLabel *> labels = page.findChildren<QLabel *>();
+            const bool saysWhatToDo = std::any_of(labels.cbegin(), labels.cend(), [&](const QLabel *label) {
+                return label->text().contains(localizedString(QString::fromLatin1(c.help)).toHtmlEscaped());
+            });
+            EXPECT_EQ(saysWhatToDo, !granted);
+            EXPECT_EQ(page.findChild<CompletedStatusRow *>() != nullptr, granted);
+            auto *button = page.findChild<PrimaryActionButton *>();
+            ASSERT_NE(button, nullptr);
+            forgetEvents();
+            button->click();
+            EXPECT_EQ(flow->step() > c.step, granted) << "a granted permission never holds the user back";
+            EXPECT_EQ(eventNames().contains(QString::fromLatin1(c.analyticsEvent)), !granted);
+            flow->goBack();
+            while (flow->step() > c.step)
+                flow->goBack();
+        }
+    }
 }
 
 TEST_F(OnboardingViewsTest, TheHotkeyFieldRecordsWhileTheFlowListensAndTapsStartIt)
@@ -114,4 +160,54 @@ TEST_F(OnboardingViewsTest, TheWelcomePromptFollowsTheDraftAndThePrefixTogglesLi
     EXPECT_TRUE(newUser.optimizationPlanChecked());
     EXPECT_TRUE(newUser.showOptimizationPlanPrompt());
     EXPECT_EQ(eventNames().count(QStringLiteral("checkbox_status")), 2);
+}
+
+TEST(ChatDemoCardTest, AClickAnywhereOnTheInputBoxFocusesItsField)
+{
+    ChatDemoCard card(QStringLiteral("Right Ctrl"), 1);
+    card.show();
+    QApplication::setActiveWindow(&card);
+    QWidget *box = card.field().parentWidget();
+    ASSERT_NE(box, &card);
+    card.field().setFocused(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !card.field().editor().hasFocus(); }, testsupport::waitLimitMs));
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 30, 8));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card.field().editor().hasFocus(); }, testsupport::waitLimitMs));
+}
+
+TEST(NewUserHomeGuideTest, ScalesToThePaneAndScrollsWhereThePaneIsLowerThanTheGuide)
+{
+    const struct
+    {
+        qreal width;
+        qreal scale;
+        qreal heroHeight;
+        qreal cardWidth;
+    } metrics[] = {
+        {1034, 1, 914 / 2.55, 294},
+        {700, 0.85, 580 / 2.55, 548.0 / 3},
+        {100, 0.85, 0, 0},
+        {2000, 1, 1080 / 2.55, (1080.0 - 32) / 3},
+    };
+    for (const auto &c : metrics) {
+        SCOPED_TRACE(c.width);
+        const NewUserHomeGuidePage::Metrics m = NewUserHomeGuidePage::metrics(c.width);
+        EXPECT_DOUBLE_EQ(m.scale, c.scale);
+        EXPECT_DOUBLE_EQ(m.heroHeight, c.heroHeight);
+        EXPECT_DOUBLE_EQ(m.cardWidth, c.cardWidth);
+    }
+
+    RecordingUrlOpener opener;
+    NewUserHomeGuideView guide(opener);
+    guide.resize(1034, 400);
+    guide.show();
+    const qreal guideHeight = NewUserHomeGuidePage::metrics(1034).contentHeight;
+    EXPECT_EQ(guide.page().size(), QSize(1034, qCeil(guideHeight)));
+    EXPECT_FALSE(guide.verticalScrollBar()->isVisible());
+    EXPECT_GT(guide.verticalScrollBar()->maximum(), 0);
+    guide.resize(1034, 1200);
+    EXPECT_EQ(guide.page().size(), QSize(1034, 1200)) << "the guide is at least as high as the pane";
+
+    QTest::mouseClick(&guide.page(), Qt::LeftButton, {}, QPoint(1034 - 60 - 4, 60));
+    EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(QString::fromLatin1(NewUserHomeGuidePage::guideAddress))});
 }

@@ -205,6 +205,7 @@ const QStringList expectedPictures = {
     QStringLiteral("onboarding-controls-all.png"),
     QStringLiteral("onboarding-video-card-no-clip.png"),
     QStringLiteral("onboarding-video-card-still.png"),
+    QStringLiteral("onboarding-video-card-playing.png"),
     QStringLiteral("new-user-welcome-empty.png"),
     QStringLiteral("new-user-welcome-valid.png"),
     QStringLiteral("new-user-welcome-too-long-unchecked.png"),
@@ -239,6 +240,7 @@ const QStringList expectedPictures = {
     QStringLiteral("mic-test-card-half.png"),
     QStringLiteral("mic-test-card-full.png"),
     QStringLiteral("mic-test-card-long-name.png"),
+    QStringLiteral("new-user-home-guide-low-pane-scrolls.png"),
 };
 
 // States that show a plain page of one colour on purpose.

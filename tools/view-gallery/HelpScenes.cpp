@@ -21,10 +21,12 @@
 #include "ui/feedback/HelpSupportQRCodeCard.h"
 #include "ui/feedback/HelpSupportQRCodeImage.h"
 #include "ui/feedback/HelpSupportQRZoomOverlay.h"
+#include "ui/feedback/HelpSupportSendButton.h"
 #include "ui/feedback/HelpSupportSheet.h"
 #include "ui/widgets/ManualTimerSource.h"
 #include "usage/UsageStore.h"
 
+#include <QBoxLayout>
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
@@ -107,12 +109,22 @@ void addHelpScene(SceneRegistry &registry, const QString &state,
 {
     registry.add(QStringLiteral("help-sheet"), state, [drive = std::move(drive)] {
         auto scene = std::make_shared<HelpScene>();
-        auto sheet = std::make_unique<HelpSupportSheet>(scene->world->services(scene->timers), [] {});
-        sheet->adjustSize();
-        sheet->show();
-        waitInGallery([&sheet] { return codesLoaded(*sheet); }, "the QR images");
+        // Over the dimmed window's grey, so that the card's shadows show.
+        auto window = std::make_unique<QWidget>();
+        window->setAutoFillBackground(true);
+        QPalette colours = window->palette();
+        colours.setColor(QPalette::Window, QColor(236, 236, 236));
+        window->setPalette(colours);
+        auto *layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(48, 40, 48, 72);
+        auto *sheet = new HelpSupportSheet(scene->world->services(scene->timers), [] {});
+        layout->addWidget(sheet);
+        window->adjustSize();
+        window->show();
+        waitInGallery([sheet] { return codesLoaded(*sheet); }, "the QR images");
         std::function<void()> afterDrawing = drive(*sheet, *scene);
-        return GalleryShot{scene, std::move(sheet), std::move(afterDrawing)};
+        waitInGallery([sheet] { return sheet->isSettled(); }, "the sheet's animations");
+        return GalleryShot{scene, std::move(window), std::move(afterDrawing)};
     });
 }
 
@@ -140,6 +152,8 @@ void addHelpScenes(SceneRegistry &registry)
     addHelpScene(registry, QStringLiteral("sending"), [=](HelpSupportSheet &sheet, HelpScene &) {
         sheet.model().setFeedbackText(message);
         sheet.model().sendFeedback();
+        // Drawn before the send can end: the button's new phase is shown without its fade.
+        sheet.sendButton()->finishPhaseChange();
         return letSendEnd(sheet);
     });
     addHelpScene(registry, QStringLiteral("sent"), [=](HelpSupportSheet &sheet, HelpScene &) {

@@ -38,11 +38,28 @@
 #include "ui/onboarding/SendButton.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QMediaPlayer>
+#include <QPointer>
 #include <QTemporaryDir>
 
 namespace {
 
 const HotkeyDescriptor commandK{40, HotkeyDescriptor::commandFlag};
+
+// Lets the card's clip play until the given moment, so that the picture shows it under way; a
+// system that cannot play it leaves the card's still face, and a card its page replaced meanwhile
+// ends the wait.
+void waitForClipMoment(DemoVideoCard *card, qint64 positionMs)
+{
+    const QPointer<DemoVideoCard> alive(card);
+    const QPointer<QMediaPlayer> player = card->findChild<QMediaPlayer *>();
+    const QDeadlineTimer deadline(15000);
+    while (alive && player && alive->face() == DemoVideoCard::Face::playing && player->position() < positionMs
+           && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
 
 // Everything an onboarding flow reaches, with nobody signed in and no network in use.
 struct OnboardingWorld
@@ -99,6 +116,8 @@ void addStepScene(SceneRegistry &registry, const QString &view, const QString &s
         auto page = std::make_unique<QuorvaneRodaOnboardingView>(world->flow, world->keyboard);
         page->resize(1080, 800);
         page->show();
+        for (DemoVideoCard *card : page->findChildren<DemoVideoCard *>())
+            waitForClipMoment(card, 1400);
         return GalleryShot{world, std::move(page), nullptr};
     });
 }
@@ -217,7 +236,12 @@ void addControlScenes(SceneRegistry &registry)
         return GalleryShot{nullptr, std::move(page), nullptr};
     });
     registry.add(QStringLiteral("onboarding-video-card"), QStringLiteral("no-clip"),
-                 [] { return single(nullptr, new DemoVideoCard(QStringLiteral("mic"), QStringLiteral("Demo"), 1)); });
+                 [] { return single(nullptr, new DemoVideoCard(QStringLiteral("no_such_clip"), QStringLiteral("Demo"), 1)); });
+    registry.add(QStringLiteral("onboarding-video-card"), QStringLiteral("playing"), [] {
+        auto *card = new DemoVideoCard(QStringLiteral("mic"), QStringLiteral("Demo"), 1);
+        waitForClipMoment(card, 1400);
+        return single(nullptr, card);
+    });
     registry.add(QStringLiteral("onboarding-video-card"), QStringLiteral("still"), [] {
         auto *card = new DemoVideoCard(QStringLiteral("mic"), QStringLiteral("Demo"), 1);
         card->showStill();
@@ -250,11 +274,17 @@ void addNewUserScenes(SceneRegistry &registry)
     benefit(QStringLiteral("with-days"), QStringLiteral("12"), false);
     benefit(QStringLiteral("without-days"), QString(), false);
     benefit(QStringLiteral("member"), QStringLiteral("3"), true);
-    for (const int width : {1034, 700}) {
-        registry.add(QStringLiteral("new-user-home-guide"), QString::number(width), [width] {
+    const struct
+    {
+        const char *state;
+        int width;
+        int height;
+    } guides[] = {{"1034", 1034, 760}, {"700", 700, 760}, {"low-pane-scrolls", 1034, 420}};
+    for (const auto &size : guides) {
+        registry.add(QStringLiteral("new-user-home-guide"), QString::fromLatin1(size.state), [size] {
             auto opener = std::make_shared<RecordingUrlOpener>();
             auto guide = std::make_unique<NewUserHomeGuideView>(*opener);
-            guide->resize(width, 760);
+            guide->resize(size.width, size.height);
             guide->show();
             return GalleryShot{opener, std::move(guide), nullptr};
         });

@@ -1,6 +1,7 @@
 #include "ui/feedback/HelpSupportQRZoomOverlay.h"
 
 #include "ui/feedback/HelpSupportQRCodeImage.h"
+#include "ui/widgets/LanguageFollower.h"
 #include "ui/widgets/SymbolImage.h"
 #include "ui/widgets/ViewStyle.h"
 
@@ -28,7 +29,7 @@ HelpSupportQRZoomOverlay::HelpSupportQRZoomOverlay(const HelpSupportQRCodeItem &
     , m_onClose(std::move(onClose))
     , m_panel(new QWidget(this))
     , m_image(new HelpSupportQRCodeImage(item.imageURL, zoomedImageSide, network, m_panel))
-    , m_title(new QLabel(localizedString(item.titleKey), m_panel))
+    , m_title(new QLabel(m_panel))
     , m_close(new QPushButton(m_panel))
 {
     m_panel->setFixedSize(panelWidth, panelHeight);
@@ -41,6 +42,7 @@ HelpSupportQRZoomOverlay::HelpSupportQRZoomOverlay(const HelpSupportQRCodeItem &
     m_title->setWordWrap(true);
     m_title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     viewstyle::setTextColor(*m_title, viewstyle::grey(41 / 255.0));
+    followApplicationLanguage(*this, [this] { m_title->setText(localizedString(m_item.titleKey)); });
     auto *column = new QVBoxLayout(m_panel);
     column->setContentsMargins(32, 20, 32, 16);
     column->setSpacing(4);

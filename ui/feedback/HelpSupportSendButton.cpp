@@ -1,5 +1,6 @@
 #include "ui/feedback/HelpSupportSendButton.h"
 
+#include "ui/dashboard/DashboardAnimation.h"
 #include "ui/widgets/ViewStyle.h"
 
 #include "core/Localization.h"
@@ -36,9 +37,14 @@ void paintIndicator(QPainter &painter, const QRectF &box)
 
 HelpSupportSendButton::HelpSupportSendButton(QWidget *parent)
     : QAbstractButton(parent)
+    , m_motion(new DashboardAnimationRunner(this))
 {
     setCursor(Qt::PointingHandCursor);
     setText(title(m_phase));
+    connect(m_motion, &DashboardAnimationRunner::progressed, this, [this](double progress) {
+        m_transition = progress;
+        update();
+    });
 }
 
 QString HelpSupportSendButton::title(HelpSupportSheetModel::SubmitPhase phase)
@@ -54,11 +60,24 @@ QString HelpSupportSendButton::title(HelpSupportSheetModel::SubmitPhase phase)
     return QString();
 }
 
+// A new phase fades in over the old one (0.2 s, ease in and out).
 void HelpSupportSendButton::setSubmitPhase(HelpSupportSheetModel::SubmitPhase phase)
 {
+    if (phase != m_phase) {
+        m_previousPhase = m_phase;
+        m_transition = 0;
+        m_motion->run(DashboardAnimation::easeInOut(std::chrono::milliseconds(200)));
+    }
     m_phase = phase;
     setText(title(phase));
     updateGeometry();
+    update();
+}
+
+void HelpSupportSendButton::finishPhaseChange()
+{
+    m_motion->stop();
+    m_transition = 1;
     update();
 }
 
@@ -82,15 +101,26 @@ void HelpSupportSendButton::paintEvent(QPaintEvent *)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 14, 14);
     painter.fillPath(shape, fillColor());
+    if (m_transition < 1) {
+        painter.setOpacity(1 - m_transition);
+        paintLabel(painter, m_previousPhase);
+    }
+    painter.setOpacity(m_transition);
+    paintLabel(painter, m_phase);
+}
+
+void HelpSupportSendButton::paintLabel(QPainter &painter, HelpSupportSheetModel::SubmitPhase phase) const
+{
+    const QString label = title(phase);
     painter.setFont(titleFont());
     painter.setPen(content);
-    const int textWidth = QFontMetrics(titleFont()).horizontalAdvance(text());
-    const bool busy = m_phase != HelpSupportSheetModel::SubmitPhase::idle;
+    const int textWidth = QFontMetrics(titleFont()).horizontalAdvance(label);
+    const bool busy = phase != HelpSupportSheetModel::SubmitPhase::idle;
     const int labelWidth = textWidth + (busy ? indicatorSide + spacing : 0);
     qreal x = (width() - labelWidth) / 2.0;
     if (busy) {
         paintIndicator(painter, QRectF(x, (height() - indicatorSide) / 2.0, indicatorSide, indicatorSide));
         x += indicatorSide + spacing;
     }
-    painter.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    painter.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, label);
 }

@@ -1,77 +1,32 @@
 #include "ui/feedback/HelpSupportSheet.h"
 
-#include "ui/feedback/HelpSupportFieldBox.h"
+#include "ui/account/CardShadowEffect.h"
+#include "ui/dashboard/DashboardAnimation.h"
+#include "ui/feedback/HelpSupportFAQRow.h"
+#include "ui/feedback/HelpSupportFeedbackInput.h"
+#include "ui/feedback/HelpSupportHeader.h"
+#include "ui/feedback/HelpSupportPalette.h"
 #include "ui/feedback/HelpSupportQRCodeCard.h"
 #include "ui/feedback/HelpSupportQRZoomOverlay.h"
 #include "ui/feedback/HelpSupportSendButton.h"
 #include "ui/feedback/HelpSupportToast.h"
-#include "ui/widgets/RodaMultilineTextView.h"
-#include "ui/widgets/SymbolImage.h"
-#include "ui/widgets/ViewStyle.h"
+#include "ui/widgets/LanguageFollower.h"
 
 #include "core/Localization.h"
 #include "services/NetworkSessionFactory.h"
 
 #include <QBoxLayout>
-#include <QGridLayout>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
 #include <QPushButton>
 
-namespace {
+#include <chrono>
 
-const QColor titleColor(41, 41, 41);
-const QColor hintColor(158, 158, 158);
-const QColor linkColor(252, 93, 30);
-const QColor counterColor(189, 189, 189);
-const QColor alertColor(229, 72, 72);
-
-QLabel *label(const QString &key, qreal size, QFont::Weight weight, const QColor &color, QWidget *parent)
-{
-    auto *result = new QLabel(localizedString(key), parent);
-    result->setTextFormat(Qt::PlainText);
-    result->setFont(viewstyle::systemFont(size, weight));
-    viewstyle::setTextColor(*result, color);
-    return result;
-}
-
-QPushButton *plainButton(QWidget *parent)
-{
-    auto *button = new QPushButton(parent);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; }"));
-    return button;
-}
-
-// The FAQ mark: the image when the program has one, else a circled question mark.
-QPixmap faqIcon()
-{
-    QPixmap pixmap(40, 40);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QImage image = localizedImage(QStringLiteral("faq_icon"));
-    if (!image.isNull()) {
-        QImage tinted = image.scaled(40, 40, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        QPainter tint(&tinted);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(tinted.rect(), linkColor);
-        tint.end();
-        painter.drawImage(QRectF(0, 0, 20, 20), tinted);
-        return pixmap;
-    }
-    painter.setPen(QPen(linkColor, 1.5));
-    painter.drawEllipse(QRectF(3, 3, 14, 14));
-    painter.setFont(viewstyle::systemFont(10, QFont::Bold));
-    painter.drawText(QRectF(3, 3, 14, 14), Qt::AlignCenter, QStringLiteral("?"));
-    return pixmap;
-}
-
-} // namespace
+using namespace std::chrono_literals;
 
 HelpSupportSheet::NetworkFactory HelpSupportSheet::followingTheRoute()
 {
@@ -86,107 +41,69 @@ HelpSupportSheet::HelpSupportSheet(HelpSupportSheetModel::Services services, std
     , m_network(makeNetwork())
 {
     setFixedWidth(560);
+    setGraphicsEffect(new CardShadowEffect(20, {{0.02, 40, 8}, {0.04, 60, 16}}, this));
+    m_header = new HelpSupportHeader([this] { m_model->close(); }, this);
     auto *body = new QWidget(this);
     auto *bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(20, 0, 20, 12);
     bodyLayout->setSpacing(12);
-    bodyLayout->addWidget(makeFAQRow());
-    bodyLayout->addWidget(makeFeedbackInput());
+    m_faqRow = new HelpSupportFAQRow([this] { m_model->openFAQ(); }, body);
+    bodyLayout->addWidget(m_faqRow);
+    m_input = new HelpSupportFeedbackInput(*m_model, body);
+    bodyLayout->addWidget(m_input);
     bodyLayout->addWidget(makeBottomRow());
-    m_error = new QLabel(body);
-    m_error->setTextFormat(Qt::PlainText);
-    m_error->setFont(viewstyle::systemFont(11));
+    m_error = helpsupport::label(11, QFont::Normal, helpsupport::alertColor, body);
     m_error->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    viewstyle::setTextColor(*m_error, alertColor);
     bodyLayout->addWidget(m_error);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(makeHeader());
+    column->addWidget(m_header);
     column->addWidget(body);
 
     m_toast = new HelpSupportToast(this);
     m_toast->hide();
+    m_toastShadow = new CardShadowEffect(10, {{0.01, 16, 4}, {0.04, 40, 6}, {0.04, 60, 12}}, m_toast);
+    m_toast->setGraphicsEffect(m_toastShadow);
+    m_toastMotion = new DashboardAnimationRunner(this);
+    connect(m_toastMotion, &DashboardAnimationRunner::progressed, this, &HelpSupportSheet::presentToast);
+    connect(m_toastMotion, &QAbstractAnimation::finished, this, [this] { m_toast->setVisible(m_model->showToast()); });
     connect(m_model, &HelpSupportSheetModel::changed, this, &HelpSupportSheet::sync);
     sync();
+    followApplicationLanguage(*this, [this] {
+        m_send->setSubmitPhase(m_model->submitPhase());
+        m_toast->updateGeometry();
+        placeToast();
+    });
 }
 
 HelpSupportSheet::~HelpSupportSheet() = default;
 
-QWidget *HelpSupportSheet::makeHeader()
+bool HelpSupportSheet::isSettled() const
 {
-    auto *header = new QWidget(this);
-    header->setFixedHeight(56);
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(20, 0, 20, 0);
-    auto *titleColumn = new QVBoxLayout;
-    titleColumn->setSpacing(2);
-    titleColumn->addWidget(label(QStringLiteral("roda_dashboard_help_sheet_form_title"), 14, QFont::Medium, titleColor, header));
-    auto *bar = new QWidget(header);
-    bar->setFixedSize(56, 2);
-    titleColumn->addWidget(bar);
-    row->addLayout(titleColumn);
-    row->addStretch(1);
-    m_close = plainButton(header);
-    m_close->setFixedSize(20, 20);
-    m_close->setIcon(SymbolImage::pixmap(QStringLiteral("xmark"), QSizeF(12, 12), hintColor, 2));
-    m_close->setIconSize(QSize(12, 12));
-    connect(m_close, &QPushButton::clicked, this, [this] { m_model->close(); });
-    row->addWidget(m_close);
-    return header;
+    return m_toastMotion->state() != QAbstractAnimation::Running && !m_send->isChangingPhase()
+        && !findChild<QPropertyAnimation *>();
 }
 
-QWidget *HelpSupportSheet::makeFAQRow()
+RodaMultilineTextView *HelpSupportSheet::editor() const
 {
-    auto *faq = new QWidget(this);
-    auto *row = new QHBoxLayout(faq);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    row->addWidget(label(QStringLiteral("roda_dashboard_help_sheet_faq_hint"), 12, QFont::Normal, hintColor, faq));
-    m_faq = plainButton(faq);
-    m_faq->setText(localizedString(QStringLiteral("roda_dashboard_help_sheet_faq_link")));
-    m_faq->setFont(viewstyle::systemFont(12, QFont::DemiBold));
-    m_faq->setIcon(faqIcon());
-    m_faq->setIconSize(QSize(20, 20));
-    m_faq->setStyleSheet(m_faq->styleSheet() + QStringLiteral("QPushButton { color: rgb(252, 93, 30); }"));
-    connect(m_faq, &QPushButton::clicked, this, [this] { m_model->openFAQ(); });
-    row->addWidget(m_faq);
-    row->addStretch(1);
-    return faq;
+    return m_input->editor();
 }
 
-QWidget *HelpSupportSheet::makeFeedbackInput()
+QLabel *HelpSupportSheet::counter() const
 {
-    auto *box = new HelpSupportFieldBox(this);
-    box->setFixedHeight(200);
-    RodaMultilineTextView::Configuration configuration;
-    configuration.placeholder = localizedString(QStringLiteral("roda_dashboard_help_sheet_placeholder"));
-    configuration.font = viewstyle::systemFont(14, QFont::Medium);
-    configuration.placeholderFont = viewstyle::systemFont(14);
-    configuration.placeholderColor = viewstyle::grey(0.74);
-    configuration.lineFragmentPadding = 5;
-    m_editor = new RodaMultilineTextView(configuration, QString(), box);
-    connect(m_editor, &RodaMultilineTextView::textChanged, this, [this](const QString &text) {
-        m_model->setFeedbackText(text);
-        if (m_model->feedbackText() != text)
-            m_editor->setText(m_model->feedbackText());
-    });
-    auto *grid = new QGridLayout(box);
-    grid->setContentsMargins(12, 10, 12, 0);
-    grid->setSpacing(0);
-    grid->addWidget(m_editor, 0, 0);
-    m_counter = new QLabel(box);
-    m_counter->setFont(viewstyle::systemFont(10));
-    auto *counterRow = new QHBoxLayout;
-    counterRow->setContentsMargins(0, 0, 0, 8);
-    counterRow->addStretch(1);
-    counterRow->addWidget(m_counter);
-    auto *counterBox = new QWidget(box);
-    counterBox->setFixedHeight(24);
-    counterBox->setLayout(counterRow);
-    grid->addWidget(counterBox, 1, 0);
-    return box;
+    return m_input->counter();
+}
+
+QPushButton *HelpSupportSheet::closeButton() const
+{
+    return m_header->closeButton();
+}
+
+QPushButton *HelpSupportSheet::faqLink() const
+{
+    return m_faqRow->link();
 }
 
 QWidget *HelpSupportSheet::makeBottomRow()
@@ -198,8 +115,14 @@ QWidget *HelpSupportSheet::makeBottomRow()
     auto *note = new QVBoxLayout;
     note->setContentsMargins(0, 6, 0, 6);
     note->setSpacing(4);
-    note->addWidget(label(QStringLiteral("roda_dashboard_help_sheet_support_note"), 12, QFont::Medium, titleColor, bottom));
-    note->addWidget(label(QStringLiteral("roda_dashboard_help_sheet_support_email"), 10, QFont::Normal, hintColor, bottom));
+    QLabel *supportNote = helpsupport::label(12, QFont::Medium, helpsupport::titleColor, bottom);
+    QLabel *supportEmail = helpsupport::label(10, QFont::Normal, helpsupport::hintColor, bottom);
+    note->addWidget(supportNote);
+    note->addWidget(supportEmail);
+    followApplicationLanguage(*bottom, [supportNote, supportEmail] {
+        supportNote->setText(localizedString(QStringLiteral("roda_dashboard_help_sheet_support_note")));
+        supportEmail->setText(localizedString(QStringLiteral("roda_dashboard_help_sheet_support_email")));
+    });
     auto *group = new QHBoxLayout;
     group->setSpacing(16);
     group->addLayout(note);
@@ -242,11 +165,8 @@ void HelpSupportSheet::selectQRCode(const std::optional<HelpSupportQRCodeItem> &
     m_selectedQRCode = item;
     for (HelpSupportQRCodeCard *card : std::as_const(m_cards))
         card->setSelected(item && item->id == card->item().id);
-    if (m_zoom) {
-        m_zoom->hide();
-        m_zoom->deleteLater();
-        m_zoom = nullptr;
-    }
+    if (m_zoom)
+        fade(std::exchange(m_zoom, nullptr), false);
     if (!item)
         return;
     m_zoom = new HelpSupportQRZoomOverlay(
@@ -254,25 +174,52 @@ void HelpSupportSheet::selectQRCode(const std::optional<HelpSupportQRCodeItem> &
     m_zoom->setGeometry(rect());
     m_zoom->show();
     m_zoom->raise();
+    fade(m_zoom, true);
+}
+
+// The enlarged code comes and goes with a 0.2 s ease-out fade; one that goes is deleted after it.
+void HelpSupportSheet::fade(QWidget *zoom, bool in)
+{
+    auto *opacity = new QGraphicsOpacityEffect(zoom);
+    opacity->setOpacity(in ? 0 : 1);
+    zoom->setGraphicsEffect(opacity);
+    auto *motion = new QPropertyAnimation(opacity, "opacity", zoom);
+    motion->setDuration(200);
+    motion->setEasingCurve(QEasingCurve::OutCubic);
+    motion->setEndValue(in ? 1.0 : 0.0);
+    if (in)
+        connect(motion, &QAbstractAnimation::finished, zoom, [zoom] { zoom->setGraphicsEffect(nullptr); });
+    else
+        connect(motion, &QAbstractAnimation::finished, zoom, &QObject::deleteLater);
+    motion->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void HelpSupportSheet::sync()
 {
-    if (m_editor->text() != m_model->feedbackText())
-        m_editor->setText(m_model->feedbackText());
-    const std::optional<QString> counter = m_model->counterText();
-    m_counter->setVisible(counter.has_value());
-    m_counter->setText(counter.value_or(QString()));
-    viewstyle::setTextColor(*m_counter, m_model->counterAtLimit() ? alertColor : counterColor);
+    m_input->sync();
     m_send->setSubmitPhase(m_model->submitPhase());
     m_send->setEnabled(!m_model->isSendDisabled());
     m_error->setVisible(m_model->errorMessage().has_value());
     m_error->setText(m_model->errorMessage().value_or(QString()));
-    m_toast->setVisible(m_model->showToast());
-    if (m_model->showToast()) {
-        placeToast();
-        m_toast->raise();
+    if (m_model->showToast() != m_toastEntering) {
+        m_toastEntering = m_model->showToast();
+        if (m_toastEntering) {
+            placeToast();
+            presentToast(0);
+            m_toast->show();
+            m_toast->raise();
+            m_toastMotion->run(DashboardAnimation::spring(0.35, 0.88));
+        } else {
+            m_toastMotion->run(DashboardAnimation::easeOut(250ms));
+        }
     }
+}
+
+// The toast moves in from the card's top edge while it fades in, and leaves the same way.
+void HelpSupportSheet::presentToast(double progress)
+{
+    const double shown = m_toastEntering ? progress : 1 - progress;
+    m_toastShadow->setPresentation({shown, 1, {0.5, 0.5}, -(8 + m_toast->height()) * (1 - shown)});
 }
 
 void HelpSupportSheet::placeToast()

@@ -1,6 +1,7 @@
 #include "ui/onboarding/ChatDemoCard.h"
 
 #include "core/Localization.h"
+#include "ui/account/CardShadowEffect.h"
 #include "ui/onboarding/OnboardingAssets.h"
 #include "ui/onboarding/OnboardingSingleLineTextView.h"
 #include "ui/onboarding/SendButton.h"
@@ -42,6 +43,8 @@ public:
         row->addWidget(new SendButton(false, scale, this));
         column->addLayout(row);
         field->setContentsMargins(0, 0, qRound(6 * scale), 0);
+        setGraphicsEffect(new CardShadowEffect(
+            24 * scale, {{0.01, 16 * scale, 4 * scale}, {0.02, 40 * scale, 6 * scale}, {0.03, 60 * scale, 8 * scale}}, this));
     }
 
 protected:

@@ -1,36 +1,25 @@
 #pragma once
 
-#include <QWidget>
+#include <QScrollArea>
 
+class NewUserHomeGuidePage;
 class UrlOpener;
 
-// The page the dashboard shows in place of its home while a new account has not dictated yet: a
-// header with a link to the online guide, a hero picture, a subtitle and three picture cards,
-// scaled to the width of the pane. Each appearance is reported to `flow` (one page view per
-// appearance).
-class NewUserHomeGuideView final : public QWidget
+// The page the dashboard shows in place of its home while a new account has not dictated yet,
+// in a scroll area without scroll bars that fills the pane: the guide is laid out as wide as the
+// pane and at least as high, and scrolls where the pane is lower than the guide.
+class NewUserHomeGuideView final : public QScrollArea
 {
     Q_OBJECT
 
 public:
-    struct Metrics
-    {
-        qreal contentWidth = 0;
-        qreal scale = 1;
-        qreal heroHeight = 0;
-        qreal cardWidth = 0;
-    };
-    static Metrics metrics(qreal paneWidth);
-    static inline const char *guideAddress = "https://vendral.example/wiki/getting-started";
-
     explicit NewUserHomeGuideView(UrlOpener &urlOpener, QWidget *parent = nullptr);
 
+    NewUserHomeGuidePage &page() const { return *m_page; }
+
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QRectF linkRect(const Metrics &m) const;
-
-    UrlOpener &m_urlOpener;
+    NewUserHomeGuidePage *m_page;
 };

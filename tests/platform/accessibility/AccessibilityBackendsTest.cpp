@@ -1,4 +1,5 @@
 #include "platform/linux/AtSpiAccessibility.h"
+#include "platform/linux/LinuxPermissionProbe.h"
 #include "platform/linux/X11PrimarySelection.h"
 #include "tests/support/RunTask.h"
 #include "tests/support/desktop/TextTarget.h"
@@ -81,6 +82,13 @@ TEST(X11PrimarySelectionTest, ReadsAnotherApplicationsSelectionWithItsOwnerAndCo
     }
     // The selection goes with the application that held it.
     EXPECT_TRUE(testsupport::waitFor([] { return X11PrimarySelection().isHeld() == false; }));
+}
+
+TEST(LinuxPermissionProbeTest, GrantsAccessibilityOnAnXServerWithAnAccessibilityBus)
+{
+    if (!haveDisplay() || !haveAccessibilityBus())
+        GTEST_SKIP() << "needs an X server and an accessibility bus (run under with-accessibility-bus.sh)";
+    EXPECT_TRUE(LinuxPermissionProbe().accessibilityTrusted());
 }
 
 TEST(AtSpiAccessibilityTest, ReadsTheFocusedLineEditOfAnotherApplication)

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QObject>
+
+// at-spi2-core's launcher as the permission probe asks it, on a test's own bus: it gives the
+// address the test chose for the accessibility bus.
+class FakeAccessibilityBusLauncher : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.a11y.Bus")
+
+public:
+    QString address;
+
+public Q_SLOTS:
+    QString GetAddress() { return address; }
+};
