@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QtGlobal>
 
 // Chooses the backend Qt Multimedia plays the program's clips with: FFmpeg, unless the user chose
