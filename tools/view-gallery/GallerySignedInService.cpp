@@ -40,10 +40,10 @@ GallerySignedInService::GallerySignedInService(const QString &userID)
         configuration.domains[configuration.environment].insert(key, base);
     m_analytics->configure(std::nullopt);
     AppNetworkConfig::setupNetwork(m_analytics, configuration);
-    const QString accessToken = m_service.state().signIn(userID).accessToken;
-    SharedCredentialStore::replace(QStringLiteral("Bearer ") + accessToken, userID);
+    m_accessToken = m_service.state().signIn(userID).accessToken;
+    SharedCredentialStore::replace(QStringLiteral("Bearer ") + m_accessToken, userID);
     UserAuthSession session;
     session.userID = userID;
-    session.accessToken = accessToken;
+    session.accessToken = m_accessToken;
     m_user = std::make_shared<SignedInUser>(session);
 }

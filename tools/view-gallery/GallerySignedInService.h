@@ -24,6 +24,7 @@ public:
     devservice::DevService &service() { return m_service; }
     QUrl baseUrl() const { return m_service.baseUrl(); }
     const QString &userID() const { return m_userID; }
+    const QString &accessToken() const { return m_accessToken; }
     const std::shared_ptr<UserSessionProviding> &user() const { return m_user; }
     const std::shared_ptr<UsageAnalyticsService> &analytics() const { return m_analytics; }
 
@@ -32,5 +33,6 @@ private:
     RecordingAnalyticsReporter m_reporter;
     std::shared_ptr<UsageAnalyticsService> m_analytics;
     QString m_userID;
+    QString m_accessToken;
     std::shared_ptr<UserSessionProviding> m_user;
 };

@@ -1,27 +1,19 @@
 #include "tools/view-gallery/ReferralScenes.h"
 
+#include "tools/view-gallery/GallerySignedInService.h"
 #include "tools/view-gallery/GalleryWait.h"
 #include "tools/view-gallery/SceneRegistry.h"
 
-#include "core/UsageAnalyticsService.h"
-#include "platform/testing/RecordingAnalyticsReporter.h"
 #include "referral/FissionService.h"
 #include "referral/FissionSessionAccess.h"
 #include "referral/FissionStore.h"
-#include "services/AppConfiguration.h"
-#include "services/AppDomainKey.h"
-#include "services/AppNetworkConfig.h"
-#include "services/SharedCredentialStore.h"
 #include "tools/dev-service/DevService.h"
-#include "tools/dev-service/routes/Routes.h"
 #include "ui/referral/LedgerSheetView.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonObject>
-
-#include <stdexcept>
 
 using devservice::DevResponse;
 using namespace std::chrono_literals;
@@ -43,25 +35,7 @@ public:
 class ReferralWorld
 {
 public:
-    ReferralWorld()
-        : m_analytics(
-            std::make_shared<UsageAnalyticsService>(UsageAnalyticsService::Configuration{QStringLiteral("view-gallery")},
-                                                    m_reporter, RodaLogger(QStringLiteral("analytics"))))
-    {
-        devservice::installRoutes(m_service);
-        if (m_service.listen() == 0)
-            throw std::runtime_error("the dev service could not listen on loopback");
-        AppConfiguration configuration = AppConfiguration::defaults();
-        const QString base = m_service.baseUrl().toString(QUrl::StripTrailingSlash);
-        for (const OrvDomainKey &key : AppDomainKey::all)
-            configuration.domains[configuration.environment].insert(key, base);
-        m_analytics->configure(std::nullopt);
-        AppNetworkConfig::setupNetwork(m_analytics, configuration);
-        const QString authorization = QStringLiteral("Bearer ")
-            + m_service.state().signIn(QStringLiteral("gallery-user")).accessToken;
-        SharedCredentialStore::replace(authorization, QStringLiteral("gallery-user"));
-        m_session->authorization = authorization;
-    }
+    ReferralWorld() { m_session->authorization = QStringLiteral("Bearer ") + m_signedIn.accessToken(); }
 
     static std::shared_ptr<ReferralWorld> shared()
     {
@@ -74,13 +48,11 @@ public:
         return world;
     }
 
-    devservice::DevService &service() { return m_service; }
+    devservice::DevService &service() { return m_signedIn.service(); }
     std::shared_ptr<GallerySession> session() const { return m_session; }
 
 private:
-    devservice::DevService m_service;
-    RecordingAnalyticsReporter m_reporter;
-    std::shared_ptr<UsageAnalyticsService> m_analytics;
+    GallerySignedInService m_signedIn{QStringLiteral("gallery-user")};
     std::shared_ptr<GallerySession> m_session = std::make_shared<GallerySession>();
 };
 

@@ -3,7 +3,7 @@
 #include "ui/account/CardShadowEffect.h"
 #include "ui/account/FilledButton.h"
 #include "ui/dashboard/DashboardPalette.h"
-#include "ui/dashboard/history/ElidedTextLine.h"
+#include "ui/widgets/ElidedTextLine.h"
 #include "ui/widgets/SymbolImage.h"
 #include "ui/widgets/ViewStyle.h"
 

@@ -1,9 +1,9 @@
 #include "ui/dashboard/history/HistoryHeaderView.h"
 
 #include "ui/dashboard/DashboardPalette.h"
-#include "ui/dashboard/history/ElidedTextLine.h"
 #include "ui/dashboard/history/HistoryActionMenuButton.h"
 #include "ui/dashboard/history/HistoryBatchHeaderActionButton.h"
+#include "ui/widgets/ElidedTextLine.h"
 #include "ui/widgets/ViewStyle.h"
 
 #include "core/Localization.h"

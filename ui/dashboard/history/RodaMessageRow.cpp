@@ -2,9 +2,9 @@
 
 #include "ui/dashboard/DashboardPalette.h"
 #include "ui/dashboard/WrappedText.h"
-#include "ui/dashboard/history/ElidedTextLine.h"
 #include "ui/dashboard/history/HistoryActionIcon.h"
 #include "ui/dashboard/history/HistoryRetryHint.h"
+#include "ui/widgets/ElidedTextLine.h"
 #include "ui/widgets/SymbolImage.h"
 #include "ui/widgets/ViewStyle.h"
 

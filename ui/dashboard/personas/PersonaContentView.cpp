@@ -1,5 +1,7 @@
 #include "ui/dashboard/personas/PersonaContentView.h"
 
+#include "dashboard/DashboardLayout.h"
+
 #include "ui/dashboard/personas/PersonaEditorPanelView.h"
 #include "ui/dashboard/personas/PersonaHeroCardView.h"
 #include "ui/dashboard/personas/PersonaListPanelView.h"
@@ -90,21 +92,7 @@ void PersonaContentView::refresh()
 
 const QStringList &PersonaContentView::standardIconOptions()
 {
-    static const QStringList options{QStringLiteral("sparkles"),
-                                     QStringLiteral("globe"),
-                                     QStringLiteral("terminal.fill"),
-                                     QStringLiteral("briefcase.fill"),
-                                     QStringLiteral("flame.fill"),
-                                     QStringLiteral("bolt.fill"),
-                                     QStringLiteral("crown.fill"),
-                                     QStringLiteral("antenna.radiowaves.left.and.right"),
-                                     QStringLiteral("heart.fill"),
-                                     QStringLiteral("person.2.fill"),
-                                     QStringLiteral("chevron.left.slash.chevron.right"),
-                                     QStringLiteral("book.fill"),
-                                     QStringLiteral("mic.fill"),
-                                     QStringLiteral("paintbrush.fill"),
-                                     QStringLiteral("leaf.fill")};
+    static const QStringList options = dashboardlayout::personaIconOptions();
     return options;
 }
 

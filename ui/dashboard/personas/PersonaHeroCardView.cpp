@@ -1,8 +1,8 @@
 #include "ui/dashboard/personas/PersonaHeroCardView.h"
 
-#include "ui/dashboard/personas/PersonaElidedLabel.h"
 #include "ui/dashboard/personas/PersonaPalette.h"
 #include "ui/dashboard/personas/PersonaSymbol.h"
+#include "ui/widgets/ElidedTextLine.h"
 #include "ui/widgets/ViewStyle.h"
 
 #include "core/Localization.h"
@@ -89,10 +89,12 @@ QLabel *titleLabel(QWidget *parent)
 PersonaHeroCardView::PersonaHeroCardView(QWidget *parent)
     : QWidget(parent)
     , m_badge(new HeroBadge(m_persona, this))
-    , m_name(new PersonaElidedLabel(viewstyle::systemFont(30, QFont::Bold), ink(), this))
-    , m_summary(new PersonaElidedLabel(viewstyle::systemFont(14, QFont::Medium), withOpacity(ink(), 0.82), this))
+    , m_name(new ElidedTextLine(QString(), viewstyle::systemFont(30, QFont::Bold), ink(), this))
+    , m_summary(new ElidedTextLine(QString(), viewstyle::systemFont(14, QFont::Medium), withOpacity(ink(), 0.82), this))
     , m_addButton(new AddButton(this))
 {
+    // The name shows in full in its tooltip.
+    m_name->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(28, 28, 28, 28);
     row->setSpacing(20);

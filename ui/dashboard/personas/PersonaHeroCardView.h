@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class PersonaElidedLabel;
+class ElidedTextLine;
 class QAbstractButton;
 
 // The current-persona card at the top of the persona page: the persona's symbol on a light
@@ -32,7 +32,7 @@ protected:
 private:
     PersonaConfig m_persona;
     QWidget *m_badge;
-    PersonaElidedLabel *m_name;
-    PersonaElidedLabel *m_summary;
+    ElidedTextLine *m_name;
+    ElidedTextLine *m_summary;
     QAbstractButton *m_addButton;
 };

@@ -1,4 +1,4 @@
-#include "ui/dashboard/history/ElidedTextLine.h"
+#include "ui/widgets/ElidedTextLine.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
