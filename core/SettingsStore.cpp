@@ -347,6 +347,11 @@ void SettingsStore::applyHotwordSnapshot(const HotwordCacheSnapshot &snapshot, c
         if (entry.serverID && !existing.contains(*entry.serverID))
             existing.insert(*entry.serverID, entry);
     }
+    // The counts and the owner are in place before the change is announced, so that observers of
+    // the settings read the new counts with the new words.
+    m_hotwordUsedCount = snapshot.usedCount;
+    m_hotwordMaxCount = snapshot.maxCount;
+    m_activeHotwordUserID = userID;
     update([&](VozoZovurido &record) {
         record.polisherHotwords.clear();
         record.hotwordReplacements.clear();
@@ -355,9 +360,6 @@ void SettingsStore::applyHotwordSnapshot(const HotwordCacheSnapshot &snapshot, c
             record.hotwordReplacements.append(makeHotwordReplacement(item, existing));
         }
     });
-    m_hotwordUsedCount = snapshot.usedCount;
-    m_hotwordMaxCount = snapshot.maxCount;
-    m_activeHotwordUserID = userID;
     if (persistCache)
         saveHotwordCache(snapshot, userID);
     const qsizetype manual = std::count_if(snapshot.items.cbegin(), snapshot.items.cend(),

@@ -143,3 +143,16 @@ TEST_F(HotwordCacheTest, SignOutClearsTheCacheTheCountsAndTheRecord)
     again.clearActiveHotwords();
     EXPECT_FALSE(defaults().contains(SettingsStore::hotwordCacheUserKey));
 }
+
+// Whoever follows the settings reads the counts that came with the words (the dictionary page
+// shows them as soon as a save has been reloaded).
+TEST_F(HotwordCacheTest, TheCountsArriveWithTheWordsTheyCount)
+{
+    SettingsStore &store = launch();
+    QList<qint64> seen;
+    QObject::connect(&store, &SettingsStore::settingsChanged,
+                     [&] { seen.append(store.hotwordUsedCount() * 1000 + store.hotwordMaxCount()); });
+    store.applyHotwordSnapshot({2, 500, {word("a", QStringLiteral("s1")), word("b", QStringLiteral("s2"))}}, QStringLiteral("u"),
+                               false);
+    EXPECT_EQ(seen, QList<qint64>{2 * 1000 + 500});
+}
