@@ -6,9 +6,11 @@
 
 #include "audio/AudioInputDeviceManager.h"
 #include "audio/AudioInputDevices.h"
+#include "core/Localization.h"
 #include "core/NotificationCenter.h"
 #include "core/SettingsStore.h"
 #include "core/UsageAnalyticsService.h"
+#include "input/hotkeys/HotkeyManager.h"
 
 #include <cmath>
 
@@ -37,6 +39,15 @@ SettingsViewModel::SettingsViewModel(Services services, RodaLogger logger, QObje
         this, [this, current] { applyStoreSettings(current); }, Qt::QueuedConnection);
     connect(&m_settingsStore, &SettingsStore::settingsChanged, this, &SettingsViewModel::applyStoreSettings,
             Qt::QueuedConnection);
+    connect(&m_hotkeyManager, &HotkeyManager::handsFreeHotkeyUnavailable, this, [this](const HotkeyDescriptor &descriptor) {
+        // A report about a shortcut the user has since replaced says nothing about the new one.
+        if (descriptor == m_handsFreeHotkeyDescriptor)
+            assign(
+                m_handsFreeHotkeyRegistrationError,
+                std::optional<QString>(localizedFormat(
+                    QStringLiteral("settings_viewmodel_hotkey_registration_failed_detail_format"), {descriptor.displayString()})),
+                Property::HandsFreeHotkeyRegistrationError);
+    });
     NotificationCenter::defaultCenter().observe(StartupSilentHomeExperimentProviding::updatedNotification, this,
                                                 [this](const QVariantMap &) { handleSilentHomeExperimentUpdate(); });
 }

@@ -67,7 +67,8 @@ public:
     // Installs or removes the Fn listeners according to the gestures enabled.
     void refreshFnMonitors();
     // Fn + Space, a single Fn tap, a lone modifier key, a key combination, or disabled.
-    // Asynchronous; failures are only logged.
+    // Asynchronous; a combination that can be neither registered nor intercepted is reported by
+    // handsFreeHotkeyUnavailable.
     void updateHandsFreeHotkey(HotkeyDescriptor descriptor);
     // Replaces every persona shortcut: Option with each key code, reporting the persona index.
     // Asynchronous; failures are only logged.
@@ -78,6 +79,11 @@ public:
     std::function<void()> onFnDoubleTap;
     std::function<void(int)> onPersonaShortcut;
     std::function<void()> onHandsFreeShortcut;
+
+Q_SIGNALS:
+    // The hands-free key combination works neither as a registered shortcut nor through key
+    // interception: it does nothing until another is chosen.
+    void handsFreeHotkeyUnavailable(const HotkeyDescriptor &descriptor);
 
 private:
     // The tap bookkeeping's "no tap": every elapsed time since it is longer than any interval.

@@ -63,14 +63,17 @@ void HotkeyManager::registerHandsFreeHotkey(const HotkeyDescriptor &descriptor)
     const QString display = descriptor.displayString();
     const qint32 status = m_keyboard.registerShortcut(handsFreeHotkeyID, descriptor.keyCode, descriptor.modifierFlags);
     if (status == GlobalKeyboard::shortcutTakenStatus) {
-        if (installHandsFreeHotkeyTap(descriptor))
+        if (installHandsFreeHotkeyTap(descriptor)) {
             m_logger.error(QStringLiteral("系统已占用 ") + display + QStringLiteral("，已启用事件拦截方案作为免按模式快捷键"));
-        else
+        } else {
             m_logger.error(QStringLiteral("无法设置免按模式快捷键 ") + display);
+            Q_EMIT handsFreeHotkeyUnavailable(descriptor);
+        }
         return;
     }
     if (status != GlobalKeyboard::successStatus) {
         m_logger.error(QStringLiteral("注册免按模式快捷键失败, status: %1").arg(status));
+        Q_EMIT handsFreeHotkeyUnavailable(descriptor);
         return;
     }
     m_handsFreeHotkeyRegistered = true;

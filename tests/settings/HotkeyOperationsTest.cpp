@@ -223,3 +223,23 @@ TEST(HotkeyRulesTest, OccupiedShortcutsAndTexts)
     EXPECT_EQ(HotkeyRules::hotkeyDescription(HotkeyDescriptor::disabled(), false),
               localizedString(QStringLiteral("settings_viewmodel_hotkey_disabled")));
 }
+
+// A hands-free combination that another program holds, where keys cannot be intercepted either,
+// does nothing: the user is told under the row instead of finding out by pressing it.
+TEST_F(HotkeyOperationsTest, AHandsFreeShortcutThatCannotWorkIsReported)
+{
+    keyboard.canIntercept = false;
+    keyboard.registrationStatus.insert({optionK.keyCode, optionK.modifierFlags}, GlobalKeyboard::shortcutTakenStatus);
+
+    model->updateHandsFreeHotkey(optionK);
+    ASSERT_TRUE(testsupport::waitFor([this] { return model->handsFreeHotkeyRegistrationError().has_value(); }));
+    EXPECT_EQ(model->handsFreeHotkeyRegistrationError(),
+              localizedFormat(QStringLiteral("settings_viewmodel_hotkey_registration_failed_detail_format"),
+                              {optionK.displayString()}));
+
+    // A combination that works clears the report.
+    keyboard.canIntercept = true;
+    const HotkeyDescriptor optionJ{38, HotkeyDescriptor::optionFlag};
+    model->updateHandsFreeHotkey(optionJ);
+    EXPECT_FALSE(model->handsFreeHotkeyRegistrationError().has_value());
+}
