@@ -157,21 +157,29 @@ void DictionaryEditing::submitEdit()
         editAfterSync(Self(this), edited->text, newText);
 }
 
-QCoro::Task<void> DictionaryEditing::edit(Self self, QString id, QString newText, QCoro::Task<OrvResult<Counts>> request)
+QCoro::Task<std::optional<bool>> DictionaryEditing::settleMutation(Self self, QCoro::Task<OrvResult<Counts>> request)
 {
     const OrvResult<Counts> result = co_await std::move(request);
     if (!self)
-        co_return;
+        co_return std::nullopt;
     if (!result.hasValue()) {
         self->showError(errorMessage(result.error()));
         self->finishRequest();
-        co_return;
+        co_return std::nullopt;
     }
     self->storeCounts(result.value().usedCount, result.value().maxCount);
     const bool reloaded = co_await refreshAfterMutation(self);
     if (!self)
+        co_return std::nullopt;
+    co_return reloaded;
+}
+
+QCoro::Task<void> DictionaryEditing::edit(Self self, QString id, QString newText, QCoro::Task<OrvResult<Counts>> request)
+{
+    const std::optional<bool> reloaded = co_await settleMutation(self, std::move(request));
+    if (!reloaded)
         co_return;
-    if (!reloaded) {
+    if (!*reloaded) {
         for (DictionaryTerm &entry : self->m_terms) {
             if (entry.id == id) {
                 entry.text = newText;
@@ -216,19 +224,10 @@ void DictionaryEditing::confirmDelete()
 
 QCoro::Task<void> DictionaryEditing::remove(Self self, QString id, QCoro::Task<OrvResult<Counts>> request)
 {
-    const OrvResult<Counts> result = co_await std::move(request);
-    if (!self)
-        co_return;
-    if (!result.hasValue()) {
-        self->showError(errorMessage(result.error()));
-        self->finishRequest();
-        co_return;
-    }
-    self->storeCounts(result.value().usedCount, result.value().maxCount);
-    const bool reloaded = co_await refreshAfterMutation(self);
-    if (!self)
-        co_return;
+    const std::optional<bool> reloaded = co_await settleMutation(self, std::move(request));
     if (!reloaded)
+        co_return;
+    if (!*reloaded)
         self->m_terms.removeIf([&id](const DictionaryTerm &entry) { return entry.id == id; });
     self->dismissDeleteDialog();
     self->showSuccess(text("roda_dashboard_deleted_successfully"));

@@ -126,6 +126,10 @@ private:
     void applySnapshot(const HotwordCacheSnapshot &snapshot);
     // Reloads the list and counters; false (and logged) when the reload failed.
     static QCoro::Task<bool> refreshAfterMutation(Self self);
+    // The common start of an edit or a delete once its request answers: a refusal is shown and
+    // ends it; else the counts are kept and the words reloaded. Whether they were reloaded, or
+    // nothing when the change has ended (refused, or the editing gone).
+    static QCoro::Task<std::optional<bool>> settleMutation(Self self, QCoro::Task<OrvResult<Counts>> request);
     const DictionaryTerm *term(const QString &id) const;
     void storeCounts(qint64 usedCount, qint64 maxCount);
     void showSuccess(const QString &message);
