@@ -16,14 +16,7 @@ NewUserBenefitUpgradePromptView::NewUserBenefitUpgradePromptView(const QString &
                                                                  QWidget *parent)
     : QWidget(parent)
 {
-    setFixedWidth(420);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *card = new NewUserCard;
-    outer->addWidget(card);
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(18, 36, 18, 36);
-    column->setSpacing(24);
+    QVBoxLayout *column = makeNewUserCardColumn(*this, 420);
     QLabel *title = makeOnboardingLabel(localizedString(QStringLiteral("new_user_benefit_upgrade_title")), 20, QFont::DemiBold,
                                         QColor(31, 31, 31));
     title->setAlignment(Qt::AlignHCenter);

@@ -4,6 +4,7 @@
 #include "ui/account/FilledButton.h"
 #include "ui/widgets/ViewStyle.h"
 
+#include <QBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -20,6 +21,19 @@ void NewUserCard::paintEvent(QPaintEvent *)
     QPainterPath shape;
     shape.addRoundedRect(rect(), 24, 24);
     painter.fillPath(shape, Qt::white);
+}
+
+QVBoxLayout *makeNewUserCardColumn(QWidget &host, int width)
+{
+    host.setFixedWidth(width);
+    auto *outer = new QVBoxLayout(&host);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *card = new NewUserCard;
+    outer->addWidget(card);
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(18, 36, 18, 36);
+    column->setSpacing(24);
+    return column;
 }
 
 QAbstractButton *makeNewUserButton(const QString &title, const QColor &fill, const QColor &label, int minimumHeight,

@@ -11,14 +11,7 @@ NewUserOptimizationPromptView::NewUserOptimizationPromptView(std::function<void(
                                                              QWidget *parent)
     : QWidget(parent)
 {
-    setFixedWidth(459);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *card = new NewUserCard;
-    outer->addWidget(card);
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(18, 36, 18, 36);
-    column->setSpacing(24);
+    QVBoxLayout *column = makeNewUserCardColumn(*this, 459);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(16);
     QLabel *title = makeOnboardingLabel(localizedString(QStringLiteral("new_user_optimization_title")), 20, QFont::DemiBold,
