@@ -29,10 +29,11 @@ class XTerm
 {
 public:
     explicit XTerm(const QString &lineFile)
+        : m_startedFile(lineFile + QStringLiteral(".started"))
     {
         m_process.start(QStringLiteral("xterm"),
                         {QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"),
-                         QStringLiteral("IFS= read -r line; printf %s \"$line\" > \"$0\""), lineFile});
+                         QStringLiteral(": > \"$0.started\"; IFS= read -r line; printf %s \"$line\" > \"$0\""), lineFile});
     }
     ~XTerm()
     {
@@ -44,8 +45,15 @@ public:
     XTerm &operator=(const XTerm &) = delete;
 
     qint32 processIdentifier() const { return qint32(m_process.processId()); }
+    // Waits until the shell runs. Keys typed before would be lost: xterm sets the terminal up for
+    // the shell after its window has the focus, and that throws away what was typed.
+    [[nodiscard]] bool waitUntilTheShellReads() const
+    {
+        return testsupport::waitFor([this] { return QFile::exists(m_startedFile); });
+    }
 
 private:
+    QString m_startedFile;
     QProcess m_process;
 };
 
@@ -100,6 +108,7 @@ TEST_F(TerminalDeliveryTest, DictationIntoXtermKeepsTheHalfTypedCommandAndAddsTh
     const XTerm terminal(lineFile());
     const std::optional<RunningApplication> xterm = frontTerminal(terminal);
     ASSERT_TRUE(xterm) << "the xterm never came to the front";
+    ASSERT_TRUE(terminal.waitUntilTheShellReads());
     EXPECT_EQ(xterm->bundleIdentifier, QStringLiteral("XTerm"));
     pasteboard.writeText(QStringLiteral("the user's clipboard"));
     const int changes = pasteboard.changeCount();
