@@ -3,7 +3,9 @@
 #include "ui/onboarding/OnboardingAssets.h"
 
 #include <QMediaPlayer>
+#include <QPalette>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -44,4 +46,25 @@ TEST(DemoVideoTest, TheLoopingPlayerStartsTheClipOverAtItsEnd)
     EXPECT_GT(player->duration(), 3000);
     EXPECT_TRUE(video.hasFrame());
     EXPECT_EQ(player->playbackState(), QMediaPlayer::PlayingState);
+}
+
+// The clip covers the card's face but not the corners outside its rounded outline, where what
+// lies behind the card shows.
+TEST(DemoVideoTest, ThePlayingClipIsCutToTheCardsRoundedCorners)
+{
+    QWidget behind;
+    QPalette red = behind.palette();
+    red.setColor(QPalette::Window, Qt::red);
+    behind.setPalette(red);
+    behind.setAutoFillBackground(true);
+    auto *card = new DemoVideoCard(QStringLiteral("mic"), QStringLiteral("Demo"), 1, &behind);
+    behind.resize(card->size());
+    auto *video = card->findChild<EdgeToEdgeLoopingVideo *>();
+    ASSERT_NE(video, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return video->hasFrame() || video->hasFailed(); }, waitMs));
+    ASSERT_FALSE(video->hasFailed());
+    const QImage shot = behind.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(shot.width() - 1, shot.height() - 1), QColor(Qt::red));
+    EXPECT_NE(shot.pixelColor(shot.width() / 2, shot.height() / 2), QColor(Qt::red));
 }

@@ -20,6 +20,7 @@ DemoVideoCard::DemoVideoCard(const QString &videoName, const QString &fallbackTi
         m_face = Face::playing;
         m_video = new EdgeToEdgeLoopingVideo(*url, 1.0, this);
         m_video->setGeometry(rect());
+        m_video->setCornerRadius(18 * scale);
         connect(m_video, &EdgeToEdgeLoopingVideo::playbackFailed, this, &DemoVideoCard::showStill);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QMediaPlayer>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVideoFrame>
 #include <QVideoSink>
 
@@ -53,6 +54,12 @@ void EdgeToEdgeLoopingVideo::setPlaybackRate(double playbackRate)
         m_player->setPlaybackRate(effectiveRate(playbackRate));
 }
 
+void EdgeToEdgeLoopingVideo::setCornerRadius(qreal radius)
+{
+    m_cornerRadius = radius;
+    update();
+}
+
 void EdgeToEdgeLoopingVideo::loop()
 {
     m_player->setPosition(0);
@@ -65,5 +72,11 @@ void EdgeToEdgeLoopingVideo::paintEvent(QPaintEvent *)
     if (m_frame.isNull())
         return;
     QPainter painter(this);
+    if (m_cornerRadius > 0) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(rect(), m_cornerRadius, m_cornerRadius);
+        painter.setClipPath(shape);
+    }
     paintImageFilling(painter, m_frame, rect());
 }

@@ -22,6 +22,8 @@ public:
     static double effectiveRate(double playbackRate);
     // Applies a new rate now when the player runs at another.
     void setPlaybackRate(double playbackRate);
+    // The picture is cut to a rectangle with corners of this radius (none by default).
+    void setCornerRadius(qreal radius);
     bool hasFrame() const { return !m_frame.isNull(); }
     bool hasFailed() const { return m_failed; }
 
@@ -37,6 +39,7 @@ private:
     QMediaPlayer *m_player;
     QVideoSink *m_sink;
     double m_playbackRate;
+    qreal m_cornerRadius = 0;
     QImage m_frame;
     bool m_failed = false;
 };
