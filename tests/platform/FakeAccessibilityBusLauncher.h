@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSemaphore>
 
 // at-spi2-core's launcher as the permission probe asks it, on a test's own bus: it gives the
 // address the test chose for the accessibility bus.
@@ -11,7 +12,14 @@ class FakeAccessibilityBusLauncher : public QObject
 
 public:
     QString address;
+    // While set, a question waits for it to be released before it is answered.
+    QSemaphore *hold = nullptr;
 
 public Q_SLOTS:
-    QString GetAddress() { return address; }
+    QString GetAddress()
+    {
+        if (hold)
+            hold->acquire();
+        return address;
+    }
 };

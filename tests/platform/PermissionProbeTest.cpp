@@ -3,33 +3,58 @@
 #include "tests/platform/FakeAccessibilityBusLauncher.h"
 #include "tests/platform/PrivateDBus.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitLimit.h"
 
 #include <QDBusConnectionInterface>
-#include <QScopeGuard>
+#include <QSemaphore>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// A session bus of its own with at-spi2-core's launcher as the probe asks it, on a thread of its
+// own: the probe may wait for an answer without running events.
+struct AccessibilityBuses
+{
+    AccessibilityBuses()
+    {
+        launcherThread.start();
+        launcher.moveToThread(&launcherThread);
+    }
+    ~AccessibilityBuses()
+    {
+        launcherThread.quit();
+        launcherThread.wait();
+    }
+
+    [[nodiscard]] bool started()
+    {
+        return !session.address().isEmpty() && !accessibilityBus.address().isEmpty()
+            && launcherConnection.registerObject(QStringLiteral("/org/a11y/bus"), &launcher, QDBusConnection::ExportAllSlots);
+    }
+    [[nodiscard]] bool launch()
+    {
+        return launcherConnection.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus"))
+            || launcherConnection.registerService(QStringLiteral("org.a11y.Bus"));
+    }
+
+    PrivateDBus session;
+    PrivateDBus accessibilityBus;
+    QDBusConnection launcherConnection = session.connect();
+    QThread launcherThread;
+    FakeAccessibilityBusLauncher launcher;
+};
+
+} // namespace
 
 TEST(LinuxPermissionProbeTest, AccessibilityNeedsTheXServersExtensionsAndAnAnsweringAccessibilityBus)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         GTEST_SKIP() << "needs an X server (run under xvfb-run)";
-    PrivateDBus session;
-    ASSERT_FALSE(session.address().isEmpty()) << "dbus-daemon did not start: " << session.startError().toStdString();
-    QDBusConnection launcherConnection = session.connect();
-    // The probe waits for the answer without running events: the launcher answers from a thread of
-    // its own.
-    QThread launcherThread;
-    launcherThread.start();
-    const auto stopThread = qScopeGuard([&] {
-        launcherThread.quit();
-        launcherThread.wait();
-    });
-    FakeAccessibilityBusLauncher launcher;
-    launcher.moveToThread(&launcherThread);
-    ASSERT_TRUE(launcherConnection.registerObject(QStringLiteral("/org/a11y/bus"), &launcher, QDBusConnection::ExportAllSlots));
-    PrivateDBus accessibilityBus;
-    ASSERT_FALSE(accessibilityBus.address().isEmpty());
+    AccessibilityBuses buses;
+    ASSERT_TRUE(buses.started()) << "dbus-daemon did not start: " << buses.session.startError().toStdString();
 
     const struct
     {
@@ -40,24 +65,47 @@ TEST(LinuxPermissionProbeTest, AccessibilityNeedsTheXServersExtensionsAndAnAnswe
         bool trusted;
     } cases[] = {
         // The launcher takes its name from the second case on.
-        {"no launcher on the session bus", false, accessibilityBus.address(), nullptr, false},
+        {"no launcher on the session bus", false, buses.accessibilityBus.address(), nullptr, false},
         {"the launcher gives no address", true, QString(), nullptr, false},
         {"the accessibility bus is gone", true, QStringLiteral("unix:path=/nonexistent/vendral-a11y-bus"), nullptr, false},
-        {"everything answers", true, accessibilityBus.address(), nullptr, true},
-        {"no X server", true, accessibilityBus.address(), ":9999", false},
+        {"everything answers", true, buses.accessibilityBus.address(), nullptr, true},
+        {"no X server", true, buses.accessibilityBus.address(), ":9999", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.launcherRuns && !launcherConnection.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus"))) {
-            ASSERT_TRUE(launcherConnection.registerService(QStringLiteral("org.a11y.Bus")));
+        if (c.launcherRuns) {
+            ASSERT_TRUE(buses.launch());
         }
-        launcher.address = c.address;
+        buses.launcher.address = c.address;
         TestEnvironment environment;
         if (c.display)
             environment.setVariable("DISPLAY", c.display);
-        LinuxPermissionProbe probe(session.connect());
+        LinuxPermissionProbe probe(buses.session.connect());
         EXPECT_EQ(probe.accessibilityTrusted(), c.trusted);
     }
+}
+
+// Once answered, the question is answered at once from the last answer while the buses are asked
+// again behind it: a launcher that hangs holds nobody up, and what it says later counts.
+TEST(LinuxPermissionProbeTest, AfterTheFirstAnswerTheBusesAreAskedAgainInTheBackground)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    AccessibilityBuses buses;
+    ASSERT_TRUE(buses.started()) << "dbus-daemon did not start: " << buses.session.startError().toStdString();
+    ASSERT_TRUE(buses.launch());
+    buses.launcher.address = buses.accessibilityBus.address();
+    LinuxPermissionProbe probe(buses.session.connect(), std::chrono::milliseconds(0));
+    ASSERT_TRUE(probe.accessibilityTrusted());
+
+    QSemaphore hold;
+    buses.launcher.hold = &hold;
+    // Waiting for the launcher would end in its time-out, and in "not trusted".
+    EXPECT_TRUE(probe.accessibilityTrusted());
+    buses.launcher.address.clear();
+    hold.release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !probe.accessibilityTrusted(); }, testsupport::waitLimitMs));
+    buses.launcher.hold = nullptr;
 }
 
 TEST(DesktopSettingsOpenerTest, KnowsTheSettingsPagesOfCommonDesktops)
