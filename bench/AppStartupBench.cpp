@@ -3,27 +3,16 @@
 //   idle_resident_memory: the resident memory of `vendral` a few seconds after a signed-in start,
 //   once it has loaded the user's personas and sits idle.
 // Needs an X server and a Secret Service, and a sound server for the microphone check (inside the
-// keyring's wrapper, which sets its own runtime folder): run it as
-//   bench/with-x-server.sh tests/platform/with-secret-service.sh bench/with-virtual-microphone.sh \
+// keyring's wrapper, which sets its own runtime folder): run it as (one line)
+//   bench/with-x-server.sh tests/platform/with-secret-service.sh bench/with-virtual-microphone.sh
 //     build/release/bench/bench_app_startup
+#include "bench/support/EarlierSignIn.h"
 #include "tests/support/TestEnvironment.h"
 
-#include "account/UserAuthManager.h"
-#include "account/UserAuthService.h"
-#include "core/DeviceIdentifier.h"
-#include "core/KeychainService.h"
-#include "core/UserDefaults.h"
-#include "onboarding/OnboardingManager.h"
-#include "platform/linux/SecretServiceKeychain.h"
-#include "services/AppConfiguration.h"
-#include "services/AppDomainKey.h"
-#include "services/AppNetworkConfig.h"
 #include "tools/dev-service/DevService.h"
-#include "tools/dev-service/UserDirectory.h"
 #include "tools/dev-service/routes/Routes.h"
 
 #include <QCoreApplication>
-#include <QCoroTask>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
@@ -86,29 +75,6 @@ void stop(QProcess *process)
     delete process;
 }
 
-// Signs the test user in the way an earlier run of the program would have: the session in the
-// keychain and the user defaults the program reads, the agreements accepted, onboarding done.
-bool signInAsAnEarlierRunDid(World &world)
-{
-    AppConfiguration configuration = AppConfiguration::defaults();
-    for (const OrvDomainKey &key : AppDomainKey::all)
-        configuration.domains[configuration.environment].insert(key, world.service.baseUrl().toString(QUrl::StripTrailingSlash));
-    AppNetworkConfig::setupNetwork(nullptr, configuration);
-    SecretServiceKeychain keychain;
-    KeychainService keychainService(keychain, QStringLiteral("com.kesto.agent"));
-    UserDefaults defaults(UserDefaults::standardFilePath());
-    UserAuthManager auth(keychainService, defaults, UserAuthService::create(configuration), nullptr,
-                         RodaLogger(QStringLiteral("auth")), nullptr, resolveDeviceIdentifier(keychainService),
-                         QStringLiteral("pellin"));
-    const QString phone = QString::fromLatin1(devservice::UserDirectory::testPhoneNumber);
-    const QString code = QString::fromLatin1(devservice::UserDirectory::testVerificationCode);
-    if (!QCoro::waitFor(auth.requestVerificationCode(phone)) || !QCoro::waitFor(auth.login(phone, code)))
-        return false;
-    auth.acceptUserAgreements();
-    OnboardingManager::markOnboardingCompleted(auth.currentSession()->userID, defaults);
-    return true;
-}
-
 qint64 residentKilobytes(qint64 pid)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -148,7 +114,7 @@ void BM_ColdStartToWindow(benchmark::State &state)
 void BM_IdleResidentMemory(benchmark::State &state)
 {
     World world;
-    if (!signInAsAnEarlierRunDid(world)) {
+    if (!signInAsAnEarlierRunDid(world.service.baseUrl())) {
         state.SkipWithError("signing the test user in failed");
         return;
     }

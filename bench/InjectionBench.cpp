@@ -98,7 +98,7 @@ private:
             else if (line.startsWith("text "))
                 m_text = QString::fromUtf8(QByteArray::fromBase64(line.mid(5)));
             else if (line.startsWith("length "))
-                m_length = line.mid(7).toLongLong();
+                m_length = line.split(' ').value(1).toLongLong();
         }
     }
 

@@ -8,4 +8,7 @@ set -euo pipefail
 (($# > 0)) || { echo "usage: $0 <program> [arguments]" >&2; exit 2; }
 command -v xvfb-run >/dev/null || { echo "$0: xvfb-run is missing (scripts/setup installs it)" >&2; exit 1; }
 export QT_QPA_PLATFORM=xcb
-exec xvfb-run -a "$@"
+# Without -noreset the server starts over whenever its last client leaves, and a wrapper that
+# touches the display and leaves (the accessibility bus's launcher does) makes the next program
+# meet a server in the middle of that.
+exec xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$@"

@@ -217,16 +217,21 @@ std::optional<std::pair<int, int>> AtSpiAccessibility::selectionOrCaret(const El
 
 std::optional<Accessibility::Element> AtSpiAccessibility::focusedElement()
 {
-    QList<Element> active;
-    for (const Application &application : applications())
-        active.append(windowsByActivity(application.root, true));
-    return focusWithin(active);
+    if (const std::optional<Element> remembered = rememberedFocus(std::nullopt))
+        return remembered;
+    for (const Application &application : applications()) {
+        if (const std::optional<Element> focused = focusWithin(windowsByActivity(application.root, true)))
+            return remember(focused, application.processIdentifier);
+    }
+    return std::nullopt;
 }
 
 std::optional<Accessibility::Element> AtSpiAccessibility::focusedElement(qint32 processIdentifier)
 {
+    if (const std::optional<Element> remembered = rememberedFocus(processIdentifier))
+        return remembered;
     const std::optional<Element> root = application(processIdentifier);
-    return root ? focusWithin(windowsByActivity(*root, false)) : std::nullopt;
+    return root ? remember(focusWithin(windowsByActivity(*root, false)), processIdentifier) : std::nullopt;
 }
 
 std::optional<Accessibility::Element> AtSpiAccessibility::focusedWindow(qint32 processIdentifier)
@@ -295,6 +300,18 @@ std::optional<Accessibility::Value> AtSpiAccessibility::attribute(const Element 
 }
 
 std::optional<QString> AtSpiAccessibility::role(const Element &element)
+{
+    // An element keeps its role: the remembered focus is asked for it once.
+    const bool remembered = m_lastFocus && m_lastFocus->element == element;
+    if (remembered && m_lastFocus->role)
+        return m_lastFocus->role;
+    std::optional<QString> found = askRole(element);
+    if (remembered)
+        m_lastFocus->role = found;
+    return found;
+}
+
+std::optional<QString> AtSpiAccessibility::askRole(const Element &element)
 {
     const std::optional<QDBusMessage> reply = call(element, accessibleInterface, QStringLiteral("GetRoleName"));
     if (!reply)
@@ -404,6 +421,25 @@ QList<Accessibility::Element> AtSpiAccessibility::windowsByActivity(const Elemen
             shown.append(window);
     }
     return active + shown;
+}
+
+std::optional<Accessibility::Element> AtSpiAccessibility::rememberedFocus(std::optional<qint32> processIdentifier)
+{
+    if (!m_lastFocus || (processIdentifier && m_lastFocus->processIdentifier != processIdentifier))
+        return std::nullopt;
+    const States set = states(m_lastFocus->element).value_or(States{});
+    if (set.has(State::Focused) && set.has(State::Showing))
+        return m_lastFocus->element;
+    m_lastFocus.reset();
+    return std::nullopt;
+}
+
+std::optional<Accessibility::Element> AtSpiAccessibility::remember(std::optional<Element> focused,
+                                                                   std::optional<qint32> processIdentifier)
+{
+    if (focused && (!m_lastFocus || m_lastFocus->element != *focused))
+        m_lastFocus = RememberedFocus{*focused, processIdentifier, std::nullopt};
+    return focused;
 }
 
 // Breadth-first through the shown parts of the windows for the element with the focused state.

@@ -16,7 +16,10 @@
 // the session bus) and the org.a11y.atspi interfaces of the applications registered there. An
 // application is found by the process behind its bus name. The focused element is found by
 // walking the application's windows for the "focused" state (the active window first), so that
-// no event listener has to run before a dictation starts; the walk is bounded. Character offsets
+// no event listener has to run before a dictation starts; the walk is bounded. The element found
+// last is remembered: while it still has the focused state, it is the answer, at the cost of one
+// question instead of a walk (a dictation asks for the focus several times), and its role is asked
+// once. Character offsets
 // of AT-SPI are converted to UTF-16 units. AT-SPI has no help text: Help is always absent.
 //
 // Every call waits for the other application's answer, at most the call time-out (or the shorter
@@ -69,7 +72,11 @@ private:
     std::optional<Element> application(qint32 processIdentifier);
     QList<Element> windowsByActivity(const Element &application, bool activeOnly);
     std::optional<Element> focusWithin(const QList<Element> &windows);
+    // The element found focused last, when it is still focused and (given one) in that process.
+    std::optional<Element> rememberedFocus(std::optional<qint32> processIdentifier);
+    std::optional<Element> remember(std::optional<Element> focused, std::optional<qint32> processIdentifier);
     std::optional<QString> role(const Element &element);
+    std::optional<QString> askRole(const Element &element);
 
     QString m_connectionName;
     int m_callTimeout; // milliseconds
@@ -77,4 +84,12 @@ private:
     // Bus names that did not answer in time, and until when they are left alone.
     QHash<QString, QDeadlineTimer> m_silentUntil;
     bool m_connected = false;
+    struct RememberedFocus
+    {
+        Element element;
+        std::optional<qint32> processIdentifier;
+        // Its role, once asked.
+        std::optional<QString> role;
+    };
+    std::optional<RememberedFocus> m_lastFocus;
 };

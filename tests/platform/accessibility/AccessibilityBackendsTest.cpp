@@ -139,6 +139,29 @@ TEST(AtSpiAccessibilityTest, ReadsTheFocusedLineEditOfAnotherApplication)
     ::kill(pid, SIGCONT);
 }
 
+// The focused element found is remembered, and asked only whether it still has the focus: once it
+// has lost it, the application is searched again.
+TEST(AtSpiAccessibilityTest, TheFocusIsFollowedWhenItMovesToAnotherField)
+{
+    if (!haveDisplay() || !haveAccessibilityBus())
+        GTEST_SKIP() << "needs an X server and an accessibility bus (run under with-accessibility-bus.sh)";
+    TextTarget target({}, accessibleEnvironment());
+    ASSERT_TRUE(target.waitUntilFocused());
+    const qint32 pid = target.processIdentifier();
+    AtSpiAccessibility accessibility(testsupport::waitLimit);
+    std::optional<Accessibility::Element> lineEdit;
+    ASSERT_TRUE(testsupport::waitFor([&] { return (lineEdit = accessibility.focusedElement(pid)).has_value(); }));
+    EXPECT_EQ(text(accessibility.attribute(*lineEdit, Attribute::Role)), QStringLiteral("AXTextField"));
+    const std::optional<Accessibility::Element> window = accessibility.focusedWindow(pid);
+    ASSERT_TRUE(window);
+    const QList<Accessibility::Element> fields = accessibility.children(*window, Accessibility::Children::All);
+    ASSERT_EQ(fields.size(), 2);
+
+    target.focusPasswordField();
+    EXPECT_TRUE(testsupport::waitFor([&] { return accessibility.focusedElement(pid) == fields.back(); }));
+    EXPECT_EQ(accessibility.focusedElement(), fields.back());
+}
+
 TEST(AtSpiAccessibilityTest, ACaretWithoutASelectionIsAnAnswerAndNoTextIsNone)
 {
     if (!haveDisplay() || !haveAccessibilityBus())

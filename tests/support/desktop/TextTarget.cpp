@@ -35,14 +35,29 @@ bool TextTarget::waitForText(const QString &text)
     return QTest::qWaitFor([this, &text] { return m_shown == text; }, testsupport::waitLimitMs);
 }
 
+bool TextTarget::clear()
+{
+    m_cleared = false;
+    m_process.write("clear\n");
+    return QTest::qWaitFor([this] { return m_cleared; }, testsupport::waitLimitMs);
+}
+
+void TextTarget::focusPasswordField()
+{
+    m_process.write("focus password\n");
+}
+
 void TextTarget::readLines()
 {
     while (m_process.canReadLine()) {
         const QByteArray line = m_process.readLine().trimmed();
         if (line.startsWith("ready "))
             m_ready = true;
-        else if (line.startsWith("length "))
+        else if (line.startsWith("length ")) {
+            m_changedAt = line.split(' ').value(2).toLongLong();
             m_process.write("show\n");
+        } else if (line == "cleared")
+            m_cleared = true;
         else if (line.startsWith("text "))
             m_shown = QString::fromUtf8(QByteArray::fromBase64(line.mid(5)));
     }

@@ -22,6 +22,13 @@ public:
     [[nodiscard]] bool waitForText(const QString &text);
     // What the line edit held at its last change.
     const QString &shown() const { return m_shown; }
+    // When the line edit last changed, in milliseconds of the monotonic clock as the program saw
+    // it; 0 before the first change.
+    qint64 changedAt() const { return m_changedAt; }
+    // Empties the line edit and waits until it has.
+    [[nodiscard]] bool clear();
+    // Gives the keyboard focus to the password field below the line edit, soon.
+    void focusPasswordField();
     qint32 processIdentifier() const { return qint32(m_process.processId()); }
 
 private:
@@ -29,5 +36,7 @@ private:
 
     QProcess m_process;
     bool m_ready = false;
+    bool m_cleared = false;
     QString m_shown;
+    qint64 m_changedAt = 0;
 };

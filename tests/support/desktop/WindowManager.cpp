@@ -2,6 +2,7 @@
 
 #include "tests/support/WaitLimit.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
 
 #include <X11/Xlib.h>
@@ -11,6 +12,8 @@
 namespace {
 
 constexpr int processExitLimit = 20000;
+// How long a probe window waits to be managed before another replaces it.
+constexpr int probeWaitMs = 2000;
 
 bool hasProperty(Display *display, Window window, Atom name)
 {
@@ -50,11 +53,23 @@ bool WindowManager::waitUntilRunning()
 {
     if (!m_display)
         return false;
+    // A probe window mapped while openbox is still taking over the screen can be left unmanaged
+    // for good: one that is not managed soon is replaced by another.
+    QDeadlineTimer deadline(testsupport::waitLimit);
+    while (!deadline.hasExpired()) {
+        if (manages(std::min<qint64>(deadline.remainingTime(), probeWaitMs)))
+            return true;
+    }
+    return false;
+}
+
+bool WindowManager::manages(int waitMs)
+{
     const Window probe = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 10, 10, 0, 0, 0);
     XMapWindow(m_display, probe);
     XSync(m_display, False);
     const Atom state = XInternAtom(m_display, "WM_STATE", False);
-    const bool managed = QTest::qWaitFor([&] { return hasProperty(m_display, probe, state); }, testsupport::waitLimitMs);
+    const bool managed = QTest::qWaitFor([&] { return hasProperty(m_display, probe, state); }, waitMs);
     XDestroyWindow(m_display, probe);
     XSync(m_display, False);
     return managed;

@@ -22,6 +22,8 @@ public:
     [[nodiscard]] bool waitUntilRunning();
 
 private:
+    // Maps a probe window; whether the window manager takes it on within `waitMs`.
+    bool manages(int waitMs);
     QList<unsigned long> rootPropertyNames() const;
 
     _XDisplay *m_display;

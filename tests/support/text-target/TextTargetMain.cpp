@@ -12,13 +12,16 @@
 //
 // Standard output, one line each:
 //   ready <pid>               once the window is active and the line edit has the focus
-//   length <n>                the length of the line edit's text in UTF-16 units, at every change
+//   length <n> <ms>           at every change: the length of the line edit's text in UTF-16 units,
+//                             and when it changed, in milliseconds of the monotonic clock (what
+//                             QDeadlineTimer::current() and Qt's "%{time boot}" log field read)
 //   text <base64 UTF-8>       the answer to "show": the line edit's whole text
 //   cleared                   the answer to "clear"
 //
 // Standard input, one line each:
 //   show                      answers with the text
 //   clear                     empties the line edit, then answers "cleared"
+//   focus password            gives the keyboard focus to the password field
 // The program ends when its standard input closes.
 //
 // A change writes a short line, not the text: a reader that is busy typing into this program
@@ -27,6 +30,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCommandLineParser>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSocketNotifier>
@@ -110,6 +114,11 @@ void followStandardInput(QLineEdit &edit)
             else if (command == "clear") {
                 edit.clear();
                 writeLine("cleared");
+            } else if (command == "focus password") {
+                for (QLineEdit *field : edit.window()->findChildren<QLineEdit *>()) {
+                    if (field->echoMode() == QLineEdit::Password)
+                        field->setFocus();
+                }
             }
         }
     });
@@ -149,8 +158,9 @@ int main(int argc, char *argv[])
         select(*edit, parser.value(selectOption));
     if (parser.isSet(primaryOption))
         ownPrimarySelection(*edit, parser.isSet(concealedOption));
-    QObject::connect(edit, &QLineEdit::textChanged,
-                     [](const QString &text) { writeLine("length " + QByteArray::number(text.size())); });
+    QObject::connect(edit, &QLineEdit::textChanged, [](const QString &text) {
+        writeLine("length " + QByteArray::number(text.size()) + ' ' + QByteArray::number(QDeadlineTimer::current().deadline()));
+    });
     if (parser.isSet(stallOption)) {
         const std::chrono::milliseconds stall(parser.value(stallOption).toInt());
         QObject::connect(
