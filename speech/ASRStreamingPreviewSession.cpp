@@ -162,6 +162,9 @@ void ASRStreamingPreviewSession::finish(bool sendEnd, const QString &reason)
     }
     try {
         sendJSON(ASRStreamingMessages::endType, QJsonObject());
+        // Out now, not when the event loop next runs: what follows the stop keeps the main thread
+        // for a while, and the final the service answers with waits for the "end".
+        m_task->flush();
         m_logger.debug(QStringLiteral("Streaming end sent session=%1 reason=%2").arg(m_sessionID, reason));
     } catch (const async::Error &error) {
         if (m_isActive)

@@ -11,6 +11,14 @@ int ignoreXError(Display *, XErrorEvent *)
 
 DisplayConnection::DisplayConnection()
     : m_display(XOpenDisplay(nullptr))
+    , m_owned(true)
+    , m_previousHandler(XSetErrorHandler(ignoreXError))
+{
+}
+
+DisplayConnection::DisplayConnection(Display *display)
+    : m_display(display)
+    , m_owned(false)
     , m_previousHandler(XSetErrorHandler(ignoreXError))
 {
 }
@@ -18,8 +26,10 @@ DisplayConnection::DisplayConnection()
 DisplayConnection::~DisplayConnection()
 {
     if (m_display) {
+        // The errors of the requests made arrive while they are still ignored.
         XSync(m_display, False);
-        XCloseDisplay(m_display);
+        if (m_owned)
+            XCloseDisplay(m_display);
     }
     XSetErrorHandler(m_previousHandler);
 }

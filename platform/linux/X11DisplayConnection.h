@@ -2,13 +2,15 @@
 
 #include <X11/Xlib.h>
 
-// A connection of its own to the X server for a few requests, closed when it goes. A window may
-// vanish between two requests; its BadWindow must not end the program, so the connection's
-// requests run under a handler that ignores errors while it lives.
+// A connection to the X server for a few requests: one of its own, closed when it goes, or one
+// kept by its owner and borrowed. A window may vanish between two requests; its BadWindow must
+// not end the program, so the requests run under a handler that ignores errors while it lives.
 class DisplayConnection
 {
 public:
     DisplayConnection();
+    // Borrows `display` (null when there is none); the owner closes it.
+    explicit DisplayConnection(Display *display);
     ~DisplayConnection();
     DisplayConnection(const DisplayConnection &) = delete;
     DisplayConnection &operator=(const DisplayConnection &) = delete;
@@ -19,5 +21,6 @@ public:
 
 private:
     Display *m_display;
+    bool m_owned;
     XErrorHandler m_previousHandler;
 };

@@ -140,9 +140,22 @@ std::optional<QString> readFirstLine(const QString &path)
 
 } // namespace
 
+X11WorkspaceWindows::~X11WorkspaceWindows()
+{
+    if (m_display)
+        XCloseDisplay(m_display);
+}
+
+Display *X11WorkspaceWindows::display()
+{
+    if (!m_display)
+        m_display = XOpenDisplay(nullptr);
+    return m_display;
+}
+
 std::optional<RunningApplication> X11WorkspaceWindows::frontmostApplication()
 {
-    const DisplayConnection connection;
+    const DisplayConnection connection(display());
     if (!connection.display())
         return std::nullopt;
     const std::optional<Window> window = activeWindow(connection);
@@ -160,7 +173,7 @@ std::optional<RunningApplication> X11WorkspaceWindows::frontmostApplication()
 
 std::optional<QString> X11WorkspaceWindows::focusedWindowTitle(qint32 processIdentifier)
 {
-    const DisplayConnection connection;
+    const DisplayConnection connection(display());
     if (!connection.display())
         return std::nullopt;
     const std::optional<Window> window = windowOfProcess(connection, processIdentifier);
@@ -169,7 +182,7 @@ std::optional<QString> X11WorkspaceWindows::focusedWindowTitle(qint32 processIde
 
 bool X11WorkspaceWindows::activate(const RunningApplication &application)
 {
-    const DisplayConnection connection;
+    const DisplayConnection connection(display());
     if (!connection.display())
         return false;
     const std::optional<Window> window = windowOfProcess(connection, application.processIdentifier);
