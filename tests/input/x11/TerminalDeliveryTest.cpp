@@ -14,6 +14,7 @@
 #include "tests/support/desktop/TextTarget.h"
 #include "tests/support/desktop/WindowManager.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -23,17 +24,17 @@
 
 namespace {
 
-// An xterm whose shell reads one line and writes it to a file, so that the test sees the command
-// line exactly as the user would have sent it. Ctrl+C there ends the shell, and the line with it.
+// An xterm whose shell writes each line it reads to a file, so that the test sees the command
+// lines exactly as the user would have sent them. Ctrl+C there ends the shell, and the line with it.
 class XTerm
 {
 public:
-    explicit XTerm(const QString &lineFile)
-        : m_startedFile(lineFile + QStringLiteral(".started"))
+    explicit XTerm(const QString &linesFile)
+        : m_linesFile(linesFile)
     {
         m_process.start(QStringLiteral("xterm"),
                         {QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"),
-                         QStringLiteral(": > \"$0.started\"; IFS= read -r line; printf %s \"$line\" > \"$0\""), lineFile});
+                         QStringLiteral("while IFS= read -r line; do printf '%s\\n' \"$line\" >> \"$0\"; done"), linesFile});
     }
     ~XTerm()
     {
@@ -45,15 +46,46 @@ public:
     XTerm &operator=(const XTerm &) = delete;
 
     qint32 processIdentifier() const { return qint32(m_process.processId()); }
-    // Waits until the shell runs. Keys typed before would be lost: xterm sets the terminal up for
-    // the shell after its window has the focus, and that throws away what was typed.
-    [[nodiscard]] bool waitUntilTheShellReads() const
+
+    // Types "ready" lines until one reaches the shell whole. Keys typed while the terminal is
+    // still starting are lost: xterm sets the terminal up for the shell after its window has the
+    // focus, and that throws away what was typed.
+    [[nodiscard]] bool waitUntilKeysReachTheShell(KeySynthesizer &keys) const
     {
-        return testsupport::waitFor([this] { return QFile::exists(m_startedFile); });
+        const QDeadlineTimer deadline(testsupport::waitLimit);
+        while (!deadline.hasExpired()) {
+            if (!keys.typeText(QStringLiteral("ready\n")))
+                return false;
+            if (testsupport::waitFor([this] { return lines().contains(QStringLiteral("ready")); }, retypeAfter))
+                return true;
+        }
+        return false;
+    }
+    // The first line the shell read after the last "ready" line.
+    std::optional<QString> lineAfterReady() const
+    {
+        QString found;
+        const bool read = testsupport::waitFor([&] {
+            const QStringList all = lines();
+            const qsizetype ready = all.lastIndexOf(QStringLiteral("ready"));
+            found = all.value(ready + 1);
+            return ready >= 0 && ready + 1 < all.size();
+        });
+        return read ? std::optional(found) : std::nullopt;
     }
 
 private:
-    QString m_startedFile;
+    static constexpr std::chrono::milliseconds retypeAfter{2000};
+
+    QStringList lines() const
+    {
+        QFile file(m_linesFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    QString m_linesFile;
     QProcess m_process;
 };
 
@@ -80,14 +112,6 @@ protected:
         return focused ? front : std::nullopt;
     }
 
-    std::optional<QString> sentLine() const
-    {
-        QFile file(lineFile());
-        if (!testsupport::waitFor([&] { return file.exists(); }) || !file.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        return QString::fromUtf8(file.readAll());
-    }
-
     QString lineFile() const { return directory.filePath(QStringLiteral("line")); }
 
     WindowManager windowManager;
@@ -108,7 +132,7 @@ TEST_F(TerminalDeliveryTest, DictationIntoXtermKeepsTheHalfTypedCommandAndAddsTh
     const XTerm terminal(lineFile());
     const std::optional<RunningApplication> xterm = frontTerminal(terminal);
     ASSERT_TRUE(xterm) << "the xterm never came to the front";
-    ASSERT_TRUE(terminal.waitUntilTheShellReads());
+    ASSERT_TRUE(terminal.waitUntilKeysReachTheShell(keys));
     EXPECT_EQ(xterm->bundleIdentifier, QStringLiteral("XTerm"));
     pasteboard.writeText(QStringLiteral("the user's clipboard"));
     const int changes = pasteboard.changeCount();
@@ -120,7 +144,7 @@ TEST_F(TerminalDeliveryTest, DictationIntoXtermKeepsTheHalfTypedCommandAndAddsTh
     EXPECT_TRUE(testsupport::runTask(injector.inject(QStringLiteral(" world"), xterm)));
     ASSERT_TRUE(keys.typeText(QStringLiteral("\n")));
 
-    EXPECT_EQ(sentLine(), QStringLiteral("echo hello world"));
+    EXPECT_EQ(terminal.lineAfterReady(), QStringLiteral("echo hello world"));
     EXPECT_EQ(pasteboard.changeCount(), changes) << "the clipboard was left alone";
     EXPECT_EQ(pasteboard.text(), QStringLiteral("the user's clipboard"));
 }
