@@ -54,13 +54,6 @@ QList<xcb_window_t> candidateWindows(xcb_connection_t *connection, xcb_window_t 
     return windows;
 }
 
-using Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
-
-Connection connectToDisplay()
-{
-    return Connection(xcb_connect(nullptr, nullptr), &xcb_disconnect);
-}
-
 // The window that holds the selection, XCB_WINDOW_NONE when none does; absent when the server
 // did not answer.
 std::optional<xcb_window_t> ownerWindow(xcb_connection_t *connection)
@@ -70,22 +63,16 @@ std::optional<xcb_window_t> ownerWindow(xcb_connection_t *connection)
     return owner ? std::optional(owner->owner) : std::nullopt;
 }
 
-std::optional<qint32> ownerProcess()
+std::optional<qint32> ownerProcess(xcb_connection_t *connection, xcb_window_t owner)
 {
-    const Connection connection = connectToDisplay();
-    if (xcb_connection_has_error(connection.get()))
-        return std::nullopt;
-    const xcb_setup_t *setup = xcb_get_setup(connection.get());
+    const xcb_setup_t *setup = xcb_get_setup(connection);
     const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
-    const std::optional<xcb_window_t> owner = ownerWindow(connection.get());
-    if (!owner || *owner == XCB_WINDOW_NONE)
-        return std::nullopt;
-    const quint32 client = *owner & ~setup->resource_id_mask;
-    const xcb_atom_t pidAtom = atom(connection.get(), "_NET_WM_PID");
-    for (const xcb_window_t window : candidateWindows(connection.get(), root, *owner)) {
+    const quint32 client = owner & ~setup->resource_id_mask;
+    const xcb_atom_t pidAtom = atom(connection, "_NET_WM_PID");
+    for (const xcb_window_t window : candidateWindows(connection, root, owner)) {
         if ((window & ~setup->resource_id_mask) != client)
             continue;
-        const QList<quint32> pid = longProperty(connection.get(), window, pidAtom, XCB_ATOM_CARDINAL);
+        const QList<quint32> pid = longProperty(connection, window, pidAtom, XCB_ATOM_CARDINAL);
         if (!pid.isEmpty() && pid.front() != 0)
             return qint32(pid.front());
     }
@@ -94,23 +81,44 @@ std::optional<qint32> ownerProcess()
 
 } // namespace
 
+X11PrimarySelection::~X11PrimarySelection()
+{
+    if (m_connection)
+        xcb_disconnect(m_connection);
+}
+
+xcb_connection_t *X11PrimarySelection::connection()
+{
+    if (m_connection && xcb_connection_has_error(m_connection)) {
+        xcb_disconnect(m_connection);
+        m_connection = nullptr;
+    }
+    if (!m_connection)
+        m_connection = xcb_connect(nullptr, nullptr);
+    return xcb_connection_has_error(m_connection) ? nullptr : m_connection;
+}
+
 std::optional<PrimarySelection::Content> X11PrimarySelection::read()
 {
+    xcb_connection_t *server = connection();
+    const std::optional<xcb_window_t> owner = server ? ownerWindow(server) : std::nullopt;
+    // Nobody holds it: nothing to ask Qt for, whose request would wait for the server's refusal.
+    if (owner == xcb_window_t(XCB_WINDOW_NONE))
+        return std::nullopt;
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData(QClipboard::Selection);
     if (!mime || !mime->hasText() || mime->text().isEmpty())
         return std::nullopt;
     Content content;
     content.text = mime->text();
     content.concealed = mime->data(QStringLiteral("x-kde-passwordManagerHint")).trimmed() == "secret";
-    content.ownerProcessIdentifier = ownerProcess();
+    if (owner)
+        content.ownerProcessIdentifier = ownerProcess(server, *owner);
     return content;
 }
 
 std::optional<bool> X11PrimarySelection::isHeld()
 {
-    const Connection connection = connectToDisplay();
-    if (xcb_connection_has_error(connection.get()))
-        return std::nullopt;
-    const std::optional<xcb_window_t> owner = ownerWindow(connection.get());
+    xcb_connection_t *server = connection();
+    const std::optional<xcb_window_t> owner = server ? ownerWindow(server) : std::nullopt;
     return owner ? std::optional(*owner != XCB_WINDOW_NONE) : std::nullopt;
 }

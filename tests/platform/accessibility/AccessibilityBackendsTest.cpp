@@ -80,8 +80,10 @@ TEST(X11PrimarySelectionTest, ReadsAnotherApplicationsSelectionWithItsOwnerAndCo
         EXPECT_EQ(content, expected);
         EXPECT_EQ(selection.isHeld(), true);
     }
-    // The selection goes with the application that held it.
-    EXPECT_TRUE(testsupport::waitFor([] { return X11PrimarySelection().isHeld() == false; }));
+    // The selection goes with the application that held it, and nothing is read then.
+    X11PrimarySelection selection;
+    EXPECT_TRUE(testsupport::waitFor([&] { return selection.isHeld() == false; }));
+    EXPECT_EQ(selection.read(), std::nullopt);
 }
 
 TEST(LinuxPermissionProbeTest, GrantsAccessibilityOnAnXServerWithAnAccessibilityBus)
