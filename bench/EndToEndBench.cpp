@@ -1,7 +1,9 @@
 // A whole dictation as a user meets it: the program `vendral` started as a process and signed in,
 // recording from a PulseAudio virtual microphone, and a Qt line edit in another application
 // (vendral_text_target) that publishes itself on the accessibility bus and has the focus, with
-// nothing selected. The dev service in-process sends the final 30 ms after the recording's "end".
+// nothing selected. The dev service in-process sends the final 30 ms after the key's release, or
+// as soon as the recording's "end" arrives when that is later (the program confirms a release after
+// 20 ms).
 // For each dictation, from Right Ctrl's release: when the program had stopped recording
 // ("stopped_ms"), received the final ("final_received_ms"), finalised it and began to deliver it
 // ("finalised_ms"), put it on the clipboard to paste it ("pasted_ms"), had posted the whole paste
@@ -48,7 +50,7 @@ namespace {
 
 using Stream = devservice::RecognitionStreamScript;
 
-constexpr std::chrono::milliseconds finalDelay(30);
+constexpr std::chrono::milliseconds finalAfterRelease(30);
 constexpr int waitLimitMs = 30000;
 // A second of 16 kHz mono 16-bit audio.
 constexpr qsizetype oneSecondOfAudio = 32000;
@@ -151,9 +153,6 @@ struct Desktop
     {
         Stream &streams = service.state().recognitionStream();
         const std::size_t before = streams.connections().size();
-        Stream::Answer answer = Stream::Answer::final(Stream::defaultFinalText);
-        answer.delay = finalDelay;
-        streams.scriptAnswer(answer);
         keyboard.press(XK_Control_R);
         std::shared_ptr<Stream::Connection> recording;
         (void)waitUntil([&] {
@@ -164,6 +163,15 @@ struct Desktop
             return recording != nullptr;
         });
         return recording;
+    }
+
+    // The recording's "end" is answered with the final once `delay` has passed from now, or at once
+    // when it comes later.
+    void answerEndNotBefore(std::chrono::milliseconds delay)
+    {
+        Stream::Answer answer = Stream::Answer::final(Stream::defaultFinalText);
+        answer.notBefore = QDeadlineTimer(delay, Qt::PreciseTimer);
+        service.state().recognitionStream().scriptAnswer(answer);
     }
 
     // For a reader of a failed run: what the program wrote since line `from`.
@@ -197,6 +205,7 @@ void BM_ReleaseToSeenByTarget(benchmark::State &state)
             return;
         }
         const qint64 released = monotonicMs();
+        desktop.answerEndNotBefore(finalAfterRelease);
         desktop.keyboard.release(XK_Control_R);
         // Seen, and the dictation complete (its paste chord ends after the V key): the next one
         // starts on a quiet program. The clipboard is given back a second after the paste, while

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QJsonObject>
 #include <QList>
 #include <QNetworkRequest>
@@ -24,12 +25,14 @@ class RecognitionStreamScript
 {
 public:
     // What the server does after one "end": sends `messages` (each {"type", "data"}; a "data"
-    // without "session_id" gets the connection's) after `delay`, or drops the socket.
+    // without "session_id" gets the connection's) after `delay`, and not before `notBefore` when
+    // set, or drops the socket.
     struct Answer
     {
         QList<QJsonObject> messages;
         std::chrono::milliseconds delay{0};
         bool dropSocket = false;
+        std::optional<QDeadlineTimer> notBefore;
 
         // A "final" with `text`; `extra` members (polish, task, error_code, session_id, ...) join
         // its data.

@@ -52,7 +52,10 @@ void recordFinal(HistoryBook &history, const Connection &connection, const QJson
 void answerEnd(DevServiceState &state, QWebSocket *socket, const std::shared_ptr<Connection> &connection)
 {
     const RecognitionStreamScript::Answer answer = state.recognitionStream().takeAnswer();
-    QTimer::singleShot(answer.delay, socket, [&state, socket, connection, answer] {
+    std::chrono::milliseconds wait = answer.delay;
+    if (answer.notBefore)
+        wait = std::max(wait, std::chrono::milliseconds(answer.notBefore->remainingTime()));
+    QTimer::singleShot(wait, socket, [&state, socket, connection, answer] {
         if (answer.dropSocket) {
             socket->abort();
             return;
