@@ -100,10 +100,10 @@ xcb_connection_t *X11PrimarySelection::connection()
 
 std::optional<PrimarySelection::Content> X11PrimarySelection::read()
 {
-    xcb_connection_t *server = connection();
-    const std::optional<xcb_window_t> owner = server ? ownerWindow(server) : std::nullopt;
+    const std::optional<xcb_window_t> owner = ownerWindow();
+    const xcb_window_t window = owner.value_or(XCB_WINDOW_NONE);
     // Nobody holds it: nothing to ask Qt for, whose request would wait for the server's refusal.
-    if (owner == xcb_window_t(XCB_WINDOW_NONE))
+    if (owner && window == XCB_WINDOW_NONE)
         return std::nullopt;
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData(QClipboard::Selection);
     if (!mime || !mime->hasText() || mime->text().isEmpty())
@@ -112,13 +112,18 @@ std::optional<PrimarySelection::Content> X11PrimarySelection::read()
     content.text = mime->text();
     content.concealed = mime->data(QStringLiteral("x-kde-passwordManagerHint")).trimmed() == "secret";
     if (owner)
-        content.ownerProcessIdentifier = ownerProcess(server, *owner);
+        content.ownerProcessIdentifier = ownerProcess(m_connection, window);
     return content;
 }
 
 std::optional<bool> X11PrimarySelection::isHeld()
 {
-    xcb_connection_t *server = connection();
-    const std::optional<xcb_window_t> owner = server ? ownerWindow(server) : std::nullopt;
+    const std::optional<xcb_window_t> owner = ownerWindow();
     return owner ? std::optional(*owner != XCB_WINDOW_NONE) : std::nullopt;
+}
+
+std::optional<uint32_t> X11PrimarySelection::ownerWindow()
+{
+    xcb_connection_t *server = connection();
+    return server ? ::ownerWindow(server) : std::nullopt;
 }

@@ -2,6 +2,9 @@
 
 #include "platform/PrimarySelection.h"
 
+#include <cstdint>
+#include <optional>
+
 struct xcb_connection_t;
 
 // The X11 PRIMARY selection. The text comes through QClipboard's selection (needs a
@@ -24,6 +27,8 @@ public:
 private:
     // The kept connection, (re)opened as needed; null when the X server cannot be reached.
     xcb_connection_t *connection();
+    // The window that holds the selection, none (0) when nobody does; absent when not known.
+    std::optional<uint32_t> ownerWindow();
 
     xcb_connection_t *m_connection = nullptr;
 };
