@@ -258,8 +258,7 @@ std::optional<Accessibility::Value> AtSpiAccessibility::attribute(const Element 
     case Attribute::Role:
         return role(element);
     case Attribute::Subrole: {
-        const std::optional<QDBusMessage> reply = call(element, accessibleInterface, QStringLiteral("GetRoleName"));
-        const QString name = reply ? reply->arguments().constFirst().toString() : QString();
+        const QString name = roleName(element).value_or(QString());
         if (name == QStringLiteral("password text"))
             return secureTextFieldSubrole;
         if (name == QStringLiteral("terminal"))
@@ -290,6 +289,8 @@ std::optional<Accessibility::Value> AtSpiAccessibility::attribute(const Element 
         const std::optional<TextRange> range = selectedRange(element);
         if (!range)
             return std::nullopt;
+        if (range->length == 0)
+            return QString();
         const std::optional<QString> value = text(element);
         return value ? std::optional<Value>(value->mid(range->location, range->length)) : std::nullopt;
     }
@@ -301,24 +302,24 @@ std::optional<Accessibility::Value> AtSpiAccessibility::attribute(const Element 
 
 std::optional<QString> AtSpiAccessibility::role(const Element &element)
 {
-    // An element keeps its role: the remembered focus is asked for it once.
-    const bool remembered = m_lastFocus && m_lastFocus->element == element;
-    if (remembered && m_lastFocus->role)
-        return m_lastFocus->role;
-    std::optional<QString> found = askRole(element);
-    if (remembered)
-        m_lastFocus->role = found;
-    return found;
+    const std::optional<QString> name = roleName(element);
+    if (!name)
+        return std::nullopt;
+    const bool multiLine = name == QStringLiteral("text") && states(element).value_or(States{}).has(State::MultiLine);
+    return mappedRole(*name, multiLine);
 }
 
-std::optional<QString> AtSpiAccessibility::askRole(const Element &element)
+std::optional<QString> AtSpiAccessibility::roleName(const Element &element)
 {
+    // An element keeps its role: the remembered focus is asked for it once.
+    const bool remembered = m_lastFocus && m_lastFocus->element == element;
+    if (remembered && m_lastFocus->roleName)
+        return m_lastFocus->roleName;
     const std::optional<QDBusMessage> reply = call(element, accessibleInterface, QStringLiteral("GetRoleName"));
-    if (!reply)
-        return std::nullopt;
-    const QString name = reply->arguments().constFirst().toString();
-    const bool multiLine = name == QStringLiteral("text") && states(element).value_or(States{}).has(State::MultiLine);
-    return mappedRole(name, multiLine);
+    const std::optional<QString> name = reply ? std::optional(reply->arguments().constFirst().toString()) : std::nullopt;
+    if (remembered)
+        m_lastFocus->roleName = name;
+    return name;
 }
 
 std::optional<bool> AtSpiAccessibility::isEditable(const Element &element)

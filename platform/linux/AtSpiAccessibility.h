@@ -76,7 +76,8 @@ private:
     std::optional<Element> rememberedFocus(std::optional<qint32> processIdentifier);
     std::optional<Element> remember(std::optional<Element> focused, std::optional<qint32> processIdentifier);
     std::optional<QString> role(const Element &element);
-    std::optional<QString> askRole(const Element &element);
+    // AT-SPI's own name of the element's role.
+    std::optional<QString> roleName(const Element &element);
 
     QString m_connectionName;
     int m_callTimeout; // milliseconds
@@ -88,8 +89,8 @@ private:
     {
         Element element;
         std::optional<qint32> processIdentifier;
-        // Its role, once asked.
-        std::optional<QString> role;
+        // Its role's name, once asked.
+        std::optional<QString> roleName;
     };
     std::optional<RememberedFocus> m_lastFocus;
 };
