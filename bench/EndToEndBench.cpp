@@ -18,6 +18,7 @@
 //     env VENDRAL_TEST_ACCESSIBILITY_BUS=1 tests/platform/with-accessibility-bus.sh
 //     bench/with-virtual-microphone.sh build/release/bench/bench_end_to_end
 #include "bench/support/EarlierSignIn.h"
+#include "bench/support/MedianCounter.h"
 #include "tests/endtoend/PhysicalKeyboard.h"
 #include "tests/endtoend/ProgramUnderTest.h"
 #include "tests/support/TestEnvironment.h"
@@ -38,17 +39,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <optional>
-#include <string>
-#include <vector>
+#include <utility>
 
 namespace {
 
 using Stream = devservice::RecognitionStreamScript;
+using std::chrono::milliseconds;
 
 constexpr std::chrono::milliseconds finalAfterRelease(30);
 constexpr int waitLimitMs = 30000;
@@ -106,12 +105,6 @@ std::optional<qint64> firstLogged(const QStringList &lines, const QString &fragm
         }
     }
     return std::nullopt;
-}
-
-double percentile(std::vector<double> times, double rank)
-{
-    std::sort(times.begin(), times.end());
-    return times[std::min(times.size() - 1, std::size_t(rank * double(times.size())))];
 }
 
 // The program, signed in, in front of the other application, against the dev service.
@@ -196,8 +189,7 @@ void BM_ReleaseToSeenByTarget(benchmark::State &state)
         state.SkipWithError(missing.toStdString().c_str());
         return;
     }
-    std::vector<double> seen;
-    std::map<std::string, std::vector<double>> stages;
+    MedianCounter median(state);
     for (auto _ : state) {
         const qsizetype logBefore = desktop.program->log().size();
         if (!desktop.record()) {
@@ -220,26 +212,21 @@ void BM_ReleaseToSeenByTarget(benchmark::State &state)
             return;
         }
         const QStringList log = desktop.program->log().mid(logBefore);
-        const double releaseToSeen = double(desktop.target->changedAt() - released);
-        seen.push_back(releaseToSeen);
-        state.SetIterationTime(releaseToSeen / 1000);
-        stages["seen_by_target_ms"].push_back(releaseToSeen);
+        const qint64 releaseToSeen = desktop.target->changedAt() - released;
+        median.add(milliseconds(releaseToSeen));
+        median.addStage("seen_by_target_ms", milliseconds(releaseToSeen));
         const std::optional<qint64> final = firstLogged(log, QStringLiteral("[preview.streaming.final]"), released);
         for (const auto &[name, fragment] : stageLines) {
             if (const std::optional<qint64> at = firstLogged(log, QString::fromUtf8(fragment), released))
-                stages[name].push_back(double(*at));
+                median.addStage(name, milliseconds(*at));
         }
         if (final)
-            stages["final_to_seen_ms"].push_back(releaseToSeen - double(*final));
+            median.addStage("final_to_seen_ms", milliseconds(releaseToSeen - *final));
         if (!desktop.target->clear()) {
             state.SkipWithError("the other application did not empty its line edit");
             return;
         }
     }
-    state.counters["median_ms"] = percentile(seen, 0.5);
-    state.counters["p95_ms"] = percentile(seen, 0.95);
-    for (const auto &[name, times] : stages)
-        state.counters[name] = percentile(times, 0.5);
 }
 
 } // namespace

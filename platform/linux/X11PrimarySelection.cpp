@@ -56,7 +56,7 @@ QList<xcb_window_t> candidateWindows(xcb_connection_t *connection, xcb_window_t 
 
 // The window that holds the selection, XCB_WINDOW_NONE when none does; absent when the server
 // did not answer.
-std::optional<xcb_window_t> ownerWindow(xcb_connection_t *connection)
+std::optional<xcb_window_t> selectionOwner(xcb_connection_t *connection)
 {
     const auto owner = owned(
         xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, XCB_ATOM_PRIMARY), nullptr));
@@ -125,5 +125,5 @@ std::optional<bool> X11PrimarySelection::isHeld()
 std::optional<uint32_t> X11PrimarySelection::ownerWindow()
 {
     xcb_connection_t *server = connection();
-    return server ? ::ownerWindow(server) : std::nullopt;
+    return server ? selectionOwner(server) : std::nullopt;
 }
