@@ -5,18 +5,22 @@
 #       a main.cpp is left out, for the folder's executable.
 #       Headers are included from the project root: #include "async/CancellationToken.h".
 #
-#   vendral_add_test(<name> [DEPENDS <libs>] [X11] [THREADED <gtest filter>] [SERIAL <regex>])
-#       One GoogleTest executable from the .cpp files of the calling folder; CTest lists each
-#       test case, labelled <name>. X11 tests run on the xcb platform (under Xvfb), the others
+#   vendral_add_test(<name> [DEPENDS <libs>] [X11] [THREADED <gtest filter>] [APART <gtest filter>]
+#                    [SERIAL <regex>])
+#       One GoogleTest executable from the .cpp files of the calling folder; CTest runs each of
+#       its suites in a process of its own, as the test <name>.<Suite>, labelled <name>
+#       (VendralTestSuites.cmake). X11 tests run on the xcb platform (under Xvfb), the others
 #       offscreen. The cases that THREADED names ("Suite.Case:Suite.*") exercise other threads:
-#       they are labelled "threads" as well, and the target tests_threads builds their
-#       executables, for the ThreadSanitizer run. The cases whose names match SERIAL change what
-#       every client of the shared X server sees (the active window, say): they run alone.
+#       each runs alone in its process, labelled "threads" as well, and the target tests_threads
+#       builds their executables, for the ThreadSanitizer run. The cases that APART names leave
+#       work running past their end that would reach into the next case: each runs alone in its
+#       process too. A suite with a case whose name matches SERIAL changes what every client of
+#       the shared X server sees (the active window, say): it runs alone.
 #
 #   vendral_add_bench(<name> SOURCES <files> [DEPENDS <libs>])
 #       One Google Benchmark program.
 
-include(GoogleTest OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/VendralTestSuites.cmake)
 
 function(vendral_sources out)
   set(globs "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
@@ -104,21 +108,8 @@ function(vendral_add_library target)
   vendral_configure_target(${target})
 endfunction()
 
-# Marks the discovered cases of <target> whose names match <regex> RUN_SERIAL. The cases are only
-# known when ctest discovers them, so a script that ctest includes afterwards sets the property.
-function(vendral_run_serially target regex)
-  set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_serial.cmake")
-  file(WRITE "${script}"
-    "foreach(test IN LISTS ${target}_TESTS)\n"
-    "  if(test MATCHES \"${regex}\")\n"
-    "    set_tests_properties(\"\${test}\" PROPERTIES RUN_SERIAL TRUE)\n"
-    "  endif()\n"
-    "endforeach()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
-endfunction()
-
 function(vendral_add_test name)
-  cmake_parse_arguments(ARG "X11" "THREADED;SERIAL" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "X11" "THREADED;APART;SERIAL" "DEPENDS" ${ARGN})
   vendral_sources(sources)
   set(target tests_${name})
   add_executable(${target} ${sources})
@@ -131,42 +122,8 @@ function(vendral_add_test name)
       CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tests/support/without-strict-string-checks.sh")
   endif()
   vendral_configure_target(${target})
-  if(NOT ARG_THREADED)
-    gtest_discover_tests(${target}
-      DISCOVERY_MODE PRE_TEST
-      TEST_PREFIX "${name}."
-      PROPERTIES LABELS "${name}" TIMEOUT 120)
-    if(ARG_SERIAL)
-      vendral_run_serially(${target} "${ARG_SERIAL}")
-    endif()
-    return()
-  endif()
-  if(ARG_SERIAL)
-    message(FATAL_ERROR "vendral_add_test: SERIAL together with THREADED is not supported")
-  endif()
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    TEST_PREFIX "${name}."
-    TEST_FILTER "-${ARG_THREADED}"
-    PROPERTIES LABELS "${name}" TIMEOUT 120)
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    TEST_PREFIX "${name}."
-    TEST_FILTER "${ARG_THREADED}"
-    TEST_LIST ${target}_threaded
-    PROPERTIES TIMEOUT 120)
-  # gtest_discover_tests flattens a list of labels into separate properties; this script, which
-  # ctest runs after the discovery, gives the threaded cases both labels.
-  set(label_script "${CMAKE_CURRENT_BINARY_DIR}/${target}_threaded_labels.cmake")
-  file(WRITE "${label_script}"
-    "foreach(test IN LISTS ${target}_threaded)\n"
-    "  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${name};threads\")\n"
-    "endforeach()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_script}")
-  if(NOT TARGET tests_threads)
-    add_custom_target(tests_threads)
-  endif()
-  add_dependencies(tests_threads ${target})
+  vendral_discover_suites(${target} PREFIX "${name}." LABEL "${name}" TIMEOUT 600
+    THREADED "${ARG_THREADED}" APART "${ARG_APART}" SERIAL "${ARG_SERIAL}")
 endfunction()
 
 function(vendral_add_bench name)

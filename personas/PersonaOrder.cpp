@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace PersonaOrder {
 
@@ -16,8 +17,20 @@ bool comesBefore(const PersonaConfig &a, const PersonaConfig &b)
 
 QList<PersonaConfig> sorted(QList<PersonaConfig> personas)
 {
-    std::stable_sort(personas.begin(), personas.end(), comesBefore);
-    return personas;
+    // Sorts pointers and then moves each persona once: GCC takes the moves of the in-place merge
+    // through its optional strings for reads of uninitialised memory, a warning that fails the
+    // build at -O1.
+    std::vector<PersonaConfig *> order;
+    order.reserve(personas.size());
+    for (PersonaConfig &persona : personas)
+        order.push_back(&persona);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const PersonaConfig *a, const PersonaConfig *b) { return comesBefore(*a, *b); });
+    QList<PersonaConfig> result;
+    result.reserve(personas.size());
+    for (PersonaConfig *persona : order)
+        result.append(std::move(*persona));
+    return result;
 }
 
 } // namespace PersonaOrder

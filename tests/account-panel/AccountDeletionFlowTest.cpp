@@ -27,6 +27,13 @@ protected:
         SignInTest::TearDown();
     }
 
+    // Opens the dialog and waits for the service's notice, so that no request outlives the case.
+    void openWithNotice()
+    {
+        QSignalSpy changes(flow.get(), &AccountDeletionFlow::changed);
+        flow->open();
+        ASSERT_TRUE(testsupport::waitFor([&changes] { return changes.count() == 2; }));
+    }
     // Types into the open dialog and presses delete; returns once the request (if any) ended.
     void confirmWith(const QString &typed)
     {
@@ -69,7 +76,7 @@ TEST(DigitsOnlyTest, KeepsTheFirstDigitsOfAnyScriptAsAsciiDigits)
 
 TEST_F(AccountDeletionFlowTest, TooFewDigitsAskForFourAndSendNothing)
 {
-    flow->open();
+    openWithNotice();
     QSignalSpy focus(flow.get(), &AccountDeletionFlow::focusRequested);
     confirmWith(QStringLiteral("56x7"));
     EXPECT_EQ(writeOffs(), 0);
@@ -99,7 +106,7 @@ TEST_F(AccountDeletionFlowTest, AFailedDeletionShowsItsReasonAndKeepsTheUserSign
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        flow->open();
+        openWithNotice();
         if (c.answer)
             service().scriptNext("POST", UserAuthService::writeOffPath, *c.answer);
         QSignalSpy focus(flow.get(), &AccountDeletionFlow::focusRequested);
@@ -114,7 +121,7 @@ TEST_F(AccountDeletionFlowTest, AFailedDeletionShowsItsReasonAndKeepsTheUserSign
         EXPECT_EQ(closes, 0);
 
         flow->close();
-        flow->open();
+        openWithNotice();
         EXPECT_EQ(flow->tailNumberInput(), QString()) << "every opening starts empty";
         EXPECT_EQ(flow->deleteErrorMessage(), std::nullopt);
         flow->close();
@@ -124,7 +131,7 @@ TEST_F(AccountDeletionFlowTest, AFailedDeletionShowsItsReasonAndKeepsTheUserSign
 TEST_F(AccountDeletionFlowTest, TheRightTailDeletesTheAccountWithoutLoggingItsDigits)
 {
     LogCapture logs;
-    flow->open();
+    openWithNotice();
     service().holdAnswers("POST", UserAuthService::writeOffPath);
     flow->setTailNumberInput(QStringLiteral("５６-７８"));
     EXPECT_EQ(flow->tailNumberInput(), QStringLiteral("5678"));

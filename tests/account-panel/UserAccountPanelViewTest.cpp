@@ -10,6 +10,7 @@
 #include "tests/account/SignInFixture.h"
 #include "tests/support/RunTask.h"
 #include "tools/dev-service/ReleaseFeed.h"
+#include "tools/dev-service/UserDirectory.h"
 #include "ui/account-panel/AboutCardView.h"
 #include "ui/account-panel/AccountPanelSettingsTab.h"
 #include "ui/account-panel/AvailableUpdateCardView.h"
@@ -110,6 +111,16 @@ protected:
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     }
     qsizetype versionChecks() { return service().receivedRequests(AppVersionService::versionPath).size(); }
+    // Opens the deletion dialog and waits for the service's notice in it, so that no request
+    // outlives the case.
+    void openDeletionDialog()
+    {
+        click(QStringLiteral("account-delete"));
+        ASSERT_TRUE(testsupport::waitFor([this] {
+            const auto *notice = find<QLabel>(QStringLiteral("account-delete-notice"));
+            return notice && notice->text() == QString::fromUtf8(devservice::UserDirectory::writeOffNotice);
+        }));
+    }
 
     std::unique_ptr<SettingsStore> settings;
     DebugTracer tracer{QStringLiteral("device"), RodaLogger(QStringLiteral("trace"))};
@@ -180,7 +191,7 @@ TEST_F(UserAccountPanelViewTest, TheDeletionDialogTakesOnlyDigitsAndCancelForget
     signInByPhone();
     open(AccountPanelNav::account);
     EXPECT_EQ(find<QLabel>(QStringLiteral("account-panel-heading"))->text(), accountpanelnav::detail(AccountPanelNav::account));
-    click(QStringLiteral("account-delete"));
+    openDeletionDialog();
     auto *field = find<QLineEdit>(QStringLiteral("account-delete-tail-field"));
     ASSERT_TRUE(field);
     QTest::keyClicks(field, QStringLiteral("5a6-78 9"));
@@ -189,7 +200,7 @@ TEST_F(UserAccountPanelViewTest, TheDeletionDialogTakesOnlyDigitsAndCancelForget
     click(QStringLiteral("account-delete-cancel"));
     testsupport::flushPostedEvents();
     EXPECT_FALSE(find(QStringLiteral("account-delete-confirmation")));
-    click(QStringLiteral("account-delete"));
+    openDeletionDialog();
     EXPECT_EQ(find<QLineEdit>(QStringLiteral("account-delete-tail-field"))->text(), QString());
     EXPECT_EQ(closes, 0);
 }

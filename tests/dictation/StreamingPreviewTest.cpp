@@ -203,9 +203,10 @@ TEST_F(StreamingPreviewTest, ALateFinalOfThePreviousDictationIsKeptForItsOwnSess
     EXPECT_FALSE(running.completed);
     EXPECT_EQ(running.heartbeatAt, heartbeat);
     EXPECT_EQ(recordingViewModel.streamingText(), QStringLiteral("second"));
-    // Its socket closes once the final is acknowledged; the final stays for its dictation.
+    // Its socket closes once the final is acknowledged; the final stays for its dictation. The
+    // acknowledgement reaches the service a little after the client has let go of the socket.
     ASSERT_TRUE(waitFor([&] { return sessionOf(first)->handle() == nullptr; }));
-    EXPECT_TRUE(connectionOf(first)->types().contains(QStringLiteral("final_ack")));
+    EXPECT_TRUE(waitFor([&] { return connectionOf(first)->types().contains(QStringLiteral("final_ack")); }));
     EXPECT_TRUE(sessionOf(first)->finalResult.has_value());
 }
 
