@@ -21,7 +21,7 @@ inline QDateTime at(qint64 secondsSince1970)
 using Extras = std::initializer_list<std::pair<const char *, const char *>>;
 
 inline UsageHistoryEntry entry(UsageHistoryEntry::Kind kind, qint64 time, Extras extras = {},
-                               std::optional<QString> requestID = std::nullopt)
+                               const std::optional<QString> &requestID = std::nullopt)
 {
     UsageHistoryEntry e;
     e.id = QUuid::createUuid();
@@ -36,13 +36,13 @@ inline UsageHistoryEntry entry(UsageHistoryEntry::Kind kind, qint64 time, Extras
             map.insert(QString::fromUtf8(key), QString::fromUtf8(value));
         e.context.extra = map;
     }
-    e.context.requestID = std::move(requestID);
+    e.context.requestID = requestID;
     return e;
 }
 
-inline UsageHistoryEntry dictation(qint64 time, Extras extras = {}, std::optional<QString> requestID = std::nullopt)
+inline UsageHistoryEntry dictation(qint64 time, Extras extras = {}, const std::optional<QString> &requestID = std::nullopt)
 {
-    return entry(UsageHistoryEntry::Kind::dictation, time, extras, std::move(requestID));
+    return entry(UsageHistoryEntry::Kind::dictation, time, extras, requestID);
 }
 
 } // namespace usagetest
