@@ -11,13 +11,7 @@ using Presentation = DictationFailurePresentation;
 using Level = DebugTracer::Level;
 
 const QString serverErrorReason = QStringLiteral("失败（语音服务异常）");
-const QString serverErrorStep = QStringLiteral("asr.ws.server.error");
 const QString fallbackSubEvent = QStringLiteral("dictation_http_fallback_error");
-
-QString L(const char *key)
-{
-    return localizedString(QLatin1String(key));
-}
 
 Presentation serverError(const DictationFailure &failure, bool beforeWait)
 {
@@ -32,9 +26,9 @@ Presentation serverError(const DictationFailure &failure, bool beforeWait)
 
     Presentation p;
     p.latencyReason = serverErrorReason;
-    p.traceStep = serverErrorStep;
+    p.traceStep = Presentation::serverErrorStep;
     p.traceMessage = description;
-    p.telemetry = Presentation::Telemetry{QStringLiteral("ws"), serverErrorStep, description, telemetryExtra};
+    p.telemetry = Presentation::Telemetry{QStringLiteral("ws"), Presentation::serverErrorStep, description, telemetryExtra};
     p.historyMessage = description;
     p.capsuleMessage = description;
     p.clearsStreamingMarkers = true;
@@ -66,7 +60,7 @@ Presentation tooShort(const DictationFailure &failure)
     p.analyticsSubEvent = QStringLiteral("dictation_ws_minDuration");
     p.analyticsError = QStringLiteral("asr.tooShort");
     p.analyticsExtra = Presentation::Extra{{QStringLiteral("duration"), duration}};
-    p.historyMessage = L("roda_dashboard_recording_below_threshold");
+    p.historyMessage = localizedString(QStringLiteral("roda_dashboard_recording_below_threshold"));
     p.capsuleMessage = p.historyMessage;
     return p;
 }
@@ -92,8 +86,8 @@ Presentation fallbackTimeout(const DictationFailure &failure)
                                  QStringLiteral("asrFallbackTimeout"));
     p.errorLog = QStringLiteral("[Dictation] HTTP fallback timed out request=") + failure.requestID;
     p.traceStep = QStringLiteral("asr.error.timeout");
-    p.historyMessage = L("app_network_unavailable_click_retry");
-    p.capsuleMessage = L("app_network_unavailable");
+    p.historyMessage = localizedString(QStringLiteral("app_network_unavailable_click_retry"));
+    p.capsuleMessage = localizedString(QStringLiteral("app_network_unavailable"));
     return p;
 }
 
@@ -101,20 +95,22 @@ Presentation asrFailure(const ASRError &error)
 {
     switch (error.kind()) {
     case ASRError::Kind::NotAuthenticated:
-        return fallbackRow(QStringLiteral("失败（未登录）"), L("app_sign_in_first_and_retry"),
+        return fallbackRow(QStringLiteral("失败（未登录）"), localizedString(QStringLiteral("app_sign_in_first_and_retry")),
                            QStringLiteral("notAuthenticated"));
     case ASRError::Kind::PrivacyModeEnabled:
-        return fallbackRow(QStringLiteral("失败（隐私模式）"), L("app_privacy_mode_enabled"),
+        return fallbackRow(QStringLiteral("失败（隐私模式）"), localizedString(QStringLiteral("app_privacy_mode_enabled")),
                            QStringLiteral("privacyModeEnabled"));
     case ASRError::Kind::Unauthorized: {
-        Presentation p = fallbackRow(QStringLiteral("失败（凭证失效）"), L("app_asr_credentials_invalid"),
+        Presentation p = fallbackRow(QStringLiteral("失败（凭证失效）"),
+                                     localizedString(QStringLiteral("app_asr_credentials_invalid")),
                                      QStringLiteral("unauthorized"));
-        p.capsuleMessage = L("app_credentials_refreshed_retry");
+        p.capsuleMessage = localizedString(QStringLiteral("app_credentials_refreshed_retry"));
         p.refreshesSessionFirst = true;
         return p;
     }
     case ASRError::Kind::PermissionDenied:
-        return fallbackRow(QStringLiteral("失败（无语音权限）"), L("app_insufficient_available_duration"),
+        return fallbackRow(QStringLiteral("失败（无语音权限）"),
+                           localizedString(QStringLiteral("app_insufficient_available_duration")),
                            QStringLiteral("permissionDenied"));
     case ASRError::Kind::Backend:
     case ASRError::Kind::Transport:
@@ -132,7 +128,7 @@ Presentation otherFailure(const QString &description)
     const QString message = QStringLiteral("转写失败：") + description;
     Presentation p = fallbackRow(QStringLiteral("失败（其他错误）"), message, QStringLiteral("otherError"));
     p.analyticsExtra = Presentation::Extra{{QStringLiteral("msg"), message}};
-    p.historyMessage = L("app_transcription_failed");
+    p.historyMessage = localizedString(QStringLiteral("app_transcription_failed"));
     p.capsuleMessage = p.historyMessage;
     p.transcriptionErrorLog = QStringLiteral("Transcription error: ") + description;
     return p;

@@ -19,6 +19,9 @@ struct DictationFailurePresentation
 {
     using Extra = QMap<QString, QString>;
 
+    // The trace and telemetry step of an error that the recognition service sent.
+    static inline const QString serverErrorStep = QStringLiteral("asr.ws.server.error");
+
     struct Telemetry
     {
         QString category;

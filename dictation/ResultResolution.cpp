@@ -5,6 +5,7 @@
 #include "core/FeedbackTelemetryStore.h"
 #include "core/Localization.h"
 #include "dictation/DictationAnalytics.h"
+#include "dictation/DictationFailurePresentation.h"
 #include "dictation/DictationNetworkFields.h"
 #include "dictation/RodaCoordinator.h"
 #include "dictation/StreamingPreview.h"
@@ -24,7 +25,6 @@ using Extra = QMap<QString, QString>;
 using Level = DebugTracer::Level;
 
 const QString waitTimeoutStep = QStringLiteral("asr.ws.wait.timeout");
-const QString serverErrorStep = QStringLiteral("asr.ws.server.error");
 
 ASRResult resultOf(const StreamingFinalResult &final)
 {
@@ -274,7 +274,7 @@ void ResultResolution::recordStreamingWaitFailure(const QString &step, const QSt
     QString subEvent;
     if (step == waitTimeoutStep)
         subEvent = QStringLiteral("dictation_ws_wait_timeout");
-    else if (step == serverErrorStep)
+    else if (step == DictationFailurePresentation::serverErrorStep)
         subEvent = QStringLiteral("dictation_ws_server_error");
     else
         return;
@@ -294,8 +294,8 @@ void ResultResolution::recordServerErrorDuringWait(const ASRStreamingServerError
         message = localizedString(QStringLiteral("asr_voice_service_error_try_later"));
     m_coordinator.environment().logger.error(QStringLiteral("[Dictation] WS server error received session=%1 code=%2")
                                                  .arg(sessionID, error.code.value_or(QStringLiteral("-"))));
-    recordStreamingWaitFailure(serverErrorStep, message, {{QStringLiteral("code"), error.code.value_or(QString())}}, baseExtra,
-                               requestID, sessionID);
+    recordStreamingWaitFailure(DictationFailurePresentation::serverErrorStep, message,
+                               {{QStringLiteral("code"), error.code.value_or(QString())}}, baseExtra, requestID, sessionID);
 }
 
 void ResultResolution::recordWaitTimeout(const QString &sessionID, const QString &requestID, double waited,

@@ -35,11 +35,6 @@ namespace {
 using Level = DebugTracer::Level;
 using Extra = QMap<QString, QString>;
 
-QString L(const char *key)
-{
-    return localizedString(QLatin1String(key));
-}
-
 // A failure of the batch recognition that the network explains: the offline copy then tells the
 // user so, rather than the failure's own message.
 bool isNetworkFailure(const std::exception_ptr &error)
@@ -493,8 +488,8 @@ void TranscriptionProcessing::writeOfflineCopy(const ProcessingRun &run, Offline
     const QString networkReason = QStringLiteral("网络已断开，请重新连接");
     const QString streamReason = QStringLiteral("实时转写心跳丢失");
     const QString streamStep = QStringLiteral("asr.ws.heartbeat.lost");
-    QString panel = L("app_network_disconnected_reconnect");
-    QString history = L("app_network_unavailable_click_retry");
+    QString panel = localizedString(QStringLiteral("app_network_disconnected_reconnect"));
+    QString history = localizedString(QStringLiteral("app_network_unavailable_click_retry"));
     switch (situation) {
     case OfflineSituation::networkDownBeforeStream:
         m_offlineCopies.persistOfflineRecording(run, networkReason, QStringLiteral("asr.offline.immediate"),
@@ -518,7 +513,8 @@ void TranscriptionProcessing::writeOfflineCopy(const ProcessingRun &run, Offline
         m_offlineCopies.persistOfflineRecording(run, QStringLiteral("转写处理被中断"),
                                                 QStringLiteral("asr.processing.interrupted"),
                                                 {{QStringLiteral("trigger"), QStringLiteral("processing_cancelled")}},
-                                                L("app_dictation_interrupted_saved"), L("app_dictation_interrupted_click_retry"));
+                                                localizedString(QStringLiteral("app_dictation_interrupted_saved")),
+                                                localizedString(QStringLiteral("app_dictation_interrupted_click_retry")));
         return;
     }
 }

@@ -22,3 +22,8 @@ qsizetype characterCount(const std::optional<QString> &text)
         ++count;
     return count;
 }
+
+QString characterCountText(const std::optional<QString> &text)
+{
+    return QString::number(characterCount(text));
+}

@@ -12,3 +12,5 @@ std::optional<QString> trimmedNonEmpty(const std::optional<QString> &text);
 
 // The number of characters as the user sees them (grapheme clusters); 0 for absent.
 qsizetype characterCount(const std::optional<QString> &text);
+// The same number as log lines write it.
+QString characterCountText(const std::optional<QString> &text);

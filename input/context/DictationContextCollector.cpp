@@ -35,11 +35,6 @@ QString describe(const std::optional<RunningApplication> &application)
     return DictationContextApplicationInfo::describe(application);
 }
 
-QString count(const std::optional<QString> &text)
-{
-    return QString::number(characterCount(text));
-}
-
 // The nearest grapheme boundary at or after (or at or before) a position, so that a cut-off
 // never splits a character.
 qsizetype boundaryAtOrAfter(const QString &text, qsizetype position)
@@ -103,7 +98,7 @@ QCoro::Task<std::optional<QString>> DictationContextCollector::selectedText(std:
     const std::optional<QString> copied = co_await captureSelectedTextBySimulatedCopy(application);
     if (self)
         self->m_logger.debug(contextLogPrefix + QStringLiteral("selectedText source=copy app=") + app + QStringLiteral(" chars=")
-                             + count(copied));
+                             + characterCountText(copied));
     co_return copied;
 }
 
@@ -151,7 +146,7 @@ DictationContextCollector::SelectionProbe DictationContextCollector::primarySele
     }
     const std::optional<QString> text = trimmedNonEmpty(content->text);
     m_logger.debug(contextLogPrefix + QStringLiteral("selectedText source=primary app=") + app + QStringLiteral(" chars=")
-                   + count(text));
+                   + characterCountText(text));
     return {true, text};
 }
 
@@ -181,7 +176,7 @@ DictationContextCollector::SelectionProbe DictationContextCollector::accessibili
     // A selection of blanks is the answer too: nothing usable is selected.
     const std::optional<QString> text = trimmedNonEmpty(selected);
     m_logger.debug(contextLogPrefix + QStringLiteral("selectedText source=ax app=") + app + QStringLiteral(" chars=")
-                   + count(text));
+                   + characterCountText(text));
     return {true, text};
 }
 
@@ -276,10 +271,10 @@ std::optional<DictationTextCursorContext> DictationContextCollector::textCursorC
     const qint64 length = std::min(units - location, std::max<qint64>(range->length, 0));
     DictationTextCursorContext context = buildCursorContext(*value, location, length);
     m_logger.debug(contextLogPrefix + QStringLiteral("textCursorContext app=") + app + QStringLiteral(" range=")
-                   + QString::number(location) + u',' + QString::number(length) + QStringLiteral(" fullChars=") + count(value)
-                   + QStringLiteral(" selectedChars=") + count(context.selectedText) + QStringLiteral(" beforeChars=")
-                   + count(context.cursorBeforeText) + QStringLiteral(" afterChars=") + count(context.cursorAfterText) + u' '
-                   + description);
+                   + QString::number(location) + u',' + QString::number(length) + QStringLiteral(" fullChars=")
+                   + characterCountText(value) + QStringLiteral(" selectedChars=") + characterCountText(context.selectedText)
+                   + QStringLiteral(" beforeChars=") + characterCountText(context.cursorBeforeText)
+                   + QStringLiteral(" afterChars=") + characterCountText(context.cursorAfterText) + u' ' + description);
     return context;
 }
 
@@ -329,7 +324,7 @@ std::optional<QString> DictationContextCollector::clipboardText()
         return std::nullopt;
     }
     const std::optional<QString> text = trimmedNonEmpty(PasteboardText::read(m_services.pasteboard));
-    m_logger.debug(contextLogPrefix + QStringLiteral("clipboardText chars=") + count(text));
+    m_logger.debug(contextLogPrefix + QStringLiteral("clipboardText chars=") + characterCountText(text));
     return text;
 }
 

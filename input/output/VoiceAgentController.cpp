@@ -29,11 +29,6 @@ QString nameOrNil(const std::optional<RunningApplication> &application)
     return application ? application->localizedName.value_or(QStringLiteral("nil")) : QStringLiteral("nil");
 }
 
-QString count(const std::optional<QString> &text)
-{
-    return QString::number(characterCount(text));
-}
-
 // The context of a selection read without a text input to go with it.
 DictationTextCursorContext selectionOnlyContext(const std::optional<QString> &selection)
 {
@@ -152,8 +147,9 @@ QCoro::Task<std::optional<DictationTextCursorContext>> VoiceAgentController::pee
         context->selectedText = co_await collector.selectedText(preferredApplication, true);
     if (self) {
         self->m_logger.debug(contextLogPrefix + QStringLiteral("voiceAgent.peekTextCursorContext selectedChars=")
-                             + count(context->selectedText) + QStringLiteral(" beforeChars=") + count(context->cursorBeforeText)
-                             + QStringLiteral(" afterChars=") + count(context->cursorAfterText) + QStringLiteral(" app=")
+                             + characterCountText(context->selectedText) + QStringLiteral(" beforeChars=")
+                             + characterCountText(context->cursorBeforeText) + QStringLiteral(" afterChars=")
+                             + characterCountText(context->cursorAfterText) + QStringLiteral(" app=")
                              + nameOrNil(preferredApplication));
     }
     co_return context;

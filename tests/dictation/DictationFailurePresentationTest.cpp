@@ -11,23 +11,18 @@
 namespace {
 
 using Presentation = DictationFailurePresentation;
-using Kind = DictationFailure::Kind;
+using FailureKind = DictationFailure::Kind;
 using Level = DebugTracer::Level;
 
-const QString requestID = QStringLiteral("0123456789abcdef0123456789abcdef");
-const QString sessionID = QStringLiteral("6f1c2a9e-3b7d-4c55-9a0e-2d8f4b1c7e30");
+const QString failedRequestID = QStringLiteral("0123456789abcdef0123456789abcdef");
+const QString failedSessionID = QStringLiteral("6f1c2a9e-3b7d-4c55-9a0e-2d8f4b1c7e30");
 
-QString L(const char *key)
-{
-    return localizedString(QLatin1String(key));
-}
-
-DictationFailure serverError(Kind kind, std::optional<QString> code)
+DictationFailure serverError(FailureKind kind, std::optional<QString> code)
 {
     DictationFailure failure;
     failure.kind = kind;
-    failure.requestID = requestID;
-    failure.sessionID = sessionID;
+    failure.requestID = failedRequestID;
+    failure.sessionID = failedSessionID;
     failure.code = std::move(code);
     failure.message = QStringLiteral(" quota exceeded ");
     failure.networkMode = QStringLiteral("proxy");
@@ -38,20 +33,20 @@ DictationFailure serverError(Kind kind, std::optional<QString> code)
 DictationFailure tooShort()
 {
     DictationFailure failure;
-    failure.kind = Kind::tooShort;
-    failure.requestID = requestID;
-    failure.sessionID = sessionID;
+    failure.kind = FailureKind::tooShort;
+    failure.requestID = failedRequestID;
+    failure.sessionID = failedSessionID;
     failure.duration = 0.2;
     failure.minimumDuration = 0.5;
     return failure;
 }
 
-DictationFailure fallback(Kind kind, std::exception_ptr error = {})
+DictationFailure fallback(FailureKind kind, std::exception_ptr error = {})
 {
     DictationFailure failure;
     failure.kind = kind;
-    failure.requestID = requestID;
-    failure.sessionID = sessionID;
+    failure.requestID = failedRequestID;
+    failure.sessionID = failedSessionID;
     failure.error = std::move(error);
     return failure;
 }
@@ -59,7 +54,7 @@ DictationFailure fallback(Kind kind, std::exception_ptr error = {})
 template<typename E>
 DictationFailure fallbackRaising(E error)
 {
-    return fallback(Kind::fallbackError, std::make_exception_ptr(std::move(error)));
+    return fallback(FailureKind::fallbackError, std::make_exception_ptr(std::move(error)));
 }
 
 Presentation::Telemetry telemetry(const QString &code)
@@ -67,8 +62,8 @@ Presentation::Telemetry telemetry(const QString &code)
     return {QStringLiteral("ws"),
             QStringLiteral("asr.ws.server.error"),
             QStringLiteral("quota exceeded"),
-            {{QStringLiteral("sessionID"), sessionID},
-             {QStringLiteral("requestID"), requestID},
+            {{QStringLiteral("sessionID"), failedSessionID},
+             {QStringLiteral("requestID"), failedRequestID},
              {QStringLiteral("code"), code},
              {QStringLiteral("networkMode"), QStringLiteral("proxy")},
              {QStringLiteral("networkStatus"), QStringLiteral("online")}}};
@@ -95,18 +90,21 @@ TEST(DictationFailurePresentationTest, EveryFailureKindCarriesItsTexts)
                                             {QStringLiteral("networkMode"), QStringLiteral("proxy")},
                                             {QStringLiteral("networkStatus"), QStringLiteral("online")}};
     Presentation::Extra noCodeTrace = noCodeNetwork;
-    noCodeTrace.insert(QStringLiteral("sessionID"), sessionID);
+    noCodeTrace.insert(QStringLiteral("sessionID"), failedSessionID);
 
     const QString invalidResponse = ASRError::invalidResponse().errorDescription();
     const QString otherMessage = QStringLiteral("转写失败：forced failure");
     Presentation unauthorized = fallbackRow(QStringLiteral("失败（凭证失效）"), QStringLiteral("asr.error"),
-                                            L("app_asr_credentials_invalid"), QStringLiteral("unauthorized"),
-                                            L("app_asr_credentials_invalid"), L("app_credentials_refreshed_retry"));
+                                            localizedString(QStringLiteral("app_asr_credentials_invalid")),
+                                            QStringLiteral("unauthorized"),
+                                            localizedString(QStringLiteral("app_asr_credentials_invalid")),
+                                            localizedString(QStringLiteral("app_credentials_refreshed_retry")));
     unauthorized.refreshesSessionFirst = true;
     Presentation timeout = fallbackRow(QStringLiteral("失败（网络超时）"), QStringLiteral("asr.error.timeout"),
                                        QStringLiteral("HTTP 兜底超时"), QStringLiteral("asrFallbackTimeout"),
-                                       L("app_network_unavailable_click_retry"), L("app_network_unavailable"));
-    timeout.errorLog = QStringLiteral("[Dictation] HTTP fallback timed out request=") + requestID;
+                                       localizedString(QStringLiteral("app_network_unavailable_click_retry")),
+                                       localizedString(QStringLiteral("app_network_unavailable")));
+    timeout.errorLog = QStringLiteral("[Dictation] HTTP fallback timed out request=") + failedRequestID;
     Presentation transport = fallbackRow(QStringLiteral("失败（语音服务异常）"), QStringLiteral("asr.error"),
                                          QStringLiteral("connection reset"), QStringLiteral("ASRError"),
                                          QStringLiteral("connection reset"), QStringLiteral("connection reset"));
@@ -115,7 +113,8 @@ TEST(DictationFailurePresentationTest, EveryFailureKindCarriesItsTexts)
                                        QStringLiteral("ASRError"), invalidResponse, invalidResponse);
     invalid.analyticsExtra = Presentation::Extra{{QStringLiteral("msg"), invalidResponse}};
     Presentation other = fallbackRow(QStringLiteral("失败（其他错误）"), QStringLiteral("asr.error"), otherMessage,
-                                     QStringLiteral("otherError"), L("app_transcription_failed"), L("app_transcription_failed"));
+                                     QStringLiteral("otherError"), localizedString(QStringLiteral("app_transcription_failed")),
+                                     localizedString(QStringLiteral("app_transcription_failed")));
     other.analyticsExtra = Presentation::Extra{{QStringLiteral("msg"), otherMessage}};
     other.transcriptionErrorLog = QStringLiteral("Transcription error: forced failure");
     Presentation plainOther = other;
@@ -131,13 +130,13 @@ TEST(DictationFailurePresentationTest, EveryFailureKindCarriesItsTexts)
     };
     const Case cases[] = {
         {"server error before the wait",
-         serverError(Kind::serverErrorBeforeWait, QStringLiteral("40001")),
-         {.errorLog = QStringLiteral("[Dictation] WS server error before resolve session=") + sessionID
-              + QStringLiteral(" code=40001 msg=quota exceeded request=") + requestID,
+         serverError(FailureKind::serverErrorBeforeWait, QStringLiteral("40001")),
+         {.errorLog = QStringLiteral("[Dictation] WS server error before resolve session=") + failedSessionID
+              + QStringLiteral(" code=40001 msg=quota exceeded request=") + failedRequestID,
           .latencyReason = QStringLiteral("失败（语音服务异常）"),
           .traceStep = QStringLiteral("asr.ws.server.error"),
           .traceMessage = e,
-          .traceExtra = Presentation::Extra{{QStringLiteral("sessionID"), sessionID},
+          .traceExtra = Presentation::Extra{{QStringLiteral("sessionID"), failedSessionID},
                                             {QStringLiteral("code"), QStringLiteral("40001")},
                                             {QStringLiteral("networkMode"), QStringLiteral("proxy")},
                                             {QStringLiteral("networkStatus"), QStringLiteral("online")}},
@@ -151,9 +150,9 @@ TEST(DictationFailurePresentationTest, EveryFailureKindCarriesItsTexts)
           .capsuleMessage = e,
           .clearsStreamingMarkers = true}},
         {"server error before the wait, without a code",
-         serverError(Kind::serverErrorBeforeWait, std::nullopt),
-         {.errorLog = QStringLiteral("[Dictation] WS server error before resolve session=") + sessionID
-              + QStringLiteral(" code=- msg=quota exceeded request=") + requestID,
+         serverError(FailureKind::serverErrorBeforeWait, std::nullopt),
+         {.errorLog = QStringLiteral("[Dictation] WS server error before resolve session=") + failedSessionID
+              + QStringLiteral(" code=- msg=quota exceeded request=") + failedRequestID,
           .latencyReason = QStringLiteral("失败（语音服务异常）"),
           .traceStep = QStringLiteral("asr.ws.server.error"),
           .traceMessage = e,
@@ -166,11 +165,11 @@ TEST(DictationFailurePresentationTest, EveryFailureKindCarriesItsTexts)
           .capsuleMessage = e,
           .clearsStreamingMarkers = true}},
         {"server error after the wait",
-         serverError(Kind::serverErrorAfterWait, QStringLiteral("40001")),
+         serverError(FailureKind::serverErrorAfterWait, QStringLiteral("40001")),
          {.latencyReason = QStringLiteral("失败（语音服务异常）"),
           .traceStep = QStringLiteral("asr.ws.server.error"),
           .traceMessage = e,
-          .traceExtra = Presentation::Extra{{QStringLiteral("sessionID"), sessionID},
+          .traceExtra = Presentation::Extra{{QStringLiteral("sessionID"), failedSessionID},
                                             {QStringLiteral("code"), QStringLiteral("40001")}},
           .telemetry = telemetry(QStringLiteral("40001")),
           .analyticsSubEvent = QStringLiteral("asr.ws.server.error1"),
@@ -187,20 +186,25 @@ TEST(DictationFailurePresentationTest, EveryFailureKindCarriesItsTexts)
           .analyticsSubEvent = QStringLiteral("dictation_ws_minDuration"),
           .analyticsError = QStringLiteral("asr.tooShort"),
           .analyticsExtra = Presentation::Extra{{QStringLiteral("duration"), QStringLiteral("0.20")}},
-          .historyMessage = L("roda_dashboard_recording_below_threshold"),
-          .capsuleMessage = L("roda_dashboard_recording_below_threshold")}},
+          .historyMessage = localizedString(QStringLiteral("roda_dashboard_recording_below_threshold")),
+          .capsuleMessage = localizedString(QStringLiteral("roda_dashboard_recording_below_threshold"))}},
         {"not signed in", fallbackRaising(ASRError::notAuthenticated()),
-         fallbackRow(QStringLiteral("失败（未登录）"), QStringLiteral("asr.error"), L("app_sign_in_first_and_retry"),
-                     QStringLiteral("notAuthenticated"), L("app_sign_in_first_and_retry"), L("app_sign_in_first_and_retry"))},
+         fallbackRow(QStringLiteral("失败（未登录）"), QStringLiteral("asr.error"),
+                     localizedString(QStringLiteral("app_sign_in_first_and_retry")), QStringLiteral("notAuthenticated"),
+                     localizedString(QStringLiteral("app_sign_in_first_and_retry")),
+                     localizedString(QStringLiteral("app_sign_in_first_and_retry")))},
         {"privacy mode", fallbackRaising(ASRError::privacyModeEnabled()),
-         fallbackRow(QStringLiteral("失败（隐私模式）"), QStringLiteral("asr.error"), L("app_privacy_mode_enabled"),
-                     QStringLiteral("privacyModeEnabled"), L("app_privacy_mode_enabled"), L("app_privacy_mode_enabled"))},
+         fallbackRow(QStringLiteral("失败（隐私模式）"), QStringLiteral("asr.error"),
+                     localizedString(QStringLiteral("app_privacy_mode_enabled")), QStringLiteral("privacyModeEnabled"),
+                     localizedString(QStringLiteral("app_privacy_mode_enabled")),
+                     localizedString(QStringLiteral("app_privacy_mode_enabled")))},
         {"credentials refused", fallbackRaising(ASRError::unauthorized()), unauthorized},
-        {"fallback timed out", fallback(Kind::fallbackTimeout), timeout},
+        {"fallback timed out", fallback(FailureKind::fallbackTimeout), timeout},
         {"no recognition time left", fallbackRaising(ASRError::permissionDenied()),
-         fallbackRow(QStringLiteral("失败（无语音权限）"), QStringLiteral("asr.error"), L("app_insufficient_available_duration"),
-                     QStringLiteral("permissionDenied"), L("app_insufficient_available_duration"),
-                     L("app_insufficient_available_duration"))},
+         fallbackRow(QStringLiteral("失败（无语音权限）"), QStringLiteral("asr.error"),
+                     localizedString(QStringLiteral("app_insufficient_available_duration")), QStringLiteral("permissionDenied"),
+                     localizedString(QStringLiteral("app_insufficient_available_duration")),
+                     localizedString(QStringLiteral("app_insufficient_available_duration")))},
         {"transport failure", fallbackRaising(ASRError::transport(QStringLiteral("connection reset"), ASRFailureSource::Http)),
          transport},
         {"invalid response has no row of its own", fallbackRaising(ASRError::invalidResponse()), invalid},

@@ -8,11 +8,11 @@
 
 namespace {
 
-using Style = RecordingPreviewSegmentStyle;
+using SegmentStyle = RecordingPreviewSegmentStyle;
 
-QList<std::pair<QString, Style>> shown(const QList<RecordingPreviewSegment> &segments)
+QList<std::pair<QString, SegmentStyle>> shown(const QList<RecordingPreviewSegment> &segments)
 {
-    QList<std::pair<QString, Style>> result;
+    QList<std::pair<QString, SegmentStyle>> result;
     for (const RecordingPreviewSegment &segment : segments)
         result.append({segment.text, segment.style});
     return result;
@@ -37,20 +37,20 @@ TEST_F(CoordinatorTest, LivePreviewCommitsWhatTheNewTextSharesWithThePreviousOne
         const char *name;
         QString previous;
         QString text;
-        QList<std::pair<QString, Style>> segments;
+        QList<std::pair<QString, SegmentStyle>> segments;
     };
     const Case cases[] = {
         {"grown by two",
          QStringLiteral("abcdefghi"),
          QStringLiteral("abcdefghijk"),
-         {{QStringLiteral("abcdefghi"), Style::committed}, {QStringLiteral("jk"), Style::interim}}},
+         {{QStringLiteral("abcdefghi"), SegmentStyle::committed}, {QStringLiteral("jk"), SegmentStyle::interim}}},
         {"case differs",
          QStringLiteral("hello"),
          QStringLiteral("HELLO there"),
-         {{QStringLiteral("HELLO"), Style::committed}, {QStringLiteral(" there"), Style::interim}}},
-        {"beginning rewritten", QStringLiteral("abc"), QStringLiteral("xbc"), {{QStringLiteral("xbc"), Style::interim}}},
-        {"first text", QString(), QStringLiteral("你好"), {{QStringLiteral("你好"), Style::interim}}},
-        {"unchanged", QStringLiteral("same"), QStringLiteral("  same\n"), {{QStringLiteral("same"), Style::committed}}},
+         {{QStringLiteral("HELLO"), SegmentStyle::committed}, {QStringLiteral(" there"), SegmentStyle::interim}}},
+        {"beginning rewritten", QStringLiteral("abc"), QStringLiteral("xbc"), {{QStringLiteral("xbc"), SegmentStyle::interim}}},
+        {"first text", QString(), QStringLiteral("你好"), {{QStringLiteral("你好"), SegmentStyle::interim}}},
+        {"unchanged", QStringLiteral("same"), QStringLiteral("  same\n"), {{QStringLiteral("same"), SegmentStyle::committed}}},
         {"blank", QStringLiteral("kept"), QStringLiteral(" \n"), {}},
     };
     for (const Case &c : cases) {

@@ -17,11 +17,6 @@ using Telemetry = FeedbackTelemetryStore::Event;
 const QString reason = QStringLiteral("实时转写心跳丢失");
 const QString logStep = QStringLiteral("asr.ws.heartbeat.lost");
 
-QString L(const char *key)
-{
-    return localizedString(QLatin1String(key));
-}
-
 class OfflineCopiesTest : public CoordinatorTest
 {
 protected:
@@ -49,7 +44,8 @@ protected:
     {
         OfflineCopies(coordinator())
             .persistOfflineRecording(run, reason, logStep, {{QStringLiteral("heartbeatStage"), QStringLiteral("post_wait")}},
-                                     L("app_network_disconnected_reconnect"), L("app_network_unavailable_click_retry"));
+                                     localizedString(QStringLiteral("app_network_disconnected_reconnect")),
+                                     localizedString(QStringLiteral("app_network_unavailable_click_retry")));
     }
 
     QList<UsageHistoryEntry> failureRows(const QString &requestID) const
@@ -106,7 +102,8 @@ TEST_F(OfflineCopiesTest, KeepsTheRecordingWithAFailureRowAndARetryPayload)
         ASSERT_TRUE(payload.has_value());
         EXPECT_EQ(payload->offlineItemID, item.id);
         EXPECT_EQ(payload->dictationSessionID, copy.sessionID());
-        EXPECT_EQ(recordingViewModel.status(), RecordingStatus::error(L("app_network_disconnected_reconnect")));
+        EXPECT_EQ(recordingViewModel.status(),
+                  RecordingStatus::error(localizedString(QStringLiteral("app_network_disconnected_reconnect"))));
     }
 }
 

@@ -8,8 +8,8 @@
 
 namespace {
 
-const QString sessionID = QStringLiteral("session-1");
-const QString requestID = QStringLiteral("0123456789abcdef0123456789abcdef");
+const QString healthSessionID = QStringLiteral("session-1");
+const QString healthRequestID = QStringLiteral("0123456789abcdef0123456789abcdef");
 
 int countContaining(const QStringList &lines, const QString &text)
 {
@@ -22,10 +22,10 @@ int countContaining(const QStringList &lines, const QString &text)
 TEST_F(CoordinatorTest, HeartbeatsAreRecordedEachTimeAndLoggedOncePerSecond)
 {
     LogCapture logs;
-    StreamingSession &session = trackSession(sessionID);
+    StreamingSession &session = trackSession(healthSessionID);
     StreamingHealth &health = coordinator().streamingHealth();
     for (int beat = 0; beat < 5; ++beat) {
-        health.handleStreamingHeartbeat(coordinator().now(), sessionID);
+        health.handleStreamingHeartbeat(coordinator().now(), healthSessionID);
         EXPECT_EQ(session.heartbeatAt, coordinator().now());
         clock->advance(0.3);
     }
@@ -52,17 +52,17 @@ TEST_F(CoordinatorTest, AServerErrorIsStoredForItsSessionAndReported)
          QStringLiteral("too many")},
         {"without either", std::nullopt, std::nullopt, QStringLiteral("code=- msg=") + tryLater, tryLater},
     };
-    StreamingSession &session = trackSession(sessionID);
+    StreamingSession &session = trackSession(healthSessionID);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         LogCapture logs;
-        state().activeRequestID = requestID;
-        coordinator().streamingHealth().handleStreamingHeartbeatFailure(sessionID, requestID);
+        state().activeRequestID = healthRequestID;
+        coordinator().streamingHealth().handleStreamingHeartbeatFailure(healthSessionID, healthRequestID);
         ASSERT_TRUE(session.heartbeatLost);
         QSignalSpy announcements(&coordinator(), &RodaCoordinator::streamingStateChanged);
 
-        const ASRStreamingServerError error{sessionID, c.code, c.message};
-        coordinator().streamingHealth().handleStreamingServerError(error, sessionID, requestID);
+        const ASRStreamingServerError error{healthSessionID, c.code, c.message};
+        coordinator().streamingHealth().handleStreamingServerError(error, healthSessionID, healthRequestID);
 
         EXPECT_EQ(session.serverError, error);
         EXPECT_FALSE(session.heartbeatLost) << "a later final is accepted again";
@@ -80,19 +80,19 @@ TEST_F(CoordinatorTest, AServerErrorIsStoredForItsSessionAndReported)
 // another session's heartbeat (the running dictation's) is left alone.
 TEST_F(CoordinatorTest, AHeartbeatLossMarksOnlyItsSession)
 {
-    StreamingSession &lost = trackSession(sessionID);
+    StreamingSession &lost = trackSession(healthSessionID);
     StreamingSession &running = trackSession(QStringLiteral("running"));
     StreamingHealth &health = coordinator().streamingHealth();
     health.handleStreamingHeartbeat(coordinator().now(), QStringLiteral("running"));
     QSignalSpy announcements(&coordinator(), &RodaCoordinator::streamingStateChanged);
 
-    health.handleStreamingHeartbeatFailure(sessionID, requestID);
+    health.handleStreamingHeartbeatFailure(healthSessionID, healthRequestID);
     EXPECT_TRUE(lost.heartbeatLost);
     EXPECT_FALSE(running.heartbeatLost);
     EXPECT_EQ(running.heartbeatAt, coordinator().now());
     EXPECT_EQ(announcements.count(), 1);
 
-    health.handleStreamingHeartbeatFailure(QStringLiteral("running"), requestID);
+    health.handleStreamingHeartbeatFailure(QStringLiteral("running"), healthRequestID);
     EXPECT_TRUE(running.heartbeatLost);
     EXPECT_FALSE(running.heartbeatAt.has_value());
     const auto apm = events(QStringLiteral("apm"));

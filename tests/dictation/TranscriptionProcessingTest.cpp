@@ -16,11 +16,6 @@ using devservice::BatchRecognitionAnswer;
 using devservice::BatchRecognitionScript;
 using Telemetry = FeedbackTelemetryStore::Event;
 
-QString L(const char *key)
-{
-    return localizedString(QLatin1String(key));
-}
-
 QString newSessionID()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
@@ -127,8 +122,8 @@ TEST_F(TranscriptionProcessingTest, ChoosesTheSourceOfTheText)
         std::optional<QString> capsuleError;
         QString trace;
     };
-    const QString tooShort = L("roda_dashboard_recording_below_threshold");
-    const QString disconnected = L("app_network_disconnected_reconnect");
+    const QString tooShort = localizedString(QStringLiteral("roda_dashboard_recording_below_threshold"));
+    const QString disconnected = localizedString(QStringLiteral("app_network_disconnected_reconnect"));
     const auto addServerError = [this](const QString &session) {
         streamOf(session).serverError = ASRStreamingServerError{session, QStringLiteral("40021"),
                                                                 QStringLiteral("quota exceeded")};
@@ -316,10 +311,10 @@ TEST_F(TranscriptionProcessingTest, ALostStreamIsKeptOfflineOnlyWhenTheBatchFail
     for (const Case &c :
          {Case{"batch refused: no recognition time left",
                BatchRecognitionAnswer::businessError(650001, QStringLiteral("no time left")), false,
-               L("app_insufficient_available_duration"), false},
+               localizedString(QStringLiteral("app_insufficient_available_duration")), false},
           // Last: the delayed answer stays scripted when the time-out comes before the request.
           Case{"batch times out", BatchRecognitionAnswer::transcript(QStringLiteral("late")).withDelay(std::chrono::minutes(1)),
-               true, L("app_network_disconnected_reconnect"), true}}) {
+               true, localizedString(QStringLiteral("app_network_disconnected_reconnect")), true}}) {
         SCOPED_TRACE(c.name);
         const QString session = newSessionID();
         const DictationRequest dictation = request(session);
@@ -362,17 +357,18 @@ TEST_F(TranscriptionProcessingTest, BatchFailuresAreMappedAndKeptForARetry)
     for (const Case &c : {
              Case{"no recognition time left",
                   [this] { scriptBatch(BatchRecognitionAnswer::businessError(650001, QStringLiteral("no time left"))); }, false,
-                  L("app_insufficient_available_duration"), QStringLiteral("[asr.error]")},
+                  localizedString(QStringLiteral("app_insufficient_available_duration")), QStringLiteral("[asr.error]")},
              Case{"service failure",
                   [this] { scriptBatch(BatchRecognitionAnswer::businessError(500123, QStringLiteral("engine down"))); }, false,
                   backend, QStringLiteral("[asr.error]")},
-             Case{"signed out", [this] { signOut(); }, false, L("app_sign_in_first_and_retry"), QStringLiteral("[asr.error]")},
+             Case{"signed out", [this] { signOut(); }, false, localizedString(QStringLiteral("app_sign_in_first_and_retry")),
+                  QStringLiteral("[asr.error]")},
              // Last: the delayed answer stays scripted when the time-out comes before the request.
              Case{"time-out",
                   [this] {
                       scriptBatch(BatchRecognitionAnswer::transcript(QStringLiteral("late")).withDelay(std::chrono::minutes(1)));
                   },
-                  true, L("app_network_unavailable"), QStringLiteral("[asr.error.timeout]")},
+                  true, localizedString(QStringLiteral("app_network_unavailable")), QStringLiteral("[asr.error.timeout]")},
          }) {
         SCOPED_TRACE(c.name);
         const DictationRequest dictation = request(newSessionID());
@@ -428,7 +424,8 @@ TEST_F(TranscriptionProcessingTest, ACancelledRunKeepsTheRecording)
     const std::optional<Telemetry> copy = telemetryEvent(QStringLiteral("asr.processing.interrupted"));
     ASSERT_TRUE(copy.has_value());
     EXPECT_EQ(copy->extra->value(QStringLiteral("sessionID")), session);
-    EXPECT_EQ(recordingViewModel.status(), RecordingStatus::error(L("app_dictation_interrupted_saved")));
+    EXPECT_EQ(recordingViewModel.status(),
+              RecordingStatus::error(localizedString(QStringLiteral("app_dictation_interrupted_saved"))));
     EXPECT_EQ(failureRows(dictation.requestID).size(), 1);
     EXPECT_EQ(batchRecognitions(), 0);
 }

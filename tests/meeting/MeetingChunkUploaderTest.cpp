@@ -8,12 +8,6 @@
 using devservice::DevResponse;
 using testsupport::runTask;
 
-namespace {
-
-const QString presignPath = QStringLiteral("/agent-asr/storage/presign");
-
-} // namespace
-
 // The uploader against the dev service's presign call and its presigned storage, signed in.
 class MeetingChunkUploaderTest : public RequestLayerTest
 {

@@ -54,7 +54,6 @@ protected:
 
     static constexpr int bytesPerSecond = 32000;
     static constexpr int chunkBytes = 16000;
-    static inline const QString presignPath = QStringLiteral("/agent-asr/storage/presign");
 
     void SetUp() override;
     void TearDown() override;

@@ -12,7 +12,6 @@ using devservice::PersonaBook;
 
 namespace {
 
-const QString userID = QStringLiteral("42");
 const QString personasPath = QStringLiteral("/agent-asr/user/personas");
 
 QJsonObject body(const QString &name = QStringLiteral("n"), qint64 personaIndex = 1)
@@ -39,8 +38,8 @@ protected:
     void SetUp() override
     {
         PreferenceTest::SetUp();
-        signIn(userID);
-        book().add(userID, 1, {QStringLiteral("One"), QStringLiteral("bolt"), QString(), QString()});
+        signIn(testUserID);
+        book().add(testUserID, 1, {QStringLiteral("One"), QStringLiteral("bolt"), QString(), QString()});
     }
 
     PersonaBook &book() { return service().state().personas(); }
@@ -85,8 +84,8 @@ TEST_F(PersonaRoutesTest, RefusesRequestsOfAnotherShape)
         const auto error = expectError<AppHttpServiceError>(call(c.request));
         EXPECT_EQ(error.serviceCode(), c.code);
     }
-    EXPECT_EQ(book().customPersonas(userID).size(), 1);
-    EXPECT_TRUE(book().hiddenBuiltinKeys(userID).isEmpty());
+    EXPECT_EQ(book().customPersonas(testUserID).size(), 1);
+    EXPECT_TRUE(book().hiddenBuiltinKeys(testUserID).isEmpty());
 }
 
 TEST_F(PersonaRoutesTest, KeepsEachUsersPersonasApartAndNeverReusesAnId)

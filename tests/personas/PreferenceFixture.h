@@ -28,6 +28,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The user the persona tests sign in.
+    static inline const QString testUserID = QStringLiteral("42");
+
     // Signs `userID` in at the dev service: the request layer sends that user's token from now on,
     // and the provider hands out a session of the user.
     void signIn(const QString &userID);

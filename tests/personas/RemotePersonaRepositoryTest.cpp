@@ -16,8 +16,6 @@ using devservice::PersonaBook;
 
 namespace {
 
-const QString userID = QStringLiteral("42");
-
 PersonaConfig customPersona(std::optional<qint64> personaIndex, std::optional<QString> remark = std::nullopt)
 {
     return {QStringLiteral("1001"),  std::nullopt, personaIndex,      QStringLiteral("Mine"), QStringLiteral("bolt"),
@@ -88,7 +86,7 @@ TEST_F(RemotePersonaRepositoryTest, EveryOperationWithoutASessionIsUnauthorizedB
 
 TEST_F(RemotePersonaRepositoryTest, APersonaWithoutItsIdentifierIsRefusedWithoutARequest)
 {
-    signIn(userID);
+    signIn(testUserID);
     expectValidationFailed(repository.updatePersona(customPersona(std::nullopt), QStringLiteral("n"), QString(), QString()),
                            localizedString(QStringLiteral("persona_index_missing_update")));
     expectValidationFailed(repository.deletePersona(customPersona(std::nullopt)),
@@ -104,7 +102,7 @@ TEST_F(RemotePersonaRepositoryTest, APersonaWithoutItsIdentifierIsRefusedWithout
 
 TEST_F(RemotePersonaRepositoryTest, CreateSendsACustomPersonaWithoutRemark)
 {
-    signIn(userID);
+    signIn(testUserID);
     const Persona created = testsupport::runTask(
         repository.createPersona(QStringLiteral("Brief"), QStringLiteral("bolt"), QStringLiteral("Short."), 0));
 
@@ -121,8 +119,8 @@ TEST_F(RemotePersonaRepositoryTest, CreateSendsACustomPersonaWithoutRemark)
 
 TEST_F(RemotePersonaRepositoryTest, UpdateKeepsThePersonasStoredRemark)
 {
-    signIn(userID);
-    book().add(userID, 2, {QStringLiteral("Old"), QStringLiteral("bolt"), QStringLiteral("old"), QStringLiteral("my note")});
+    signIn(testUserID);
+    book().add(testUserID, 2, {QStringLiteral("Old"), QStringLiteral("bolt"), QStringLiteral("old"), QStringLiteral("my note")});
     // The persona as the application holds it: mapped from the service's list.
     const PersonaConfig stored = PersonaConfigMapper().map(testsupport::runTask(repository.fetchPersonas()).last());
     ASSERT_EQ(stored.remark, QStringLiteral("my note"));
@@ -136,7 +134,7 @@ TEST_F(RemotePersonaRepositoryTest, UpdateKeepsThePersonasStoredRemark)
     EXPECT_EQ(body.value("personaIndex"), 2);
     EXPECT_EQ(updated.remark, QStringLiteral("my note"));
     EXPECT_EQ(updated.name, QStringLiteral("New"));
-    EXPECT_EQ(book().customPersonas(userID)[0].texts.remark, QStringLiteral("my note"));
+    EXPECT_EQ(book().customPersonas(testUserID)[0].texts.remark, QStringLiteral("my note"));
 
     // A persona without remark sends an empty one.
     testsupport::runTask(repository.updatePersona(customPersona(2), QStringLiteral("Newer"), QString(), QString()));
@@ -145,21 +143,21 @@ TEST_F(RemotePersonaRepositoryTest, UpdateKeepsThePersonasStoredRemark)
 
 TEST_F(RemotePersonaRepositoryTest, DeletingACustomPersonaDeletesItByIndex)
 {
-    signIn(userID);
-    book().add(userID, 0, {QStringLiteral("Zero"), QStringLiteral("bolt"), QString(), QString()});
-    book().add(userID, 3, {QStringLiteral("Three"), QStringLiteral("bolt"), QString(), QString()});
+    signIn(testUserID);
+    book().add(testUserID, 0, {QStringLiteral("Zero"), QStringLiteral("bolt"), QString(), QString()});
+    book().add(testUserID, 3, {QStringLiteral("Three"), QStringLiteral("bolt"), QString(), QString()});
 
     testsupport::runTask(repository.deletePersona(customPersona(3)));
 
     const devservice::DevRequest request = service().receivedRequests(PersonaHttpRequest::deleteByIndexPath).last();
     EXPECT_EQ(request.query.query(), QStringLiteral("persona_type=custom&persona_index=3"));
-    ASSERT_EQ(book().customPersonas(userID).size(), 1);
-    EXPECT_EQ(book().customPersonas(userID)[0].personaIndex, 0);
+    ASSERT_EQ(book().customPersonas(testUserID).size(), 1);
+    EXPECT_EQ(book().customPersonas(testUserID)[0].personaIndex, 0);
 }
 
 TEST_F(RemotePersonaRepositoryTest, DeletingABuiltinPersonaHidesItByKeyAndIndex)
 {
-    signIn(userID);
+    signIn(testUserID);
     struct Case
     {
         const char *name;
@@ -181,14 +179,14 @@ TEST_F(RemotePersonaRepositoryTest, DeletingABuiltinPersonaHidesItByKeyAndIndex)
         testsupport::runTask(repository.deletePersona(c.persona));
         EXPECT_EQ(lastBody(PersonaHttpRequest::hiddenPath), c.body);
     }
-    EXPECT_EQ(book().hiddenBuiltinKeys(userID), (QStringList{"translator", "boss", "vibeCoding", "coworker"}));
+    EXPECT_EQ(book().hiddenBuiltinKeys(testUserID), (QStringList{"translator", "boss", "vibeCoding", "coworker"}));
     EXPECT_TRUE(service().receivedRequests(PersonaHttpRequest::deleteByIndexPath).isEmpty());
 }
 
 TEST_F(RemotePersonaRepositoryTest, TheServicesSensitiveContentRefusalReachesTheUserAsItsMessage)
 {
-    signIn(userID);
-    book().add(userID, 1, {QStringLiteral("One"), QStringLiteral("bolt"), QString(), QString()});
+    signIn(testUserID);
+    book().add(testUserID, 1, {QStringLiteral("One"), QStringLiteral("bolt"), QString(), QString()});
     const QString marker = QString::fromUtf8(PersonaBook::sensitiveMarker);
     const QString message = QString::fromUtf8(PersonaBook::sensitiveRefusalMessage);
 
@@ -201,14 +199,14 @@ TEST_F(RemotePersonaRepositoryTest, TheServicesSensitiveContentRefusalReachesThe
     service().scriptNext("POST", PersonaHttpRequest::hiddenPath, refusal);
     expectValidationFailed(repository.deletePersona(builtinPersona("boss", "boss", 3)), message);
 
-    EXPECT_EQ(book().customPersonas(userID).size(), 1);
-    EXPECT_TRUE(book().hiddenBuiltinKeys(userID).isEmpty());
+    EXPECT_EQ(book().customPersonas(testUserID).size(), 1);
+    EXPECT_TRUE(book().hiddenBuiltinKeys(testUserID).isEmpty());
 }
 
 TEST_F(RemotePersonaRepositoryTest, OtherErrorsOfTheServicePassUnchanged)
 {
-    signIn(userID);
-    book().add(userID, 1, {QStringLiteral("One"), QStringLiteral("bolt"), QString(), QString()});
+    signIn(testUserID);
+    book().add(testUserID, 1, {QStringLiteral("One"), QStringLiteral("bolt"), QString(), QString()});
 
     const auto inUse = expectError<AppHttpServiceError>(repository.createPersona(QStringLiteral("Two"), QString(), QString(), 1));
     EXPECT_EQ(inUse.serviceCode(), PersonaBook::indexInUseCode);

@@ -27,6 +27,9 @@ inline void PrintTo(const QString &text, std::ostream *out)
 // A sign-in manager as the request layer sees it: refreshes through the dev service's refresh
 // endpoint with the refresh token it holds and stores the new access token where the common
 // headers read it; remembers every sign-out.
+// The storage route that the request-layer tests call as an authorised request of the service.
+inline const QString presignPath = QStringLiteral("/agent-asr/storage/presign");
+
 class TestSession : public SessionAuthority
 {
 public:

@@ -14,7 +14,6 @@ using devservice::DevResponse;
 
 namespace {
 
-const QString presignPath = QStringLiteral("/agent-asr/storage/presign");
 const QString logCategory = QStringLiteral("com.kesto.agent.storage");
 
 // Checks that `expiry` lies `ttl` seconds after some moment between `before` and `after`, the

@@ -20,7 +20,6 @@ using devservice::DevResponse;
 
 namespace {
 
-const QString presignPath = QStringLiteral("/agent-asr/storage/presign");
 const QString refreshPath = QStringLiteral("/userapi/v1/refresh");
 
 // A call that needs a signed-in user at the dev service.

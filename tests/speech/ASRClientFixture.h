@@ -79,7 +79,6 @@ protected:
     qsizetype received(const QString &path);
     qsizetype receivedAnything();
 
-    static inline const QString presignPath = QStringLiteral("/agent-asr/storage/presign");
     static inline const QString batchPath = QStringLiteral("/agent-asr/proxy/asr-hub/batch");
     static inline const QString deviceID = QStringLiteral("device-7");
 

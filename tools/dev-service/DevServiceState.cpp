@@ -67,6 +67,12 @@ DevServiceState::TokenStatus DevServiceState::accessTokenStatus(const QString &a
     return status(m_accessTokens, accessToken, userID);
 }
 
+bool DevServiceState::isValidBearer(const QString &authorization, QString *userID) const
+{
+    const QString prefix = QStringLiteral("Bearer ");
+    return authorization.startsWith(prefix) && accessTokenStatus(authorization.mid(prefix.size()), userID) == TokenStatus::Valid;
+}
+
 DevServiceState::TokenStatus DevServiceState::refreshTokenStatus(const QString &refreshToken) const
 {
     return status(m_refreshTokens, refreshToken, nullptr);

@@ -72,6 +72,9 @@ public:
     Tokens signIn(const QString &userID);
     // The user an access token belongs to, when it is valid.
     TokenStatus accessTokenStatus(const QString &accessToken, QString *userID = nullptr) const;
+    // Whether an "Authorization" value is "Bearer " and a valid access token; its user goes into
+    // `userID`.
+    bool isValidBearer(const QString &authorization, QString *userID = nullptr) const;
     TokenStatus refreshTokenStatus(const QString &refreshToken) const;
     void expireAccessToken(const QString &accessToken);
     void expireRefreshToken(const QString &refreshToken);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
+#include <QWebSocket>
 
 namespace devservice {
 
@@ -9,6 +11,12 @@ namespace devservice {
 inline QJsonObject socketMessage(const QString &type, const QJsonObject &data)
 {
     return {{QStringLiteral("type"), type}, {QStringLiteral("data"), data}};
+}
+
+// Sends a message as one compact JSON text frame.
+inline void sendSocketMessage(QWebSocket *socket, const QJsonObject &message)
+{
+    socket->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
 }
 
 } // namespace devservice

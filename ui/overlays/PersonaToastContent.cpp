@@ -13,7 +13,7 @@ constexpr qreal marginX = 8;
 constexpr qreal marginY = 6;
 constexpr qreal paddingX = 16;
 constexpr qreal paddingY = 10;
-constexpr qreal cornerRadius = 16;
+constexpr qreal cardCornerRadius = 16;
 constexpr int maximumLines = 2;
 
 } // namespace
@@ -36,7 +36,8 @@ void PersonaToastContent::setText(const QString &text)
 QPainterPath PersonaToastContent::cardShape(QSizeF size)
 {
     QPainterPath path;
-    path.addRoundedRect(QRectF(QPointF(0, 0), size).adjusted(marginX, marginY, -marginX, -marginY), cornerRadius, cornerRadius);
+    path.addRoundedRect(QRectF(QPointF(0, 0), size).adjusted(marginX, marginY, -marginX, -marginY), cardCornerRadius,
+                        cardCornerRadius);
     return path;
 }
 

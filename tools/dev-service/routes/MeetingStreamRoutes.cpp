@@ -22,6 +22,7 @@
 // dropped connection. It can also leave an accepted socket without its "ready".
 #include "tools/dev-service/DevService.h"
 #include "tools/dev-service/MeetingStreamScript.h"
+#include "tools/dev-service/SocketMessage.h"
 #include "tools/dev-service/routes/Routes.h"
 
 #include <QJsonDocument>
@@ -31,19 +32,7 @@ namespace devservice {
 
 namespace {
 
-using Connection = MeetingStreamScript::Connection;
-
 const QString meetingStreamPath = QStringLiteral("/agent-asr/meeting/stream");
-
-void send(QWebSocket *socket, const QJsonObject &message)
-{
-    socket->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
-}
-
-void send(QWebSocket *socket, const QString &type, const QJsonObject &data)
-{
-    send(socket, QJsonObject{{QStringLiteral("type"), type}, {QStringLiteral("data"), data}});
-}
 
 void answerEnd(MeetingStreamScript &script, QWebSocket *socket)
 {
@@ -53,10 +42,10 @@ void answerEnd(MeetingStreamScript &script, QWebSocket *socket)
         return;
     }
     for (const QJsonObject &message : answer.messages)
-        send(socket, message);
+        sendSocketMessage(socket, message);
 }
 
-void receive(MeetingStreamScript &script, QWebSocket *socket, Connection &connection, const QString &text)
+void receive(MeetingStreamScript &script, QWebSocket *socket, MeetingStreamScript::Connection &connection, const QString &text)
 {
     const QJsonObject frame = QJsonDocument::fromJson(text.toUtf8()).object();
     connection.frames.append(frame);
@@ -66,17 +55,10 @@ void receive(MeetingStreamScript &script, QWebSocket *socket, Connection &connec
         connection.audio += QByteArray::fromBase64(data.value(QStringLiteral("data")).toString().toLatin1());
     if (type == QLatin1String("audio_frame") || type == QLatin1String("chunk_uploaded")) {
         if (const auto partial = script.takePartial())
-            send(socket, QStringLiteral("partial"), {{QStringLiteral("text"), *partial}});
+            sendSocketMessage(socket, socketMessage(QStringLiteral("partial"), {{QStringLiteral("text"), *partial}}));
     } else if (type == QLatin1String("end")) {
         answerEnd(script, socket);
     }
-}
-
-bool isAuthorized(DevServiceState &state, const QString &authorization, QString *userID)
-{
-    const QString prefix = QStringLiteral("Bearer ");
-    return authorization.startsWith(prefix)
-        && state.accessTokenStatus(authorization.mid(prefix.size()), userID) == DevServiceState::TokenStatus::Valid;
 }
 
 } // namespace
@@ -87,7 +69,7 @@ void addMeetingStreamRoutes(DevService &service)
         MeetingStreamScript &script = service.state().meetingStream();
         const QString authorization = QString::fromUtf8(socket->request().rawHeader(QByteArrayLiteral("Authorization")));
         QString userID;
-        const bool authorized = isAuthorized(service.state(), authorization, &userID);
+        const bool authorized = service.state().isValidBearer(authorization, &userID);
         const auto connection = script.addConnection(socket, authorized);
         if (!authorized) {
             socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("unauthorized"));
@@ -98,9 +80,11 @@ void addMeetingStreamRoutes(DevService &service)
                          [&script, socket, connection](const QString &text) { receive(script, socket, *connection, text); });
         if (!script.greets())
             return;
-        send(socket, QStringLiteral("ready"),
-             {{QStringLiteral("chunk_enabled"), script.chunkEnabled()},
-              {QStringLiteral("session_id"), script.backendSessionID().value_or(connection->sessionID)}});
+        sendSocketMessage(
+            socket,
+            socketMessage(QStringLiteral("ready"),
+                          {{QStringLiteral("chunk_enabled"), script.chunkEnabled()},
+                           {QStringLiteral("session_id"), script.backendSessionID().value_or(connection->sessionID)}}));
     });
 }
 

@@ -1,5 +1,6 @@
 #include "tools/dev-service/DevService.h"
 #include "tools/dev-service/RecognitionStreamScript.h"
+#include "tools/dev-service/SocketMessage.h"
 #include "tools/dev-service/routes/Routes.h"
 
 #include <QJsonDocument>
@@ -15,12 +16,6 @@ namespace {
 using Connection = RecognitionStreamScript::Connection;
 
 const QString streamPath = QStringLiteral("/agent-asr/ws-std");
-
-void send(QWebSocket *socket, const QString &type, const QJsonObject &data)
-{
-    const QJsonObject message{{QStringLiteral("type"), type}, {QStringLiteral("data"), data}};
-    socket->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
-}
 
 // A message of an answer names the connection's session unless the test named another.
 QJsonObject addressed(QJsonObject message, const QString &sessionID)
@@ -62,7 +57,7 @@ void answerEnd(DevServiceState &state, QWebSocket *socket, const std::shared_ptr
         }
         for (const QJsonObject &message : answer.messages) {
             const QJsonObject sent = addressed(message, connection->sessionID);
-            socket->sendTextMessage(QString::fromUtf8(QJsonDocument(sent).toJson(QJsonDocument::Compact)));
+            sendSocketMessage(socket, sent);
             if (sent.value(QStringLiteral("type")).toString() == QLatin1String("final"))
                 recordFinal(state.history(), *connection, sent.value(QStringLiteral("data")).toObject());
         }
@@ -82,27 +77,23 @@ void receive(DevServiceState &state, QWebSocket *socket, const std::shared_ptr<C
             connection->sessionID = data.value(QStringLiteral("session_id")).toString();
             connection->deviceID = data.value(QStringLiteral("device_id")).toString();
             connection->sampleRate = data.value(QStringLiteral("sample_rate")).toInt(connection->sampleRate);
-            send(socket, QStringLiteral("ready"), {{QStringLiteral("session_id"), connection->sessionID}});
+            sendSocketMessage(socket,
+                              socketMessage(QStringLiteral("ready"), {{QStringLiteral("session_id"), connection->sessionID}}));
         }
-        send(socket, QStringLiteral("config_ack"),
-             {{QStringLiteral("session_id"), connection->sessionID},
-              {QStringLiteral("config_seq"), data.value(QStringLiteral("config_seq"))}});
+        sendSocketMessage(socket,
+                          socketMessage(QStringLiteral("config_ack"),
+                                        {{QStringLiteral("session_id"), connection->sessionID},
+                                         {QStringLiteral("config_seq"), data.value(QStringLiteral("config_seq"))}}));
     } else if (type == QLatin1String("audio_frame")) {
         connection->audio += QByteArray::fromBase64(data.value(QStringLiteral("data")).toString().toLatin1());
         if (const auto partial = script.takePartial())
-            send(socket, QStringLiteral("partial"),
-                 {{QStringLiteral("session_id"), connection->sessionID}, {QStringLiteral("text"), *partial}});
+            sendSocketMessage(
+                socket,
+                socketMessage(QStringLiteral("partial"),
+                              {{QStringLiteral("session_id"), connection->sessionID}, {QStringLiteral("text"), *partial}}));
     } else if (type == QLatin1String("end")) {
         answerEnd(state, socket, connection);
     }
-}
-
-// Whether the bearer token is valid; its user goes into `userID`.
-bool isAuthorized(DevServiceState &state, const QString &authorization, QString *userID)
-{
-    const QString prefix = QStringLiteral("Bearer ");
-    return authorization.startsWith(prefix)
-        && state.accessTokenStatus(authorization.mid(prefix.size()), userID) == DevServiceState::TokenStatus::Valid;
 }
 
 // HTTP 401 for an upgrade whose bearer token is not valid; nothing for one that carries a valid
@@ -110,7 +101,7 @@ bool isAuthorized(DevServiceState &state, const QString &authorization, QString 
 std::optional<DevResponse> refusedUpgrade(DevServiceState &state, const DevRequest &request)
 {
     const QString authorization = QString::fromUtf8(request.header("Authorization"));
-    if (authorization.isEmpty() || isAuthorized(state, authorization, nullptr))
+    if (authorization.isEmpty() || state.isValidBearer(authorization))
         return std::nullopt;
     return DevResponse::businessError(401, QStringLiteral("unknown or expired access token"), 401);
 }
@@ -131,7 +122,7 @@ void addRecognitionStreamRoutes(DevService &service)
     service.addWebSocketRoute(streamPath, upgradeCheck, [&service](QWebSocket *socket) {
         const QString authorization = QString::fromUtf8(socket->request().rawHeader(QByteArrayLiteral("Authorization")));
         QString userID;
-        const bool authorized = isAuthorized(service.state(), authorization, &userID);
+        const bool authorized = service.state().isValidBearer(authorization, &userID);
         DevServiceState &state = service.state();
         const auto connection = state.recognitionStream().addConnection(socket, authorized);
         connection->userID = authorized ? userID : QString();
