@@ -102,10 +102,13 @@ TEST(LinuxPermissionProbeTest, AfterTheFirstAnswerTheBusesAreAskedAgainInTheBack
     buses.launcher.hold = &hold;
     // Waiting for the launcher would end in its time-out, and in "not trusted".
     EXPECT_TRUE(probe.accessibilityTrusted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return buses.launcher.held == 1; }, testsupport::waitLimitMs))
+        << "the buses are asked again behind the answer";
     buses.launcher.address.clear();
+    // The questions of the wait below are answered at once; the held one once released.
+    buses.launcher.hold = nullptr;
     hold.release();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !probe.accessibilityTrusted(); }, testsupport::waitLimitMs));
-    buses.launcher.hold = nullptr;
 }
 
 TEST(DesktopSettingsOpenerTest, KnowsTheSettingsPagesOfCommonDesktops)
