@@ -89,14 +89,16 @@ void AppEnvironment::observeAuthState()
 
 // A signed-in user's cached hot words and personas are applied at once and refreshed from the
 // service; leaving, or another user coming, drops the previous user's per-user state first, so
-// that nothing of one user is shown to the next.
+// that nothing of one user is shown to the next. Kept recordings stay on disk as their user's and
+// come back, with their failure rows, when that user signs in again.
 void AppEnvironment::applyAuthState(const UserAuthState &state)
 {
     if (state.isUnauthenticated()) {
-        if (m_lastAuthenticatedUserID)
+        if (m_lastAuthenticatedUserID) {
             Q_EMIT userLeaving(*m_lastAuthenticatedUserID);
+            retryCenter->keepForLeavingUser(*m_lastAuthenticatedUserID);
+        }
         analyticsService->clearUserID();
-        retryCenter->removeAllKeptRecordings();
         userPreferenceScope->setSignedInUser(std::nullopt);
         if (settingsStore->activeUserID())
             settingsStore->setActiveUserID(std::nullopt);
@@ -110,7 +112,7 @@ void AppEnvironment::applyAuthState(const UserAuthState &state)
     const bool userChanged = m_lastAuthenticatedUserID && *m_lastAuthenticatedUserID != userID;
     if (userChanged) {
         Q_EMIT userLeaving(*m_lastAuthenticatedUserID);
-        retryCenter->removeAllKeptRecordings();
+        retryCenter->keepForLeavingUser(*m_lastAuthenticatedUserID);
     }
     analyticsService->setUserID(userID);
     if (settingsStore->activeUserID() != userID)
@@ -119,6 +121,8 @@ void AppEnvironment::applyAuthState(const UserAuthState &state)
     startSignInRefresh();
     if (userChanged)
         resetPerUserViews();
+    if (m_lastAuthenticatedUserID != userID)
+        retryCenter->restoreForUser(userID);
     m_lastAuthenticatedUserID = userID;
 }
 

@@ -36,19 +36,29 @@ void setHandler(int signalNumber, void (*handler)(int))
 
 } // namespace
 
-TerminationSignals::TerminationSignals(QObject *parent)
-    : QObject(parent)
+bool TerminationSignals::installHandlers()
 {
-    Q_ASSERT(signalSockets[0] < 0);
+    if (signalSockets[0] >= 0)
+        return true;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, signalSockets) != 0) {
         qWarning("Termination signals keep their default handling: no socket pair (errno %d)", errno);
         signalSockets[0] = signalSockets[1] = -1;
-        return;
+        return false;
     }
-    m_notifier = std::make_unique<QSocketNotifier>(signalSockets[1], QSocketNotifier::Read);
-    connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { readPending(); });
     for (const int signalNumber : handledSignals)
         setHandler(signalNumber, forwardSignal);
+    return true;
+}
+
+TerminationSignals::TerminationSignals(QObject *parent)
+    : QObject(parent)
+{
+    if (!installHandlers())
+        return;
+    // A signal that came before is waiting in the socket: the notifier reports it once the event
+    // loop runs.
+    m_notifier = std::make_unique<QSocketNotifier>(signalSockets[1], QSocketNotifier::Read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { readPending(); });
 }
 
 TerminationSignals::~TerminationSignals()

@@ -2,6 +2,7 @@
 // the first and leaves), then the application delegate over the platform's services.
 #include "app/AppDelegate.h"
 #include "app/LaunchArguments.h"
+#include "app/NetworkTeardown.h"
 #include "app/SingleInstanceChannel.h"
 #include "app/TerminationSignals.h"
 #include "app/UpdateRestart.h"
@@ -21,6 +22,7 @@ namespace {
 int run(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    const NetworkTeardown networkTeardown;
     QApplication::setApplicationName(QStringLiteral("Vendral"));
     QApplication::setApplicationVersion(QStringLiteral(VENDRAL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("vendral"));
@@ -82,6 +84,9 @@ int run(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    // Before anything else: a logout or `kill` right at the start is then handled, once the event
+    // loop runs, like any later one.
+    TerminationSignals::installHandlers();
     chooseMediaBackend();
     const int status = run(argc, argv);
     // An installed update takes over once this program has shut down completely.

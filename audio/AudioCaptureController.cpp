@@ -129,12 +129,65 @@ void AudioCaptureController::setupManualCaptureSession()
 
 // MARK: start
 
+void AudioCaptureController::openForPendingHold()
+{
+    if (m_isRecording || m_holdPending)
+        return;
+    try {
+        if (m_preferredInputDeviceUID) {
+            if (!m_manualCaptureSession || m_captureState == AudioCaptureState::Inactive)
+                setupAudioEngine();
+            if (!m_manualCaptureSession)
+                return;
+            m_nativeFormat.reset();
+            m_tap->reset();
+        } else {
+            if (!m_audioEngine || m_captureState == AudioCaptureState::Inactive)
+                setupAudioEngine();
+            if (!m_audioEngine || !m_nativeFormat)
+                return;
+            if (!m_audioEngine->isRunning())
+                startEngine();
+            setTapInstalled(true);
+        }
+        beginCollecting(false);
+        m_holdPending = true;
+        updateTapGate();
+        if (m_manualCaptureSession && !m_manualCaptureSession->isRunning())
+            m_manualCaptureSession->start();
+    } catch (const async::Error &error) {
+        m_logger.info(QStringLiteral("The microphone did not open for the pending hold: ") + error.localizedDescription());
+        dropPendingHold();
+    }
+}
+
+void AudioCaptureController::dropPendingHold()
+{
+    if (!std::exchange(m_holdPending, false))
+        return;
+    updateTapGate();
+    if (m_manualCaptureSession && m_manualCaptureSession->isRunning())
+        m_manualCaptureSession->stop();
+    if (!m_isDeviceSwitching)
+        setTapInstalled(false);
+    m_tap->takeConverted();
+    m_collector.reset();
+}
+
 void AudioCaptureController::startRecordingInternal(bool preserveState)
 {
     if (m_isRecording)
         return;
+    // The audio heard since the press begins the recording: collected on, not started afresh.
+    const bool takesPendingHold = std::exchange(m_holdPending, false) && m_collector && !preserveState;
+    if (!preserveState)
+        m_leadInFrames = 0;
+    if (takesPendingHold)
+        preserveState = true;
     if (m_preferredInputDeviceUID) {
         startManualCaptureRecording(preserveState);
+        if (takesPendingHold)
+            handOverPendingHoldAudio();
         return;
     }
     if (!m_audioEngine || m_captureState == AudioCaptureState::Inactive)
@@ -153,6 +206,21 @@ void AudioCaptureController::startRecordingInternal(bool preserveState)
             fail(-3, QStringLiteral("Audio engine not ready after format-mismatch rebuild"));
     }
     startRecordingInternalWithValidatedEngine(preserveState);
+    if (takesPendingHold)
+        handOverPendingHoldAudio();
+}
+
+// What the tap still holds comes after, as the recording's next chunks.
+void AudioCaptureController::handOverPendingHoldAudio()
+{
+    m_vad.reset();
+    m_emittedFirstSample = false;
+    m_leadInFrames = m_collector ? m_collector->accumulatedFrames() : 0;
+    if (m_leadInFrames == 0)
+        return;
+    if (onPCMChunk)
+        onPCMChunk(m_collector->pcmData());
+    announceFirstSample();
 }
 
 void AudioCaptureController::startEngine()
@@ -225,16 +293,7 @@ void AudioCaptureController::deliver(const AudioFloatBuffer &buffer)
         return;
     if (chunk && onPCMChunk)
         onPCMChunk(*chunk);
-    if (!m_emittedFirstSample) {
-        m_emittedFirstSample = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (onFirstSample)
-                    onFirstSample();
-            },
-            Qt::QueuedConnection);
-    }
+    announceFirstSample();
     if (buffer.channels.empty() || buffer.frameLength == 0)
         return;
     const float meter = level(buffer.channels.front(), buffer.frameLength);
@@ -243,6 +302,19 @@ void AudioCaptureController::deliver(const AudioFloatBuffer &buffer)
         [this, meter] {
             if (onMeteringUpdate)
                 onMeteringUpdate(meter);
+        },
+        Qt::QueuedConnection);
+}
+
+void AudioCaptureController::announceFirstSample()
+{
+    if (std::exchange(m_emittedFirstSample, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (onFirstSample)
+                onFirstSample();
         },
         Qt::QueuedConnection);
 }
@@ -283,8 +355,11 @@ RecordedClip AudioCaptureController::makeClip() const
 {
     const double rate = m_collector->sampleRate();
     return RecordedClip{makeWAVData(m_collector->pcmData(), qint64(rate), m_collector->channelCount()),
-                        rate > 0 ? m_collector->accumulatedFrames() / rate : 0.0, m_collector->pcmData(), int(captureSampleRate),
-                        captureChannelCount};
+                        rate > 0 ? m_collector->accumulatedFrames() / rate : 0.0,
+                        m_collector->pcmData(),
+                        int(captureSampleRate),
+                        captureChannelCount,
+                        rate > 0 ? m_leadInFrames / rate : 0.0};
 }
 
 void AudioCaptureController::cancelRecording()
@@ -349,6 +424,7 @@ void AudioCaptureController::updateVADConfiguration(const VADConfiguration &conf
 
 void AudioCaptureController::stopEngineInternal(bool preserveRecordingState)
 {
+    m_holdPending = false;
     setRecording(false);
     m_captureState = AudioCaptureState::Inactive;
     if (m_manualCaptureSession && m_manualCaptureSession->isRunning())
@@ -405,7 +481,7 @@ void AudioCaptureController::setConfigurationPending(bool pending)
 void AudioCaptureController::updateTapGate()
 {
     const bool tapped = m_manualCaptureSession || m_isTapInstalled;
-    m_tap->setOpen(m_isRecording && tapped && !m_isConfigurationPending);
+    m_tap->setOpen((m_isRecording || m_holdPending) && tapped && !m_isConfigurationPending);
 }
 
 // MARK: recovery

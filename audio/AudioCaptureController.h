@@ -83,6 +83,15 @@ public:
     // start, -3 not ready after a format change, -11 the chosen device cannot be prepared, -12 its
     // stream did not start.
     void startRecordingInternal(bool preserveState);
+    // The dictation key went down and its hold is pending: the microphone opens now, and what it
+    // hears until startRecordingInternal() becomes the start of that recording (the clip's lead-in,
+    // sent as the first chunk). Does nothing during a recording, or when the microphone cannot open
+    // (the recording's own start reports that).
+    void openForPendingHold();
+    // The press ended as a tap or a combination, or no recording came of it: what was heard since
+    // is dropped and a chosen device's stream stops. Nothing changes once a recording took it.
+    void dropPendingHold();
+    bool isHoldPending() const { return m_holdPending; }
     // Ends the recording and returns its clip; none without a recording or during another stop.
     std::optional<RecordedClip> stopRecording(bool skipTapRemoval = false);
     void cancelRecording();
@@ -129,6 +138,9 @@ private:
     // Hands the converted audio waiting in the tap to the recording; the tap asks for it by name.
     Q_INVOKABLE void deliverConvertedBuffers();
     void deliver(const AudioFloatBuffer &buffer);
+    void announceFirstSample();
+    // At the start of a recording that takes the pending hold's audio: that audio goes out first.
+    void handOverPendingHoldAudio();
     RecordedClip makeClip() const;
     void retainEngineForDeferredRelease(std::unique_ptr<AudioCaptureStream> engine);
     void releaseRetiredEngines();
@@ -165,6 +177,8 @@ private:
 
     AudioCaptureState m_captureState = AudioCaptureState::Inactive;
     bool m_isRecording = false;
+    bool m_holdPending = false;
+    quint32 m_leadInFrames = 0; // of the running recording, heard while its hold was pending
     bool m_emittedFirstSample = false;
     bool m_isStoppingRecording = false;
     bool m_isTapInstalled = false;

@@ -10,4 +10,7 @@ struct RecordedClip
     QByteArray pcmData;  // 16-bit signed little-endian samples
     int sampleRate = 0;  // Hz
     int channelCount = 0;
+    // Seconds at the start heard while the dictation key's hold was pending, before the recording
+    // itself started; the rules that count from that start leave them out.
+    double leadIn = 0;
 };

@@ -1,5 +1,7 @@
 #include "core/UserDefaults.h"
 
+#include "core/PrivateFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -99,6 +100,9 @@ std::optional<QVariant> decodeValue(const QJsonObject &json)
 UserDefaults::UserDefaults(QString filePath)
     : m_filePath(std::move(filePath))
 {
+    const QString folder = QFileInfo(m_filePath).absolutePath();
+    if (QFileInfo(folder).isDir() && PrivateFiles::makeFolder(folder))
+        PrivateFiles::tightenFiles(folder);
     load();
 }
 
@@ -164,10 +168,8 @@ bool UserDefaults::save(const Contents &contents) const
     QJsonObject values = contents.unreadable;
     for (auto it = contents.values.cbegin(); it != contents.values.cend(); ++it)
         values.insert(it.key(), encodeValue(it.value()));
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(values).toJson()) < 0 || !file.commit()) {
-        qCWarning(lcDefaults).noquote() << "Could not write" << m_filePath << file.errorString();
+    if (QString error; !PrivateFiles::write(m_filePath, QJsonDocument(values).toJson(), &error)) {
+        qCWarning(lcDefaults).noquote() << "Could not write" << m_filePath << error;
         return false;
     }
     m_savedChange = contents.change;

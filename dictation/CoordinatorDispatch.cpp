@@ -99,7 +99,21 @@ void RodaCoordinator::installShortcutCallbacks()
     hotkeys.onKeyDown = [self] {
         post(self, [](RodaCoordinator &coordinator) { coordinator.m_recordingStart->handleHotkeyDown(true); });
     };
-    hotkeys.onKeyUp = [self] { post(self, [](RodaCoordinator &coordinator) { coordinator.m_recordingStop->handleHotkeyUp(); }); };
+    hotkeys.onKeyUp = [self] {
+        post(self, [](RodaCoordinator &coordinator) {
+            coordinator.m_recordingStop->handleHotkeyUp();
+            // A press that started no recording leaves nothing open.
+            coordinator.m_environment.audioController.dropPendingHold();
+        });
+    };
+    // The microphone opens at the press, so that the first word is heard while the hold is
+    // recognised; a tap or a combination drops what it heard.
+    hotkeys.onHoldPending = [self] {
+        post(self, [](RodaCoordinator &coordinator) { coordinator.m_environment.audioController.openForPendingHold(); });
+    };
+    hotkeys.onHoldDropped = [self] {
+        post(self, [](RodaCoordinator &coordinator) { coordinator.m_environment.audioController.dropPendingHold(); });
+    };
     hotkeys.onFnDoubleTap = [self] {
         post(self, [](RodaCoordinator &coordinator) { coordinator.m_meetingControl->handleFnDoubleTapTrigger(); });
     };

@@ -106,7 +106,8 @@ void RecordingStop::stopRecording(RecordingCompletionBehavior behavior, std::opt
                       DebugTracer::Level::Error, {});
         return;
     }
-    const double duration = clip->duration;
+    // From the start of the recording: the audio heard while the hold was pending is not counted.
+    const double duration = clip->duration - clip->leadIn;
     if (requestID)
         noteRecordingDuration(*requestID, duration);
     if (duration < state.minimumRecordingDuration) {

@@ -99,6 +99,7 @@ std::optional<QUuid> RetryOperations::persistRetryClip(const RecordedClip &clip,
     details.targetBundleID = targetApp ? targetApp->bundleIdentifier : std::nullopt;
     details.behavior = behaviorText(behavior);
     details.canRequestInlinePolish = canRequestInlinePolish;
+    details.userID = m_coordinator.state().userID;
     std::optional<ASRInstructionAction> kept = instructionAction;
     if (kept)
         kept->selectionText.reset();

@@ -129,6 +129,9 @@ void RodaCoordinator::stop()
     HotkeyManager &hotkeys = m_environment.hotkeyManager;
     hotkeys.onKeyDown = nullptr;
     hotkeys.onKeyUp = nullptr;
+    hotkeys.onHoldPending = nullptr;
+    hotkeys.onHoldDropped = nullptr;
+    m_environment.audioController.dropPendingHold();
     hotkeys.onHandsFreeShortcut = nullptr;
     // With the key-up detached, the release of a held key can no longer reach the coordinator.
     m_state.isHotkeyPressed = false;

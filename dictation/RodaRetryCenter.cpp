@@ -7,8 +7,10 @@
 #include "speech/OfflineRecordingStore.h"
 #include "usage/UsageStore.h"
 
-#include <QFile>
 #include <QJsonDocument>
+#include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -72,7 +74,7 @@ std::optional<RodaRetryPayload> RodaRetryCenter::payload(const QUuid &historyID)
     learnRetryIDs();
     const std::optional<QUuid> itemID = keptItemID(historyID);
     const std::optional<OfflineTranscriptionItem> item = itemID ? m_offlineStore.item(*itemID) : std::nullopt;
-    if (!item)
+    if (!item || !belongsToSignedInUser(*item))
         return std::nullopt;
     const RodaRetryPayload rebuilt = payloadOf(*item);
     m_payloads.insert(historyID, rebuilt);
@@ -90,11 +92,11 @@ std::optional<RecordedClip> RodaRetryCenter::audio(const RodaRetryPayload &paylo
     const std::optional<OfflineTranscriptionItem> item = m_offlineStore.item(payload.offlineItemID);
     if (!item)
         return std::nullopt;
-    QFile file(m_offlineStore.audioFilePath(*item));
-    if (!file.open(QIODevice::ReadOnly))
+    std::optional<QByteArray> wavData = m_offlineStore.audioData(*item);
+    if (!wavData)
         return std::nullopt;
     RecordedClip clip;
-    clip.wavData = file.readAll();
+    clip.wavData = std::move(*wavData);
     clip.duration = item->duration;
     clip.sampleRate = static_cast<int>(item->sampleRate);
     clip.channelCount = static_cast<int>(item->channelCount);
@@ -116,14 +118,47 @@ void RodaRetryCenter::retryFailedDictation(const QUuid &historyID)
     m_coordinator->retry().retryFailedDictation(historyID);
 }
 
-void RodaRetryCenter::removeAllKeptRecordings()
+void RodaRetryCenter::keepForLeavingUser(const QString &userID)
 {
+    int kept = 0;
+    for (const UsageHistoryEntry &entry : m_usageStore.history()) {
+        const std::optional<QUuid> itemID = keptItemID(entry.id);
+        const std::optional<OfflineTranscriptionItem> item = itemID ? m_offlineStore.item(*itemID) : std::nullopt;
+        if (!item || item->userID.value_or(userID) != userID)
+            continue;
+        m_offlineStore.amend(item->id, [&](OfflineTranscriptionItem &owned) {
+            owned.userID = userID;
+            owned.historyEntry = entry.toJson();
+        });
+        ++kept;
+    }
     m_payloads.clear();
     m_knownItems.clear();
-    const OfflineRecordingStore::Items items = m_offlineStore.items();
-    for (auto item = items.cbegin(); item != items.cend(); ++item)
-        m_offlineStore.remove(item.key());
-    m_logger.info(QStringLiteral("Removed %1 kept recordings of the previous user").arg(items.size()));
+    m_userID.reset();
+    m_logger.info(QStringLiteral("Kept %1 recordings for the user who left").arg(kept));
+}
+
+void RodaRetryCenter::restoreForUser(const QString &userID)
+{
+    m_userID = userID;
+    QList<UsageHistoryEntry> history = m_usageStore.history();
+    QSet<QUuid> present;
+    for (const UsageHistoryEntry &entry : std::as_const(history))
+        present.insert(entry.id);
+    const qsizetype before = history.size();
+    for (const OfflineTranscriptionItem &item : m_offlineStore.items()) {
+        if (item.userID != userID || !item.historyEntry)
+            continue;
+        const std::optional<UsageHistoryEntry> row = UsageHistoryEntry::fromJson(*item.historyEntry);
+        if (row && !present.contains(row->id))
+            history.append(*row);
+    }
+    if (history.size() == before)
+        return;
+    std::stable_sort(history.begin(), history.end(),
+                     [](const UsageHistoryEntry &a, const UsageHistoryEntry &b) { return a.timestamp > b.timestamp; });
+    m_usageStore.replaceHistory(history, true);
+    m_logger.info(QStringLiteral("Restored %1 kept failure rows of the signed-in user").arg(history.size() - before));
 }
 
 std::optional<QUuid> RodaRetryCenter::removePayload(const QUuid &historyEntryID)
@@ -157,4 +192,9 @@ std::optional<QUuid> RodaRetryCenter::keptItemID(const QUuid &historyID) const
     if (const auto known = m_knownItems.constFind(historyID); known != m_knownItems.constEnd())
         return *known;
     return std::nullopt;
+}
+
+bool RodaRetryCenter::belongsToSignedInUser(const OfflineTranscriptionItem &item) const
+{
+    return !item.userID || item.userID == m_userID;
 }

@@ -8,11 +8,13 @@
 #include <QHash>
 #include <QMetaObject>
 #include <QPointer>
+#include <QString>
 #include <QUuid>
 
 #include <optional>
 
 class OfflineRecordingStore;
+struct OfflineTranscriptionItem;
 class RodaCoordinator;
 class UsageStore;
 
@@ -49,9 +51,14 @@ public:
     // notifications "RodaRetrySuccessToast" and "RodaRetryFailedToast".
     void retryFailedDictation(const QUuid &historyID);
 
-    // On sign-out: forgets every payload and deletes every kept recording, so that the next user
-    // can neither see nor retry the previous user's audio.
-    void removeAllKeptRecordings();
+    // Before a user's history is emptied at sign-out or a change of user: their kept recordings
+    // stay on disk as theirs, each with its failure row, and this run forgets their payloads, so
+    // that the next user can neither see nor retry them.
+    void keepForLeavingUser(const QString &userID);
+    // Once a user is signed in and their history is in place: only their kept recordings (and
+    // those of older runs that carry no user) can be retried, and the failure rows kept while they
+    // were away are back in the history.
+    void restoreForUser(const QString &userID);
 
     std::optional<QUuid> removePayload(const QUuid &historyEntryID) override;
     OfflineRecordingStore *offlineStore() const override;
@@ -60,6 +67,7 @@ private:
     void learnRetryIDs();
     // The recording the row names, from its payload or from what the history said.
     std::optional<QUuid> keptItemID(const QUuid &historyID) const;
+    bool belongsToSignedInUser(const OfflineTranscriptionItem &item) const;
 
     OfflineRecordingStore &m_offlineStore;
     UsageStore &m_usageStore;
@@ -67,6 +75,7 @@ private:
     // Row id -> kept recording id, as the rows' "retry_id" said; kept after the row is gone until
     // the payload is removed.
     QHash<QUuid, QUuid> m_knownItems;
+    std::optional<QString> m_userID; // signed in; absent while nobody is
     QPointer<RodaCoordinator> m_coordinator;
     QMetaObject::Connection m_historyConnection;
     RodaLogger m_logger{QStringLiteral("dictation.retry")};

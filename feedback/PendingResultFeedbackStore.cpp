@@ -1,5 +1,6 @@
 #include "feedback/PendingResultFeedbackStore.h"
 
+#include "core/PrivateFiles.h"
 #include "orv/OrvJSONCodingError.h"
 
 #include <QDir>
@@ -7,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -71,28 +71,33 @@ QByteArray encode(const PendingResultFeedbackStore::Items &items, const QJsonArr
 } // namespace
 
 PendingResultFeedbackStore::PendingResultFeedbackStore(const QString &baseFolder)
-    : m_directory(QDir(baseFolder).filePath(QStringLiteral("Pellin/PendingFeedback")))
-    , m_metadataPath(QDir(m_directory).filePath(QStringLiteral("items.json")))
+    : m_directory(baseFolder.isEmpty() ? QString() : QDir(baseFolder).filePath(QStringLiteral("Pellin/PendingFeedback")))
+    , m_metadataPath(m_directory.isEmpty() ? QString() : QDir(m_directory).filePath(QStringLiteral("items.json")))
 {
-    QDir().mkpath(m_directory);
+    if (m_directory.isEmpty()) {
+        qCWarning(lcPendingFeedback) << "No data folder: pending result feedback is kept in memory for this run only";
+        return;
+    }
+    PrivateFiles::makeFolder(m_directory);
+    PrivateFiles::tightenFiles(m_directory);
     load();
 }
 
 QString PendingResultFeedbackStore::standardBaseFolder()
 {
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return data.isEmpty() ? QDir::tempPath() : data;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 
 void PendingResultFeedbackStore::persist()
 {
+    if (m_directory.isEmpty())
+        return;
     if (!m_writable) {
         qCWarning(lcPendingFeedback) << "PendingResultFeedbackStore persist error: the unreadable queue file was not moved aside";
         return;
     }
-    QSaveFile file(m_metadataPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(encode(m_items, m_unreadable)) < 0 || !file.commit())
-        qCWarning(lcPendingFeedback).noquote() << "PendingResultFeedbackStore persist error:" << file.errorString();
+    if (QString error; !PrivateFiles::write(m_metadataPath, encode(m_items, m_unreadable), &error))
+        qCWarning(lcPendingFeedback).noquote() << "PendingResultFeedbackStore persist error:" << error;
 }
 
 void PendingResultFeedbackStore::load()

@@ -15,18 +15,19 @@
 // of another type, a date out of range) is kept as stored and written back after the others, and
 // the readable items stay queued. A queue file that is no JSON array is moved aside (next to it, with ".damaged-" and the time)
 // and the queue starts empty; when it cannot be moved, it is not written over either and changes
-// stay in memory. Main thread only; no lock.
+// stay in memory. The folder is 0700 and its files 0600; without a base folder the queue lives in
+// memory for this run only. Main thread only; no lock.
 class PendingResultFeedbackStore
 {
 public:
     using Items = QHash<QUuid, PendingResultFeedbackItem>;
 
-    // Creates the folder when missing and loads the queue.
+    // Creates the folder when missing, tightens what an older run left, and loads the queue.
     explicit PendingResultFeedbackStore(const QString &baseFolder = standardBaseFolder());
     PendingResultFeedbackStore(const PendingResultFeedbackStore &) = delete;
     PendingResultFeedbackStore &operator=(const PendingResultFeedbackStore &) = delete;
 
-    // The user's XDG data folder, else the temporary folder.
+    // The user's XDG data folder; empty when there is none.
     static QString standardBaseFolder();
 
     const QString &directory() const { return m_directory; }

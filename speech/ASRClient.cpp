@@ -221,6 +221,8 @@ void ASRClient::saveOfflineCopy(const Context &context, const Request &request)
     details.sampleRate = request.clip.sampleRate;
     details.channelCount = request.clip.channelCount;
     details.canRequestInlinePolish = request.requestPolish;
+    if (const std::optional<UserAuthSession> session = context.authManager->currentSession())
+        details.userID = session->userID;
     const std::optional<OfflineTranscriptionItem> item = context.offlineStore->add(request.clip.wavData, details,
                                                                                    request.instructionAction);
     if (!item) {

@@ -1,11 +1,12 @@
 #include "speech/OfflineRecordingStore.h"
 
+#include "core/PrivateFiles.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <chrono>
@@ -16,15 +17,6 @@ namespace {
 
 // Another writer holds the lock only for one read and one write of the index.
 constexpr std::chrono::milliseconds lockTimeout = 10s;
-
-bool writeAtomically(const QString &path, const QByteArray &content, QString *error)
-{
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit())
-        return true;
-    *error = file.errorString();
-    return false;
-}
 
 } // namespace
 
@@ -37,24 +29,45 @@ struct OfflineRecordingStore::IndexRead
 };
 
 OfflineRecordingStore::OfflineRecordingStore(const QString &baseFolder)
-    : m_directory(QDir(baseFolder).filePath(QStringLiteral("Pellin/OfflineTranscriptions")))
-    , m_metadataPath(QDir(m_directory).filePath(QStringLiteral("items.json")))
+    : m_directory(baseFolder.isEmpty() ? QString() : QDir(baseFolder).filePath(QStringLiteral("Pellin/OfflineTranscriptions")))
+    , m_metadataPath(keepsToMemory() ? QString() : QDir(m_directory).filePath(QStringLiteral("items.json")))
     , m_logger(QStringLiteral("asr.offline"))
 {
-    QDir().mkpath(m_directory);
+    if (keepsToMemory()) {
+        m_logger.error(
+            QStringLiteral("No data folder: recordings whose recognition failed are kept in memory for this run only"));
+        return;
+    }
+    PrivateFiles::makeFolder(m_directory);
+    PrivateFiles::tightenFiles(m_directory);
     std::lock_guard guard(m_mutex);
     update([](const Items &) {});
 }
 
 QString OfflineRecordingStore::standardBaseFolder()
 {
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return data.isEmpty() ? QDir::tempPath() : data;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 
 QString OfflineRecordingStore::audioFilePath(const OfflineTranscriptionItem &item) const
 {
     return QDir(m_directory).filePath(item.fileName);
+}
+
+std::optional<QByteArray> OfflineRecordingStore::audioData(const OfflineTranscriptionItem &item) const
+{
+    if (keepsToMemory()) {
+        std::lock_guard guard(m_mutex);
+        const auto it = m_audioInMemory.constFind(item.id);
+        return it == m_audioInMemory.constEnd() ? std::nullopt : std::optional(*it);
+    }
+    QFile file(audioFilePath(item));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return data;
 }
 
 OfflineRecordingStore::Items OfflineRecordingStore::items() const
@@ -81,17 +94,34 @@ std::optional<OfflineTranscriptionItem> OfflineRecordingStore::add(const QByteAr
         details.instructionActionData = QJsonDocument(instructionAction->toJson()).toJson(QJsonDocument::Compact);
     details.lastError.reset();
     details.lastAttemptAt.reset();
-    QDir().mkpath(m_directory);
-    if (QString error; !writeAtomically(audioFilePath(details), wavData, &error)) {
+    if (QString error; !keepsToMemory() && !PrivateFiles::write(audioFilePath(details), wavData, &error)) {
         m_logger.error(QStringLiteral("OfflineRecordingStore audio write error: ") + error);
         return std::nullopt;
     }
     std::lock_guard guard(m_mutex);
+    if (keepsToMemory())
+        m_audioInMemory.insert(details.id, wavData);
     update([this, &details](const Items &) {
         m_unsavedItems.insert(details.id, details);
         m_unsavedRemovals.remove(details.id);
     });
     return details;
+}
+
+void OfflineRecordingStore::amend(const QUuid &id, const std::function<void(OfflineTranscriptionItem &)> &change)
+{
+    std::lock_guard guard(m_mutex);
+    update([this, &id, &change](const Items &current) {
+        const auto it = current.constFind(id);
+        if (it == current.constEnd())
+            return;
+        OfflineTranscriptionItem amended = *it;
+        change(amended);
+        amended.id = it->id;
+        amended.fileName = it->fileName;
+        if (amended != *it)
+            m_unsavedItems.insert(id, amended);
+    });
 }
 
 void OfflineRecordingStore::remove(const QUuid &id)
@@ -108,8 +138,14 @@ void OfflineRecordingStore::remove(const QUuid &id)
             m_unsavedRemovals.insert(id);
         });
     }
-    if (removed)
+    if (!removed)
+        return;
+    if (keepsToMemory()) {
+        std::lock_guard guard(m_mutex);
+        m_audioInMemory.remove(id);
+    } else {
         QFile::remove(audioFilePath(*removed));
+    }
 }
 
 bool OfflineRecordingStore::isAudioFileName(const QString &fileName)
@@ -119,6 +155,13 @@ bool OfflineRecordingStore::isAudioFileName(const QString &fileName)
 
 void OfflineRecordingStore::update(const Change &change)
 {
+    if (keepsToMemory()) {
+        change(m_items);
+        m_items = withUnsavedChanges(m_items);
+        m_unsavedItems.clear();
+        m_unsavedRemovals.clear();
+        return;
+    }
     QLockFile lock(m_metadataPath + QStringLiteral(".lock"));
     const bool locked = lock.tryLock(lockTimeout);
     const IndexRead index = locked ? readIndex() : IndexRead{std::nullopt, false, false};
@@ -221,9 +264,8 @@ bool OfflineRecordingStore::writeIndex(const Items &items) const
     QJsonObject entries;
     for (auto it = items.cbegin(); it != items.cend(); ++it)
         entries.insert(OfflineTranscriptionItem::idText(it.key()), it.value().toJson());
-    QDir().mkpath(m_directory);
     QString error;
-    if (writeAtomically(m_metadataPath, QJsonDocument(entries).toJson(QJsonDocument::Compact), &error))
+    if (PrivateFiles::write(m_metadataPath, QJsonDocument(entries).toJson(QJsonDocument::Compact), &error))
         return true;
     m_logger.error(QStringLiteral("OfflineRecordingStore persist error: ") + error);
     return false;

@@ -30,24 +30,29 @@
 // left out, and the index as it was is moved aside before the readable entries are written back.
 // Either way a line in the log says where the old index went.
 //
+// The folder is 0700 and its files 0600. Without a base folder nothing goes to disk: the store
+// keeps its recordings in memory for this run and says so.
+//
 // Use from any thread.
 class OfflineRecordingStore
 {
 public:
     using Items = QHash<QUuid, OfflineTranscriptionItem>;
 
-    // Creates the folder if missing and reads the index.
+    // Creates the folder if missing, tightens what an older run left, and reads the index.
     explicit OfflineRecordingStore(const QString &baseFolder = standardBaseFolder());
     OfflineRecordingStore(const OfflineRecordingStore &) = delete;
     OfflineRecordingStore &operator=(const OfflineRecordingStore &) = delete;
 
-    // The user's XDG data folder, else the temporary folder.
+    // The user's XDG data folder; empty when there is none.
     static QString standardBaseFolder();
 
     const QString &directory() const { return m_directory; }
     const QString &metadataPath() const { return m_metadataPath; }
     // Where the audio of an item lives.
     QString audioFilePath(const OfflineTranscriptionItem &item) const;
+    // The WAV data of an item; absent when it is gone or unreadable.
+    std::optional<QByteArray> audioData(const OfflineTranscriptionItem &item) const;
 
     Items items() const;
     // From memory, without reading the disk.
@@ -58,6 +63,9 @@ public:
     // Returns the item stored, or nothing when the audio could not be written.
     std::optional<OfflineTranscriptionItem> add(const QByteArray &wavData, OfflineTranscriptionItem details,
                                                 const std::optional<ASRInstructionAction> &instructionAction);
+    // Lets `change` amend the item's record (its id and file name stay); an unknown id changes
+    // nothing.
+    void amend(const QUuid &id, const std::function<void(OfflineTranscriptionItem &)> &change);
     // Removes the item and its audio file; an unknown id changes nothing. A file already gone is
     // no failure.
     void remove(const QUuid &id);
@@ -77,6 +85,7 @@ private:
     std::optional<Items> decodeIndex(const QByteArray &content, bool *damaged) const;
     bool moveAside() const;
     bool writeIndex(const Items &items) const;
+    bool keepsToMemory() const { return m_directory.isEmpty(); }
     // Under m_mutex: reads the index under the lock file, lets `change` record itself, and writes
     // the index as read with this store's unwritten changes applied.
     void update(const Change &change);
@@ -87,6 +96,7 @@ private:
     const RodaLogger m_logger;
     mutable std::mutex m_mutex;
     Items m_items;
-    Items m_unsavedItems;          // added here, not yet in the index on disk
-    QSet<QUuid> m_unsavedRemovals; // removed here, still in the index on disk
+    Items m_unsavedItems;                     // added here, not yet in the index on disk
+    QSet<QUuid> m_unsavedRemovals;            // removed here, still in the index on disk
+    QHash<QUuid, QByteArray> m_audioInMemory; // without a folder only
 };

@@ -84,6 +84,9 @@ QJsonObject OfflineTranscriptionItem::toJson() const
     putText(json, "lastError", lastError);
     if (lastAttemptAt)
         json.insert(QStringLiteral("lastAttemptAt"), toReferenceSeconds(*lastAttemptAt));
+    putText(json, "userID", userID);
+    if (historyEntry)
+        json.insert(QStringLiteral("historyEntry"), *historyEntry);
     return json;
 }
 
@@ -107,5 +110,7 @@ OfflineTranscriptionItem OfflineTranscriptionItem::fromJson(const QJsonObject &j
     item.instructionActionData = optionalData(json, QStringLiteral("instructionActionData"));
     item.lastError = optionalText(json, QStringLiteral("lastError"));
     item.lastAttemptAt = optionalDate(json, QStringLiteral("lastAttemptAt"));
+    item.userID = optionalText(json, QStringLiteral("userID"));
+    item.historyEntry = optionalObject(json, QStringLiteral("historyEntry"));
     return item;
 }

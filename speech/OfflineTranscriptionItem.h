@@ -29,6 +29,9 @@ struct OfflineTranscriptionItem
     std::optional<QByteArray> instructionActionData; // the JSON of the request's instruction
     std::optional<QString> lastError;
     std::optional<QDateTime> lastAttemptAt;
+    std::optional<QString> userID; // of the user whose dictation it was; absent in items of older runs
+    // The item's failure row while its user is signed out, so that it comes back at their sign-in.
+    std::optional<QJsonObject> historyEntry;
 
     QJsonObject toJson() const;
     // id, sessionID, createdAt, duration, sampleRate, channelCount and fileName are required; a

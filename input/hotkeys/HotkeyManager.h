@@ -76,6 +76,10 @@ public:
 
     std::function<void()> onKeyDown;
     std::function<void()> onKeyUp;
+    // The dictation key (the Fn key's hold) went down and its hold is pending: onKeyDown follows
+    // when it is recognised, onHoldDropped when the press ends as a tap or a combination first.
+    std::function<void()> onHoldPending;
+    std::function<void()> onHoldDropped;
     std::function<void()> onFnDoubleTap;
     std::function<void(int)> onPersonaShortcut;
     std::function<void()> onHandsFreeShortcut;
@@ -127,6 +131,8 @@ private:
     void handleFnMonitorEvent(const KeyEvent &event);
     void handleFnFlagsChanged(const KeyEvent &event);
     void recogniseFnHold();
+    // Ends a pending hold of the Fn key that was not recognised, telling onHoldDropped.
+    void dropPendingFnHold();
     void confirmFnRelease(double releaseTime);
     void handleFnCombination(const KeyEvent &event);
     void handleFnSpace(const KeyEvent &event);

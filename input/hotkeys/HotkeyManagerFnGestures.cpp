@@ -81,7 +81,7 @@ void HotkeyManager::removeFnMonitors()
 {
     m_fnGlobalMonitor.reset();
     m_fnLocalMonitor.reset();
-    m_fnHoldWorkItem.reset();
+    dropPendingFnHold();
     m_fnReleaseWorkItem.reset();
     m_fnMonitorMask = {};
     // Without its listeners the release would never be seen: end a recognised hold now.
@@ -121,6 +121,8 @@ void HotkeyManager::handleFnFlagsChanged(const KeyEvent &event)
         if (m_fnLongPressEnabled) {
             const double delay = std::max(fnMinimumHoldDelay, m_fnActivationDelay);
             m_fnHoldWorkItem = m_scheduler->schedule(delay, [this] { recogniseFnHold(); });
+            if (onHoldPending)
+                onHoldPending();
         }
         return;
     }
@@ -157,7 +159,15 @@ void HotkeyManager::handleFnCombination(const KeyEvent &event)
     m_fnWasUsedInCombination = true;
     m_fnLastTapTimestamp = distantPast;
     cancelFnSingleTap();
-    m_fnHoldWorkItem.reset();
+    dropPendingFnHold();
+}
+
+void HotkeyManager::dropPendingFnHold()
+{
+    if (!std::exchange(m_fnHoldWorkItem, {}))
+        return;
+    if (onHoldDropped)
+        onHoldDropped();
 }
 
 void HotkeyManager::handleFnSpace(const KeyEvent &event)
@@ -176,7 +186,7 @@ void HotkeyManager::handleFnRelease(double releaseTime)
 {
     m_fnIsPressed = false;
     m_fnReleaseWorkItem.reset();
-    m_fnHoldWorkItem.reset();
+    dropPendingFnHold();
     const double duration = releaseTime - m_fnDownTimestamp;
     const bool triggered = std::exchange(m_fnTriggered, false);
     const bool usedInCombination = std::exchange(m_fnWasUsedInCombination, false);

@@ -29,6 +29,7 @@ constexpr milliseconds pasteReadPollInterval{10};
 constexpr milliseconds typingPauseAfterActivation{80};
 // The pause after a chunk's key-down (1 ms) and key-up (2 ms): the synthesizer posts both at once.
 constexpr milliseconds typingPauseAfterChunk{3};
+constexpr milliseconds modifierPollInterval{20};
 
 const QString plainTextType = QStringLiteral("text/plain");
 
@@ -159,6 +160,24 @@ QCoro::Task<bool> waitForPasteRead(std::shared_ptr<State> state, int readsBefore
             co_return false;
         co_await state->pauses.wait(pasteReadPollInterval);
     }
+}
+
+// Keys typed or a paste chord posted while the user still holds a modifier (Right Ctrl just after
+// it ended hands-free, say) would arrive as chords: Ctrl+T swaps two letters in a terminal, Ctrl+C
+// throws its line away. Waits a while for the user to let go, then releases what is still held.
+QCoro::Task<void> waitForModifiersReleased(std::shared_ptr<State> state)
+{
+    const QDeadlineTimer deadline(TextInjector::modifierReleaseLimit);
+    for (milliseconds waited{0};; waited += modifierPollInterval) {
+        if (!state->keys.isModifierHeld())
+            co_return;
+        if (waited >= TextInjector::modifierReleaseLimit || deadline.hasExpired())
+            break;
+        co_await state->pauses.wait(modifierPollInterval);
+    }
+    state->logger.info(QStringLiteral("A modifier is still held; it is released before the text goes out"));
+    if (!state->keys.releaseHeldModifiers())
+        state->logger.error(QStringLiteral("The held modifiers could not be released"));
 }
 
 struct ChordStep
@@ -315,6 +334,7 @@ QCoro::Task<bool> injectText(std::shared_ptr<State> state, QString text, std::op
     const std::optional<RunningApplication> target = targetOrFrontmost(*state, preferred);
     state->logger.info(
         QStringLiteral("Injecting text (length: %1), bundle: %2").arg(GraphemeText::count(text)).arg(bundleOf(target)));
+    co_await waitForModifiersReleased(state);
     if (target && isTerminal(*state, target)) {
         if (co_await typeIntoTerminal(state, text, *target))
             co_return true;

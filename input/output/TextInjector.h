@@ -58,8 +58,12 @@ public:
     // Delivers the text into `preferredApplication`, else into the frontmost application (or, with
     // neither, types it into whatever has focus). True when the target read the pasted text, or
     // the text was typed; false when it was not delivered or whether it was cannot be told (the
-    // clipboard changed hands before the target read it). Never throws.
+    // clipboard changed hands before the target read it). Nothing goes out while the user holds a
+    // modifier: the text waits for it up to `modifierReleaseLimit`, then it is released. Never throws.
     QCoro::Task<bool> inject(QString text, std::optional<RunningApplication> preferredApplication);
+
+    // How long the text waits for the user to let go of a modifier before it is released for them.
+    static constexpr std::chrono::milliseconds modifierReleaseLimit{1000};
 
     // How long a pasted text waits for the target to read it.
     static constexpr std::chrono::milliseconds pasteReadLimit{1000};

@@ -23,12 +23,27 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
+#include <utility>
 
 #include <sys/stat.h>
 
 namespace orv::detail {
 
 namespace {
+
+// Every session of the process, for finishing them all at the end.
+struct LiveSessions
+{
+    std::mutex lock;
+    QSet<HTTPSession *> sessions;
+};
+
+LiveSessions &liveSessions()
+{
+    static LiveSessions live;
+    return live;
+}
 
 struct DeleteLater
 {
@@ -237,7 +252,11 @@ public:
     {
     }
 
-    ~Attempt() override { m_session->unwatch(this); }
+    ~Attempt() override
+    {
+        m_session->unwatch(this);
+        m_session->m_inFlight.remove(this);
+    }
 
     // Sends the request; false when it could not even be sent (the failure is set then).
     bool start(QNetworkAccessManager &manager)
@@ -268,8 +287,21 @@ public:
         }
         m_clock.start();
         m_reply.reset(send(manager, networkRequest, m_request, m_form.get()));
+        m_session->m_inFlight.insert(this);
         watch();
         return true;
+    }
+
+    // Its session is finishing: the reply is aborted and leaves the manager, which is about to go,
+    // and the attempt ends cancelled.
+    void abandon()
+    {
+        m_abandoned = true;
+        m_session->unwatch(this);
+        if (!m_reply)
+            return;
+        m_reply->abort();
+        m_reply->setParent(nullptr);
     }
 
     QNetworkReply *reply() const { return m_reply.get(); }
@@ -309,7 +341,7 @@ private:
         QNetworkReply *reply = m_reply.get();
         connect(reply, &QNetworkReply::finished, this, [this] {
             // An abort finishes the reply inside the aborting call; resume from the event loop then.
-            m_timedOut || m_writeFailed || *m_cancelled ? m_finished.openLater() : m_finished.open();
+            m_timedOut || m_writeFailed || *m_cancelled || m_abandoned ? m_finished.openLater() : m_finished.open();
         });
         connect(reply, &QNetworkReply::redirected, this, [this] { ++m_redirects; });
         if (m_form || !m_request.body.isEmpty()) {
@@ -361,6 +393,7 @@ private:
     async::detail::ResumeLatch m_finished;
     bool m_timedOut = false;
     bool m_writeFailed = false;
+    bool m_abandoned = false;
     qint64 m_redirects = 0;
     qint64 m_receivedAtLastCheck = 0;
     qint64 m_silence = 0; // milliseconds, as the checks counted them
@@ -390,7 +423,7 @@ ClientOutcome Attempt::outcome()
         outcome.response = OrvHTTPResponse{reply.url(), status.toLongLong(), headerFields(reply)};
     outcome.metrics = OrvResponseMetrics{double(m_clock.nsecsElapsed()) / 1e9, m_redirects, m_redirects + 1};
 
-    if (*m_cancelled)
+    if (*m_cancelled || m_abandoned)
         outcome.failure = std::make_exception_ptr(OrvHTTPClientError::explicitlyCancelled());
     else if (m_timedOut)
         outcome.failure = transportFailure(OrvURLError::Code::TimedOut, QStringLiteral("The request timed out."));
@@ -440,9 +473,38 @@ HTTPSession::HTTPSession(OrvSessionConfiguration configuration, std::shared_ptr<
         m_manager->setProxy(*m_configuration.proxy);
     if (m_configuration.configureAccessManager)
         m_configuration.configureAccessManager(*m_manager);
+    const std::lock_guard guard(liveSessions().lock);
+    liveSessions().sessions.insert(this);
 }
 
-HTTPSession::~HTTPSession() = default;
+HTTPSession::~HTTPSession()
+{
+    const std::lock_guard guard(liveSessions().lock);
+    liveSessions().sessions.remove(this);
+}
+
+void HTTPSession::finishAll()
+{
+    QSet<HTTPSession *> sessions;
+    {
+        const std::lock_guard guard(liveSessions().lock);
+        sessions = liveSessions().sessions;
+    }
+    for (HTTPSession *session : std::as_const(sessions))
+        session->finish();
+}
+
+void HTTPSession::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    const QSet<Attempt *> inFlight = m_inFlight;
+    for (Attempt *attempt : inFlight)
+        attempt->abandon();
+    m_timeoutTick.stop();
+    delete std::exchange(m_manager, nullptr);
+}
 
 void HTTPSession::watch(Attempt *attempt)
 {
@@ -508,8 +570,8 @@ QCoro::Task<ClientOutcome> HTTPSession::run(std::shared_ptr<HTTPTask> task, asyn
             }
         }
         // Also when the cancellation came while an interceptor was still adapting: the request
-        // must not leave then.
-        if (task->m_cancelled) {
+        // must not leave then. Nothing leaves a finished session.
+        if (task->m_cancelled || m_finished) {
             outcome.failure = std::make_exception_ptr(OrvHTTPClientError::explicitlyCancelled());
             co_return outcome;
         }
@@ -537,7 +599,7 @@ QCoro::Task<ClientOutcome> HTTPSession::run(std::shared_ptr<HTTPTask> task, asyn
         task->m_state.response = outcome.response;
         for (const auto &protocol : m_configuration.protocolClasses)
             protocol->didComplete(outcome.request, outcome.response, outcome.body, outcome.failure);
-        if (!outcome.failure || task->m_cancelled)
+        if (!outcome.failure || task->m_cancelled || m_finished)
             co_return outcome;
 
         const auto deciding = PendingCallback<OrvRetryDecision>::make();

@@ -15,6 +15,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QUuid>
 
 #include <exception>
@@ -79,6 +80,10 @@ private:
 // The library's HTTP client over QNetworkAccessManager. Every attempt of a request is adapted by
 // the session's request interceptor just before it leaves; a failed attempt is offered to the
 // interceptor's retry decision. Lives on the main thread.
+//
+// finishAll() ends every session of the process on the main thread, before the application object
+// goes: what is in flight ends cancelled, nothing is sent or retried any more, and each session's
+// QNetworkAccessManager (with its connections and its thread) is destroyed there and then.
 class HTTPSession : public QObject
 {
     friend class Attempt;
@@ -90,6 +95,8 @@ public:
     std::shared_ptr<HTTPTask> createTask(OrvURLRequest request, Transfer transfer);
     // Sends the task until it succeeds or is not retried. Cancelling the token cancels the task.
     QCoro::Task<ClientOutcome> run(std::shared_ptr<HTTPTask> task, async::CancellationToken token);
+
+    static void finishAll();
 
 private:
     // Hands the request to the interceptor; the result when it is known at once (no interceptor,
@@ -104,11 +111,14 @@ private:
     void watch(Attempt *attempt);
     void unwatch(Attempt *attempt);
     void timerEvent(QTimerEvent *event) override;
+    void finish();
 
     OrvSessionConfiguration m_configuration;
     std::shared_ptr<OrvRequestInterceptor> m_interceptor;
     QNetworkAccessManager *m_manager;
     Attempt *m_watched = nullptr; // a list linked through the attempts
+    QSet<Attempt *> m_inFlight;
+    bool m_finished = false;
     QBasicTimer m_timeoutTick;
 };
 

@@ -171,6 +171,12 @@ void OrvNetworkManager::reset()
     released.swap(slot.instance);
 }
 
+void OrvNetworkManager::finishAllSessions()
+{
+    reset();
+    orv::detail::HTTPSession::finishAll();
+}
+
 void OrvNetworkManager::addRequestInterceptor(std::shared_ptr<OrvRequestInterceptor> interceptor)
 {
     const QString name = typeName(*interceptor);

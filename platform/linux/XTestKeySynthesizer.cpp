@@ -102,6 +102,30 @@ private:
     bool m_outerError = false;
 };
 
+// The keycodes of the modifier keys that are down: the keys the modifier map lists for Shift,
+// Control and Mod1 to Mod5, less Num Lock's; Caps Lock's Lock is a state, not a held key.
+QList<KeyCode> heldModifierKeycodes(Display *display)
+{
+    QList<KeyCode> held;
+    char down[32] = {};
+    XQueryKeymap(display, down);
+    XModifierKeymap *map = XGetModifierMapping(display);
+    if (!map)
+        return held;
+    const KeyCode numLock = XKeysymToKeycode(display, XK_Num_Lock);
+    for (int modifier = 0; modifier < 8; ++modifier) {
+        if (modifier == LockMapIndex)
+            continue;
+        for (int slot = 0; slot < map->max_keypermod; ++slot) {
+            const KeyCode code = map->modifiermap[modifier * map->max_keypermod + slot];
+            if (code != 0 && code != numLock && (down[code / 8] & (1 << (code % 8))) != 0 && !held.contains(code))
+                held.append(code);
+        }
+    }
+    XFreeModifiermap(map);
+    return held;
+}
+
 } // namespace
 
 // The barrier: X delivers a client its events in order and the client handles them in order, so
@@ -554,6 +578,27 @@ bool XTestKeySynthesizer::postKey(Key key, bool down)
         failed = trap.failed();
     }
     // The syncs may have read answers, which the socket notifier does not see.
+    m_connection->readEventsAndRestore();
+    return !failed && posted;
+}
+
+bool XTestKeySynthesizer::isModifierHeld()
+{
+    return m_connection->hasXTest && !heldModifierKeycodes(m_connection->display).isEmpty();
+}
+
+bool XTestKeySynthesizer::releaseHeldModifiers()
+{
+    if (!m_connection->hasXTest)
+        return false;
+    bool posted = true;
+    bool failed = false;
+    {
+        const ErrorTrap trap(m_connection->display);
+        for (const KeyCode code : heldModifierKeycodes(m_connection->display))
+            posted = XTestFakeKeyEvent(m_connection->display, code, False, CurrentTime) && posted;
+        failed = trap.failed();
+    }
     m_connection->readEventsAndRestore();
     return !failed && posted;
 }

@@ -36,6 +36,9 @@ public:
     // Presses and releases one key per character (code point); a line break is Return, a tab Tab.
     // False, with nothing more typed, when no spare keycode exists or the server refuses an event.
     bool typeText(QStringView text) override;
+    // The core keyboard's state as the server has it, whichever device pressed the keys.
+    bool isModifierHeld() override;
+    bool releaseHeldModifiers() override;
 
 private:
     struct Connection;

@@ -37,9 +37,20 @@ public:
         return true;
     }
 
+    bool isModifierHeld() override { return modifierHeld && modifierHeld(); }
+    bool releaseHeldModifiers() override
+    {
+        ++modifierReleases;
+        modifierHeld = nullptr;
+        return postsSucceed;
+    }
+
     bool available = true;
     bool postsSucceed = true;
     QList<Posted> keys;
     QList<QString> typed;
     std::function<void(Key, bool)> onKey;
+    // Whether the user holds a modifier; none while unset.
+    std::function<bool()> modifierHeld;
+    int modifierReleases = 0;
 };

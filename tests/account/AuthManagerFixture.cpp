@@ -56,7 +56,8 @@ void AuthManagerTest::TearDown()
     SessionAuthority::setCurrent({});
     authority.reset();
     SharedCredentialStore::replace(std::nullopt, std::nullopt);
-    OrvNetworkManager::reset();
+    // What the case left in flight ends here, cancelled, instead of reaching the next case.
+    OrvNetworkManager::finishAllSessions();
     OrvTokenRefreshManager::resetSharedForTesting();
     UsageAnalyticsSSID::resetForTesting();
     testsupport::flushPostedEvents();

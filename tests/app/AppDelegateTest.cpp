@@ -245,25 +245,38 @@ protected:
     std::unique_ptr<StartedTask<void>> m_processing;
 };
 
-// Signing out while a dictation is processed settles it as the leaving user's before that user's
-// data are purged; the next user finds nothing of it, also once its recognition is answered.
-TEST_F(DictationLifecycleTest, SignOutDuringProcessingLeavesNothingToTheNextUser)
+// Signing out while a dictation is processed settles it as the leaving user's: the next user finds
+// nothing of it, also once its recognition is answered, and when its user signs in again the
+// failure row and the recording are back and the retry delivers.
+TEST_F(DictationLifecycleTest, SignOutDuringProcessingKeepsTheDictationForItsUserAlone)
 {
     startHeldDictation();
-    LogCapture log;
     signOut();
     EXPECT_FALSE(delegate().isCoordinatorRunning());
-    EXPECT_TRUE(log.allText().contains(QStringLiteral("Removed 1 kept recordings of the previous user")));
+    ASSERT_EQ(app().offlineRecordingStore->items().size(), 1);
 
     ASSERT_TRUE(signIn(QStringLiteral("13900000000")));
     ASSERT_TRUE(waitFor([&] { return delegate().isCoordinatorRunning(); }));
     service().releaseAnswers("POST", batchPath);
     ASSERT_TRUE(waitFor([&] { return m_processing->done(); }));
     settle();
-
     EXPECT_TRUE(app().usageStore->history().isEmpty());
-    EXPECT_TRUE(app().offlineRecordingStore->items().isEmpty());
     EXPECT_EQ(service().receivedRequests(batchPath).size(), 1);
+    const QUuid keptID = app().offlineRecordingStore->items().keys().constFirst();
+
+    signOut();
+    ASSERT_TRUE(signIn());
+    ASSERT_TRUE(waitFor([&] { return delegate().isCoordinatorRunning(); }));
+    const QList<UsageHistoryEntry> rows = failureRows(*app().usageStore);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(QUuid::fromString(rows.constFirst().extraValue(QStringLiteral("retry_id"))), keptID);
+    ASSERT_TRUE(app().offlineRecordingStore->item(keptID));
+
+    app().retryCenter->retryFailedDictation(rows.constFirst().id);
+    ASSERT_TRUE(waitFor([&] { return failureRows(*app().usageStore).isEmpty() && !app().usageStore->history().isEmpty(); }));
+    EXPECT_EQ(app().usageStore->history().constFirst().kind, UsageHistoryEntry::Kind::dictation);
+    EXPECT_FALSE(app().offlineRecordingStore->item(keptID));
+    EXPECT_EQ(service().receivedRequests(batchPath).size(), 2);
 }
 
 // Quitting while a dictation is processed keeps it: at the next start it is in the history with

@@ -8,11 +8,18 @@
 #include "core/UsageAnalyticsService.h"
 #include "dashboard/DictionaryDraftRuntimeStore.h"
 #include "dictation/RodaRetryCenter.h"
+#include "feedback/PendingResultFeedbackStore.h"
 #include "overlays/RecordingViewModel.h"
 #include "services/SessionAuthority.h"
 #include "speech/OfflineRecordingStore.h"
 #include "tools/dev-service/HotwordBook.h"
 #include "ui/overlays/PersonaToastController.h"
+#include "usage/UsageStore.h"
+
+#include <QDirIterator>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -90,7 +97,7 @@ TEST_F(AppEnvironmentTest, AnotherUserFindsNothingOfThePreviousUser)
     EXPECT_TRUE(app().dictionaryDraftRuntimeStore->draftText().isEmpty());
 }
 
-TEST_F(AppEnvironmentTest, SignOutClearsTheUsersStateAndKeptRecordings)
+TEST_F(AppEnvironmentTest, SignOutClearsTheUsersStateAndKeepsTheirRecordings)
 {
     buildEnvironment();
     ASSERT_TRUE(signIn());
@@ -102,7 +109,7 @@ TEST_F(AppEnvironmentTest, SignOutClearsTheUsersStateAndKeptRecordings)
     signOut();
     EXPECT_FALSE(app().settingsStore->activeUserID().has_value());
     EXPECT_TRUE(hotwordTexts(*app().settingsStore).isEmpty());
-    EXPECT_TRUE(kept.items().isEmpty());
+    EXPECT_EQ(kept.items().size(), 1);
 }
 
 // Only a change of user hands the hot words, personas and dictionary text over: a signed-out state
@@ -205,5 +212,55 @@ TEST_F(AppEnvironmentTest, PersonaShortcutSwitchesOnlyWhenItShould)
         app().handlePersonaShortcut(c.index);
         EXPECT_EQ(app().settingsStore->settings().activePersonaID, c.switches ? personas.at(c.index).id : personas.at(0).id);
         EXPECT_EQ(appEvents(QStringLiteral("persona_switch")).size(), eventsBefore + (c.switches ? 1 : 0));
+    }
+}
+
+// Under a umask that leaves new files readable by all, the settings (with the usage record and the
+// history) and the stores of kept recordings and pending feedback are 0600 in 0700 folders, and a
+// settings file an older run left readable is tightened at start.
+TEST_F(AppEnvironmentTest, EveryStoreKeepsItsFilesToTheUser)
+{
+    const mode_t previousMask = ::umask(022);
+    const QString settingsPath = world.settingsFilePath();
+    QDir().mkpath(QFileInfo(settingsPath).absolutePath());
+    QFile older(settingsPath);
+    ASSERT_TRUE(older.open(QIODevice::WriteOnly) && older.write("{}") == 2);
+    older.close();
+    ASSERT_TRUE(older.setPermissions(older.permissions() | QFile::ReadOther));
+
+    buildEnvironment();
+    ASSERT_TRUE(signIn());
+    app().usageStore->recordInjectionFailure(QStringLiteral("history text"), std::nullopt, std::nullopt);
+    app().usageStore->waitForWrites();
+    const std::optional<OfflineTranscriptionItem> kept = app().offlineRecordingStore->add(
+        QByteArrayLiteral("RIFF"), OfflineTranscriptionItem(), std::nullopt);
+    ASSERT_TRUE(kept);
+    PendingResultFeedbackItem feedback;
+    feedback.id = QUuid::createUuid();
+    feedback.transcriptText = QStringLiteral("a transcript");
+    feedback.feedbackText = QStringLiteral("wrong word");
+    feedback.historyTimestamp = feedback.createdAt = QDateTime::currentDateTimeUtc();
+    app().pendingResultFeedbackStore->insert(feedback);
+    app().pendingResultFeedbackStore->persist();
+    ::umask(previousMask);
+
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QStringList privateFolders{QFileInfo(settingsPath).absolutePath(), dataFolder + QStringLiteral("/Pellin")};
+    const QStringList expectedFiles{settingsPath, app().offlineRecordingStore->metadataPath(),
+                                    app().offlineRecordingStore->audioFilePath(*kept),
+                                    app().pendingResultFeedbackStore->metadataPath()};
+    for (const QString &file : expectedFiles)
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
+    for (const QString &folder : privateFolders) {
+        EXPECT_FALSE(QFile::permissions(folder) & others) << folder.toStdString();
+        QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (entries.hasNext()) {
+            const QFileInfo entry(entries.next());
+            const QFile::Permissions owner = entry.isDir() ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                           : QFile::ReadOwner | QFile::WriteOwner;
+            EXPECT_EQ(entry.permissions() & (owner | others), owner) << entry.filePath().toStdString();
+        }
     }
 }

@@ -34,3 +34,16 @@ TEST(TerminationSignalsTest, SignalsEndTheProcessThroughItsEventLoop)
         EXPECT_EQ(probe.exitCode(), 0);
     }
 }
+
+// A signal that comes before the application object exists (right at the start) does not end the
+// process by the signal: it waits and goes through the event loop once that runs.
+TEST(TerminationSignalsTest, ASignalBeforeTheApplicationIsHandledOnceTheLoopRuns)
+{
+    QProcess probe;
+    probe.start(QStringLiteral(VENDRAL_TERMINATION_SIGNAL_PROBE), {QStringLiteral("--signal-before-application")});
+    ASSERT_TRUE(probe.waitForFinished(testsupport::waitLimitMs));
+    const QString output = QString::fromUtf8(probe.readAllStandardOutput());
+    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(probe.exitCode(), 0);
+    EXPECT_TRUE(output.contains(QStringLiteral("terminating on signal %1").arg(SIGTERM))) << output.toStdString();
+}

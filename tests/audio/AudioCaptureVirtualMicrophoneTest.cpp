@@ -10,20 +10,22 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace {
 
-// Two seconds of a 440 Hz sine at half scale, 16 kHz mono, as a WAV file.
-QByteArray sineWAV()
+// A 440 Hz sine at half scale, 16 kHz mono, as a WAV file.
+QByteArray sineWAV(int frames)
 {
     QByteArray pcm;
-    for (int frame = 0; frame < 32000; ++frame) {
+    for (int frame = 0; frame < frames; ++frame) {
         const auto sample = qint16(std::lround(0.5 * 32767 * std::sin(2 * std::numbers::pi * 440 * frame / 16000.0)));
         char bytes[2];
         qToLittleEndian(sample, bytes);
@@ -43,54 +45,118 @@ std::vector<float> loudPart(const std::vector<float> &samples)
 
 } // namespace
 
-TEST(AudioCaptureVirtualMicrophoneTest, WhatThePulseAudioMicrophoneHearsEndsInTheClip)
+// The capture controller over the PulseAudio backend, on a private server whose virtual
+// microphone hears what is played into its output; a sine of `sineFrames` frames to play.
+class VirtualMicrophoneCaptureTest : public ::testing::Test
 {
-    for (const char *tool : {"pulseaudio", "pactl", "paplay"}) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            GTEST_SKIP() << "needs " << tool << " (scripts/setup installs PulseAudio)";
+protected:
+    static constexpr int sineFrames = 32000;
+
+    void SetUp() override
+    {
+        for (const char *tool : {"pulseaudio", "pactl", "paplay"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                GTEST_SKIP() << "needs " << tool << " (scripts/setup installs PulseAudio)";
+        }
+        microphone.emplace(environment);
+        if (!microphone->started())
+            GTEST_SKIP() << "the PulseAudio server with a virtual microphone did not start";
+        QFile wav(wavPath());
+        ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
+        wav.write(sineWAV(sineFrames));
+        wav.close();
+        controller.emplace(backend, vad, RodaLogger(QStringLiteral("audio")),
+                           AudioCaptureDeviceLookup{[this](const QString &uid) { return backend.openStream(uid) != nullptr; },
+                                                    [this]() -> std::optional<QString> {
+                                                        const std::unique_ptr<AudioCaptureStream> stream = backend.openStream(
+                                                            std::nullopt);
+                                                        return stream ? std::optional(stream->deviceName()) : std::nullopt;
+                                                    }});
+        controller->onPCMChunk = [this](const QByteArray &chunk) { streamed += chunk; };
     }
-    TestEnvironment environment;
-    PulseAudioServer microphone(environment);
-    if (!microphone.started())
-        GTEST_SKIP() << "the PulseAudio server with a virtual microphone did not start";
-    QTemporaryDir folder;
-    const QString wavPath = folder.filePath(QStringLiteral("sine.wav"));
-    QFile wav(wavPath);
-    ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
-    wav.write(sineWAV());
-    wav.close();
 
-    PulseAudioCaptureBackend backend;
-    VoiceActivityDetector vad({0.6f, 0.4f, 0.3, 0.6});
-    AudioCaptureController controller(backend, vad, RodaLogger(QStringLiteral("audio")),
-                                      {[&backend](const QString &uid) { return backend.openStream(uid) != nullptr; },
-                                       [&backend]() -> std::optional<QString> {
-                                           const std::unique_ptr<AudioCaptureStream> stream = backend.openStream(std::nullopt);
-                                           return stream ? std::optional(stream->deviceName()) : std::nullopt;
-                                       }});
-    qsizetype captured = 0;
-    controller.onPCMChunk = [&](const QByteArray &chunk) { captured += chunk.size(); };
-    // The system default input, then the same microphone chosen by its id.
-    for (const std::optional<QString> &choice : {std::optional<QString>(), std::optional(QStringLiteral("virtmic"))}) {
-        SCOPED_TRACE(choice.value_or(QStringLiteral("default input")).toStdString());
-        ASSERT_TRUE(controller.setPreferredInputDevice(choice));
-        captured = 0;
-        controller.startRecordingInternal(false);
+    QString wavPath() const { return folder.filePath(QStringLiteral("sine.wav")); }
 
-        QProcess player;
-        player.start(QStringLiteral("paplay"), {QStringLiteral("--device=virt"), wavPath});
+    // Starts playing the sine into the microphone.
+    void play() { player.start(QStringLiteral("paplay"), {QStringLiteral("--device=virt"), wavPath()}); }
+    void waitUntilPlayed()
+    {
         ASSERT_TRUE(QTest::qWaitFor([&] { return player.state() == QProcess::NotRunning; }, 20000));
         EXPECT_EQ(player.exitCode(), 0) << player.readAllStandardError().toStdString();
-        // Two seconds played, so at least that much captured.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return captured >= 2 * 32000; }, 20000));
-        const std::optional<RecordedClip> clip = controller.stopRecording();
+        // All of it played, so at least that much captured.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return streamed.size() >= 2 * sineFrames; }, 20000));
+    }
+
+    // The system default input, then the same microphone chosen by its id.
+    static inline const std::optional<QString> choices[] = {std::nullopt, QStringLiteral("virtmic")};
+
+    TestEnvironment environment;
+    std::optional<PulseAudioServer> microphone;
+    QTemporaryDir folder;
+    PulseAudioCaptureBackend backend;
+    VoiceActivityDetector vad{VADConfiguration{0.6f, 0.4f, 0.3, 0.6}};
+    std::optional<AudioCaptureController> controller;
+    QProcess player;
+    QByteArray streamed;
+};
+
+TEST_F(VirtualMicrophoneCaptureTest, WhatThePulseAudioMicrophoneHearsEndsInTheClip)
+{
+    for (const std::optional<QString> &choice : choices) {
+        SCOPED_TRACE(choice.value_or(QStringLiteral("default input")).toStdString());
+        ASSERT_TRUE(controller->setPreferredInputDevice(choice));
+        streamed.clear();
+        controller->startRecordingInternal(false);
+
+        play();
+        waitUntilPlayed();
+        const std::optional<RecordedClip> clip = controller->stopRecording();
 
         ASSERT_TRUE(clip);
         EXPECT_EQ(clip->sampleRate, 16000);
         const std::vector<float> heard = loudPart(audiosignal::fromPCM16(clip->pcmData));
         ASSERT_GT(heard.size(), 16000u) << "the microphone heard less than a second of the sine";
         EXPECT_NEAR(audiosignal::frequency(heard, 16000, 800), 440, 2);
-        EXPECT_NEAR(audiosignal::amplitude(heard, 800), 0.5 * 1.2, 0.05);
+        EXPECT_NEAR(audiosignal::amplitude(heard, 800), 0.5 * AudioCaptureController::inputGain, 0.05);
+    }
+}
+
+// The dictation key goes down and the speech starts at once: the microphone opens at the press, so
+// a tone that starts then is whole in the recording that starts once the hold is recognised, and
+// the stream has it from its first chunk. A press that comes to nothing keeps nothing.
+TEST_F(VirtualMicrophoneCaptureTest, AToneFromThePressIsWholeInTheRecording)
+{
+    for (const std::optional<QString> &choice : choices) {
+        SCOPED_TRACE(choice.value_or(QStringLiteral("default input")).toStdString());
+        ASSERT_TRUE(controller->setPreferredInputDevice(choice));
+        streamed.clear();
+        controller->openForPendingHold();
+        ASSERT_TRUE(controller->isHoldPending());
+        controller->dropPendingHold();
+        EXPECT_FALSE(controller->makeClipSnapshot().has_value());
+
+        controller->openForPendingHold();
+        play();
+        // The recording starts only once the tone is well under way, as a hold is recognised
+        // after the press.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const std::optional<RecordedClip> heard = controller->makeClipSnapshot();
+                return heard && loudPart(audiosignal::fromPCM16(heard->pcmData)).size() > 1600;
+            },
+            20000));
+        EXPECT_TRUE(streamed.isEmpty()) << "nothing goes out before the recording starts";
+        controller->startRecordingInternal(false);
+        waitUntilPlayed();
+        const std::optional<RecordedClip> clip = controller->stopRecording();
+
+        ASSERT_TRUE(clip);
+        EXPECT_GT(clip->leadIn, 0.1);
+        const std::vector<float> heard = loudPart(audiosignal::fromPCM16(clip->pcmData));
+        // Within 20 ms of the tone's length: without the press's audio, all that was heard before the
+        // recording started (more than a tenth of a second here) would be missing.
+        EXPECT_GE(heard.size(), size_t(sineFrames - 320)) << "the tone's start is missing";
+        EXPECT_EQ(streamed, clip->pcmData);
     }
 }
 

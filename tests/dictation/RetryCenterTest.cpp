@@ -15,6 +15,7 @@
 #include "usage/UsageStore.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -55,9 +56,11 @@ struct Stores
         center = std::make_unique<RodaRetryCenter>(*offline, *usage);
     }
 
-    OfflineTranscriptionItem keep(char fill, const QString &behavior = QStringLiteral("inject"))
+    OfflineTranscriptionItem keep(char fill, const QString &behavior = QStringLiteral("inject"),
+                                  const std::optional<QString> &userID = std::nullopt)
     {
         OfflineTranscriptionItem details;
+        details.userID = userID;
         details.sessionID = retrySessionID;
         details.duration = 1.5;
         details.sampleRate = 16000;
@@ -183,25 +186,42 @@ TEST(RetryCenterStoreTest, DeletingRowsAfterARestartDeletesTheirKeptRecordings)
     EXPECT_TRUE(stores.offline->items().isEmpty());
 }
 
-TEST(RetryCenterStoreTest, SignOutRemovesEveryKeptRecording)
+// A user who leaves keeps their recordings (and those of older runs their history names) on disk
+// with their failure rows; the next user can retry none of them, and the rows and retries come back
+// when their user signs in again, also after a restart.
+TEST(RetryCenterStoreTest, ALeavingUsersRecordingsStayTheirsAndComeBackWithTheirRows)
 {
+    const QString ann = QStringLiteral("user-ann");
+    const QString bob = QStringLiteral("user-bob");
     Stores stores;
-    const OfflineTranscriptionItem registered = stores.keep('a');
-    const OfflineTranscriptionItem fromHistory = stores.keep('b');
-    const OfflineTranscriptionItem unnamed = stores.keep('c');
-    const QUuid registeredRow = QUuid::createUuid();
-    stores.center->store(payloadFor(registered), registeredRow);
-    const QUuid historyRow = stores.writeFailureRow(fromHistory.id);
+    stores.center->restoreForUser(ann);
+    const OfflineTranscriptionItem annsItem = stores.keep('a', QStringLiteral("inject"), ann);
+    const OfflineTranscriptionItem olderItem = stores.keep('b');
+    const QUuid annsRow = stores.writeFailureRow(annsItem.id);
+    const QUuid olderRow = stores.writeFailureRow(olderItem.id);
 
-    stores.center->removeAllKeptRecordings();
-
-    EXPECT_TRUE(stores.offline->items().isEmpty());
-    for (const OfflineTranscriptionItem &item : {registered, fromHistory, unnamed})
-        EXPECT_FALSE(stores.audioExists(item));
-    EXPECT_FALSE(stores.center->payload(registeredRow).has_value());
-    EXPECT_FALSE(stores.center->payload(historyRow).has_value());
+    stores.center->keepForLeavingUser(ann);
+    stores.usage->resetAll();
     stores.reopen();
-    EXPECT_TRUE(stores.offline->items().isEmpty());
+    stores.center->restoreForUser(bob);
+    EXPECT_TRUE(stores.usage->history().isEmpty());
+    EXPECT_EQ(stores.offline->items().size(), 2);
+    EXPECT_EQ(stores.offline->item(olderItem.id)->userID, ann);
+    const QUuid bobsRowToAnnsItem = stores.writeFailureRow(annsItem.id);
+    EXPECT_FALSE(stores.center->payload(bobsRowToAnnsItem).has_value());
+    EXPECT_FALSE(stores.center->payload(annsRow).has_value());
+
+    stores.center->keepForLeavingUser(bob);
+    stores.usage->resetAll();
+    stores.center->restoreForUser(ann);
+    QSet<QUuid> rows;
+    for (const UsageHistoryEntry &entry : stores.usage->history())
+        rows.insert(entry.id);
+    EXPECT_EQ(rows, (QSet<QUuid>{olderRow, annsRow}));
+    EXPECT_EQ(stores.center->payload(annsRow)->offlineItemID, annsItem.id);
+    EXPECT_EQ(stores.center->audio(*stores.center->payload(olderRow))->wavData, wav('b'));
+    for (const OfflineTranscriptionItem &item : {annsItem, olderItem})
+        EXPECT_TRUE(stores.audioExists(item));
 }
 
 TEST(RetryCenterStoreTest, AudioIsAbsentOnceTheFileIsGone)

@@ -48,6 +48,33 @@ TEST_F(FnGestureTest, HoldPastTheDelayIsTheDictationShortcut)
     }
 }
 
+// The press is told at once, so that the microphone can open while the hold is pending; a press
+// that ends before its hold is recognised (a tap, a combination) is told too, a recognised one not.
+TEST_F(FnGestureTest, APendingHoldIsToldAtThePressAndWhenItComesToNothing)
+{
+    setUp(true, 0.3);
+    manager->onHoldPending = [this] { events.append(QStringLiteral("pending")); };
+    manager->onHoldDropped = [this] { events.append(QStringLiteral("dropped")); };
+    fnDown();
+    EXPECT_EQ(takeEvents(), QStringList({"pending"}));
+    advance(0.4);
+    fnUp();
+    advance(0.05);
+    EXPECT_EQ(takeEvents(), QStringList({"down", "up"}));
+
+    fnTap(0.1);
+    advance(1);
+    EXPECT_EQ(takeEvents(), QStringList({"pending", "dropped"}));
+
+    fnDown();
+    keyDown(aKeyCode);
+    EXPECT_EQ(takeEvents(), QStringList({"pending", "dropped"}));
+    advance(0.5);
+    fnUp();
+    advance(1);
+    EXPECT_TRUE(takeEvents().isEmpty());
+}
+
 TEST_F(FnGestureTest, ShortTapThresholdFollowsTheDoubleTapInterval)
 {
     struct Case

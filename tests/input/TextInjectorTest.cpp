@@ -59,6 +59,8 @@ public:
         return record.postKey(key, down);
     }
     bool typeText(QStringView text) override { return !typingFails && record.typeText(text); }
+    bool isModifierHeld() override { return record.isModifierHeld(); }
+    bool releaseHeldModifiers() override { return record.releaseHeldModifiers(); }
 
     RecordingKeySynthesizer record;
     std::optional<Posted> refused;
@@ -154,6 +156,40 @@ TEST_F(TextInjectorTest, PastesWithCtrlVAndPausesThenRestoresTheClipboard)
     EXPECT_EQ(pasteboard.text(), QStringLiteral("Hallo 世界 👋🏽")) << "restored only after the delay";
     releaseRestores();
     EXPECT_EQ(contentOf(pasteboard), richOnly);
+}
+
+// A modifier the user still holds (Right Ctrl, just after it ended hands-free) would turn the paste
+// chord or the typed keys into other chords: nothing goes out while it is held. A user who lets go
+// within the limit has nothing released for them; one who holds on past it has it released first.
+TEST_F(TextInjectorTest, NothingGoesOutWhileTheUserHoldsAModifier)
+{
+    const struct
+    {
+        const char *name;
+        int heldPolls;
+        int releases;
+    } cases[] = {{"let go", 3, 0}, {"held on", 1000, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        keys.record.keys.clear();
+        keys.record.modifierReleases = 0;
+        int polls = 0;
+        keys.record.modifierHeld = [&polls, &c] { return ++polls <= c.heldPolls; };
+        std::optional<bool> heldAtFirstKey;
+        keys.record.onKey = [&](Key, bool) {
+            if (!heldAtFirstKey)
+                heldAtFirstKey = keys.record.modifierHeld && polls <= c.heldPolls;
+        };
+
+        ASSERT_TRUE(inject(QStringLiteral("text"), editor));
+
+        EXPECT_EQ(keys.record.keys, ctrlV);
+        EXPECT_EQ(heldAtFirstKey, false);
+        EXPECT_EQ(keys.record.modifierReleases, c.releases);
+        releaseRestores();
+        pauses->restoresReleased = false;
+    }
+    keys.record.modifierHeld = nullptr;
 }
 
 TEST_F(TextInjectorTest, TerminalsGetTheTextTypedWithoutAnyChordOrTheClipboard)

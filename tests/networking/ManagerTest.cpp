@@ -340,6 +340,35 @@ TEST_F(ManagerTest, APendingCallEndsNormallyWhenItsManagerIsResetOrReplaced)
     QFile::remove(afterReconfigure.result->value().localURL.toLocalFile());
 }
 
+// At the end of the process every session is finished on the main thread: the shared manager's
+// call and the call of a manager replaced meanwhile both end cancelled, and a manager configured
+// afterwards sends as usual.
+TEST_F(ManagerTest, FinishingAllSessionsEndsEveryCallInFlight)
+{
+    service().holdAnswers("GET", QStringLiteral("/echo"));
+    configure();
+    Received<OrvResponse<QJsonValue>> ofReplaced;
+    manager().get<QJsonValue>("api", "/echo", std::nullopt, nullptr, ofReplaced.completion());
+    configure();
+    Received<OrvResponse<QJsonValue>> ofShared;
+    manager().get<QJsonValue>("api", "/echo", std::nullopt, nullptr, ofShared.completion());
+    ASSERT_TRUE(testsupport::waitFor([this] { return service().heldAnswers("GET", QStringLiteral("/echo")) == 2; }));
+
+    OrvNetworkManager::finishAllSessions();
+    for (Received<OrvResponse<QJsonValue>> *received : {&ofReplaced, &ofShared}) {
+        received->waitForIt();
+        EXPECT_EQ(received->calls, 1);
+        EXPECT_TRUE(errorAs<OrvNetworkError>(received->result->error()).isCancellation());
+    }
+    service().releaseAnswers("GET", QStringLiteral("/echo"));
+
+    configure();
+    Received<OrvResponse<QJsonValue>> afterwards;
+    manager().get<QJsonValue>("api", "/echo", std::nullopt, nullptr, afterwards.completion());
+    afterwards.waitForIt();
+    EXPECT_TRUE(afterwards.result->hasValue());
+}
+
 TEST_F(ManagerTest, ErrorsThrownInsideTheLibraryAreCaughtByTypeOutsideIt)
 {
     OrvTokenRefreshManager::shared().setRefreshTokenHandler([]() -> QCoro::Task<void> { return async::sleepFor(1s); });

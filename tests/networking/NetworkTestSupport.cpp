@@ -13,7 +13,8 @@ void NetworkTest::SetUp()
 
 void NetworkTest::TearDown()
 {
-    OrvNetworkManager::reset();
+    // What the case left in flight ends here, cancelled, instead of reaching the next case.
+    OrvNetworkManager::finishAllSessions();
     OrvTokenRefreshManager::resetSharedForTesting();
     // Replies and sessions released by the test are deleted before the service goes.
     testsupport::flushPostedEvents();

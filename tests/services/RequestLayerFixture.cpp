@@ -69,7 +69,8 @@ void RequestLayerTest::TearDown()
 {
     SessionAuthority::setCurrent({});
     SharedCredentialStore::replace(std::nullopt, std::nullopt);
-    OrvNetworkManager::reset();
+    // What the case left in flight ends here, cancelled, instead of reaching the next case.
+    OrvNetworkManager::finishAllSessions();
     OrvTokenRefreshManager::resetSharedForTesting();
     UsageAnalyticsSSID::resetForTesting();
     // Replies and sessions released by the test are deleted before the service goes.

@@ -298,3 +298,22 @@ TEST_F(OfflineRecordingStoreTest, AudioThatCannotBeWrittenAddsNothing)
     EXPECT_EQ(store.add("wav", details(QStringLiteral("s")), std::nullopt), std::nullopt);
     EXPECT_TRUE(store.items().isEmpty());
 }
+
+// Without a data folder nothing falls back to a shared one: the recording is kept for this run in
+// memory, and the store says so.
+TEST_F(OfflineRecordingStoreTest, WithoutAFolderRecordingsStayInMemory)
+{
+    LogCapture log;
+    OfflineRecordingStore store{QString()};
+    EXPECT_TRUE(log.allText().contains(QStringLiteral("kept in memory for this run only")));
+    const std::optional<OfflineTranscriptionItem> kept = store.add(QByteArrayLiteral("RIFF-kept"), details(QStringLiteral("s")),
+                                                                   std::nullopt);
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(store.directory().isEmpty());
+    EXPECT_EQ(store.audioData(*kept), QByteArrayLiteral("RIFF-kept"));
+    EXPECT_EQ(store.items().keys(), QList<QUuid>{kept->id});
+
+    store.remove(kept->id);
+    EXPECT_FALSE(store.audioData(*kept).has_value());
+    EXPECT_TRUE(store.items().isEmpty());
+}

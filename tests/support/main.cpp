@@ -1,5 +1,6 @@
 // The main of every test executable: a QApplication on the offscreen platform, or on xcb for
 // the executables that test against a real X server (run under Xvfb).
+#include "orv/OrvNetworkManager.h"
 #include "platform/MediaBackend.h"
 
 #include <gtest/gtest.h>
@@ -16,5 +17,8 @@ int main(int argc, char *argv[])
     chooseMediaBackend();
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // What the cases left of the network ends on the main thread while the application is there.
+    OrvNetworkManager::finishAllSessions();
+    return status;
 }

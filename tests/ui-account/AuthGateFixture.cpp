@@ -49,7 +49,8 @@ void AuthGateTest::TearDown()
     gate.reset();
     manager.reset();
     SharedCredentialStore::replace(std::nullopt, std::nullopt);
-    OrvNetworkManager::reset();
+    // What the case left in flight ends here, cancelled, instead of reaching the next case.
+    OrvNetworkManager::finishAllSessions();
     OrvTokenRefreshManager::resetSharedForTesting();
     UsageAnalyticsSSID::resetForTesting();
     testsupport::flushPostedEvents();

@@ -54,6 +54,12 @@ public:
     static void configure(const OrvNetworkConfiguration &configuration);
     static OrvNetworkManager &shared();
     static void reset();
+    // The end of the process's network use, on the main thread before the application object goes:
+    // resets the shared manager and finishes every HTTP session of the library, its own and those
+    // of managers still held: calls in flight end cancelled, nothing is sent or retried any more,
+    // and each session's QNetworkAccessManager, with its connections and its thread, is destroyed
+    // at once. A manager configured afterwards works as usual.
+    static void finishAllSessions();
 
     ~OrvNetworkManager();
     OrvNetworkManager(const OrvNetworkManager &) = delete;

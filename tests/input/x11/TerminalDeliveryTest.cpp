@@ -8,6 +8,7 @@
 #include "platform/testing/FakePermissionProbe.h"
 #include "platform/testing/FakeSystemFacts.h"
 #include "tests/input/PolishingFixture.h"
+#include "tests/platform/X11TestKeys.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RunTask.h"
 #include "tests/support/WaitLimit.h"
@@ -21,6 +22,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <X11/keysym.h>
 
 namespace {
 
@@ -147,6 +150,27 @@ TEST_F(TerminalDeliveryTest, DictationIntoXtermKeepsTheHalfTypedCommandAndAddsTh
     EXPECT_EQ(terminal.lineAfterReady(), QStringLiteral("echo hello world"));
     EXPECT_EQ(pasteboard.changeCount(), changes) << "the clipboard was left alone";
     EXPECT_EQ(pasteboard.text(), QStringLiteral("the user's clipboard"));
+}
+
+// Right Ctrl+Space ends hands-free, and the user may still hold Right Ctrl when the text is ready:
+// typed then, "t" and "c" would reach the terminal as Ctrl+T (two letters swapped) and Ctrl+C (the
+// line thrown away). The text goes out without the modifier, here held on past the wait.
+TEST_F(TerminalDeliveryTest, TextTypedWhileRightCtrlIsHeldArrivesWithoutTheModifier)
+{
+    const XTerm terminal(lineFile());
+    const std::optional<RunningApplication> xterm = frontTerminal(terminal);
+    ASSERT_TRUE(xterm) << "the xterm never came to the front";
+    ASSERT_TRUE(terminal.waitUntilKeysReachTheShell(keys));
+    X11TestKeys user;
+    ASSERT_TRUE(user.isValid());
+    ASSERT_TRUE(keys.typeText(QStringLiteral("echo tac")));
+
+    user.press(XK_Control_R);
+    ASSERT_TRUE(testsupport::waitFor([&] { return keys.isModifierHeld(); }));
+    EXPECT_TRUE(testsupport::runTask(injector.inject(QStringLiteral(" cat"), xterm)));
+    ASSERT_TRUE(keys.typeText(QStringLiteral("\n")));
+
+    EXPECT_EQ(terminal.lineAfterReady(), QStringLiteral("echo tac cat"));
 }
 
 TEST_F(TerminalDeliveryTest, APasteIntoAnotherApplicationIsSeenToArriveOnce)

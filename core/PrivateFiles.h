@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Files that hold a user's data are readable by their owner alone from the moment they exist:
+// 0600 files in 0700 folders, whatever the umask.
+namespace PrivateFiles {
+
+// Makes the folder and each missing folder above it with mode 0700, and takes from the folder itself
+// what others may do when it was there already. False when it is not there afterwards or stays open to others;
+// a shared folder with the sticky bit (as /tmp) is left as it is.
+bool makeFolder(const QString &path);
+// Takes from every file directly inside the folder what others may do, and the execution: what an
+// older run wrote more openly becomes 0600.
+void tightenFiles(const QString &folder);
+// Writes the file atomically with mode 0600, into its folder made private first; the content goes
+// out only once the mode is set.
+bool write(const QString &path, const QByteArray &content, QString *error);
+
+} // namespace PrivateFiles
