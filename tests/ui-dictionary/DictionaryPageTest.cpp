@@ -1,3 +1,4 @@
+#include "core/Localization.h"
 #include "tests/dashboard/ManualDelayedCalls.h"
 #include "tests/personas/PreferenceFixture.h"
 #include "tests/support/RunTask.h"
@@ -379,4 +380,23 @@ TEST_F(DictionaryPageTest, FieldsKeepAnInputMethodsComposition)
     draft.setDraftText(QStringLiteral("from elsewhere"));
     EXPECT_TRUE(editor->hasMarkedText());
     EXPECT_FALSE(editor->toPlainText().contains(QStringLiteral("from elsewhere")));
+}
+
+// Every label follows a change of the application language, without the page being made again.
+TEST_F(DictionaryPageTest, TextsFollowTheApplicationLanguage)
+{
+    openPage();
+    const QString key = QStringLiteral("dictionary_manage_title");
+    const auto shown = [&] {
+        for (const QLabel *label : page->findChildren<QLabel *>()) {
+            if (label->text() == localizedString(key))
+                return true;
+        }
+        return false;
+    };
+    const AppLanguage before = LocalizationManager::shared().language();
+    for (AppLanguage language : {before == AppLanguage::en ? AppLanguage::zhHans : AppLanguage::en, before}) {
+        LocalizationManager::shared().setLanguage(language);
+        EXPECT_TRUE(QTest::qWaitFor(shown)) << qPrintable(rawValue(language));
+    }
 }

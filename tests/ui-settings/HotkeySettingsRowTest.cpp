@@ -1,5 +1,8 @@
+#include "core/LocalizationManager.h"
 #include "tests/input/ManualHotkeyScheduler.h"
 #include "tests/settings/SettingsModelFixture.h"
+#include <QLabel>
+#include <QTest>
 
 #include "ui/settings/EditableHotkeyArea.h"
 #include "ui/settings/HotkeyCaptureSlotState.h"
@@ -181,4 +184,22 @@ TEST_F(HotkeySettingsRowTest, AFieldWidensUntilEveryKeyOfItsShortcutShows)
     model->updateHandsFreeHotkey(HotkeyDescriptor{49, HotkeyDescriptor::controlFlag});
     voice->startRecording();
     EXPECT_EQ(voice->field().width(), EditableHotkeyArea::fieldSize.width());
+}
+
+// Every label follows a change of the application language, without the page being made again.
+TEST_F(HotkeySettingsRowTest, TextsFollowTheApplicationLanguage)
+{
+    const QString key = QStringLiteral("account_panel_settings_voice_hotkey_title");
+    const auto shown = [&] {
+        for (const QLabel *label : voice->findChildren<QLabel *>()) {
+            if (label->text() == localizedString(key))
+                return true;
+        }
+        return false;
+    };
+    const AppLanguage before = LocalizationManager::shared().language();
+    for (AppLanguage language : {before == AppLanguage::en ? AppLanguage::zhHans : AppLanguage::en, before}) {
+        LocalizationManager::shared().setLanguage(language);
+        EXPECT_TRUE(QTest::qWaitFor(shown)) << qPrintable(rawValue(language));
+    }
 }
