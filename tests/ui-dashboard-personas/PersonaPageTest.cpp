@@ -1,6 +1,5 @@
-#include "core/LocalizationManager.h"
 #include "tests/settings/SettingsModelFixture.h"
-#include <QLabel>
+#include "tests/support/LanguageFollowing.h"
 
 #include "ui/account/AuthPlainTextField.h"
 #include "ui/dashboard/personas/PersonaCapsuleButton.h"
@@ -314,17 +313,5 @@ TEST_F(PersonaPageTest, CompositionsSurviveTheModelWritingTheFieldsBack)
 // Every label follows a change of the application language, without the page being made again.
 TEST_F(PersonaPageTest, TextsFollowTheApplicationLanguage)
 {
-    const QString key = QStringLiteral("roda_dashboard_persona_list_title");
-    const auto shown = [&] {
-        for (const QLabel *label : page->findChildren<QLabel *>()) {
-            if (label->text() == localizedString(key))
-                return true;
-        }
-        return false;
-    };
-    const AppLanguage before = LocalizationManager::shared().language();
-    for (AppLanguage language : {before == AppLanguage::en ? AppLanguage::zhHans : AppLanguage::en, before}) {
-        LocalizationManager::shared().setLanguage(language);
-        EXPECT_TRUE(QTest::qWaitFor(shown)) << qPrintable(rawValue(language));
-    }
+    EXPECT_TRUE(testsupport::followsTheLanguage(*page, QStringLiteral("roda_dashboard_persona_list_title")));
 }

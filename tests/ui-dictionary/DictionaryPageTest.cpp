@@ -1,6 +1,6 @@
-#include "core/Localization.h"
 #include "tests/dashboard/ManualDelayedCalls.h"
 #include "tests/personas/PreferenceFixture.h"
+#include "tests/support/LanguageFollowing.h"
 #include "tests/support/RunTask.h"
 
 #include "ui/account/FilledButton.h"
@@ -386,17 +386,5 @@ TEST_F(DictionaryPageTest, FieldsKeepAnInputMethodsComposition)
 TEST_F(DictionaryPageTest, TextsFollowTheApplicationLanguage)
 {
     openPage();
-    const QString key = QStringLiteral("dictionary_manage_title");
-    const auto shown = [&] {
-        for (const QLabel *label : page->findChildren<QLabel *>()) {
-            if (label->text() == localizedString(key))
-                return true;
-        }
-        return false;
-    };
-    const AppLanguage before = LocalizationManager::shared().language();
-    for (AppLanguage language : {before == AppLanguage::en ? AppLanguage::zhHans : AppLanguage::en, before}) {
-        LocalizationManager::shared().setLanguage(language);
-        EXPECT_TRUE(QTest::qWaitFor(shown)) << qPrintable(rawValue(language));
-    }
+    EXPECT_TRUE(testsupport::followsTheLanguage(*page, QStringLiteral("dictionary_manage_title")));
 }

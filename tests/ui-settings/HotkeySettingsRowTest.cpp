@@ -1,8 +1,6 @@
-#include "core/LocalizationManager.h"
 #include "tests/input/ManualHotkeyScheduler.h"
 #include "tests/settings/SettingsModelFixture.h"
-#include <QLabel>
-#include <QTest>
+#include "tests/support/LanguageFollowing.h"
 
 #include "ui/settings/EditableHotkeyArea.h"
 #include "ui/settings/HotkeyCaptureSlotState.h"
@@ -189,17 +187,5 @@ TEST_F(HotkeySettingsRowTest, AFieldWidensUntilEveryKeyOfItsShortcutShows)
 // Every label follows a change of the application language, without the page being made again.
 TEST_F(HotkeySettingsRowTest, TextsFollowTheApplicationLanguage)
 {
-    const QString key = QStringLiteral("account_panel_settings_voice_hotkey_title");
-    const auto shown = [&] {
-        for (const QLabel *label : voice->findChildren<QLabel *>()) {
-            if (label->text() == localizedString(key))
-                return true;
-        }
-        return false;
-    };
-    const AppLanguage before = LocalizationManager::shared().language();
-    for (AppLanguage language : {before == AppLanguage::en ? AppLanguage::zhHans : AppLanguage::en, before}) {
-        LocalizationManager::shared().setLanguage(language);
-        EXPECT_TRUE(QTest::qWaitFor(shown)) << qPrintable(rawValue(language));
-    }
+    EXPECT_TRUE(testsupport::followsTheLanguage(*voice, QStringLiteral("account_panel_settings_voice_hotkey_title")));
 }

@@ -126,14 +126,20 @@ void featureScene(QPainter &painter, const QSizeF &size)
     window(painter, QRectF(40 * unit, 210 * unit, 220 * unit, 100 * unit), QStringLiteral("Notes"), 3, unit);
 }
 
+// A white card with a thin outline on the blue backdrop of the precision and document pictures.
+void whiteCardOnBlue(QPainter &painter, const QSizeF &size, const QRectF &card, qreal radius, qreal unit)
+{
+    fillGradient(painter, size, QColor(238, 244, 255), QColor(224, 234, 255));
+    painter.setPen(QPen(line, unit));
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(card, radius, radius);
+}
+
 void featurePrecision(QPainter &painter, const QSizeF &size)
 {
     const qreal unit = size.width() / 330;
-    fillGradient(painter, size, QColor(238, 244, 255), QColor(224, 234, 255));
     const QRectF card(30 * unit, 90 * unit, 270 * unit, 150 * unit);
-    painter.setPen(QPen(line, unit));
-    painter.setBrush(Qt::white);
-    painter.drawRoundedRect(card, 14 * unit, 14 * unit);
+    whiteCardOnBlue(painter, size, card, 14 * unit, unit);
     QFont font;
     font.setPixelSize(qRound(17 * unit));
     painter.setFont(font);
@@ -161,14 +167,20 @@ void featurePrecision(QPainter &painter, const QSizeF &size)
     painter.drawPath(check);
 }
 
+// A filled rounded shape without outline on the green backdrop of the natural and code pictures.
+void filledShapeOnGreen(QPainter &painter, const QSizeF &size, const QRectF &shape, qreal radius, const QColor &fill)
+{
+    fillGradient(painter, size, QColor(240, 250, 242), QColor(224, 244, 230));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(shape, radius, radius);
+}
+
 void featureNatural(QPainter &painter, const QSizeF &size)
 {
     const qreal unit = size.width() / 330;
-    fillGradient(painter, size, QColor(240, 250, 242), QColor(224, 244, 230));
     const QRectF bubble(40 * unit, 70 * unit, 250 * unit, 90 * unit);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(52, 199, 89));
-    painter.drawRoundedRect(bubble, 24 * unit, 24 * unit);
+    filledShapeOnGreen(painter, size, bubble, 24 * unit, QColor(52, 199, 89));
     painter.setBrush(Qt::white);
     const qreal heights[] = {18, 34, 52, 30, 44, 62, 40, 24, 48, 30, 16};
     for (int bar = 0; bar < 11; ++bar) {
@@ -288,11 +300,8 @@ void guideChat(QPainter &painter, const QSizeF &size)
 void guideDocument(QPainter &painter, const QSizeF &size)
 {
     const qreal unit = size.width() / 350;
-    fillGradient(painter, size, QColor(238, 244, 255), QColor(224, 234, 255));
     const QRectF page(100 * unit, 16 * unit, 150 * unit, 124 * unit);
-    painter.setPen(QPen(line, unit));
-    painter.setBrush(Qt::white);
-    painter.drawRoundedRect(page, 8 * unit, 8 * unit);
+    whiteCardOnBlue(painter, size, page, 8 * unit, unit);
     textRow(painter, QRectF(page.left() + 16 * unit, page.top() + 16 * unit, 80 * unit, 9 * unit), QColor(110, 160, 245));
     for (int row = 0; row < 5; ++row)
         textRow(painter,
@@ -303,11 +312,8 @@ void guideDocument(QPainter &painter, const QSizeF &size)
 void guideCode(QPainter &painter, const QSizeF &size)
 {
     const qreal unit = size.width() / 350;
-    fillGradient(painter, size, QColor(240, 250, 242), QColor(224, 244, 230));
     const QRectF editor(60 * unit, 18 * unit, 230 * unit, 122 * unit);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(40, 42, 54));
-    painter.drawRoundedRect(editor, 10 * unit, 10 * unit);
+    filledShapeOnGreen(painter, size, editor, 10 * unit, QColor(40, 42, 54));
     const QColor colours[] = {QColor(255, 121, 198), QColor(139, 233, 253), QColor(80, 250, 123), QColor(241, 250, 140)};
     const qreal indents[] = {0, 16, 16, 32, 16, 0};
     const qreal widths[] = {90, 120, 70, 100, 60, 40};
