@@ -64,7 +64,12 @@ void BM_DictationDashboardUpdate(benchmark::State &state)
     RodaRetryCenter retryCenter(offline, usageStore);
     InMemoryPasteboard pasteboard;
     DictionaryDraftRuntimeStore draft;
-    DashboardWindowState window({}, EventLoopDelayedCalls::shared(), draft, defaults);
+    // Signed out: the window's actions ask nothing of the service. Each row asks the usage model
+    // whether it can take feedback, as in the program.
+    DashboardWindowState::Services services;
+    services.actions.authState = services.newUser.authState = [] { return UserAuthState::unauthenticated(); };
+    services.feedback.resultFeedbackContext = [&usage](const QUuid &id) { return usage.resultFeedbackContext(id); };
+    DashboardWindowState window(std::move(services), EventLoopDelayedCalls::shared(), draft, defaults);
 
     QList<UsageHistoryPresentation> items;
     const QDateTime now = QDateTime::currentDateTime();
