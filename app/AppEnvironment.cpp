@@ -342,7 +342,7 @@ DictationEnvironment AppEnvironment::dictationEnvironment()
         .refreshReferralStatus =
             [self] {
                 if (self)
-                    self->startReferralStatusRefresh();
+                    self->startReferralRefreshAfterDictation();
             },
     };
 }

@@ -227,7 +227,7 @@ private:
     void applyAuthState(const UserAuthState &state);
     void startSignInRefresh();
     void resetPerUserViews();
-    void startReferralStatusRefresh();
+    void startReferralRefreshAfterDictation();
     QCoro::Task<void> refreshUserScopedData();
     // The extra fields every automatic report starts from: the diagnostics, the route, the
     // network state and the telemetry, which is marked so that a successful report can drop

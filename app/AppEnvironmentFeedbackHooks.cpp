@@ -11,6 +11,7 @@
 #include "feedback/ResultFeedbackManager.h"
 #include "input/hotkeys/HotkeyScheduler.h"
 #include "personas/UserPreferenceCoordinator.h"
+#include "referral/FissionDashboardActions.h"
 #include "referral/FissionStore.h"
 #include "services/ConnectivityMonitor.h"
 #include "services/NetworkDiagnosticsService.h"
@@ -172,12 +173,15 @@ void AppEnvironment::retryPendingResultFeedbackOnActivationIfNeeded()
     startPendingFeedbackRetry();
 }
 
-void AppEnvironment::startReferralStatusRefresh()
+// After a dictation: the status, then the wallets, whose points the sidebar shows.
+void AppEnvironment::startReferralRefreshAfterDictation()
 {
     QPointer<AppEnvironment> self(this);
     m_referralRefresh = async::TaskHandle<>([self](async::CancellationToken) -> QCoro::Task<void> {
         if (self)
             co_await self->fissionStore->refreshStatus(false);
+        if (self)
+            co_await self->fissionStore->refreshWallets();
     });
 }
 
@@ -185,12 +189,8 @@ void AppEnvironment::startReferralStatusRefresh()
 // is not used.
 QCoro::Task<void> AppEnvironment::refreshUserScopedData()
 {
-    QCoro::Task<void> status = fissionStore->refreshStatus(true);
-    QCoro::Task<void> banners = fissionStore->refreshBanners(true);
-    QCoro::Task<void> wallets = fissionStore->refreshWallets();
+    QCoro::Task<void> fission = FissionDashboardActions::refreshFissionData(*fissionStore, true);
     QCoro::Task<OrvResult<QStringList>> hotwords = userPreferences->refreshHotwords();
-    co_await status;
-    co_await banners;
-    co_await wallets;
+    co_await fission;
     co_await hotwords;
 }

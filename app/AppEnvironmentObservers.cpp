@@ -24,6 +24,7 @@
 #include "personas/UserPreferenceCoordinator.h"
 #include "personas/UserPreferenceScope.h"
 #include "referral/FissionStore.h"
+#include "settings/SettingsViewModel.h"
 #include "ui/overlays/PersonaToastController.h"
 #include "usage/UsageDashboardViewModel.h"
 #include "usage/UsageStore.h"
@@ -126,11 +127,13 @@ void AppEnvironment::applyAuthState(const UserAuthState &state)
     m_lastAuthenticatedUserID = userID;
 }
 
-// The dashboard's statistics and history and the referral data of the user who left.
+// The dashboard's statistics and history, the referral data and the unsaved persona edits of the
+// user who left.
 void AppEnvironment::resetPerUserViews()
 {
     usageDashboardViewModel->resetForUserChange();
     fissionStore->reset();
+    settingsViewModel->discardUnsavedPersonaEdits();
 }
 
 QCoro::Task<void> AppEnvironment::refreshPersonas(QString failureMessage)

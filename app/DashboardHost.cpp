@@ -19,12 +19,14 @@
 #include "feedback/ResultFeedbackManager.h"
 #include "personas/UserPreferenceCoordinator.h"
 #include "platform/PlatformServices.h"
+#include "referral/FissionDashboardActions.h"
 #include "referral/FissionStore.h"
 #include "services/NetworkDiagnosticsService.h"
 #include "settings/SettingsViewModel.h"
 #include "ui/dashboard/RodaDashboardView.h"
 #include "ui/dashboard/personas/PersonaDialogBinding.h"
 #include "ui/shell/DashboardWindow.h"
+#include "ui/shell/ShellWindow.h"
 #include "usage/UsageDashboardViewModel.h"
 
 #include <QGuiApplication>
@@ -35,20 +37,8 @@ namespace {
 // The referral status, banners and wallets, started together; failures stay in the store.
 QCoro::Task<void> refreshFissionData(QPointer<FissionStore> store, bool force)
 {
-    if (!store)
-        co_return;
-    QCoro::Task<void> status = store->refreshStatus(force);
-    QCoro::Task<void> banners = store->refreshBanners(force);
-    QCoro::Task<void> wallets = store->refreshWallets();
-    co_await std::move(status);
-    co_await std::move(banners);
-    co_await std::move(wallets);
-}
-
-QCoro::Task<void> reloadLedger(QPointer<FissionStore> store)
-{
     if (store)
-        co_await store->loadLedger(true);
+        co_await FissionDashboardActions::refreshFissionData(*store, force);
 }
 
 } // namespace
@@ -70,7 +60,10 @@ DashboardHost::DashboardHost(AppEnvironment &environment, QPointer<AppDelegate> 
 
     DashboardWindowState::Services services{
         .navigation = {track, [delegate] { return delegate ? delegate->takePendingHomepageEntryTrackingType() : std::nullopt; },
-                       [fission] { reloadLedger(fission); }},
+                       [fission] {
+                           if (fission)
+                               FissionDashboardActions::reloadLedger(*fission);
+                       }},
         .history = {[usage](QUuid id) { return usage->deleteHistoryEntry(id); }, [usage] { return usage->clearHistory(); },
                     [usage](QList<QUuid> ids) { return usage->deleteHistoryEntries(ids); }, track},
         .feedback = {[usage](const QUuid &id) { return usage->resultFeedbackContext(id); },
@@ -133,7 +126,6 @@ DashboardHost::DashboardHost(AppEnvironment &environment, QPointer<AppDelegate> 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
-    setMinimumSize(RodaDashboardView::minimumSize);
     observe();
 }
 
@@ -153,13 +145,14 @@ void DashboardHost::observe()
         actions.runAuthTask();
     });
     UsageDashboardViewModel *usage = env.usageDashboardViewModel.get();
-    connect(usage, &UsageDashboardViewModel::historyItemsChanged, this, [this] { refreshHistory(); });
+    // A history change updates the rows it changes; a total refreshes only the statistics cards.
+    connect(usage, &UsageDashboardViewModel::historyItemsChanged, this, &DashboardHost::refreshHistory);
     for (auto signal :
          {&UsageDashboardViewModel::dictationDurationSecondsChanged, &UsageDashboardViewModel::dictationTimeSavedSecondsChanged})
-        connect(usage, signal, this, [this] { refreshHistory(); });
+        connect(usage, signal, this, &DashboardHost::refreshStatCards);
     for (auto signal :
          {&UsageDashboardViewModel::collaborationCountChanged, &UsageDashboardViewModel::dictationWordsCountChanged})
-        connect(usage, signal, this, [this] { refreshHistory(); });
+        connect(usage, signal, this, &DashboardHost::refreshStatCards);
     connect(env.settingsStore.get(), &SettingsStore::settingsChanged, this,
             [&actions] { actions.onHotwordReplacementsChange(); });
     connect(env.permissionMonitor.get(), &PermissionMonitor::statesChanged, this,
@@ -180,8 +173,12 @@ void DashboardHost::observe()
 
 void DashboardHost::refreshHistory()
 {
+    m_state->history.updateMessages(m_environment.usageDashboardViewModel->historyItems());
+}
+
+void DashboardHost::refreshStatCards()
+{
     const UsageDashboardViewModel &usage = *m_environment.usageDashboardViewModel;
-    m_state->history.updateMessages(usage.historyItems());
     m_state->history.refreshHomeStatCardModels({usage.collaborationCount(), usage.dictationWordsCount(),
                                                 usage.dictationDurationSeconds(), usage.dictationTimeSavedSeconds()});
 }
@@ -189,7 +186,15 @@ void DashboardHost::refreshHistory()
 void DashboardHost::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The view's minimum size, within the room its window has on the screen.
+    QSize minimum = RodaDashboardView::minimumSize;
+    if (const auto *shell = qobject_cast<const ShellWindow *>(window())) {
+        if (const std::optional<QSize> room = shell->roomOnScreen())
+            minimum = minimum.boundedTo(*room);
+    }
+    setMinimumSize(minimum);
     refreshHistory();
+    refreshStatCards();
     m_state->actions.onAppear();
     m_state->navigation.trackHomepageEntry(std::nullopt);
     m_state->actions.runAuthTask();

@@ -31,6 +31,7 @@ protected:
 private:
     void observe();
     void refreshHistory();
+    void refreshStatCards();
 
     AppEnvironment &m_environment;
     std::unique_ptr<DashboardWindowState> m_state;

@@ -197,10 +197,11 @@ void addPersonaViews(DashboardSlots &slots, AppEnvironment &env)
     };
 }
 
-void addNewUserViews(DashboardSlots &slots, UrlOpener &urlOpener)
+void addNewUserViews(DashboardSlots &slots, UrlOpener &urlOpener, const AppConfiguration &configuration)
 {
-    slots.newUserGuide = [&urlOpener](DashboardWindowState &, QWidget *parent) -> QWidget * {
-        return new NewUserHomeGuideView(urlOpener, parent);
+    slots.newUserGuide = [&urlOpener, guidePage = QUrl(configuration.guidePage)](DashboardWindowState &,
+                                                                                 QWidget *parent) -> QWidget * {
+        return new NewUserHomeGuideView(urlOpener, guidePage, parent);
     };
     slots.welcomePrompt = [](DashboardWindowState &state, QWidget *parent) -> QWidget * {
         return new NewUserWelcomePromptView(state.newUser, parent);
@@ -209,9 +210,10 @@ void addNewUserViews(DashboardSlots &slots, UrlOpener &urlOpener)
         return new NewUserOptimizationPromptView([&state] { state.newUser.chooseOptimizationPlan(true); },
                                                  [&state] { state.newUser.chooseOptimizationPlan(false); }, parent);
     };
-    slots.benefitUpgradePrompt = [&urlOpener](DashboardWindowState &state, QWidget *parent) -> QWidget * {
+    slots.benefitUpgradePrompt = [&urlOpener, productSite = QUrl(configuration.productSite)](DashboardWindowState &state,
+                                                                                             QWidget *parent) -> QWidget * {
         return new NewUserBenefitUpgradePromptView(
-            state.newUser.benefitRemainingDaysText(), state.newUser.isCodingPlanMember(), urlOpener,
+            state.newUser.benefitRemainingDaysText(), state.newUser.isCodingPlanMember(), urlOpener, productSite,
             [&state] { state.newUser.completeBenefitUpgrade(); }, parent);
     };
 }
@@ -229,6 +231,6 @@ DashboardSlots dashboardSlotViews(AppEnvironment &env)
     addHistoryCards(slots);
     addDictionaryViews(slots);
     addPersonaViews(slots, env);
-    addNewUserViews(slots, *env.platform().urlOpener);
+    addNewUserViews(slots, *env.platform().urlOpener, env.configuration());
     return slots;
 }

@@ -26,8 +26,12 @@ void DashboardHistoryState::setActiveMessageSectionLabel(const QString &label)
 void DashboardHistoryState::updateMessages(const QList<UsageHistoryPresentation> &items)
 {
     const QString previousLabel = m_activeMessageSectionLabel;
-    m_messageSections = historysections::makeMessageSections(historysections::makeRodaMessages(items, m_calendar()));
-    m_paginationTriggerIDs = historysections::makePaginationTriggerIDs(items);
+    QList<MessageSection> sections = historysections::makeMessageSections(historysections::makeRodaMessages(items, m_calendar()));
+    QSet<QUuid> triggers = historysections::makePaginationTriggerIDs(items);
+    if (sections == m_messageSections && triggers == m_paginationTriggerIDs)
+        return;
+    m_messageSections = std::move(sections);
+    m_paginationTriggerIDs = std::move(triggers);
     QSet<QString> labels;
     for (const MessageSection &section : std::as_const(m_messageSections))
         labels.insert(section.label);

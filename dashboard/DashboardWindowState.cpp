@@ -47,20 +47,17 @@ DashboardWindowState::DashboardWindowState(Services services, DelayedCalls &dela
     connect(&dictionary, &DictionaryEditing::changed, this, forward);
     connect(&newUser, &NewUserFlow::changed, this, forward);
     connect(&personas, &PersonaDialogState::changed, this, forward);
+    // The history menu belongs to the home page: it closes when another page or an overlay comes.
+    connect(&navigation, &DashboardNavigation::changed, &historyPanel, [this] {
+        if (navigation.activeRoute() != SidebarRoute::home || navigation.showSettings() || navigation.isPresentingHelp()
+            || navigation.isShowingLedgerSheet())
+            historyPanel.setHistoryActionMenuPresented(false);
+    });
     // The guide's page view is recorded again at its next showing.
     connect(&newUser, &NewUserFlow::changed, this, [this] {
         if (!newUser.showNewUserGuide())
             pageActions.onboardingHomepageLeft();
     });
-}
-
-bool DashboardWindowState::isAnyDialogPresented() const
-{
-    return historyMutations.pendingDeleteMessage() || historyMutations.isPresentingClearHistoryDialog()
-        || historyMutations.isPresentingBatchDeleteDialog() || dictionary.isPresentingEditDialog()
-        || dictionary.pendingDeleteItem() || dictionary.isPresentingUnsavedChangesDialog() || personas.saveError()
-        || personas.showDeleteConfirmation() || newUser.showNewUserWelcomePrompt() || newUser.showOptimizationPlanPrompt()
-        || newUser.showBenefitUpgradePrompt();
 }
 
 bool DashboardWindowState::advancedSettingsEnabled() const

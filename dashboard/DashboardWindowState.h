@@ -63,9 +63,6 @@ public:
     DashboardStateActions actions;
     DictionaryDraftRuntimeStore &draftStore;
 
-    // Some dialog or prompt of the dialogs layer is up.
-    bool isAnyDialogPresented() const;
-
     // The switch of the settings' advanced section, kept in the user defaults (off when never
     // set).
     bool advancedSettingsEnabled() const;

@@ -34,8 +34,6 @@ void HistoryMutations::dismissHistoryDeletionDialog()
 
 void HistoryMutations::confirmDeleteHistoryMessage(const RodaMessage &message)
 {
-    if (m_isMutationInFlight)
-        return;
     m_services.track(UsageAnalyticsEvent::historyDelete());
     start(Kind::single, m_services.deleteHistoryEntry(message.id));
     dismissHistoryDeletionDialog();
@@ -53,8 +51,6 @@ void HistoryMutations::dismissClearHistoryDialog()
 
 void HistoryMutations::confirmClearHistory()
 {
-    if (m_isMutationInFlight)
-        return;
     m_services.track(UsageAnalyticsEvent::historyCleared());
     start(Kind::clear, m_services.clearHistory());
     dismissClearHistoryDialog();
@@ -87,8 +83,6 @@ void HistoryMutations::dismissBatchDeleteDialog()
 
 void HistoryMutations::confirmBatchHistoryDeletion()
 {
-    if (m_isMutationInFlight)
-        return;
     // The ids picked now; a later change of the selection does not reach the request.
     const QList<QUuid> ids(m_selectedBatchHistoryIDs.cbegin(), m_selectedBatchHistoryIDs.cend());
     m_services.track(UsageAnalyticsEvent::historyDeletedBatch());
@@ -103,9 +97,10 @@ void HistoryMutations::resetHistoryBatchDeleteState()
     set(m_isPresentingBatchDeleteDialog, false);
 }
 
+// Each confirmation runs on its own, also while an earlier one still runs, and ends with its own
+// toast.
 void HistoryMutations::start(Kind kind, QCoro::Task<bool> request)
 {
-    set(m_isMutationInFlight, true);
     finish(Self(this), QPointer<DashboardToasts>(&m_toasts), kind, std::move(request));
 }
 
@@ -119,7 +114,6 @@ QCoro::Task<void> HistoryMutations::finish(Self self, QPointer<DashboardToasts> 
     }
     if (!self)
         co_return;
-    self->set(self->m_isMutationInFlight, false);
     if (toasts) {
         if (succeeded)
             toasts->showHomeToast(localizedString(QStringLiteral("roda_dashboard_deleted_successfully")));

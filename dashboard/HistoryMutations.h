@@ -42,7 +42,6 @@ public:
     bool isHistoryBatchDeleteMode() const { return m_isHistoryBatchDeleteMode; }
     const QSet<QUuid> &selectedBatchHistoryIDs() const { return m_selectedBatchHistoryIDs; }
     bool isPresentingBatchDeleteDialog() const { return m_isPresentingBatchDeleteDialog; }
-    bool isMutationInFlight() const { return m_isMutationInFlight; }
 
     void requestMessageDeletion(const RodaMessage &message);
     void dismissHistoryDeletionDialog();
@@ -84,5 +83,4 @@ private:
     bool m_isHistoryBatchDeleteMode = false;
     QSet<QUuid> m_selectedBatchHistoryIDs;
     bool m_isPresentingBatchDeleteDialog = false;
-    bool m_isMutationInFlight = false;
 };

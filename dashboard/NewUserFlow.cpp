@@ -93,6 +93,7 @@ void NewUserFlow::evaluateNewUserPrompts(const UserAuthState &state)
     } else {
         m_showNewUserWelcomePrompt = true;
         m_showNewUserGuide = false;
+        resetOptimizationPlanTracking();
     }
     Q_EMIT changed();
 }

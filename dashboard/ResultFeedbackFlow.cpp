@@ -83,6 +83,10 @@ void ResultFeedbackFlow::toggleIdealEditor()
 
 void ResultFeedbackFlow::dismissResultFeedback()
 {
+    // A send keeps the sheet open until its outcome is known, whoever asks: its close button and
+    // its backdrop alike.
+    if (m_isSubmitting)
+        return;
     ++m_showing;
     m_isPresenting = false;
     m_activeContext.reset();

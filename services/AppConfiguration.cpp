@@ -173,14 +173,17 @@ struct NamedByFile
     bool analyticsReportHost = false;
     bool ulkaAuthorizationURL = false;
     bool documentHost = false;
+    bool productSite = false;
+    bool guidePage = false;
 };
 
 NamedByFile readFile(AppConfiguration &configuration, const QJsonObject &root, const QString &source)
 {
     NamedByFile named;
-    const QStringList known = {QStringLiteral("environment"),  QStringLiteral("environments"),   QStringLiteral("appSecret"),
-                               QStringLiteral("phoneCipher"),  QStringLiteral("oauth"),          QStringLiteral("analytics"),
-                               QStringLiteral("documentHost"), QStringLiteral("updatePublicKey")};
+    const QStringList known = {QStringLiteral("environment"),  QStringLiteral("environments"),    QStringLiteral("appSecret"),
+                               QStringLiteral("phoneCipher"),  QStringLiteral("oauth"),           QStringLiteral("analytics"),
+                               QStringLiteral("documentHost"), QStringLiteral("updatePublicKey"), QStringLiteral("productSite"),
+                               QStringLiteral("guidePage")};
     object(root, source, QStringLiteral("(top level)"), known);
     if (root.contains(QStringLiteral("environment")))
         configuration.environment = environmentNamed(
@@ -208,6 +211,14 @@ NamedByFile readFile(AppConfiguration &configuration, const QJsonObject &root, c
         configuration.documentHost = baseURL(text(root.value(key), source, key), source, key);
         named.documentHost = true;
     }
+    const auto readPage = [&](const QString &key, QString &value) {
+        if (!root.contains(key))
+            return false;
+        value = baseURL(text(root.value(key), source, key), source, key);
+        return true;
+    };
+    named.productSite = readPage(QStringLiteral("productSite"), configuration.productSite);
+    named.guidePage = readPage(QStringLiteral("guidePage"), configuration.guidePage);
     if (root.contains(QStringLiteral("updatePublicKey"))) {
         const QString key = QStringLiteral("updatePublicKey");
         configuration.updatePublicKey = updatePublicKey(text(root.value(key), source, key), source, key);
@@ -275,6 +286,8 @@ AppConfiguration AppConfiguration::defaults()
     configuration.ulkaAuthorizationURL = service + QLatin1String(ulkaAuthorizationPath);
     configuration.analyticsReportHost = service;
     configuration.documentHost = service;
+    configuration.productSite = service + QLatin1String(productSitePath);
+    configuration.guidePage = service + QLatin1String(guidePagePath);
     configuration.updatePublicKey = QString::fromLatin1(devServiceUpdatePublicKey);
     return configuration;
 }
@@ -302,6 +315,10 @@ AppConfiguration AppConfiguration::load()
         configuration.ulkaAuthorizationURL = localService.value(AppDomainKey::loginApiKey) + QLatin1String(ulkaAuthorizationPath);
     if (!named.documentHost)
         configuration.documentHost = localService.value(AppDomainKey::asrApiKey);
+    if (!named.productSite)
+        configuration.productSite = configuration.documentHost + QLatin1String(productSitePath);
+    if (!named.guidePage)
+        configuration.guidePage = configuration.documentHost + QLatin1String(guidePagePath);
     return configuration;
 }
 

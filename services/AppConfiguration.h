@@ -29,13 +29,15 @@
 //     "oauth": {"googleClientId": "...", "googleAuthorizationUrl": "https://...", "ulkaAuthorizationUrl": "https://..."},
 //     "analytics": {"reportHost": "http://...", "abTestHost": "http://..."},
 //     "documentHost": "https://...",          // serves the user agreement and privacy policy pages
+//     "productSite": "https://...",           // the product's site, which the benefit notice links to
+//     "guidePage": "https://...",             // the getting-started page the home guide links to
 //     "updatePublicKey": "<base64 of 32 bytes>" // the Ed25519 key that releases must be signed with
 //   }
 //
 // Environment variables: VENDRAL_ENVIRONMENT (the environment selected), VENDRAL_SERVICE_URL (all
 // four domain keys of the local environment), VENDRAL_APP_SECRET, VENDRAL_UPDATE_PUBLIC_KEY. The
 // analytics report host, Ulka's authorisation page and the document host follow the local service
-// unless the file names them.
+// unless the file names them; the product's site and the guide page follow the document host.
 struct AppConfiguration
 {
     using DomainTable = QHash<OrvDomainKey, QString>;
@@ -59,6 +61,8 @@ struct AppConfiguration
     QString analyticsReportHost;
     std::optional<QString> analyticsABTestHost;
     QString documentHost;
+    QString productSite;
+    QString guidePage;
     // The raw Ed25519 public key, in base64, that a release's tarball must be signed with.
     QString updatePublicKey;
 
@@ -70,6 +74,9 @@ struct AppConfiguration
     static constexpr const char *defaultGoogleAuthorizationURL = "https://accounts.google.com/o/oauth2/v2/auth";
     // Under the local service's sign-in address.
     static constexpr const char *ulkaAuthorizationPath = "/oauth/authorize";
+    // Under the document host.
+    static constexpr const char *productSitePath = "/vendral";
+    static constexpr const char *guidePagePath = "/wiki/getting-started";
 
     // The built-in values: the local environment selected, its four keys at defaultServiceURL.
     static AppConfiguration defaults();

@@ -197,6 +197,9 @@ public:
     const std::optional<QString> &personaSaveError() const { return m_personaSaveError; }
     // The user has read the error.
     void dismissPersonaSaveError();
+    // Drops the unsaved draft persona and the editor's unsaved edits: the editor shows the stored
+    // active persona again. For a change of account, whose next user must not find them.
+    void discardUnsavedPersonaEdits();
     bool showPersonaDeleteConfirmation() const { return m_showPersonaDeleteConfirmation; }
     // Cancelling the confirmation (false) forgets the persona it was asked for.
     void setShowPersonaDeleteConfirmation(bool shown);
@@ -254,7 +257,6 @@ private:
     QCoro::Task<void> updateCustomPersona(PersonaConfig persona, QString name, QString symbolName, QString style);
     void applyPersonaUpdateResult(const OrvResult<PersonaConfig> &result);
     QCoro::Task<void> deletePersona(PersonaConfig persona);
-    void discardDraftPersona();
     static QString personaOperationFailureMessage(const QString &action, const std::exception_ptr &error);
 
     // Hotkeys

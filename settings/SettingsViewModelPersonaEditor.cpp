@@ -402,14 +402,22 @@ void SettingsViewModel::requestPersonaDeletion()
 
 QCoro::Task<void> SettingsViewModel::removeActivePersona()
 {
-    if (m_personaOperationInFlight)
+    // One persona change at a time: a confirmation that comes while another runs closes its
+    // dialog and says so, deleting nothing.
+    if (m_personaOperationInFlight) {
+        m_personaPendingDeletion.reset();
+        assign(m_showPersonaDeleteConfirmation, false, Property::ShowPersonaDeleteConfirmation);
+        assign(m_personaSaveError,
+               std::optional<QString>(localizedString(QStringLiteral("roda_dashboard_persona_change_in_progress"))),
+               Property::PersonaSaveError);
         co_return;
+    }
     const std::optional<PersonaConfig> requested = std::exchange(m_personaPendingDeletion, std::nullopt);
     assign(m_showPersonaDeleteConfirmation, false, Property::ShowPersonaDeleteConfirmation);
     const bool draftRequested = requested ? requested->id == draftPersonaID : m_isEditingDraftPersona;
     if (draftRequested) {
         if (draftEntry())
-            discardDraftPersona();
+            discardUnsavedPersonaEdits();
         co_return;
     }
     const auto persona = requested ? personaWithID(requested->id) : personaWithID(m_activePersonaID);
@@ -430,7 +438,7 @@ QCoro::Task<void> SettingsViewModel::removeActivePersona()
     co_await deletePersona(*persona);
 }
 
-void SettingsViewModel::discardDraftPersona()
+void SettingsViewModel::discardUnsavedPersonaEdits()
 {
     assign(m_personas, m_settingsStore.settings().personas, Property::Personas);
     assign(m_isEditingDraftPersona, false, Property::IsEditingDraftPersona);

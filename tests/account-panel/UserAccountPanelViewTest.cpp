@@ -4,6 +4,7 @@
 #include "account/UserAuthService.h"
 #include "core/DebugTracer.h"
 #include "core/Localization.h"
+#include "core/LocalizationManager.h"
 #include "core/SettingsStore.h"
 #include "platform/testing/InMemoryPasteboard.h"
 #include "platform/testing/RecordingUrlOpener.h"
@@ -337,4 +338,25 @@ TEST(AboutCardTest, TheReleaseNotesAreTrimmedAndBlankOnesDropped)
               (QStringList{QStringLiteral("Faster\nstart"), QStringLiteral("Fixes")}));
     release.description = QStringLiteral("  A steadier microphone \n");
     EXPECT_EQ(AvailableUpdateCardView::headline(release), QStringLiteral("A steadier microphone"));
+}
+
+// No filing number is known: the card shows no placeholder and leaves the filing blocks out.
+TEST(AboutCardTest, FilingsWithoutANumberAreLeftOut)
+{
+    RecordingUrlOpener opener;
+    for (AppLanguage language : {AppLanguage::zhHans, AppLanguage::en}) {
+        LocalizationManager::shared().setLanguage(language);
+        AboutCardView card(opener, QUrl(QStringLiteral("http://127.0.0.1:1")));
+        QStringList texts;
+        for (const QLabel *label : card.findChildren<QLabel *>())
+            texts.append(label->text());
+        for (const char *label :
+             {"account_panel_about_icp_label", "account_panel_about_algorithm_label", "account_panel_about_llm_label"})
+            EXPECT_FALSE(texts.contains(localizedString(QString::fromLatin1(label))));
+        for (const QString &text : std::as_const(texts)) {
+            EXPECT_FALSE(text.contains(QStringLiteral("待定")));
+            EXPECT_FALSE(text.contains(QStringLiteral("pending"), Qt::CaseInsensitive));
+        }
+    }
+    LocalizationManager::shared().setLanguage(AppLanguage::zhHans);
 }

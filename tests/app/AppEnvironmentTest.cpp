@@ -11,6 +11,7 @@
 #include "feedback/PendingResultFeedbackStore.h"
 #include "overlays/RecordingViewModel.h"
 #include "services/SessionAuthority.h"
+#include "settings/SettingsViewModel.h"
 #include "speech/OfflineRecordingStore.h"
 #include "tools/dev-service/HotwordBook.h"
 #include "ui/overlays/PersonaToastController.h"
@@ -77,6 +78,20 @@ TEST_F(AppEnvironmentTest, EveryServiceIsMadeOnceAndShared)
     EXPECT_EQ(SessionAuthority::current(), app().sessionAuthority);
 }
 
+// After a dictation the referral status and then the wallets are asked again: the sidebar's
+// points follow the dictations.
+TEST_F(AppEnvironmentTest, ADictationRefreshesTheWallets)
+{
+    buildEnvironment();
+    ASSERT_TRUE(signIn());
+    settle();
+    const QString walletsPath = QStringLiteral("/agent-assetmgr/api/v1/wallets");
+    const qsizetype before = service().receivedRequests(walletsPath).size();
+    app().dictationEnvironment().refreshReferralStatus();
+    ASSERT_TRUE(waitFor([&] { return service().receivedRequests(walletsPath).size() == before + 1; }));
+    settle();
+}
+
 // A user's cached hot words and personas are applied at sign-in; another user signing in finds
 // none of them, nor the unsaved dictionary text.
 TEST_F(AppEnvironmentTest, AnotherUserFindsNothingOfThePreviousUser)
@@ -88,6 +103,7 @@ TEST_F(AppEnvironmentTest, AnotherUserFindsNothingOfThePreviousUser)
     app().settingsStore->applyHotwordSnapshot(hotwords({QStringLiteral("alpha")}), first, true);
     app().settingsStore->updatePersonas({customPersona(QStringLiteral("p-1"), QStringLiteral("Mine"))}, QStringLiteral("p-1"));
     app().dictionaryDraftRuntimeStore->setDraftText(QStringLiteral("half-typed word"));
+    app().settingsViewModel->setPersonaEditorName(QStringLiteral("half-typed persona"));
 
     ASSERT_TRUE(signIn(QStringLiteral("13900000000")));
     ASSERT_TRUE(waitFor([&] { return app().settingsStore->activeUserID() == signedInUser(app()); }));
@@ -95,6 +111,8 @@ TEST_F(AppEnvironmentTest, AnotherUserFindsNothingOfThePreviousUser)
     EXPECT_FALSE(hotwordTexts(*app().settingsStore).contains(QStringLiteral("alpha")));
     EXPECT_NE(app().settingsStore->settings().activePersonaID, QStringLiteral("p-1"));
     EXPECT_TRUE(app().dictionaryDraftRuntimeStore->draftText().isEmpty());
+    EXPECT_NE(app().settingsViewModel->personaEditorName(), QStringLiteral("half-typed persona"));
+    EXPECT_FALSE(app().settingsViewModel->isEditingDraftPersona());
 }
 
 TEST_F(AppEnvironmentTest, SignOutClearsTheUsersStateAndKeepsTheirRecordings)

@@ -1,7 +1,12 @@
 #include "tests/app/AppShellFixture.h"
 
+#include <QAbstractButton>
+#include <QTest>
+
 #include "app/StartupUpdateCheck.h"
 #include "onboarding/OnboardingManager.h"
+#include "ui/shell/DashboardWindow.h"
+#include "ui/update/VersionUpdatePromptView.h"
 #include "update/AppVersionService.h"
 #include "update/VersionUpdateController.h"
 
@@ -85,4 +90,16 @@ TEST_F(SelfUpdateTest, AnActivationWhileSignedInOpensTheForcedPrompt)
     delegate().applicationDidBecomeActive();
     ASSERT_TRUE(waitFor([this] { return app().versionUpdateController->presentedRelease().has_value(); }));
     EXPECT_TRUE(app().versionUpdateController->isPresentedReleaseForced());
+
+    // The card stands inside the window with its button in reach.
+    DashboardWindow *window = delegate().settingsWindow();
+    ASSERT_TRUE(window);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    VersionUpdatePromptView *card = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (card = window->findChild<VersionUpdatePromptView *>()) && card->isVisible(); }));
+    const auto *download = card->findChild<QAbstractButton *>(QStringLiteral("downloadButton"));
+    ASSERT_TRUE(download);
+    for (const QWidget *shown : {static_cast<const QWidget *>(card), static_cast<const QWidget *>(download)})
+        EXPECT_TRUE(window->rect().contains(QRect(shown->mapTo(window, QPoint(0, 0)), shown->size())));
 }

@@ -8,7 +8,7 @@
 # and never ui/ (views include models, not the other way round). Outside the chain: tools/ (the
 # dev service, which may use async/ only, being a stand-in for the real service), the view gallery
 # in tools/view-gallery/ (anything but the application and the tests), bench/ (anything but the
-# application and the views: it builds on the tests' rigs) and tests/ (anything). Nothing else
+# application: it builds on the tests' rigs, and measures views too) and tests/ (anything). Nothing else
 # includes tools/ or tests/.
 #   check-include-direction.sh <source root>
 set -euo pipefail
@@ -45,7 +45,7 @@ allowed() {
   case "$unit" in
     tools) [[ $target == async ]]; return ;;
     gallery) [[ $target != app && $target != tests ]]; return ;;
-    bench) [[ $target != app && $target != ui ]]; return ;;
+    bench) [[ $target != app ]]; return ;;
   esac
   [[ $target == tools || $target == gallery || $target == tests || $target == bench ]] && return 1
   local from=${unit%%:*} to=${target%%:*}

@@ -1,7 +1,6 @@
 #include "dashboard/DashboardWindowCloseInterceptionController.h"
 #include "dashboard/DictionaryDraftRuntimeStore.h"
 #include "dashboard/DictionaryTerm.h"
-#include "dashboard/HistoryActionMenuAnchor.h"
 #include "dashboard/RodaMessage.h"
 #include "dashboard/SectionOffsetStore.h"
 #include "dashboard/SidebarRoute.h"
@@ -106,14 +105,4 @@ TEST(DashboardModelsTest, PruningKeepsOnlyTheOffsetsOfListedDays)
     store.prune({QStringLiteral("B"), QStringLiteral("C")});
     EXPECT_EQ(store.offsetsByID.keys(), QStringList{QStringLiteral("B")});
     EXPECT_EQ(store.offsetsByID.value(QStringLiteral("B")).minY, 90);
-}
-
-TEST(DashboardModelsTest, AnEmptyMenuAnchorReportKeepsTheButtonReportedBefore)
-{
-    HistoryActionMenuAnchor anchor;
-    anchor.combine({QRectF(10, 20, 28, 28)});
-    anchor.combine({});
-    EXPECT_EQ(anchor.buttonBounds, QRectF(10, 20, 28, 28));
-    anchor.combine({QRectF(50, 20, 28, 28)});
-    EXPECT_EQ(anchor.buttonBounds, QRectF(50, 20, 28, 28));
 }

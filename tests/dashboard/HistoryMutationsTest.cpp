@@ -69,20 +69,18 @@ TEST_F(HistoryMutationsFixture, AConfirmationClosesItsDialogAtOnceAndReportsTheO
             EXPECT_FALSE(mutations.isPresentingClearHistoryDialog());
         }
         EXPECT_EQ(events.last(), QString::fromLatin1(example.event));
-        EXPECT_TRUE(mutations.isMutationInFlight());
         EXPECT_EQ(toasts.homeToastMessage(), std::nullopt);
         if (single)
             deletions.answer(deletions.count() - 1, example.succeeded);
         else
             clears.answer(clears.count() - 1, example.succeeded);
-        EXPECT_FALSE(mutations.isMutationInFlight());
         EXPECT_EQ(toasts.homeToastMessage(), example.homeToast);
         EXPECT_EQ(toasts.retryToastMessage(), example.retryToast);
         clock.advance(std::chrono::milliseconds(2200));
     }
 }
 
-TEST_F(HistoryMutationsFixture, ASecondConfirmationWhileOneRunsDoesNothing)
+TEST_F(HistoryMutationsFixture, ASecondConfirmationWhileOneRunsStartsItsOwnDeletion)
 {
     const RodaMessage first = message();
     mutations.requestMessageDeletion(first);
@@ -91,16 +89,25 @@ TEST_F(HistoryMutationsFixture, ASecondConfirmationWhileOneRunsDoesNothing)
     mutations.confirmDeleteHistoryMessage(*mutations.pendingDeleteMessage());
     mutations.presentClearHistoryDialog();
     mutations.confirmClearHistory();
-    EXPECT_EQ(deletions.count(), 1);
-    EXPECT_EQ(clears.count(), 0);
-    EXPECT_EQ(events, QStringList{QStringLiteral("history_delete")});
-    // The refused dialogs stay for another try.
-    EXPECT_TRUE(mutations.pendingDeleteMessage());
-    EXPECT_TRUE(mutations.isPresentingClearHistoryDialog());
-
-    deletions.answer(0, true);
-    mutations.confirmClearHistory();
+    EXPECT_EQ(deletions.count(), 2);
     EXPECT_EQ(clears.count(), 1);
+    EXPECT_EQ(
+        events,
+        (QStringList{QStringLiteral("history_delete"), QStringLiteral("history_delete"), QStringLiteral("history_cleared")}));
+    // Every dialog closes at its confirmation.
+    EXPECT_FALSE(mutations.pendingDeleteMessage());
+    EXPECT_FALSE(mutations.isPresentingClearHistoryDialog());
+
+    // Each ends with its own toast.
+    LocalizationManager::shared().setLanguage(AppLanguage::en);
+    deletions.answer(1, false);
+    EXPECT_EQ(toasts.retryToastMessage(), QStringLiteral("Couldn't delete. Please try again."));
+    clock.advance(std::chrono::milliseconds(2200));
+    deletions.answer(0, true);
+    EXPECT_EQ(toasts.homeToastMessage(), QStringLiteral("Deleted"));
+    clock.advance(std::chrono::milliseconds(2200));
+    clears.answer(0, true);
+    EXPECT_EQ(toasts.homeToastMessage(), QStringLiteral("Deleted"));
 }
 
 TEST_F(HistoryMutationsFixture, ABatchSendsTheSelectionOfItsMomentAndOnlySuccessLeavesBatchMode)

@@ -157,6 +157,17 @@ TEST_F(NewUserFlowFixture, TheNicknameIsCheckedAsTypedAndSentOnceAtATime)
     EXPECT_EQ(events, (QStringList{QStringLiteral("edit_nickname"), QStringLiteral("checkbox_status")}));
     ASSERT_EQ(planSyncs.count(), 1);
     EXPECT_FALSE(planSyncs.arguments(0));
+
+    // The next account's welcome prompt reports its tick again.
+    flow.resetNewUserFlowState();
+    signIn(QStringLiteral("v"), std::nullopt, true);
+    flow.evaluateNewUserPrompts(state);
+    EXPECT_EQ(overlay(), QStringLiteral("welcome"));
+    EXPECT_FALSE(flow.hasTrackedOptimizationPlanStatus());
+    flow.setNicknameDraft(QStringLiteral("Bo"));
+    flow.submitNewUserNickname();
+    names.answer(2, std::nullopt);
+    EXPECT_EQ(events.count(QStringLiteral("checkbox_status")), 2);
 }
 
 TEST_F(NewUserFlowFixture, ANameThatComesBackForAnotherUserChangesNothing)

@@ -195,21 +195,20 @@ TEST_F(ResultFeedbackFlowFixture, EachOutcomeClosesTheSheetWithAToastOrKeepsItWi
     }
 }
 
-TEST_F(ResultFeedbackFlowFixture, TheSheetClosesDuringASubmissionAndTheOutcomeComesAsAToast)
+TEST_F(ResultFeedbackFlowFixture, TheSheetStaysOpenDuringASubmissionAndClosesAfterIt)
 {
     flow.presentResultFeedback(record());
     diagnostics.answer(0, report);
     flow.setFeedbackText(QStringLiteral("comment"));
     flow.submitResultFeedback();
+    // The close button is disabled meanwhile; the backdrop asks the same and is refused too.
+    flow.dismissResultFeedback();
+    EXPECT_TRUE(flow.isPresenting());
+    EXPECT_TRUE(flow.isSubmitting());
+    submissions.answer(0, {Outcome::Kind::Failed, QStringLiteral("server said no")});
+    EXPECT_EQ(flow.error(), QStringLiteral("server said no"));
+    EXPECT_EQ(flow.feedbackText(), QStringLiteral("comment"));
     flow.dismissResultFeedback();
     EXPECT_FALSE(flow.isPresenting());
-    EXPECT_FALSE(flow.isSubmitting());
-    // A sheet opened meanwhile for another record is not touched by the late outcome.
-    flow.presentResultFeedback(record());
-    flow.setFeedbackText(QStringLiteral("second"));
-    submissions.answer(0, {Outcome::Kind::Failed, QStringLiteral("server said no")});
-    EXPECT_EQ(toasts.retryToastMessage(), QStringLiteral("server said no"));
-    EXPECT_TRUE(flow.isPresenting());
-    EXPECT_EQ(flow.error(), std::nullopt);
-    EXPECT_EQ(flow.feedbackText(), QStringLiteral("second"));
+    EXPECT_EQ(flow.feedbackText(), QString());
 }

@@ -3,6 +3,9 @@
 
 #include "services/AppHttpServiceError.h"
 
+#include "core/LocalizationManager.h"
+#include "core/PersonaConfig.h"
+
 #include "orv/OrvNetworkError.h"
 #include "tools/dev-service/PersonaBook.h"
 
@@ -57,6 +60,11 @@ TEST_F(PersonaHttpRequestTest, FetchGivesTheBuiltinPersonasThenTheCustomOnesInTh
     ASSERT_EQ(personas.size(), 9);
     EXPECT_EQ(builtinKeys(personas),
               (QStringList{"default", "translator", "commandLineMaster", "boss", "partner", "coworker", "vibeCoding"}));
+    // The service names its catalogue in Chinese, as the program's Chinese table does.
+    LocalizationManager::shared().setLanguage(AppLanguage::zhHans);
+    const QList<PersonaConfig> catalogue = PersonaConfig::builtinPersonas();
+    for (int index = 0; index < 7; ++index)
+        EXPECT_EQ(personas[index].name, catalogue.at(index).name) << index;
     EXPECT_EQ(personas[7].name, QStringLiteral("Five"));
     EXPECT_EQ(personas[8].name, QStringLiteral("Two"));
     // The service's integer ids arrive as decimal text.

@@ -2,6 +2,7 @@
 #include "referral/FissionDashboardActions.h"
 #include "referral/FissionService.h"
 #include "referral/FissionSessionAccess.h"
+#include "referral/LedgerEntryTexts.h"
 #include "tests/services/RequestLayerFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -190,6 +191,9 @@ TEST_F(FissionStoreTest, TheLedgerPagesThroughToItsEnd)
     testsupport::runTask(store->loadLedger(false));
     EXPECT_EQ(store->ledgerEntries().size(), 20);
     EXPECT_EQ(store->ledgerNextCursor(), QStringLiteral("20"));
+    // The service's dates carry the fractional seconds the sheet's date rule reads.
+    for (const FissionLedgerEntry &shown : store->ledgerEntries())
+        EXPECT_NE(LedgerEntryTexts::dateLine(shown.occurredAt, AppLanguage::en, "UTC"), shown.occurredAt.value_or(QString()));
     testsupport::runTask(store->loadLedger(false));
     EXPECT_EQ(store->ledgerEntries().size(), 25);
     EXPECT_EQ(store->ledgerNextCursor(), std::nullopt);

@@ -58,6 +58,8 @@ TEST(AppConfigurationTest, WithoutAFileEverythingPointsAtTheLocalDevServiceWithI
     EXPECT_EQ(configuration.appSecret, QLatin1String(devservice::DevServiceState::defaultAppSecret));
     EXPECT_EQ(configuration.analyticsReportHost, QStringLiteral("http://127.0.0.1:8765"));
     EXPECT_EQ(configuration.documentHost, QStringLiteral("http://127.0.0.1:8765"));
+    EXPECT_EQ(configuration.productSite, QStringLiteral("http://127.0.0.1:8765/vendral"));
+    EXPECT_EQ(configuration.guidePage, QStringLiteral("http://127.0.0.1:8765/wiki/getting-started"));
     EXPECT_FALSE(configuration.analyticsABTestHost);
     EXPECT_TRUE(configuration.domains.value(OrvEnvironment::production()).isEmpty()) << "no production host is built in";
     EXPECT_TRUE(configuration.phoneCipher(OrvEnvironment::production()).key.isEmpty());
@@ -121,6 +123,15 @@ TEST(AppConfigurationTest, ANamedFileIsReadInsteadAndMayNameTheAnalyticsHost)
     EXPECT_EQ(configuration.analyticsReportHost, QStringLiteral("https://analytics.example"));
     EXPECT_EQ(configuration.documentHost, QStringLiteral("https://docs.example"));
     EXPECT_EQ(configuration.ulkaAuthorizationURL, QStringLiteral("https://ulka.example/oauth/authorize"));
+    EXPECT_EQ(configuration.productSite, QStringLiteral("https://docs.example/vendral")) << "follows the document host";
+
+    const QString pages = environment.write(R"({"productSite": "https://vendral.example.org/",
+                                                 "guidePage": "https://wiki.example.org/start"})",
+                                            QStringLiteral("pages.json"));
+    environment.setVariable("VENDRAL_CONFIG", pages.toLocal8Bit());
+    const AppConfiguration withPages = AppConfiguration::load();
+    EXPECT_EQ(withPages.productSite, QStringLiteral("https://vendral.example.org"));
+    EXPECT_EQ(withPages.guidePage, QStringLiteral("https://wiki.example.org/start"));
 }
 
 TEST(AppConfigurationTest, MistakesNameTheirSourceAndKey)

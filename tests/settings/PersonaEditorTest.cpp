@@ -62,7 +62,12 @@ TEST_F(PersonaEditorTest, OnePersonaSaveOrDeleteAtATime)
     QCoro::Task<void> first = model->saveEditingPersona();
     EXPECT_TRUE(model->personaOperationInFlight());
     testsupport::runTask(model->saveEditingPersona());
+    // A delete confirmed meanwhile closes its dialog and says why.
+    model->requestPersonaDeletion();
+    ASSERT_TRUE(model->showPersonaDeleteConfirmation());
     testsupport::runTask(model->removeActivePersona());
+    EXPECT_FALSE(model->showPersonaDeleteConfirmation());
+    EXPECT_EQ(model->personaSaveError(), localizedString(QStringLiteral("roda_dashboard_persona_change_in_progress")));
     testsupport::runTask(std::move(first));
 
     const auto posts = service().receivedRequests(personasPath);

@@ -1,4 +1,5 @@
 #include "tests/settings/SettingsModelFixture.h"
+#include "tests/support/LanguageFollowing.h"
 
 #include "ui/account/AuthPlainTextField.h"
 #include "ui/dashboard/personas/PersonaCapsuleButton.h"
@@ -307,4 +308,10 @@ TEST_F(PersonaPageTest, CompositionsSurviveTheModelWritingTheFieldsBack)
         EXPECT_FALSE(field.isComposing());
         EXPECT_EQ(field.modelValue(), before + QStringLiteral("你"));
     }
+}
+
+// Every label follows a change of the application language, without the page being made again.
+TEST_F(PersonaPageTest, TextsFollowTheApplicationLanguage)
+{
+    EXPECT_TRUE(testsupport::followsTheLanguage(*page, QStringLiteral("roda_dashboard_persona_list_title")));
 }

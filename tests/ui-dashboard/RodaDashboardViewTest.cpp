@@ -10,7 +10,9 @@
 #include "ui/dashboard/SidebarView.h"
 
 #include "dashboard/DashboardWindowCloseInterceptionController.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/RunTask.h"
+#include "ui/account/CardShadowEffect.h"
 
 #include <QEnterEvent>
 #include <QLineEdit>
@@ -139,8 +141,18 @@ TEST_F(RodaDashboardViewFixture, TheUnsavedDraftQuestionIsInFrontOfThePanelAndOt
 TEST_F(RodaDashboardViewFixture, ANewUserPromptBlursTheContent)
 {
     EXPECT_EQ(window.contentBlurRadius(), 0);
+    // A card with a shadow on the page: the blur over it paints without a painter fight.
+    auto *card = new QWidget(window.detailPane()->page());
+    card->setGeometry(20, 20, 120, 80);
+    card->setGraphicsEffect(new CardShadowEffect(12, {{0.04, 30, 16}}, card));
+    card->show();
+    LogCapture warnings;
     state->newUser.presentOptimizationPlanPrompt();
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.contentBlurRadius() == 2; }));
+    window.repaint();
+    EXPECT_FALSE(window.grab().isNull());
+    for (const LogCapture::Entry &entry : warnings.entries())
+        EXPECT_FALSE(entry.message.contains(QStringLiteral("Painter"))) << qPrintable(entry.message);
     state->newUser.chooseOptimizationPlan(true); // signed out: nothing happens
     state->newUser.resetNewUserFlowState();
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.contentBlurRadius() == 0; }));

@@ -1,7 +1,6 @@
 #include "tests/support/RunTask.h"
 
 #include "ui/dashboard/MouseMoveMonitor.h"
-#include "ui/dashboard/ScrollBarsHiddenConfigurator.h"
 #include "ui/dashboard/ScrollMarkerOffsetReader.h"
 
 #include <QScrollArea>
@@ -33,19 +32,15 @@ struct ScrolledDocument
 
 } // namespace
 
-TEST(ScrollHelpersTest, TheVisibleOffsetFollowsScrollingAndTheDocumentOffsetDoesNot)
+TEST(ScrollHelpersTest, TheVisibleOffsetFollowsScrollingAndTheLayout)
 {
     ScrolledDocument scrolled;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&scrolled.area));
     QList<qreal> visible;
-    QList<qreal> document;
     int scrollSteps = 0;
     ScrollMarkerOffsetReader visibleReader(
-        *scrolled.marker, ScrollMarkerOffsetReader::Measure::fromVisibleTop, [&](qreal offset) { visible.append(offset); },
-        [&] { ++scrollSteps; });
-    ScrollMarkerOffsetReader documentReader(*scrolled.marker, ScrollMarkerOffsetReader::Measure::fromDocumentTop,
-                                            [&](qreal offset) { document.append(offset); });
-    ASSERT_TRUE(testsupport::waitFor([&] { return !visible.isEmpty() && !document.isEmpty(); }));
+        *scrolled.marker, [&](qreal offset) { visible.append(offset); }, [&] { ++scrollSteps; });
+    ASSERT_TRUE(testsupport::waitFor([&] { return !visible.isEmpty(); }));
     EXPECT_EQ(visible, QList<qreal>{300});
 
     // Two steps in one turn give one report, of where the marker ended up.
@@ -54,13 +49,11 @@ TEST(ScrollHelpersTest, TheVisibleOffsetFollowsScrollingAndTheDocumentOffsetDoes
     ASSERT_TRUE(testsupport::waitFor([&] { return visible.size() == 2; }));
     EXPECT_EQ(visible.last(), 50);
     EXPECT_EQ(scrollSteps, 2);
-    testsupport::flushPostedEvents();
-    EXPECT_EQ(document, QList<qreal>{300});
 
-    // The layout moving the marker reaches the document reader.
+    // The layout moving the marker reaches the reader too.
     scrolled.marker->move(0, 420);
-    ASSERT_TRUE(testsupport::waitFor([&] { return document.size() == 2; }));
-    EXPECT_EQ(document.last(), 420);
+    ASSERT_TRUE(testsupport::waitFor([&] { return visible.size() == 3; }));
+    EXPECT_EQ(visible.last(), 170);
 }
 
 TEST(ScrollHelpersTest, AMarkerOutsideAnyScrollAreaReportsNothing)
@@ -69,7 +62,7 @@ TEST(ScrollHelpersTest, AMarkerOutsideAnyScrollAreaReportsNothing)
     auto *marker = new QWidget(&plain);
     plain.show();
     int reports = 0;
-    ScrollMarkerOffsetReader reader(*marker, ScrollMarkerOffsetReader::Measure::fromVisibleTop, [&](qreal) { ++reports; });
+    ScrollMarkerOffsetReader reader(*marker, [&](qreal) { ++reports; });
     marker->move(10, 10);
     testsupport::flushPostedEvents();
     EXPECT_EQ(reports, 0);
@@ -92,22 +85,4 @@ TEST(ScrollHelpersTest, PointerMovementsAreCountedOnlyInTheWatchedWindow)
     EXPECT_EQ(moves, 0);
     QTest::mouseMove(&watched, QPoint(20, 20));
     EXPECT_TRUE(testsupport::waitFor([&] { return moves > 0; }));
-}
-
-TEST(ScrollHelpersTest, TheScrollBarsOfTheAreaAroundTheMarkerAreHiddenWhereverItGoes)
-{
-    QWidget outside;
-    auto *marker = new QWidget(&outside);
-    new ScrollBarsHiddenConfigurator(*marker);
-
-    ScrolledDocument scrolled;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&scrolled.area));
-    EXPECT_TRUE(scrolled.area.verticalScrollBar()->isVisible());
-    marker->setParent(scrolled.area.widget());
-    EXPECT_EQ(scrolled.area.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(scrolled.area.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_FALSE(scrolled.area.verticalScrollBar()->isVisible());
-    // It still scrolls.
-    scrolled.area.verticalScrollBar()->setValue(300);
-    EXPECT_EQ(scrolled.area.widget()->y(), -300);
 }

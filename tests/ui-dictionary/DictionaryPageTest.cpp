@@ -1,5 +1,6 @@
 #include "tests/dashboard/ManualDelayedCalls.h"
 #include "tests/personas/PreferenceFixture.h"
+#include "tests/support/LanguageFollowing.h"
 #include "tests/support/RunTask.h"
 
 #include "ui/account/FilledButton.h"
@@ -379,4 +380,11 @@ TEST_F(DictionaryPageTest, FieldsKeepAnInputMethodsComposition)
     draft.setDraftText(QStringLiteral("from elsewhere"));
     EXPECT_TRUE(editor->hasMarkedText());
     EXPECT_FALSE(editor->toPlainText().contains(QStringLiteral("from elsewhere")));
+}
+
+// Every label follows a change of the application language, without the page being made again.
+TEST_F(DictionaryPageTest, TextsFollowTheApplicationLanguage)
+{
+    openPage();
+    EXPECT_TRUE(testsupport::followsTheLanguage(*page, QStringLiteral("dictionary_manage_title")));
 }

@@ -9,6 +9,7 @@
 #include "ui/widgets/RodaMultilineTextView.h"
 
 #include "tests/feedback/FeedbackFixture.h"
+#include "tests/support/LogCapture.h"
 #include "ui/widgets/ManualTimerSource.h"
 
 #include "core/FeedbackTelemetryStore.h"
@@ -378,6 +379,19 @@ TEST_F(HelpSupportSheetTest, TheToastAndTheEnlargedCodeSettleWhereTheyBelong)
     zoom->closeButton()->click();
     EXPECT_FALSE(sheet->zoomOverlay()) << "closed at once, though still fading";
     ASSERT_TRUE(testsupport::waitFor([&] { return zoom.isNull(); })) << "gone once faded out";
+}
+
+// The sheet's shadow and its toast's are drawn without a painter fight on the window.
+TEST_F(HelpSupportSheetTest, TheSheetAndItsToastPaintWithoutPainterWarnings)
+{
+    LogCapture warnings;
+    type(QStringLiteral("hello"));
+    sheet->sendButton()->click();
+    ASSERT_TRUE(testsupport::waitFor([&] { return sheet->model().showToast() && sheet->isSettled(); }));
+    sheet->repaint();
+    EXPECT_FALSE(sheet->grab().isNull());
+    for (const LogCapture::Entry &entry : warnings.entries())
+        EXPECT_FALSE(entry.message.contains(QStringLiteral("Painter"))) << qPrintable(entry.message);
 }
 
 TEST_F(HelpSupportSheetModelTest, TheOverlayShowsAFreshSheetOverTheWindowAndClosesOnTheDimmedLayer)

@@ -14,7 +14,11 @@
 #include "core/LocalizationManager.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 using namespace std::chrono_literals;
 
@@ -122,6 +126,48 @@ TEST_F(HistoryPanelTest, MenuArmsItsOutsideClickOnlyAfterTheLatestOpeningHasSett
     state->historyMutations.setHistoryBatchDeleteMode(true);
     EXPECT_TRUE(menu.isHistoryActionMenuPresented());
     EXPECT_FALSE(view.menuLayer()->menu());
+}
+
+TEST_F(HistoryPanelTest, MenuClosesOnEscapeOnAPressElsewhereAndWithItsPage)
+{
+    show({record(QStringLiteral("hello"))});
+    HistoryPanelView &view = makePanel({640, 600});
+    HistoryPanelState &menu = state->historyPanel;
+    QWidget elsewhere;
+    elsewhere.resize(100, 100);
+    elsewhere.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&elsewhere));
+    const auto open = [&] {
+        menu.setHistoryActionMenuPresented(true);
+        clock.advance(180ms);
+        return view.menuLayer()->menu();
+    };
+
+    QPointer<HistoryActionMenuView> shown = open();
+    ASSERT_TRUE(shown);
+    // It fades and grows in through an effect of its own.
+    EXPECT_TRUE(shown->graphicsEffect());
+    QTest::keyClick(shown, Qt::Key_Escape);
+    EXPECT_FALSE(menu.isHistoryActionMenuPresented());
+    EXPECT_TRUE(shown->testAttribute(Qt::WA_TransparentForMouseEvents)) << "it takes no clicks while it fades out";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown; }));
+
+    ASSERT_TRUE(open());
+    QTest::mousePress(&elsewhere, Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::mouseRelease(&elsewhere, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_FALSE(menu.isHistoryActionMenuPresented());
+
+    // A press on the menu itself keeps it.
+    ASSERT_TRUE(open());
+    QTest::mousePress(view.menuLayer()->menu(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_TRUE(menu.isHistoryActionMenuPresented());
+
+    state->navigation.selectSidebarRoute(SidebarRoute::dictionary);
+    EXPECT_FALSE(menu.isHistoryActionMenuPresented());
+    state->navigation.selectSidebarRoute(SidebarRoute::home);
+    ASSERT_TRUE(open());
+    area->hide();
+    EXPECT_FALSE(menu.isHistoryActionMenuPresented());
 }
 
 TEST_F(HistoryPanelTest, BatchModePicksRowsAndAsksBeforeDeletingThem)
@@ -283,6 +329,82 @@ TEST_F(HistoryPanelTest, HoverBarNeedsThePointerToMoveAndHidesWhileTheListScroll
     withheld.perform(RodaMessageRow::Action::copy);
     EXPECT_EQ(pasteboard.text(), QStringLiteral("the user's own clipboard"));
     EXPECT_FALSE(copied);
+}
+
+TEST_F(HistoryPanelTest, ANewRecordKeepsTheOtherRowsAndTheirHover)
+{
+    const QList<UsageHistoryPresentation> earlier{record(QStringLiteral("today")), record(QStringLiteral("before"), 2)};
+    show(earlier);
+    HistoryPanelView &view = makePanel({640, 600});
+    const QPointer<RodaMessageRow> today = rowWithText(view, QStringLiteral("today"));
+    const QPointer<RodaMessageRow> before = rowWithText(view, QStringLiteral("before"));
+    ASSERT_TRUE(today && before);
+    state->scrollActivity.setLastMouseMoveUptime(state->scrollActivity.lastScrollUptime() + 1);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(before, &enter);
+    ASSERT_TRUE(before->isActionBarShown());
+
+    // A dictation finishes: a record on top, the totals change.
+    show(QList<UsageHistoryPresentation>{record(QStringLiteral("just said"))} + earlier);
+    state->history.refreshHomeStatCardModels({3, 30, 60, 20});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(today && before);
+    EXPECT_TRUE(before->isActionBarShown());
+    EXPECT_EQ(view.rows().size(), 3);
+    EXPECT_EQ(view.rows().first()->message().text, QStringLiteral("just said"));
+
+    // A changed record gets a new row; a deleted one loses its row.
+    QList<UsageHistoryPresentation> changed = earlier;
+    changed[0].title = changed[0].snippet = QStringLiteral("today, mended");
+    show({changed[0]});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(today);
+    EXPECT_FALSE(before);
+    ASSERT_EQ(view.rows().size(), 1);
+    EXPECT_EQ(view.rows().first()->message().text, QStringLiteral("today, mended"));
+    EXPECT_TRUE(view.sectionLabels().isEmpty());
+}
+
+TEST_F(HistoryPanelTest, DaysAreBuiltAsTheyComeIntoView)
+{
+    QList<UsageHistoryPresentation> items;
+    for (int day = 0; day < 100; ++day) {
+        items.append(record(QStringLiteral("day %1 first").arg(day), day));
+        items.append(record(QStringLiteral("day %1 second").arg(day), day));
+    }
+    show(items);
+    HistoryPanelView &view = makePanel({640, 400});
+    QTest::qWait(0);
+    EXPECT_LT(view.rows().size(), items.size());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        scrollTo(100000);
+        return view.rows().size() == items.size();
+    }));
+    EXPECT_EQ(view.sectionLabels().size(), 99);
+}
+
+TEST_F(HistoryPanelTest, RowMenuClosesUnharmedWhenAHistoryChangeTakesItsRow)
+{
+    show({record(QStringLiteral("first"))});
+    HistoryPanelView &view = makePanel({640, 600});
+    const QPointer<RodaMessageRow> row = rowWithText(view, QStringLiteral("first"));
+    ASSERT_TRUE(row);
+    // A dictation finishes while the menu is up; a menu that ran a loop of its own is ended after.
+    QTimer::singleShot(0, &view, [this] { show({record(QStringLiteral("second"))}); });
+    QTimer::singleShot(0, &view, [] {
+        QTimer::singleShot(0, [] {
+            if (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
+        });
+    });
+    const QPoint inside = row->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, inside, row->mapToGlobal(inside));
+    QCoreApplication::sendEvent(row, &event);
+    const QPointer<QMenu> menu = view.window()->findChild<QMenu *>(QStringLiteral("historyRowContextMenu"));
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !row && !menu; }));
+    ASSERT_EQ(view.rows().size(), 1);
+    EXPECT_EQ(view.rows().first()->message().text, QStringLiteral("second"));
 }
 
 TEST_F(HistoryPanelTest, PinnedHeaderShowsOnceTheStatisticsFoldOverAHistory)

@@ -13,6 +13,7 @@
 #include "ui/onboarding/NewUserHomeGuidePage.h"
 #include "ui/onboarding/NewUserHomeGuideView.h"
 #include "ui/onboarding/NewUserWelcomePromptView.h"
+#include "ui/onboarding/OnboardingAssets.h"
 #include "ui/onboarding/OnboardingHotkeyStep.h"
 #include "ui/onboarding/OnboardingPermissionStep.h"
 #include "ui/onboarding/OnboardingPracticeStep.h"
@@ -175,6 +176,26 @@ TEST(ChatDemoCardTest, AClickAnywhereOnTheInputBoxFocusesItsField)
     EXPECT_TRUE(QTest::qWaitFor([&] { return card.field().editor().hasFocus(); }, testsupport::waitLimitMs));
 }
 
+TEST(NewUserHomeGuideTest, ThePicturesTheNewUserSeesAreDrawnFromOurImages)
+{
+    for (const char *name : {"new_onboarding_hero_1080", "new_onboarding_chat", "new_onboarding_doc", "new_onboarding_code",
+                             "new_onboarding_avatar"}) {
+        SCOPED_TRACE(name);
+        const std::optional<QImage> picture = OnboardingAssets::image(QString::fromLatin1(name));
+        ASSERT_TRUE(picture.has_value());
+        EXPECT_FALSE(picture->isNull());
+    }
+
+    // The hero's middle is the picture, not the bare backdrop.
+    RecordingUrlOpener opener;
+    NewUserHomeGuideView guide(opener, QUrl(QStringLiteral("http://127.0.0.1:8765/wiki/getting-started")));
+    guide.resize(1034, 900);
+    const QImage shown = guide.page().grab().toImage();
+    const NewUserHomeGuidePage::Metrics m = NewUserHomeGuidePage::metrics(1034);
+    const QPoint heroMiddle(60 + int(m.contentWidth / 2), int(m.scale * 40 + 40 + m.scale * 20 + m.heroHeight * 0.78));
+    EXPECT_NE(shown.pixelColor(heroMiddle), QColor(247, 247, 255));
+}
+
 TEST(NewUserHomeGuideTest, ScalesToThePaneAndScrollsWhereThePaneIsLowerThanTheGuide)
 {
     const struct
@@ -198,7 +219,7 @@ TEST(NewUserHomeGuideTest, ScalesToThePaneAndScrollsWhereThePaneIsLowerThanTheGu
     }
 
     RecordingUrlOpener opener;
-    NewUserHomeGuideView guide(opener);
+    NewUserHomeGuideView guide(opener, QUrl(QStringLiteral("http://127.0.0.1:8765/wiki/getting-started")));
     guide.resize(1034, 400);
     guide.show();
     const qreal guideHeight = NewUserHomeGuidePage::metrics(1034).contentHeight;
@@ -209,5 +230,5 @@ TEST(NewUserHomeGuideTest, ScalesToThePaneAndScrollsWhereThePaneIsLowerThanTheGu
     EXPECT_EQ(guide.page().size(), QSize(1034, 1200)) << "the guide is at least as high as the pane";
 
     QTest::mouseClick(&guide.page(), Qt::LeftButton, {}, QPoint(1034 - 60 - 4, 60));
-    EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(QString::fromLatin1(NewUserHomeGuidePage::guideAddress))});
+    EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:8765/wiki/getting-started"))});
 }

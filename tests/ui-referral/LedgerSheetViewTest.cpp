@@ -1,5 +1,4 @@
 #include "ui/referral/LedgerSheetView.h"
-#include "ui/referral/LedgerSheetPresenter.h"
 
 #include "referral/FissionDashboardActions.h"
 #include "referral/FissionService.h"
@@ -157,25 +156,6 @@ TEST_F(LedgerSheetViewTest, AFailedPageShowsNoTextAndTheDoneButtonCloses)
 
     sheet->doneButton()->click();
     EXPECT_EQ(closes, 1);
-}
-
-TEST_F(LedgerSheetViewTest, EachOpeningStartsAgainFromTheFirstPage)
-{
-    QWidget window;
-    window.resize(800, 600);
-    window.show();
-    LedgerSheetPresenter presenter(*store, window, LedgerSheetView::DateStyle{[] { return AppLanguage::en; }, "UTC"});
-    testsupport::runTask(store->loadLedger(true));
-    testsupport::runTask(store->loadLedger(false));
-    ASSERT_EQ(store->ledgerEntries().size(), 25);
-
-    presenter.openLedgerSheet();
-    EXPECT_TRUE(presenter.isShowingLedgerSheet());
-    EXPECT_TRUE(store->ledgerEntries().isEmpty());
-    ASSERT_TRUE(testsupport::waitFor([&] { return settled() && presenter.sheet()->rows().size() == 20; }));
-
-    presenter.sheet()->doneButton()->click();
-    EXPECT_FALSE(presenter.isShowingLedgerSheet());
 }
 
 TEST_F(LedgerSheetViewTest, TextsFollowTheApplicationLanguage)

@@ -1,5 +1,6 @@
 #include "tests/input/ManualHotkeyScheduler.h"
 #include "tests/settings/SettingsModelFixture.h"
+#include "tests/support/LanguageFollowing.h"
 
 #include "ui/settings/EditableHotkeyArea.h"
 #include "ui/settings/HotkeyCaptureSlotState.h"
@@ -181,4 +182,10 @@ TEST_F(HotkeySettingsRowTest, AFieldWidensUntilEveryKeyOfItsShortcutShows)
     model->updateHandsFreeHotkey(HotkeyDescriptor{49, HotkeyDescriptor::controlFlag});
     voice->startRecording();
     EXPECT_EQ(voice->field().width(), EditableHotkeyArea::fieldSize.width());
+}
+
+// Every label follows a change of the application language, without the page being made again.
+TEST_F(HotkeySettingsRowTest, TextsFollowTheApplicationLanguage)
+{
+    EXPECT_TRUE(testsupport::followsTheLanguage(*voice, QStringLiteral("account_panel_settings_voice_hotkey_title")));
 }

@@ -172,3 +172,22 @@ TEST(ShellWindowTest, DashboardSizeLimitsFollowTheModeAndKeepTheUsersSize)
     EXPECT_EQ(window.size(), QSize(1080, 800));
     EXPECT_FALSE(window.resizeToStandardSizeIfNeeded());
 }
+
+TEST(ShellWindowTest, DashboardFitsTheVisiblePartOfASmallScreen)
+{
+    FakeScreenLayout screens;
+    // 1366 x 768 with a 30-pixel panel.
+    screens.displays = {ScreenInfo{QRect(0, 0, 1366, 768), QRect(0, 30, 1366, 738), 1}};
+    DashboardWindow window(screens);
+    EXPECT_EQ(window.size(), QSize(1080, 738));
+    window.applySizeLimits(SettingsWindowSizeMode::Expanded);
+    EXPECT_EQ(window.minimumSize(), QSize(980, 738));
+    EXPECT_EQ(window.maximumSize(), QSize(1366, 738));
+    window.resize(2000, 900);
+    EXPECT_EQ(window.size(), QSize(1366, 738));
+    EXPECT_TRUE(window.resizeToStandardSizeIfNeeded());
+    EXPECT_EQ(window.size(), QSize(1080, 738));
+    EXPECT_FALSE(window.resizeToStandardSizeIfNeeded());
+    window.applySizeLimits(SettingsWindowSizeMode::Compact);
+    EXPECT_EQ(window.minimumSize(), QSize(980, 420));
+}

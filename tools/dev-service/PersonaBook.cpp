@@ -18,13 +18,19 @@ struct BuiltinEntry
 
 // The service's built-in personas; a built-in persona's index is its position and also its id.
 constexpr BuiltinEntry builtinCatalogue[] = {
-    {"default", "sparkles", "Default", "Polish the text without changing its meaning."},
-    {"translator", "languages", "Translator", "Translate the text into natural English."},
-    {"commandLineMaster", "terminal", "Command-line master", "Turn the request into one terminal command."},
-    {"boss", "briefcase", "Report to the boss", "Rewrite the text as a concise report."},
-    {"partner", "heart", "Partner", "Rewrite the text warmly for a partner."},
-    {"coworker", "users", "Coworker", "Rewrite the text as a clear message to a coworker."},
-    {"vibeCoding", "code", "Vibe coding", "Turn the text into an instruction for a coding assistant."},
+    {"default", "sparkles", "默认",
+     "在不改变原意的前提下润色口述文本：修正错别字和语法，去掉口头禅、重复和语气词，补全标点，保持说话人的语气和风格。"},
+    {"translator", "languages", "翻译官",
+     "将口述内容翻译成自然、地道的英文；如果原文已是英文，则翻译成简体中文。只输出译文，不添加解释。"},
+    {"commandLineMaster", "terminal", "命令行大师",
+     "把口述的需求转换成一条可直接执行的 Linux 终端命令。只输出命令本身，不加解释、引号或代码块标记。"},
+    {"boss", "briefcase", "汇报老板",
+     "把口述内容整理成向上级汇报的文字：先说结论，再列要点，语气正式、简洁、礼貌，去掉口语化表达。"},
+    {"partner", "heart", "亲密伴侣",
+     "把口述内容润色成对伴侣说的话：语气温柔、亲切、自然，可以适当加入贴心的表达，但不改变原意。"},
+    {"coworker", "users", "同事沟通", "把口述内容整理成发给同事的工作消息：友好、清楚、直接，说明背景和需要对方做的事。"},
+    {"vibeCoding", "code", "氛围编程",
+     "把口述内容整理成给编程助手的清晰指令：说明目标、约束和期望结果，保留代码、文件名和技术术语的原样。"},
 };
 
 constexpr qint64 builtinCount = qint64(std::size(builtinCatalogue));

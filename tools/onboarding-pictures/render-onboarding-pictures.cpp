@@ -1,6 +1,7 @@
 // Draws the onboarding's pictures (step icons, the landing's feature cards, the keyboard of the
-// hotkey step, the practice card's background) into the folder given, at twice or three times
-// their shown size. make-onboarding-pictures.sh builds and runs it.
+// hotkey step, the practice card's background) and the new user's (the home guide's hero and
+// cards, the welcome prompt's avatar) into the folder given, at twice or three times their shown
+// size. make-onboarding-pictures.sh builds and runs it.
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -125,14 +126,20 @@ void featureScene(QPainter &painter, const QSizeF &size)
     window(painter, QRectF(40 * unit, 210 * unit, 220 * unit, 100 * unit), QStringLiteral("Notes"), 3, unit);
 }
 
+// A white card with a thin outline on the blue backdrop of the precision and document pictures.
+void whiteCardOnBlue(QPainter &painter, const QSizeF &size, const QRectF &card, qreal radius, qreal unit)
+{
+    fillGradient(painter, size, QColor(238, 244, 255), QColor(224, 234, 255));
+    painter.setPen(QPen(line, unit));
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(card, radius, radius);
+}
+
 void featurePrecision(QPainter &painter, const QSizeF &size)
 {
     const qreal unit = size.width() / 330;
-    fillGradient(painter, size, QColor(238, 244, 255), QColor(224, 234, 255));
     const QRectF card(30 * unit, 90 * unit, 270 * unit, 150 * unit);
-    painter.setPen(QPen(line, unit));
-    painter.setBrush(Qt::white);
-    painter.drawRoundedRect(card, 14 * unit, 14 * unit);
+    whiteCardOnBlue(painter, size, card, 14 * unit, unit);
     QFont font;
     font.setPixelSize(qRound(17 * unit));
     painter.setFont(font);
@@ -146,7 +153,7 @@ void featurePrecision(QPainter &painter, const QSizeF &size)
     painter.setPen(orange);
     font.setWeight(QFont::DemiBold);
     painter.setFont(font);
-    painter.drawText(marked, Qt::AlignCenter, QStringLiteral("OrvNetwork"));
+    painter.drawText(marked, Qt::AlignCenter, QStringLiteral("10:30"));
     const QPointF tick(card.right() - 46 * unit, card.bottom() - 44 * unit);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(52, 199, 89));
@@ -160,14 +167,20 @@ void featurePrecision(QPainter &painter, const QSizeF &size)
     painter.drawPath(check);
 }
 
+// A filled rounded shape without outline on the green backdrop of the natural and code pictures.
+void filledShapeOnGreen(QPainter &painter, const QSizeF &size, const QRectF &shape, qreal radius, const QColor &fill)
+{
+    fillGradient(painter, size, QColor(240, 250, 242), QColor(224, 244, 230));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(shape, radius, radius);
+}
+
 void featureNatural(QPainter &painter, const QSizeF &size)
 {
     const qreal unit = size.width() / 330;
-    fillGradient(painter, size, QColor(240, 250, 242), QColor(224, 244, 230));
     const QRectF bubble(40 * unit, 70 * unit, 250 * unit, 90 * unit);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(52, 199, 89));
-    painter.drawRoundedRect(bubble, 24 * unit, 24 * unit);
+    filledShapeOnGreen(painter, size, bubble, 24 * unit, QColor(52, 199, 89));
     painter.setBrush(Qt::white);
     const qreal heights[] = {18, 34, 52, 30, 44, 62, 40, 24, 48, 30, 16};
     for (int bar = 0; bar < 11; ++bar) {
@@ -229,6 +242,107 @@ void practiceBackground(QPainter &painter, const QSizeF &size)
     fillGradient(painter, size, QColor(255, 164, 118), QColor(255, 128, 86));
 }
 
+// The recording capsule: a dark pill with a white waveform.
+void capsule(QPainter &painter, const QPointF &centre, qreal unit)
+{
+    const QRectF pill(centre.x() - 70 * unit, centre.y() - 22 * unit, 140 * unit, 44 * unit);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ink);
+    painter.drawRoundedRect(pill, 22 * unit, 22 * unit);
+    painter.setBrush(Qt::white);
+    const qreal heights[] = {8, 16, 26, 14, 22, 30, 18, 10, 20, 12};
+    for (int bar = 0; bar < 10; ++bar) {
+        const qreal height = heights[bar] * unit;
+        painter.drawRoundedRect(QRectF(pill.left() + (26 + bar * 9.5) * unit, centre.y() - height / 2, 4 * unit, height),
+                                2 * unit, 2 * unit);
+    }
+}
+
+// A short row of placeholder text, the way the windows show it.
+void textRow(QPainter &painter, const QRectF &row, const QColor &colour)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawRoundedRect(row, row.height() / 2, row.height() / 2);
+}
+
+// The home guide's hero (1080 × 423.5 points, drawn twice that): speech in the capsule becoming
+// text in the windows on either side.
+void guideHero(QPainter &painter, const QSizeF &size)
+{
+    const qreal unit = size.width() / 1080;
+    fillGradient(painter, size, QColor(244, 244, 255), QColor(232, 234, 255));
+    window(painter, QRectF(90 * unit, 70 * unit, 320 * unit, 180 * unit), QStringLiteral("Chat"), 6, unit * 1.6);
+    window(painter, QRectF(670 * unit, 150 * unit, 320 * unit, 190 * unit), QStringLiteral("Notes"), 6, unit * 1.6);
+    painter.setPen(QPen(QColor(150, 150, 240), 3 * unit, Qt::DashLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    QPainterPath flow;
+    flow.moveTo(415 * unit, 170 * unit);
+    flow.cubicTo(470 * unit, 300 * unit, 610 * unit, 120 * unit, 665 * unit, 240 * unit);
+    painter.drawPath(flow);
+    capsule(painter, QPointF(540 * unit, 330 * unit), 1.6 * unit);
+}
+
+// The home guide's cards (about 350 × 140 points, drawn twice that).
+void guideChat(QPainter &painter, const QSizeF &size)
+{
+    const qreal unit = size.width() / 350;
+    fillGradient(painter, size, QColor(255, 246, 240), QColor(255, 236, 224));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(40 * unit, 24 * unit, 170 * unit, 38 * unit), 14 * unit, 14 * unit);
+    textRow(painter, QRectF(56 * unit, 39 * unit, 120 * unit, 8 * unit), QColor(225, 225, 230));
+    painter.setBrush(orange);
+    painter.drawRoundedRect(QRectF(140 * unit, 76 * unit, 170 * unit, 38 * unit), 14 * unit, 14 * unit);
+    textRow(painter, QRectF(156 * unit, 91 * unit, 130 * unit, 8 * unit), QColor(255, 255, 255, 210));
+}
+
+void guideDocument(QPainter &painter, const QSizeF &size)
+{
+    const qreal unit = size.width() / 350;
+    const QRectF page(100 * unit, 16 * unit, 150 * unit, 124 * unit);
+    whiteCardOnBlue(painter, size, page, 8 * unit, unit);
+    textRow(painter, QRectF(page.left() + 16 * unit, page.top() + 16 * unit, 80 * unit, 9 * unit), QColor(110, 160, 245));
+    for (int row = 0; row < 5; ++row)
+        textRow(painter,
+                QRectF(page.left() + 16 * unit, page.top() + (38 + row * 15) * unit, (row == 4 ? 70 : 118) * unit, 6 * unit),
+                QColor(225, 225, 232));
+}
+
+void guideCode(QPainter &painter, const QSizeF &size)
+{
+    const qreal unit = size.width() / 350;
+    const QRectF editor(60 * unit, 18 * unit, 230 * unit, 122 * unit);
+    filledShapeOnGreen(painter, size, editor, 10 * unit, QColor(40, 42, 54));
+    const QColor colours[] = {QColor(255, 121, 198), QColor(139, 233, 253), QColor(80, 250, 123), QColor(241, 250, 140)};
+    const qreal indents[] = {0, 16, 16, 32, 16, 0};
+    const qreal widths[] = {90, 120, 70, 100, 60, 40};
+    for (int row = 0; row < 6; ++row)
+        textRow(painter,
+                QRectF(editor.left() + (18 + indents[row]) * unit, editor.top() + (16 + row * 16) * unit, widths[row] * unit,
+                       6 * unit),
+                colours[row % 4]);
+}
+
+// The welcome prompt's avatar (72 points, drawn three times that): the capsule's waveform in an
+// orange circle.
+void welcomeAvatar(QPainter &painter, const QSizeF &size)
+{
+    const qreal unit = size.width() / 72;
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, QColor(255, 160, 112));
+    gradient.setColorAt(1, QColor(255, 110, 60));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gradient);
+    painter.drawEllipse(QRectF(QPointF(), size));
+    painter.setBrush(Qt::white);
+    const qreal heights[] = {10, 20, 30, 20, 10};
+    for (int bar = 0; bar < 5; ++bar) {
+        const qreal height = heights[bar] * unit;
+        painter.drawRoundedRect(QRectF((20 + bar * 7) * unit, 36 * unit - height / 2, 4 * unit, height), 2 * unit, 2 * unit);
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -261,5 +375,11 @@ int main(int argc, char *argv[])
         && save(folder, QStringLiteral("onboarding_keyboard_fn_pressed"), keyboardSize,
                 [](QPainter &painter, const QSizeF &size) { keyboard(painter, size, true); })
         && save(folder, QStringLiteral("onboarding_practice_background"), QSize(704, 560), practiceBackground);
+    const QSize guideCardSize(700, 280);
+    saved = saved && save(folder, QStringLiteral("new_onboarding_hero_1080"), QSize(2160, 847), guideHero)
+        && save(folder, QStringLiteral("new_onboarding_chat"), guideCardSize, guideChat)
+        && save(folder, QStringLiteral("new_onboarding_doc"), guideCardSize, guideDocument)
+        && save(folder, QStringLiteral("new_onboarding_code"), guideCardSize, guideCode)
+        && save(folder, QStringLiteral("new_onboarding_avatar"), QSize(216, 216), welcomeAvatar);
     return saved ? 0 : 1;
 }

@@ -1,9 +1,12 @@
 #include "tools/view-gallery/HistoryScenes.h"
 
 #include "tools/view-gallery/DashboardWorld.h"
+#include "tools/view-gallery/GalleryWait.h"
 #include "tools/view-gallery/SceneRegistry.h"
 
+#include "ui/account/CardShadowEffect.h"
 #include "ui/dashboard/history/DashboardDialogCard.h"
+#include "ui/dashboard/history/HistoryActionMenuView.h"
 #include "ui/dashboard/history/HistoryPanelView.h"
 #include "ui/dashboard/history/PinnedHistoryHeaderView.h"
 #include "ui/dashboard/history/RodaMessageRow.h"
@@ -93,6 +96,18 @@ void settle()
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
+// Until the history menu under `host` has faded in.
+void waitForMenu(const QWidget &host)
+{
+    waitInGallery(
+        [&host] {
+            const auto *menu = host.findChild<HistoryActionMenuView *>();
+            const auto *effect = menu ? qobject_cast<const CardShadowEffect *>(menu->graphicsEffect()) : nullptr;
+            return effect && effect->appearance() >= 1;
+        },
+        "the history menu's entrance");
+}
+
 // The panel as the home page hosts it: in a white scroll area, 24 in from the sides.
 GalleryShot panelShot(std::function<void(HistoryWorld &)> before, std::function<void(HistoryWorld &, QScrollArea &)> after,
                       QSize size = {720, 640})
@@ -139,7 +154,10 @@ void addHistoryPanelScenes(SceneRegistry &registry)
     });
     registry.add(QStringLiteral("history-panel"), QStringLiteral("menu-open"), [] {
         return panelShot([](HistoryWorld &w) { w.state().history.updateMessages(days(1)); },
-                         [](HistoryWorld &w, QScrollArea &) { w.state().historyPanel.setHistoryActionMenuPresented(true); });
+                         [](HistoryWorld &w, QScrollArea &area) {
+                             w.state().historyPanel.setHistoryActionMenuPresented(true);
+                             waitForMenu(area);
+                         });
     });
     registry.add(QStringLiteral("history-panel"), QStringLiteral("loading-more"), [] {
         // Scrolled to its last rows, which ask for the next page.
@@ -160,7 +178,7 @@ void addHistoryPanelScenes(SceneRegistry &registry)
         host->show();
         settle();
         world->state().historyPanel.setHistoryActionMenuPresented(true);
-        settle();
+        waitForMenu(*host);
         return GalleryShot{world, std::move(host), nullptr};
     });
 }

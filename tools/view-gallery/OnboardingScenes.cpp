@@ -29,7 +29,6 @@
 #include "ui/onboarding/NewUserBenefitUpgradePromptView.h"
 #include "ui/onboarding/NewUserHomeGuideView.h"
 #include "ui/onboarding/NewUserOptimizationPromptView.h"
-#include "ui/onboarding/NewUserPromptLayer.h"
 #include "ui/onboarding/NewUserWelcomePromptView.h"
 #include "ui/onboarding/PrimaryActionButton.h"
 #include "ui/onboarding/ProgressDotsView.h"
@@ -45,6 +44,10 @@
 #include <QTemporaryDir>
 
 namespace {
+
+// Where the dev service serves the pages the new user's views link to.
+const QUrl galleryProductSite(QStringLiteral("http://127.0.0.1:8765/vendral"));
+const QUrl galleryGuidePage(QStringLiteral("http://127.0.0.1:8765/wiki/getting-started"));
 
 const HotkeyDescriptor commandK{40, HotkeyDescriptor::commandFlag};
 
@@ -268,7 +271,8 @@ void addNewUserScenes(SceneRegistry &registry)
     const auto benefit = [&registry, dashboard](const QString &state, const QString &days, bool member) {
         registry.add(QStringLiteral("new-user-benefit"), state, [days, member, dashboard] {
             auto opener = std::make_shared<RecordingUrlOpener>();
-            return single(opener, new NewUserBenefitUpgradePromptView(days, member, *opener, [] {}), dashboard, 48);
+            return single(opener, new NewUserBenefitUpgradePromptView(days, member, *opener, galleryProductSite, [] {}),
+                          dashboard, 48);
         });
     };
     benefit(QStringLiteral("with-days"), QStringLiteral("12"), false);
@@ -283,7 +287,7 @@ void addNewUserScenes(SceneRegistry &registry)
     for (const auto &size : guides) {
         registry.add(QStringLiteral("new-user-home-guide"), QString::fromLatin1(size.state), [size] {
             auto opener = std::make_shared<RecordingUrlOpener>();
-            auto guide = std::make_unique<NewUserHomeGuideView>(*opener);
+            auto guide = std::make_unique<NewUserHomeGuideView>(*opener, galleryGuidePage);
             guide->resize(size.width, size.height);
             guide->show();
             return GalleryShot{opener, std::move(guide), nullptr};

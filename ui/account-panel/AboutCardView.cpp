@@ -107,15 +107,23 @@ void AboutCardView::addLinkRows(UrlOpener &urlOpener, const QUrl &documentHost)
     }
 }
 
+// A filing whose number is not known yet (an empty text) is left out, and a block without any.
 void AboutCardView::addFilingBlock(const char *labelKey, const QStringList &valueKeys, int spacing)
 {
+    QStringList lines;
+    for (const QString &key : valueKeys) {
+        if (const QString line = localizedString(key).trimmed(); !line.isEmpty())
+            lines.append(line);
+    }
+    if (lines.isEmpty())
+        return;
     auto *block = new QVBoxLayout;
     block->setSpacing(spacing);
     block->addWidget(panelLabel(aboutText(labelKey), 15, QFont::DemiBold, primaryText, this, true));
     auto *values = new QVBoxLayout;
     values->setSpacing(4);
-    for (const QString &key : valueKeys)
-        values->addWidget(panelLabel(localizedString(key), 14, QFont::Normal, secondaryText, this, true));
+    for (const QString &line : std::as_const(lines))
+        values->addWidget(panelLabel(line, 14, QFont::Normal, secondaryText, this, true));
     block->addLayout(values);
     m_layout->addLayout(block);
 }

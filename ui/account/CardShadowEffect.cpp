@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 
 #include <algorithm>
 #include <cmath>
@@ -68,6 +69,11 @@ void CardShadowEffect::draw(QPainter *painter)
             painter->drawPath(path);
         }
     }
-    drawSource(painter);
+    // The card is drawn into a picture of its own rather than onto the painter's device: inside
+    // another effect (a blurred page, a sheet with its own shadow) that device is already being
+    // painted by the outer effect, and a second painter on it fails.
+    QPoint offset;
+    const QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    painter->drawPixmap(offset, source);
     painter->restore();
 }

@@ -47,11 +47,23 @@ void centre(QWidget *view, const QRect &area, QSize minimum, QSize maximum)
 } // namespace
 
 // How one overlay comes and goes: its shade fades with it unless it appears at once.
+namespace {
+
+// Below a radius of 1 the blur draws the content straight onto the window, where the content's
+// own effects (shadows, transitions) then fail to paint: it is off instead, which looks the same.
+bool blurs(qreal radius)
+{
+    return radius >= 1;
+}
+
+} // namespace
+
 struct RodaDashboardView::OverlayLook
 {
     bool shadeFades;
     ViewTransition transition;
-    DashboardAnimation animation;
+    DashboardAnimation entrance;
+    DashboardAnimation exit;
 };
 
 RodaDashboardView::RodaDashboardView(Dependencies dependencies, QWidget *parent)
@@ -79,7 +91,7 @@ RodaDashboardView::RodaDashboardView(Dependencies dependencies, QWidget *parent)
     connect(m_blurAnimation, &DashboardAnimationRunner::progressed, this, [this](double progress) {
         const qreal radius = m_blurFrom + (m_blurTo - m_blurFrom) * progress;
         m_blur->setBlurRadius(radius);
-        m_blur->setEnabled(radius > 0);
+        m_blur->setEnabled(blurs(radius));
     });
 
     m_toasts = new DashboardToastOverlayStack(
@@ -140,14 +152,18 @@ void RodaDashboardView::refresh()
     m_escape->setEnabled(navigation.showSettings() || navigation.isPresentingHelp());
 
     // The help sheet grows as it fades in; the settings panel's shade comes and goes at once.
-    const OverlayLook help{true, ViewTransition::scaleAndFade(0.95), DashboardAnimation::panelSpring()};
-    const OverlayLook sheet{true, ViewTransition::fade(), DashboardAnimation::standard()};
-    const OverlayLook panel{false, ViewTransition::fade(), DashboardAnimation::panelSpring()};
+    // The result-feedback sheet comes in 0.12 s and goes in 0.1 s.
+    const OverlayLook help{true, ViewTransition::scaleAndFade(0.95), DashboardAnimation::panelSpring(),
+                           DashboardAnimation::panelSpring()};
+    const OverlayLook feedbackSheet{true, ViewTransition::fade(), DashboardAnimation::easeOut(std::chrono::milliseconds(120)),
+                                    DashboardAnimation::easeOut(std::chrono::milliseconds(100))};
+    const OverlayLook sheet{true, ViewTransition::fade(), DashboardAnimation::standard(), DashboardAnimation::standard()};
+    const OverlayLook panel{false, ViewTransition::fade(), DashboardAnimation::panelSpring(), DashboardAnimation::panelSpring()};
     QList<QWidget *> entering;
     entering << showOverlay(m_helpBackdrop, m_helpSheet, navigation.isPresentingHelp(), m_slots.helpSheet, help,
                             [this] { m_state.navigation.closeHelp(); });
     const bool feedback = m_state.feedback.isPresenting() && m_state.feedback.activeContext();
-    entering << showOverlay(m_feedbackBackdrop, m_feedbackSheet, feedback, m_slots.resultFeedbackSheet, sheet,
+    entering << showOverlay(m_feedbackBackdrop, m_feedbackSheet, feedback, m_slots.resultFeedbackSheet, feedbackSheet,
                             [this] { m_state.feedback.dismissResultFeedback(); });
     entering << showOverlay(m_settingsBackdrop, m_settingsPanel, navigation.showSettings(), m_slots.settingsPanel, panel,
                             [this] { m_state.navigation.closeSettings(); });
@@ -159,10 +175,10 @@ void RodaDashboardView::refresh()
     layOut();
     stack();
     // Each makes its entrance from where it will stand.
-    const QList<const OverlayLook *> looks = {&help, &sheet, &panel, &sheet};
+    const QList<const OverlayLook *> looks = {&help, &feedbackSheet, &panel, &sheet};
     for (int index = 0; index < entering.size(); ++index) {
         if (entering.at(index))
-            looks.at(index)->transition.present(*entering.at(index), looks.at(index)->animation);
+            looks.at(index)->transition.present(*entering.at(index), looks.at(index)->entrance);
     }
 }
 
@@ -173,12 +189,12 @@ QWidget *RodaDashboardView::showOverlay(QPointer<QWidget> &backdrop, QPointer<QW
     if (!shown) {
         // They go later: the click that closed them may still be running in them.
         if (look.shadeFades)
-            ViewTransition::fade().dismiss(backdrop, look.animation);
+            ViewTransition::fade().dismiss(backdrop, look.exit);
         else if (backdrop) {
             backdrop->hide();
             backdrop->deleteLater();
         }
-        look.transition.dismiss(view, look.animation);
+        look.transition.dismiss(view, look.exit);
         backdrop.clear();
         view.clear();
         return nullptr;
@@ -188,7 +204,7 @@ QWidget *RodaDashboardView::showOverlay(QPointer<QWidget> &backdrop, QPointer<QW
     backdrop = new DashboardBackdrop(shadeOpacity, std::move(onBackdropClick), this);
     backdrop->show();
     if (look.shadeFades)
-        ViewTransition::fade().present(*backdrop, look.animation);
+        ViewTransition::fade().present(*backdrop, look.entrance);
     if (slot) {
         view = slot(m_state, this);
         if (view)
@@ -206,7 +222,7 @@ void RodaDashboardView::refreshBlur(qreal radius)
     m_blurAnimation->stop();
     if (!isVisible()) {
         m_blur->setBlurRadius(radius);
-        m_blur->setEnabled(radius > 0);
+        m_blur->setEnabled(blurs(radius));
         return;
     }
     m_blurAnimation->run(DashboardAnimation::standard());

@@ -4,15 +4,13 @@
 
 #include <QAbstractScrollArea>
 #include <QEvent>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 
-ScrollMarkerOffsetReader::ScrollMarkerOffsetReader(QWidget &marker, Measure measure, std::function<void(qreal)> onOffset,
+ScrollMarkerOffsetReader::ScrollMarkerOffsetReader(QWidget &marker, std::function<void(qreal)> onOffset,
                                                    std::function<void()> onScroll)
     : QObject(&marker)
     , m_marker(&marker)
-    , m_measure(measure)
     , m_onOffset(std::move(onOffset))
     , m_onScroll(std::move(onScroll))
 {
@@ -52,8 +50,7 @@ void ScrollMarkerOffsetReader::attach()
     m_scrollConnection = connect(m_area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (m_onScroll)
             m_onScroll();
-        if (m_measure == Measure::fromVisibleTop)
-            schedule();
+        schedule();
     });
     schedule();
 }
@@ -73,14 +70,7 @@ void ScrollMarkerOffsetReader::report()
 {
     if (!m_marker || !m_area)
         return;
-    QWidget *reference = m_area->viewport();
-    if (m_measure == Measure::fromDocumentTop) {
-        auto *scrollArea = qobject_cast<QScrollArea *>(m_area);
-        if (!scrollArea || !scrollArea->widget())
-            return;
-        reference = scrollArea->widget();
-    }
-    const qreal offset = m_marker->mapTo(reference, QPoint(0, 0)).y();
+    const qreal offset = m_marker->mapTo(m_area->viewport(), QPoint(0, 0)).y();
     if (m_lastReported == offset)
         return;
     m_lastReported = offset;

@@ -10,10 +10,11 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QLabel>
+#include <QUrl>
 
 NewUserBenefitUpgradePromptView::NewUserBenefitUpgradePromptView(const QString &remainingDaysText, bool isCodingPlanMember,
-                                                                 UrlOpener &urlOpener, std::function<void()> onConfirm,
-                                                                 QWidget *parent)
+                                                                 UrlOpener &urlOpener, const QUrl &productSite,
+                                                                 std::function<void()> onConfirm, QWidget *parent)
     : QWidget(parent)
 {
     QVBoxLayout *column = makeNewUserCardColumn(*this, 420);
@@ -21,7 +22,7 @@ NewUserBenefitUpgradePromptView::NewUserBenefitUpgradePromptView(const QString &
                                         QColor(31, 31, 31));
     title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title);
-    auto *message = new QLabel(messageHtml(remainingDaysText, isCodingPlanMember));
+    auto *message = new QLabel(messageHtml(remainingDaysText, isCodingPlanMember, productSite));
     message->setObjectName(QStringLiteral("message"));
     message->setTextFormat(Qt::RichText);
     message->setWordWrap(true);
@@ -34,7 +35,8 @@ NewUserBenefitUpgradePromptView::NewUserBenefitUpgradePromptView(const QString &
     column->addWidget(confirm);
 }
 
-QString NewUserBenefitUpgradePromptView::messageHtml(const QString &remainingDaysText, bool isCodingPlanMember)
+QString NewUserBenefitUpgradePromptView::messageHtml(const QString &remainingDaysText, bool isCodingPlanMember,
+                                                     const QUrl &productSite)
 {
     const std::optional<QString> days = newUserNoticeDays(remainingDaysText);
     const QString prefix = days
@@ -42,7 +44,7 @@ QString NewUserBenefitUpgradePromptView::messageHtml(const QString &remainingDay
         : localizedString(QStringLiteral("new_user_benefit_upgrade_message_prefix_without_days"));
     QString html = QStringLiteral("<div style=\"line-height: 26px; color:#7A7A7A\">") + prefix.toHtmlEscaped();
     html += QStringLiteral("<a href=\"%1\" style=\"color:#FC5D1E; text-decoration:none\">%2</a>")
-                .arg(QString::fromLatin1(productSite),
+                .arg(productSite.toString(QUrl::FullyEncoded).toHtmlEscaped(),
                      localizedString(QStringLiteral("new_user_benefit_upgrade_message_highlight")).toHtmlEscaped());
     html += localizedString(QStringLiteral("new_user_benefit_upgrade_message_suffix")).toHtmlEscaped();
     if (isCodingPlanMember)

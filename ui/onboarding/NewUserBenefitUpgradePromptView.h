@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QUrl;
 class UrlOpener;
 
 // The benefit-upgrade notice, 420 wide: title, one message (with the remaining days when they are
@@ -14,10 +15,10 @@ class NewUserBenefitUpgradePromptView final : public QWidget
     Q_OBJECT
 
 public:
+    // The highlighted link opens `productSite`.
     NewUserBenefitUpgradePromptView(const QString &remainingDaysText, bool isCodingPlanMember, UrlOpener &urlOpener,
-                                    std::function<void()> onConfirm, QWidget *parent = nullptr);
+                                    const QUrl &productSite, std::function<void()> onConfirm, QWidget *parent = nullptr);
 
     // The message as rich text.
-    static QString messageHtml(const QString &remainingDaysText, bool isCodingPlanMember);
-    static inline const char *productSite = "https://vendral.example/";
+    static QString messageHtml(const QString &remainingDaysText, bool isCodingPlanMember, const QUrl &productSite);
 };

@@ -70,9 +70,10 @@ NewUserHomeGuidePage::Metrics NewUserHomeGuidePage::metrics(qreal paneWidth)
     return m;
 }
 
-NewUserHomeGuidePage::NewUserHomeGuidePage(UrlOpener &urlOpener, QWidget *parent)
+NewUserHomeGuidePage::NewUserHomeGuidePage(UrlOpener &urlOpener, QUrl guidePage, QWidget *parent)
     : QWidget(parent)
     , m_urlOpener(urlOpener)
+    , m_guidePage(std::move(guidePage))
 {
 }
 
@@ -122,9 +123,8 @@ void NewUserHomeGuidePage::paintEvent(QPaintEvent *)
 void NewUserHomeGuidePage::mousePressEvent(QMouseEvent *event)
 {
     if (linkRect(metrics(width())).contains(event->position())) {
-        const QUrl address(QString::fromLatin1(guideAddress));
-        if (address.isValid())
-            m_urlOpener.open(address);
+        if (m_guidePage.isValid())
+            m_urlOpener.open(m_guidePage);
     }
     QWidget::mousePressEvent(event);
 }

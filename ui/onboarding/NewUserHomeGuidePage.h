@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QUrl>
 #include <QWidget>
 
 class UrlOpener;
@@ -21,9 +22,9 @@ public:
         qreal contentHeight = 0;
     };
     static Metrics metrics(qreal paneWidth);
-    static inline const char *guideAddress = "https://vendral.example/wiki/getting-started";
 
-    explicit NewUserHomeGuidePage(UrlOpener &urlOpener, QWidget *parent = nullptr);
+    // The header's link opens `guidePage`, the getting-started page of the product's wiki.
+    NewUserHomeGuidePage(UrlOpener &urlOpener, QUrl guidePage, QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -33,4 +34,5 @@ private:
     QRectF linkRect(const Metrics &m) const;
 
     UrlOpener &m_urlOpener;
+    const QUrl m_guidePage;
 };

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-NewUserHomeGuideView::NewUserHomeGuideView(UrlOpener &urlOpener, QWidget *parent)
+NewUserHomeGuideView::NewUserHomeGuideView(UrlOpener &urlOpener, const QUrl &guidePage, QWidget *parent)
     : QScrollArea(parent)
-    , m_page(new NewUserHomeGuidePage(urlOpener))
+    , m_page(new NewUserHomeGuidePage(urlOpener, guidePage))
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

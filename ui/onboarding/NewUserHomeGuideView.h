@@ -3,6 +3,7 @@
 #include <QScrollArea>
 
 class NewUserHomeGuidePage;
+class QUrl;
 class UrlOpener;
 
 // The page the dashboard shows in place of its home while a new account has not dictated yet,
@@ -13,7 +14,7 @@ class NewUserHomeGuideView final : public QScrollArea
     Q_OBJECT
 
 public:
-    explicit NewUserHomeGuideView(UrlOpener &urlOpener, QWidget *parent = nullptr);
+    NewUserHomeGuideView(UrlOpener &urlOpener, const QUrl &guidePage, QWidget *parent = nullptr);
 
     NewUserHomeGuidePage &page() const { return *m_page; }
 

@@ -1,5 +1,7 @@
 #include "ui/settings/HotkeySettingsRow.h"
 
+#include "ui/widgets/LanguageFollower.h"
+
 #include "ui/settings/EditableHotkeyArea.h"
 #include "ui/settings/HotkeyCaptureSlotState.h"
 #include "ui/settings/SettingsPalette.h"
@@ -46,17 +48,15 @@ HotkeySettingsRow::HotkeySettingsRow(HotkeyCaptureSlot slot, SettingsViewModel &
     , m_model(model)
     , m_captureSlot(captureSlot)
     , m_recording(recording)
+    , m_title(textLabel({}, 14, settingspalette::rowTitle))
     , m_subtitle(textLabel({}, 12, settingspalette::rowSubtitle))
     , m_field(new EditableHotkeyArea(tooltips))
     , m_error(textLabel({}, 11, settingspalette::rowError))
     , m_captureField(new HotkeyCaptureField(keyboard, m_field))
 {
-    const bool voice = slot == HotkeyCaptureSlot::voice;
     auto *left = new QVBoxLayout;
     left->setSpacing(4);
-    left->addWidget(textLabel(localizedString(voice ? QStringLiteral("account_panel_settings_voice_hotkey_title")
-                                                    : QStringLiteral("account_panel_settings_handsfree_title")),
-                              14, settingspalette::rowTitle));
+    left->addWidget(m_title);
     left->addWidget(m_subtitle);
     auto *right = new QVBoxLayout;
     right->setSpacing(6);
@@ -94,7 +94,12 @@ HotkeySettingsRow::HotkeySettingsRow(HotkeyCaptureSlot slot, SettingsViewModel &
     connect(m_field, &EditableHotkeyArea::disableRequested, this, &HotkeySettingsRow::disableShortcut);
     connect(&m_captureSlot, &HotkeyCaptureSlotState::slotChanged, this, &HotkeySettingsRow::slotChanged);
     connect(&m_model, &SettingsViewModel::changed, this, &HotkeySettingsRow::refresh);
-    refresh();
+    followApplicationLanguage(*this, [this] {
+        m_title->setText(localizedString(m_slot == HotkeyCaptureSlot::voice
+                                             ? QStringLiteral("account_panel_settings_voice_hotkey_title")
+                                             : QStringLiteral("account_panel_settings_handsfree_title")));
+        refresh();
+    });
 }
 
 bool HotkeySettingsRow::isRecording() const

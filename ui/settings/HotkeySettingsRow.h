@@ -77,6 +77,7 @@ private:
     HotkeyCaptureSlotState &m_captureSlot;
     RecordingViewModel &m_recording;
     Status m_status;
+    QLabel *m_title;
     QLabel *m_subtitle;
     EditableHotkeyArea *m_field;
     QLabel *m_error;

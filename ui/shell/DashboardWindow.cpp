@@ -18,19 +18,27 @@ QSize widgetSize(const QSizeF &size)
 DashboardWindow::DashboardWindow(ScreenLayout &screens, QWidget *parent)
     : ShellWindow(QString::fromLatin1(settingsWindowIdentifier), screens, parent)
 {
-    resize(settingswindowsize::standardSize.toSize());
+    resize(fitted(settingswindowsize::standardSize.toSize()));
+}
+
+QSize DashboardWindow::fitted(const QSize &size) const
+{
+    const std::optional<QSize> room = roomOnScreen();
+    return room ? size.boundedTo(*room) : size;
 }
 
 void DashboardWindow::applySizeLimits(SettingsWindowSizeMode mode)
 {
-    setMinimumSize(widgetSize(settingswindowsize::minimumSize(mode)));
-    setMaximumSize(widgetSize(settingswindowsize::maximumSize(mode)));
+    setMinimumSize(fitted(widgetSize(settingswindowsize::minimumSize(mode))));
+    setMaximumSize(fitted(widgetSize(settingswindowsize::maximumSize(mode))));
 }
 
 bool DashboardWindow::resizeToStandardSizeIfNeeded()
 {
-    if (!settingswindowsize::differsFromStandardSize(size()))
+    // On a screen too small for the standard size, the most of it the screen holds counts as it.
+    const QSize standard = fitted(settingswindowsize::standardSize.toSize());
+    if (!settingswindowsize::differsFromStandardSize(size()) || size() == standard)
         return false;
-    resize(settingswindowsize::standardSize.toSize());
+    resize(standard);
     return true;
 }

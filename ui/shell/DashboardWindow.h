@@ -6,7 +6,8 @@
 // The application's main window, which hosts the settings host view: titled, closable,
 // minimisable and resizable, created at the standard size. Its size bounds follow the size mode
 // the delegate applies; it never changes its own size otherwise, so a size the user dragged it to
-// stays until the delegate asks for the standard size again.
+// stays until the delegate asks for the standard size again. Every size it takes is kept within
+// the visible part of its screen: on a small screen it is smaller than the mode asks.
 class DashboardWindow final : public ShellWindow
 {
     Q_OBJECT
@@ -20,4 +21,7 @@ public:
     // Gives the window the standard size when it differs from it by more than the tolerance,
     // keeping its top-left corner; true when it did.
     bool resizeToStandardSizeIfNeeded();
+
+private:
+    QSize fitted(const QSize &size) const;
 };

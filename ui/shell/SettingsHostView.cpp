@@ -1,5 +1,7 @@
 #include "ui/shell/SettingsHostView.h"
 
+#include "ui/account/CardShadowEffect.h"
+
 #include "ui/account/AuthGateView.h"
 #include "ui/account/UserAgreementsMaskView.h"
 #include "ui/account/UserAgreementsPromptOverlay.h"
@@ -153,13 +155,18 @@ void SettingsHostView::fadeIn(QWidget *content)
     // A content that brings an effect of its own keeps it and appears at once.
     if (content->graphicsEffect())
         return;
-    auto *opacity = new QGraphicsOpacityEffect(content);
-    opacity->setOpacity(0);
+    // A card shadow effect without shadows: it draws the content through a picture of its own, so
+    // that the content's own effects still paint, as an opacity effect at full opacity lets them not.
+    auto *opacity = new CardShadowEffect(0, {}, content);
+    opacity->setPresentation({.opacity = 0});
     content->setGraphicsEffect(opacity);
-    auto *fade = new QPropertyAnimation(opacity, "opacity", content);
+    auto *fade = new QVariantAnimation(content);
     fade->setDuration(contentAnimationMilliseconds);
     fade->setEasingCurve(QEasingCurve::InOutQuad);
+    fade->setStartValue(0.0);
     fade->setEndValue(1.0);
+    connect(fade, &QVariantAnimation::valueChanged, opacity,
+            [opacity](const QVariant &value) { opacity->setPresentation({.opacity = value.toReal()}); });
     connect(fade, &QAbstractAnimation::finished, content, [content] { content->setGraphicsEffect(nullptr); });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
@@ -209,7 +216,9 @@ void SettingsHostView::showAgreementPrompt(bool show)
 
 void SettingsHostView::applyPromptProgress(qreal progress)
 {
-    m_blur->setEnabled(progress > 0);
+    // Below a radius of 1 the blur would draw the content straight onto the window, where the
+    // content's own effects fail to paint: it is off there, which looks the same.
+    m_blur->setEnabled(promptBlurRadius * progress >= 1);
     m_blur->setBlurRadius(promptBlurRadius * progress);
     static_cast<QGraphicsOpacityEffect *>(m_mask->graphicsEffect())->setOpacity(progress);
     m_prompt->setAppearance(progress);

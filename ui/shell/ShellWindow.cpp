@@ -57,6 +57,19 @@ void ShellWindow::centerOnActiveScreen()
     centerOn((underPointer != screens.end() ? *underPointer : screens.first()).visibleFrame);
 }
 
+std::optional<QSize> ShellWindow::roomOnScreen() const
+{
+    const QList<ScreenInfo> screens = m_screens.screens();
+    if (screens.isEmpty())
+        return std::nullopt;
+    const QPoint centre = frameGeometry().center();
+    const auto holding = std::find_if(screens.begin(), screens.end(),
+                                      [&](const ScreenInfo &screen) { return screen.frame.contains(centre); });
+    const QRect visible = (holding != screens.end() ? *holding : screens.first()).visibleFrame;
+    const QSize frame = frameGeometry().size() - geometry().size();
+    return (visible.size() - frame).expandedTo(QSize(0, 0));
+}
+
 void ShellWindow::centerOn(const QRect &area)
 {
     move(centeredOrigin(frameGeometry().size(), area));

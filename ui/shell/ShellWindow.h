@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class ScreenLayout;
 
@@ -57,6 +58,10 @@ public:
 
     // Where a window of `size` has its top-left corner when its centre lies on the centre of `area`.
     static QPoint centeredOrigin(const QSize &size, const QRect &area);
+
+    // The largest size the window can have within the visible part of the screen it lies on
+    // (else the primary one), its frame taken off; none without any screen.
+    std::optional<QSize> roomOnScreen() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -102,6 +102,11 @@ QString VersionUpdatePromptView::title() const
     return localizedFormat(QStringLiteral("version_update_prompt_title_format"), {version});
 }
 
+QSize VersionUpdatePromptView::sizeHint() const
+{
+    return minimumSize();
+}
+
 PromptSymbolButton *VersionUpdatePromptView::makeCloseButton(QPoint position)
 {
     auto *close = new PromptSymbolButton(QStringLiteral("xmark"), 11, closeSymbol, this);

@@ -33,6 +33,8 @@ public:
     // The width of the progress fill in the 302-point bar, for the progress shown now.
     qreal progressFillWidth() const;
     static qreal progressFraction(double progress);
+    // The size of the look shown now: each look has a fixed one.
+    QSize sizeHint() const override;
 
 Q_SIGNALS:
     void confirmRequested();

@@ -6,11 +6,11 @@
 namespace devservice {
 
 // The version endpoint: an unsigned GET with "platform" and "channel" (the version check adds
-// "version"); without them the request is refused, so a client that forgets one is caught. Once
-// the feed holds releases it answers with the channel's release, or 404 for a channel without
-// one; before that it answers every well-formed request with an empty envelope, which is all the
-// route probes and the network diagnostics look for. The downloads route serves each published
-// release's tarball under the name its record gives.
+// "version"); without them the request is refused, so a client that forgets one is caught. It
+// answers with the channel's release, or 404 ("no release") for a channel without one. While the
+// feed holds no release at all, a request without "version" (the route probes and the network
+// diagnostics, which only look for an answer) gets an empty envelope. The downloads route serves
+// each published release's tarball under the name its record gives.
 void addAppVersionRoutes(DevService &service)
 {
     service.addRoute("GET", QStringLiteral("/agent-asr/app/version"), [&service](const DevRequest &request) {
@@ -19,7 +19,7 @@ void addAppVersionRoutes(DevService &service)
                 return DevResponse::businessError(400, QStringLiteral("missing ") + key, 400);
         }
         const ReleaseFeed &feed = service.state().releases();
-        if (feed.isEmpty())
+        if (feed.isEmpty() && !request.query.hasQueryItem(QStringLiteral("version")))
             return DevResponse::envelope(QJsonObject());
         const QString channel = request.query.queryItemValue(QStringLiteral("channel"), QUrl::FullyDecoded);
         if (!feed.release(channel))

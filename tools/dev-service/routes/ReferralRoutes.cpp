@@ -31,7 +31,7 @@ QJsonObject ledgerEntry(int index)
             {QStringLiteral("amount"), ledgerAmount(index)},
             {QStringLiteral("source"), debit ? QStringLiteral("conversion") : QStringLiteral("campaign")},
             {QStringLiteral("occurred_at"),
-             QStringLiteral("2026-11-%1T09:00:00Z").arg(ledgerSize + 1 - index, 2, 10, QLatin1Char('0'))}};
+             QStringLiteral("2026-11-%1T09:00:00.000Z").arg(ledgerSize + 1 - index, 2, 10, QLatin1Char('0'))}};
 }
 
 qint64 earnedBalance()
@@ -60,7 +60,7 @@ DevResponse wallets()
     const QJsonObject wallet{{QStringLiteral("wallet"), earnedWallet},
                              {QStringLiteral("balance"), earnedBalance()},
                              {QStringLiteral("pending_amount"), 0},
-                             {QStringLiteral("updated_at"), QStringLiteral("2026-11-26T09:00:00Z")}};
+                             {QStringLiteral("updated_at"), QStringLiteral("2026-11-26T09:00:00.000Z")}};
     return DevResponse::envelope(QJsonObject{{QStringLiteral("wallets"), QJsonArray{wallet}}});
 }
 

@@ -40,12 +40,24 @@ DevResponse legalDocumentPage(const DevRequest &request)
                             404);
 }
 
+DevResponse standInPage(const QByteArray &title)
+{
+    return DevResponse::raw("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title + "</title></head>\n<body><h1>"
+                                + title + "</h1>\n<p>This page stands in for the page of the real service.</p></body></html>\n",
+                            "text/html; charset=utf-8");
+}
+
 } // namespace
 
-// The document web host's Markdown page, which shows a legal document named by its "md" query.
+// The document web host's Markdown page, which shows a legal document named by its "md" query;
+// the product's site, which the benefit notice links to; the getting-started page of the wiki,
+// which the home guide links to.
 void addDocumentRoutes(DevService &service)
 {
     service.addRoute("GET", QStringLiteral("/web/md2html/index.html"), &legalDocumentPage);
+    service.addRoute("GET", QStringLiteral("/vendral"), [](const DevRequest &) { return standInPage("Vendral"); });
+    service.addRoute("GET", QStringLiteral("/wiki/getting-started"),
+                     [](const DevRequest &) { return standInPage("Getting started with Vendral"); });
 }
 
 } // namespace devservice

@@ -4,6 +4,7 @@
 #include "ui/dashboard/dictionary/DictionaryManageSectionView.h"
 #include "ui/settings/HotkeyTooltipOverlay.h"
 #include "ui/settings/HotkeyTooltipState.h"
+#include "ui/widgets/LanguageFollower.h"
 
 #include "dashboard/DashboardToasts.h"
 #include "dashboard/DictionaryDraftRuntimeStore.h"
@@ -13,6 +14,7 @@
 #include "core/Localization.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -58,6 +60,34 @@ DictionaryColumnContentView::DictionaryColumnContentView(DictionaryEditing &edit
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scrollArea);
+    new HotkeyTooltipOverlay(*m_tooltips, *this);
+
+    connect(&m_editing, &DictionaryEditing::changed, this, [this] {
+        if (m_editing.terms() != m_syncedTerms)
+            syncViewModelFromInputs();
+        m_viewModel.setSaving(m_editing.isSavingHotwords());
+    });
+    connect(&m_draftStore, &DictionaryDraftRuntimeStore::draftTextChanged, this,
+            &DictionaryColumnContentView::applyDraftTextFromStore);
+    connect(&m_viewModel, &DictionaryPageViewModel::draftTextChanged, this, &DictionaryColumnContentView::writeDraftTextToStore);
+    // The sections are made again in a new language; what they show lives in the page's model.
+    followApplicationLanguage(*this, [this] { buildSections(); });
+    syncViewModelFromInputs();
+}
+
+DictionaryColumnContentView::~DictionaryColumnContentView()
+{
+    // The sections go first: their buttons clear their tooltips from the page's slot as they go.
+    delete m_scrollArea;
+}
+
+void DictionaryColumnContentView::buildSections()
+{
+    const int scrolled = m_scrollArea->verticalScrollBar()->value();
+    delete m_scrollArea->takeWidget();
     auto *content = new QWidget(m_scrollArea);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(pageSideMargin, pageTopMargin, pageSideMargin, pageBottomMargin);
@@ -74,26 +104,7 @@ DictionaryColumnContentView::DictionaryColumnContentView(DictionaryEditing &edit
         [this](const DictionaryWordItem &item) { m_editing.requestDeleteTerm(item); }, content);
     column->addWidget(m_manageSection, 1);
     m_scrollArea->setWidget(content);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_scrollArea);
-    new HotkeyTooltipOverlay(*m_tooltips, *this);
-
-    connect(&m_editing, &DictionaryEditing::changed, this, [this] {
-        if (m_editing.terms() != m_syncedTerms)
-            syncViewModelFromInputs();
-        m_viewModel.setSaving(m_editing.isSavingHotwords());
-    });
-    connect(&m_draftStore, &DictionaryDraftRuntimeStore::draftTextChanged, this,
-            &DictionaryColumnContentView::applyDraftTextFromStore);
-    connect(&m_viewModel, &DictionaryPageViewModel::draftTextChanged, this, &DictionaryColumnContentView::writeDraftTextToStore);
-    syncViewModelFromInputs();
-}
-
-DictionaryColumnContentView::~DictionaryColumnContentView()
-{
-    // The sections go first: their buttons clear their tooltips from the page's slot as they go.
-    delete m_scrollArea;
+    m_scrollArea->verticalScrollBar()->setValue(scrolled);
 }
 
 void DictionaryColumnContentView::showEvent(QShowEvent *event)

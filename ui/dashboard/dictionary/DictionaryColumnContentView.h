@@ -41,6 +41,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The input and the saved-words sections, made again for a new language.
+    void buildSections();
     void syncViewModelFromInputs();
     void applyDraftTextFromStore(const QString &text);
     void writeDraftTextToStore(const QString &text);
@@ -50,8 +52,8 @@ private:
     DashboardToasts &m_toasts;
     DictionaryPageViewModel m_viewModel;
     HotkeyTooltipState *m_tooltips;
-    QScrollArea *m_scrollArea;
-    DictionaryInputSectionView *m_inputSection;
-    DictionaryManageSectionView *m_manageSection;
+    QScrollArea *m_scrollArea = nullptr;
+    DictionaryInputSectionView *m_inputSection = nullptr;
+    DictionaryManageSectionView *m_manageSection = nullptr;
     QList<DictionaryTerm> m_syncedTerms;
 };

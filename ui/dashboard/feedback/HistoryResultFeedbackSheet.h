@@ -29,7 +29,7 @@ class HistoryResultFeedbackSheet final : public QWidget
 public:
     HistoryResultFeedbackSheet(const QString &transcriptText, ResultFeedbackFlow &flow, QWidget *parent = nullptr);
 
-    static constexpr int resizeDurationMs = 200;
+    static constexpr int resizeDurationMs = 180;
 
     // 560 wide; 600 tall while the ideal editor is open, else 422, growing and shrinking between
     // the two over resizeDurationMs about the sheet's centre.

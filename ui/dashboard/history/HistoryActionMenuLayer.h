@@ -13,8 +13,10 @@ class QWidget;
 
 // The history action menu laid over a view that shows a history header: the menu at its place
 // by the header's button, over a clear backdrop that closes it with a click once the opening
-// click is safely over (before that, clicks pass through to what lies below). Shown while the
-// menu is open, the header publishes its button and batch mode is off.
+// click is safely over (before that, clicks pass through to what lies below). A press anywhere
+// else closes it the same way, Escape and the host's hiding at once; it fades and grows in and
+// out in 0.12 s. Shown while the menu is open, the header publishes its button and batch mode is
+// off.
 class HistoryActionMenuLayer final : public QObject
 {
     Q_OBJECT
@@ -41,6 +43,7 @@ protected:
 
 private:
     void requestClearHistory();
+    void close();
 
     DashboardWindowState &m_state;
     QWidget &m_host;

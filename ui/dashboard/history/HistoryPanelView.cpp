@@ -3,6 +3,7 @@
 #include "ui/dashboard/DashboardPalette.h"
 #include "ui/dashboard/history/HistoryActionMenuLayer.h"
 #include "ui/dashboard/history/HistoryActionMenuPlacement.h"
+#include "ui/dashboard/history/HistoryDaySection.h"
 #include "ui/dashboard/history/HistoryEmptyState.h"
 #include "ui/dashboard/history/HistoryHeaderView.h"
 #include "ui/dashboard/history/RodaMessageRow.h"
@@ -17,8 +18,6 @@
 #include "core/LocalizationManager.h"
 
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -29,40 +28,10 @@
 namespace {
 
 constexpr int emptyStateDrop = 70;
-
-// The white card of one day's records, with a thin outline.
-class HistoryCard final : public QWidget
-{
-public:
-    explicit HistoryCard(QWidget *parent)
-        : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("historyCard"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-        painter.fillPath(shape, dashboardpalette::cardBackground());
-        painter.setPen(QPen(dashboardpalette::hoverFill(), 1));
-        painter.drawPath(shape);
-    }
-};
-
-QWidget *divider(QWidget *parent)
-{
-    auto *line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette colours = line->palette();
-    colours.setColor(QPalette::Window, dashboardpalette::hoverFill());
-    line->setPalette(colours);
-    return line;
-}
+// Days are built as they come near the visible area: this many rows at first, then this many
+// more each time the last built day comes within a viewport of it.
+constexpr int initialRowBudget = 40;
+constexpr int rowBudgetStep = 40;
 
 QLabel *sectionTitle(const QString &text, QWidget *parent)
 {
@@ -70,6 +39,14 @@ QLabel *sectionTitle(const QString &text, QWidget *parent)
     label->setFont(viewstyle::systemFont(14, QFont::DemiBold));
     viewstyle::setTextColor(*label, dashboardpalette::contentBodyText());
     return label;
+}
+
+void discardWidget(QWidget *widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    widget->deleteLater();
 }
 
 // The widget whose top is the top of the scrolled document the panel lies in: the content of
@@ -120,7 +97,7 @@ HistoryPanelView::HistoryPanelView(DashboardWindowState &state, Services service
                                               &historymenu::historyActionMenuPosition},
                                              [this] { enterHistoryBatchDeleteMode(); });
 
-    connect(&m_state.history, &DashboardHistoryState::messagesChanged, this, &HistoryPanelView::rebuild);
+    connect(&m_state.history, &DashboardHistoryState::messagesChanged, this, &HistoryPanelView::applyMessages);
     connect(&m_state, &DashboardWindowState::changed, this, &HistoryPanelView::refresh);
     connect(&m_state.history, &DashboardHistoryState::activeMessageSectionLabelChanged, this, &HistoryPanelView::refresh);
     connect(&m_state.historyPanel, &HistoryPanelState::homeScrollChanged, this, [this] {
@@ -131,75 +108,148 @@ HistoryPanelView::HistoryPanelView(DashboardWindowState &state, Services service
     // The language is announced before it changes: the texts are rebuilt after.
     connect(&LocalizationManager::shared(), &LocalizationManager::languageChanged, this, &HistoryPanelView::rebuild,
             Qt::QueuedConnection);
-    rebuild();
+    applyMessages();
 }
 
 void HistoryPanelView::rebuild()
 {
-    for (const Section &section : std::as_const(m_sections)) {
-        if (section.widget) {
-            section.widget->hide();
-            section.widget->deleteLater();
-        }
-    }
+    for (const Section &section : std::as_const(m_sections))
+        discardWidget(section.widget);
     m_sections.clear();
+    for (const QPointer<RodaMessageRow> &row : std::as_const(m_rows))
+        discardWidget(row);
     m_rows.clear();
     m_rowsInView.clear();
+    showEmptyState(false);
+    applyMessages();
+}
+
+void HistoryPanelView::applyMessages()
+{
+    QHash<QString, QPointer<HistoryDaySection>> built;
+    for (const Section &section : std::as_const(m_sections)) {
+        if (section.widget)
+            built.insert(section.label, section.widget);
+    }
+    m_sections.clear();
+    const QList<MessageSection> &sections = m_state.history.messageSections();
+    for (const MessageSection &section : sections)
+        m_sections.append({section.label, built.take(section.label)});
+    // Their rows may have moved to another day: they go once the kept days have taken theirs.
+    for (const QPointer<HistoryDaySection> &gone : std::as_const(built))
+        discardWidget(gone);
+    for (int index = 0; index < m_sections.size(); ++index) {
+        if (m_sections[index].widget)
+            syncSection(index);
+    }
+    buildSections(initialRowBudget);
+    discardUnlistedRows();
+    showEmptyState(sections.isEmpty());
+    m_list->setVisible(!sections.isEmpty());
+    refresh();
+    scheduleGeometrySync();
+}
+
+void HistoryPanelView::showEmptyState(bool shown)
+{
+    if (shown == bool(m_emptyState))
+        return;
     delete m_title;
     m_title = nullptr;
     delete m_emptySpacer;
     m_emptySpacer = nullptr;
     delete m_emptyState;
     m_emptyState = nullptr;
-
-    const QList<MessageSection> &sections = m_state.history.messageSections();
-    for (int index = 0; index < sections.size(); ++index) {
-        m_sections.append({sections[index].label, makeSection(index)});
-        m_sectionsColumn->addWidget(m_sections.last().widget);
-    }
-    if (sections.isEmpty()) {
-        m_title = sectionTitle(localizedString(QStringLiteral("roda_dashboard_history_title")), this);
-        m_title->setObjectName(QStringLiteral("historyTitle"));
-        m_column->insertWidget(0, m_title);
-        m_emptyState = new HistoryEmptyState(m_services.homeHotkeyDisplay ? m_services.homeHotkeyDisplay() : QString(), this);
-        // Room below the title for the empty state, which hangs 70 below the title's middle.
-        m_emptySpacer = new QWidget(this);
-        m_emptySpacer->setFixedHeight(
-            std::max(0, emptyStateDrop + m_emptyState->height() / 2 - m_title->sizeHint().height() / 2 - m_column->spacing()));
-        m_column->insertWidget(1, m_emptySpacer);
-    }
-    m_list->setVisible(!sections.isEmpty());
-    refresh();
-    scheduleGeometrySync();
+    if (!shown)
+        return;
+    m_title = sectionTitle(localizedString(QStringLiteral("roda_dashboard_history_title")), this);
+    m_title->setObjectName(QStringLiteral("historyTitle"));
+    m_column->insertWidget(0, m_title);
+    m_emptyState = new HistoryEmptyState(m_services.homeHotkeyDisplay ? m_services.homeHotkeyDisplay() : QString(), this);
+    // Room below the title for the empty state, which hangs 70 below the title's middle.
+    m_emptySpacer = new QWidget(this);
+    m_emptySpacer->setFixedHeight(
+        std::max(0, emptyStateDrop + m_emptyState->height() / 2 - m_title->sizeHint().height() / 2 - m_column->spacing()));
+    m_column->insertWidget(1, m_emptySpacer);
+    m_emptyState->show();
+    placeEmptyState();
 }
 
-QWidget *HistoryPanelView::makeSection(int index)
+void HistoryPanelView::buildSections(int minimumRows)
+{
+    int lastBuilt = -1;
+    for (int index = 0; index < m_sections.size(); ++index) {
+        if (m_sections[index].widget)
+            lastBuilt = index;
+    }
+    const QList<MessageSection> &sections = m_state.history.messageSections();
+    int rowsBuilt = 0;
+    for (int index = 0; index < m_sections.size(); ++index) {
+        // The built days stay a run from the top: a new day above them is built at once.
+        if (!m_sections[index].widget) {
+            if (index > lastBuilt && rowsBuilt >= minimumRows)
+                break;
+            m_sections[index].widget = new HistoryDaySection(this);
+            syncSection(index);
+        }
+        rowsBuilt += int(sections.at(index).messages.size());
+    }
+    int position = 0;
+    for (const Section &section : std::as_const(m_sections)) {
+        if (!section.widget)
+            continue;
+        if (m_sectionsColumn->indexOf(section.widget) != position) {
+            m_sectionsColumn->removeWidget(section.widget);
+            m_sectionsColumn->insertWidget(position, section.widget);
+        }
+        section.widget->show();
+        ++position;
+    }
+}
+
+int HistoryPanelView::builtRowCount() const
+{
+    return int(m_rows.size());
+}
+
+bool HistoryPanelView::needsMoreSections() const
+{
+    if (m_sections.isEmpty() || m_sections.last().widget)
+        return false;
+    if (!m_scrollArea)
+        return true;
+    const HistoryDaySection *last = nullptr;
+    for (const Section &section : m_sections) {
+        if (section.widget)
+            last = section.widget;
+    }
+    if (!last)
+        return true;
+    const QWidget *viewport = m_scrollArea->viewport();
+    const int lastBottom = last->mapTo(viewport, QPoint(0, last->height())).y();
+    return lastBottom < 2 * viewport->height();
+}
+
+void HistoryPanelView::syncSection(int index)
 {
     const MessageSection &section = m_state.history.messageSections().at(index);
-    auto *widget = new QWidget(this);
-    widget->setObjectName(QStringLiteral("historySection"));
-    auto *column = new QVBoxLayout(widget);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    QList<RodaMessageRow *> rows;
+    for (const RodaMessage &message : section.messages)
+        rows.append(rowFor(message));
+    HistoryDaySection &widget = *m_sections[index].widget;
     // The first day's label is the header's.
-    if (index > 0) {
-        QLabel *label = sectionTitle(section.label, widget);
-        label->setObjectName(QStringLiteral("historySectionLabel"));
-        column->addWidget(label);
+    widget.setLabel(section.label, index > 0);
+    widget.setRows(rows);
+}
+
+RodaMessageRow *HistoryPanelView::rowFor(const RodaMessage &message)
+{
+    if (RodaMessageRow *row = m_rows.value(message.id)) {
+        if (row->message() == message && row->canOfferFeedback() == m_state.feedback.canOfferFeedback(message.id))
+            return row;
+        discardWidget(row);
     }
-    auto *card = new HistoryCard(widget);
-    auto *rows = new QVBoxLayout(card);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-    for (int i = 0; i < section.messages.size(); ++i) {
-        if (i > 0)
-            rows->addWidget(divider(card));
-        RodaMessageRow *row = makeRow(section.messages[i]);
-        row->setParent(card);
-        rows->addWidget(row);
-    }
-    column->addWidget(card);
-    return widget;
+    return makeRow(message);
 }
 
 RodaMessageRow *HistoryPanelView::makeRow(const RodaMessage &message)
@@ -223,12 +273,31 @@ RodaMessageRow *HistoryPanelView::makeRow(const RodaMessage &message)
     return row;
 }
 
+void HistoryPanelView::discardUnlistedRows()
+{
+    QSet<QUuid> listed;
+    for (const Section &section : std::as_const(m_sections)) {
+        if (!section.widget)
+            continue;
+        for (const RodaMessageRow *row : section.widget->rows())
+            listed.insert(row->message().id);
+    }
+    for (auto it = m_rows.begin(); it != m_rows.end();) {
+        if (listed.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        discardWidget(it.value());
+        it = m_rows.erase(it);
+    }
+}
+
 QList<RodaMessageRow *> HistoryPanelView::rows() const
 {
     QList<RodaMessageRow *> rows;
     for (const Section &section : m_sections) {
         if (section.widget)
-            rows += section.widget->findChildren<RodaMessageRow *>();
+            rows += section.widget->rows();
     }
     return rows;
 }
@@ -237,10 +306,8 @@ QStringList HistoryPanelView::sectionLabels() const
 {
     QStringList labels;
     for (const Section &section : m_sections) {
-        if (section.widget) {
-            for (const QLabel *label : section.widget->findChildren<QLabel *>(QStringLiteral("historySectionLabel")))
-                labels.append(label->text());
-        }
+        if (section.widget && section.widget->isLabelShown())
+            labels.append(section.widget->label());
     }
     return labels;
 }
@@ -325,6 +392,11 @@ void HistoryPanelView::scheduleGeometrySync()
 
 void HistoryPanelView::syncGeometry()
 {
+    if (needsMoreSections()) {
+        buildSections(builtRowCount() + rowBudgetStep);
+        // The new days are laid out in the next turn; look again then.
+        scheduleGeometrySync();
+    }
     noteRowsShown();
     recordSectionOffsets();
 }

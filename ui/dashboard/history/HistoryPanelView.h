@@ -15,6 +15,7 @@
 
 class DashboardWindowState;
 class HistoryActionMenuLayer;
+class HistoryDaySection;
 class HistoryEmptyState;
 class HistoryHeaderView;
 class Pasteboard;
@@ -60,12 +61,23 @@ private:
     struct Section
     {
         QString label;
-        QPointer<QWidget> widget;
+        // Nothing until the day comes near the visible area.
+        QPointer<HistoryDaySection> widget;
     };
 
+    // Everything made again, for a new language.
     void rebuild();
-    QWidget *makeSection(int index);
+    // Follows a history change: kept days and unchanged rows keep their widgets.
+    void applyMessages();
+    void showEmptyState(bool shown);
+    // Builds the days from the top until at least `minimumRows` rows are built.
+    void buildSections(int minimumRows);
+    int builtRowCount() const;
+    bool needsMoreSections() const;
+    void syncSection(int index);
+    RodaMessageRow *rowFor(const RodaMessage &message);
     RodaMessageRow *makeRow(const RodaMessage &message);
+    void discardUnlistedRows();
     void refresh();
     void placeEmptyState();
     // Follows the scroll area the panel lies in, so that rows coming into view are noticed.

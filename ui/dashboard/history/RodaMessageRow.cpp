@@ -435,11 +435,16 @@ void RodaMessageRow::contextMenuEvent(QContextMenuEvent *event)
 {
     if (m_selectionMode)
         return;
-    QMenu menu(this);
+    // A history change can replace the row while its menu is open: the menu is not the row's
+    // child and runs no loop of its own, and it closes when the row goes.
+    auto *menu = new QMenu(window());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(QStringLiteral("historyRowContextMenu"));
     for (Action action : contextMenuActions()) {
         if (action == Action::remove)
-            menu.addSeparator();
-        menu.addAction(historyrowactions::title(action), this, [this, action] { perform(action); });
+            menu->addSeparator();
+        menu->addAction(historyrowactions::title(action), this, [this, action] { perform(action); });
     }
-    menu.exec(event->globalPos());
+    connect(this, &QObject::destroyed, menu, &QWidget::close);
+    menu->popup(event->globalPos());
 }

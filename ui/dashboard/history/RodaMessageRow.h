@@ -42,6 +42,7 @@ public:
                    Callbacks callbacks, QWidget *parent = nullptr);
 
     const RodaMessage &message() const { return m_message; }
+    bool canOfferFeedback() const { return m_canOfferFeedback; }
     void setSelectionMode(bool selectionMode);
     void setSelected(bool selected);
     bool isSelectionMode() const { return m_selectionMode; }

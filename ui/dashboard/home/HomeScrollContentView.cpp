@@ -156,6 +156,6 @@ void HomeScrollContentView::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // Followed from the first showing, when the page sits in its scroll area.
     if (!m_markerReader)
-        m_markerReader = new ScrollMarkerOffsetReader(*m_topMarker, ScrollMarkerOffsetReader::Measure::fromVisibleTop,
+        m_markerReader = new ScrollMarkerOffsetReader(*m_topMarker,
                                                       [this](qreal position) { handleScrollOffsetChange(position); });
 }

@@ -12,6 +12,8 @@
 #include "core/Localization.h"
 #include "settings/SettingsViewModel.h"
 
+#include "ui/widgets/LanguageFollower.h"
+
 #include <QBoxLayout>
 #include <QRegularExpression>
 
@@ -27,16 +29,24 @@ PersonaContentView::PersonaContentView(PersonaViewModel &viewModel, UsageAnalyti
     : QWidget(parent)
     , m_viewModel(viewModel)
     , m_personaIconOptions(std::move(personaIconOptions))
-    , m_hero(new PersonaHeroCardView(this))
-    , m_panel(new PersonaManagementPanelView(this))
+    , m_column(new QVBoxLayout(this))
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(qRound(padding.leading), qRound(padding.top), qRound(padding.trailing), 18);
-    column->setSpacing(24);
-    column->addWidget(m_hero);
-    column->addWidget(m_panel, 1);
-    connectActions();
+    m_column->setContentsMargins(qRound(padding.leading), qRound(padding.top), qRound(padding.trailing), 18);
+    m_column->setSpacing(24);
     connect(&m_viewModel, &PersonaViewModel::changed, this, &PersonaContentView::refresh);
+    // Made again in a new language; what they show lives in the settings model.
+    followApplicationLanguage(*this, [this] { build(); });
+}
+
+void PersonaContentView::build()
+{
+    delete m_hero;
+    delete m_panel;
+    m_hero = new PersonaHeroCardView(this);
+    m_panel = new PersonaManagementPanelView(this);
+    m_column->addWidget(m_hero);
+    m_column->addWidget(m_panel, 1);
+    connectActions();
     refresh();
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 class PersonaHeroCardView;
+class QVBoxLayout;
 class PersonaManagementPanelView;
 class PersonaViewModel;
 class UsageAnalyticsService;
@@ -49,12 +50,15 @@ public:
     static QStringList editorIconOptions(const QStringList &options, const QString &editorSymbol);
 
 private:
+    // The hero card and the management panel, made again for a new language.
+    void build();
     PersonaConfig heroPersona() const;
     void connectActions();
     void refresh();
 
     PersonaViewModel &m_viewModel;
     const QStringList m_personaIconOptions;
-    PersonaHeroCardView *m_hero;
-    PersonaManagementPanelView *m_panel;
+    QVBoxLayout *m_column;
+    PersonaHeroCardView *m_hero = nullptr;
+    PersonaManagementPanelView *m_panel = nullptr;
 };
