@@ -150,7 +150,7 @@ QCoro::Task<std::optional<AppReleaseInfo>> VersionUpdateController::performCheck
     std::optional<AppReleaseInfo> release;
     std::exception_ptr failure;
     try {
-        release = co_await service->fetchLatestRelease(platform, channel, token);
+        release = co_await service->fetchLatestRelease(appPlatform(), channel, token);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -454,7 +454,7 @@ QCoro::Task<StartupUpdateRequirement> VersionUpdateController::startupReleaseReq
 {
     const std::shared_ptr<AppVersionService> service = m_service;
     const QString channel = m_settingsStore.settings().updateChannel;
-    const std::optional<AppReleaseInfo> release = co_await service->fetchLatestRelease(platform, channel, std::move(token));
+    const std::optional<AppReleaseInfo> release = co_await service->fetchLatestRelease(appPlatform(), channel, std::move(token));
     if (!release || !isNewer(*release))
         co_return StartupUpdateRequirement{};
     co_return StartupUpdateRequirement{

@@ -76,7 +76,6 @@ public:
 
     static constexpr std::chrono::seconds recommendedPromptInterval{86400};
     static constexpr std::chrono::milliseconds installDelayAfterSuccessCard{900};
-    static inline const QString platform = QStringLiteral("macos");
     static inline const QString dismissedPromptPrefix = QStringLiteral("roda_version_prompt_dismissed_user_");
 
     // "startup", "schedule", "manual".
