@@ -212,10 +212,10 @@ TEST(DevServiceProgramTest, RejectsAnInvalidPort)
 
 TEST_F(DevServiceRoutingTest, TheVersionEndpointWantsPlatformAndChannel)
 {
-    const Reply answer = call("GET", QStringLiteral("/agent-asr/app/version?platform=macos&channel=stable"));
+    const Reply answer = call("GET", QStringLiteral("/agent-asr/app/version?platform=linux&channel=stable"));
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.json.value(QStringLiteral("code")).toInt(-1), 0);
-    EXPECT_EQ(call("GET", QStringLiteral("/agent-asr/app/version?platform=macos")).status, 400);
+    EXPECT_EQ(call("GET", QStringLiteral("/agent-asr/app/version?platform=linux")).status, 400);
 }
 
 TEST_F(DevServiceRoutingTest, TheRecognitionSocketAnswersPingsOnASilentConnection)
