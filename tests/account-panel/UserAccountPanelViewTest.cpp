@@ -207,6 +207,11 @@ TEST_F(UserAccountPanelViewTest, TheDeletionDialogTakesOnlyDigitsAndCancelForget
 
 TEST_F(UserAccountPanelViewTest, TheManualCheckTellsItsOutcome)
 {
+    // The feed has a release, but for another channel: this one has none.
+    devservice::ReleaseFeed::Release beta;
+    beta.version = QStringLiteral("9.0.0");
+    beta.build = QStringLiteral("900");
+    service().state().releases().publish(QStringLiteral("beta"), beta);
     open(AccountPanelNav::about);
     ASSERT_TRUE(testsupport::waitFor([this] { return versionChecks() == 1 && !panel->updateCheck().isCheckingUpdate(); }));
     click(QStringLiteral("about-check-updates"));

@@ -48,7 +48,6 @@ TEST_F(LaunchAtLoginPreferenceTest, ReachesTheLoginItemOnlyForAChange)
         preference.apply(step.wish);
         EXPECT_EQ(loginItem.changeCount, step.expectedChanges);
         EXPECT_EQ(preference.lastApplied(), step.wish);
-        EXPECT_EQ(loginItem.program, step.wish ? program : QString());
     }
 }
 

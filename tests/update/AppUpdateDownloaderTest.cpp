@@ -1,6 +1,7 @@
 #include "update/AppUpdateDownloader.h"
 #include "tests/support/DevServiceTest.h"
 #include "tests/support/ExpectError.h"
+#include "tests/support/RunTask.h"
 #include "tests/update/ReleaseFixture.h"
 #include "update/AppUpdateDownloadError.h"
 #include "update/ReleaseSignature.h"
@@ -32,6 +33,12 @@ protected:
         release.tarball = tarball;
         service().state().releases().publish(QStringLiteral("stable"), release);
         downloadURL = url(ReleaseFeed::downloadsPath + QStringLiteral("stable/") + ReleaseFeed::tarballName(release));
+    }
+    void TearDown() override
+    {
+        // The time limit a finished download cancelled ends on the event loop's next pass.
+        testsupport::flushPostedEvents();
+        DevServiceTest::TearDown();
     }
 
     QString folder() const { return scratch.filePath(QStringLiteral("update")); }
