@@ -13,6 +13,8 @@ void AboutUpdateCheck::refresh(bool showsProgress)
 {
     if (!m_isAboutSelected())
         return;
+    if (showUnavailableReason())
+        return;
     m_updateCheckMessage.reset();
     m_isCheckingUpdate = showsProgress;
     Q_EMIT changed();
@@ -32,7 +34,7 @@ QCoro::Task<void> AboutUpdateCheck::finishRefresh(Self self, QCoro::Task<std::op
 
 void AboutUpdateCheck::startManualCheck()
 {
-    if (m_isCheckingUpdate)
+    if (m_isCheckingUpdate || showUnavailableReason())
         return;
     m_updateCheckMessage.reset();
     m_isCheckingUpdate = true;
@@ -60,6 +62,18 @@ QCoro::Task<void> AboutUpdateCheck::finishManualCheck(Self self, QCoro::Task<Ver
     }
     Q_EMIT self->changed();
     self->endProgressIfShown();
+}
+
+bool AboutUpdateCheck::showUnavailableReason()
+{
+    const std::optional<QString> &reason = m_controller.updatesUnavailableReason();
+    if (!reason)
+        return false;
+    if (m_updateCheckMessage != reason) {
+        m_updateCheckMessage = reason;
+        Q_EMIT changed();
+    }
+    return true;
 }
 
 void AboutUpdateCheck::endProgressIfShown()

@@ -11,8 +11,9 @@
 #include <optional>
 
 // The about tab's release checks: the silent refresh whenever the tab comes on screen, and the
-// manual check of its button with the message that tells its outcome. The release itself is the
-// update controller's, which the about card reads. Main thread only.
+// manual check of its button with the message that tells its outcome (or, where the self-update
+// is off, why). The release itself is the update controller's, which the about card reads. Main
+// thread only.
 class AboutUpdateCheck : public QObject
 {
     Q_OBJECT
@@ -39,6 +40,8 @@ private:
     using Self = QPointer<AboutUpdateCheck>;
     static QCoro::Task<void> finishRefresh(Self self, QCoro::Task<std::optional<AppReleaseInfo>> check);
     static QCoro::Task<void> finishManualCheck(Self self, QCoro::Task<VersionUpdateController::ManualCheckOutcome> check);
+    // Where the self-update is off, its reason is the message and no check runs; false otherwise.
+    bool showUnavailableReason();
     // The progress ends only where the user still looks at it.
     void endProgressIfShown();
 

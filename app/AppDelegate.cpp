@@ -25,8 +25,10 @@
 #include "ui/shell/DashboardWindow.h"
 #include "ui/shell/OnboardingWindow.h"
 #include "ui/shell/StatusItemController.h"
+#include "update/AppUpdateInstaller.h"
 #include "update/VersionUpdateController.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -124,7 +126,10 @@ void AppDelegate::observeSettingsChanges()
             m_settingsWindow->setShowsInTaskBar(visible);
     });
     m_dockVisibility->applySetting(settings.showAppInDock);
-    m_launchAtLogin = std::make_unique<LaunchAtLoginPreference>(*m_platform.loginItem, *m_appEnvironment->settingsStore);
+    // Through the "current" link of an installed program, so that the entry outlives its updates.
+    m_launchAtLogin = std::make_unique<LaunchAtLoginPreference>(
+        *m_platform.loginItem, *m_appEnvironment->settingsStore,
+        AppUpdateInstaller(AppUpdateInstaller::defaultInstallRoot()).launchPath(QCoreApplication::applicationFilePath()));
     m_launchAtLogin->apply(settings.launchAtLogin);
     wireInputDeviceHandlers(settings);
     m_settingsCancellable = connect(
@@ -239,10 +244,11 @@ void AppDelegate::observeUpdates()
             return;
         self->showSettingsWindow(true, false, QStringLiteral("auto_launch"));
     });
-    connect(m_appEnvironment.get(), &AppEnvironment::updateInstalled, this, [this](const QString &program) {
-        UpdateRestart::request(program);
-        Q_EMIT terminationRequested();
-    });
+    connect(m_appEnvironment->versionUpdateController.get(), &VersionUpdateController::restartRequested, this,
+            [this](const QString &program) {
+                UpdateRestart::request(program);
+                Q_EMIT terminationRequested();
+            });
 }
 
 // Starts the coordinator while someone is signed in and stops it otherwise; routes the first

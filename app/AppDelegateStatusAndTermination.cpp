@@ -6,6 +6,7 @@
 #include "app/AppEnvironment.h"
 #include "app/DelegateDebugLine.h"
 #include "app/DockVisibility.h"
+#include "app/UpdateRestart.h"
 #include "core/SettingsStore.h"
 #include "dashboard/DashboardWindowCloseInterceptionController.h"
 #include "dictation/RodaCoordinator.h"
@@ -75,6 +76,7 @@ bool AppDelegate::applicationShouldTerminate()
 {
     DashboardWindowCloseInterceptionController &interception = *m_appEnvironment->dashboardWindowCloseInterceptionController;
     if (!m_isApprovingAppTerminationFromDashboard && interception.shouldInterceptAppTermination) {
+        UpdateRestart::withdraw();
         Q_EMIT interception.appTerminationRequestSubject();
         return false;
     }

@@ -134,8 +134,6 @@ Q_SIGNALS:
     // anything of that user is purged, so that work still under way for the user (the dictation)
     // can settle as theirs first. Connected directly; the purge follows when the handlers return.
     void userLeaving(const QString &userID);
-    // A downloaded release is installed and in use from now on; `program` starts it.
-    void updateInstalled(const QString &program);
 
 public:
     PlatformServices &platform() { return m_platform; }

@@ -34,7 +34,8 @@ DashboardUpdatePromptSlot::Placement DashboardUpdatePrompt::placement() const
 {
     using Kind = VersionUpdateState::Kind;
     const Kind kind = m_controller.updateState().kind;
-    return kind == Kind::Failed || kind == Kind::Success ? Placement::bottomTrailing : Placement::bottomLeading;
+    return kind == Kind::Failed || kind == Kind::Success || kind == Kind::Installed ? Placement::bottomTrailing
+                                                                                    : Placement::bottomLeading;
 }
 
 QWidget *DashboardUpdatePrompt::makePrompt(QWidget *parent)
@@ -45,6 +46,7 @@ QWidget *DashboardUpdatePrompt::makePrompt(QWidget *parent)
     auto *card = new VersionUpdatePromptView(*release, m_controller.updateState(), parent);
     connect(card, &VersionUpdatePromptView::confirmRequested, &m_controller, &VersionUpdateController::confirmPresentedPrompt);
     connect(card, &VersionUpdatePromptView::dismissRequested, &m_controller, &VersionUpdateController::dismissPrompt);
+    connect(card, &VersionUpdatePromptView::restartRequested, &m_controller, &VersionUpdateController::restartIntoUpdate);
     connect(card, &VersionUpdatePromptView::viewMoreRequested, this,
             [this] { m_navigation.openSettings(AccountPanelNav::about); });
     m_card = card;

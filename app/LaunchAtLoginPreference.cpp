@@ -5,10 +5,11 @@
 
 #include <QTimer>
 
-LaunchAtLoginPreference::LaunchAtLoginPreference(LoginItem &loginItem, SettingsStore &settings, QObject *parent)
+LaunchAtLoginPreference::LaunchAtLoginPreference(LoginItem &loginItem, SettingsStore &settings, QString program, QObject *parent)
     : QObject(parent)
     , m_loginItem(loginItem)
     , m_settings(&settings)
+    , m_program(std::move(program))
     , m_logger(QStringLiteral("app"))
 {
 }
@@ -31,9 +32,9 @@ void LaunchAtLoginPreference::apply(bool wish)
 
 std::optional<QString> LaunchAtLoginPreference::reach(bool wish)
 {
-    if (m_loginItem.isEnabled() == wish)
-        return std::nullopt;
-    return wish ? m_loginItem.enable() : m_loginItem.disable();
+    if (wish)
+        return m_loginItem.starts(m_program) ? std::nullopt : m_loginItem.enable(m_program);
+    return m_loginItem.isEnabled() ? m_loginItem.disable() : std::nullopt;
 }
 
 void LaunchAtLoginPreference::writeBack(bool value)

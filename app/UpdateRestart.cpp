@@ -23,6 +23,11 @@ void request(const QString &program)
     requested() = program;
 }
 
+void withdraw()
+{
+    requested().reset();
+}
+
 std::optional<QString> requestedProgram()
 {
     return requested();

@@ -51,3 +51,8 @@ QString appVersionDisplayText()
 {
     return QStringLiteral("v") + appVersion() + QStringLiteral(" (") + appBuild() + QStringLiteral(")");
 }
+
+QString appPlatform()
+{
+    return QStringLiteral("linux");
+}

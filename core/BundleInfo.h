@@ -16,3 +16,5 @@ QString appVersion();
 QString appBuild();
 // "v<version> (<build>)".
 QString appVersionDisplayText();
+// The platform the program names to the service, for its releases and its feedback reports: "linux".
+QString appPlatform();

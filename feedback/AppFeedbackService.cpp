@@ -203,7 +203,7 @@ QJsonObject AppFeedbackService::requestBody(const QString &comment, qint64 ratin
                                             const QList<LogEntry> &logs, const std::optional<QString> &contact,
                                             const std::optional<QMap<QString, QString>> &extra) const
 {
-    QJsonObject body{{QStringLiteral("platform"), QStringLiteral("macos")},
+    QJsonObject body{{QStringLiteral("platform"), appPlatform()},
                      {QStringLiteral("channel"), m_settingsStore.settings().updateChannel},
                      {QStringLiteral("version"), appVersion()},
                      {QStringLiteral("build"), appBuild()},

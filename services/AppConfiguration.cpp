@@ -1,6 +1,7 @@
 #include "services/AppConfiguration.h"
 
 #include "services/AppDomainKey.h"
+#include "services/ReleasePublicKey.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -87,12 +88,17 @@ QString appSecret(const QString &value, const QString &source, const QString &ke
     return value;
 }
 
-// Base64 of a raw Ed25519 public key (32 bytes).
+// Base64 of a raw Ed25519 public key (32 bytes) that is no point of small order.
 QString updatePublicKey(const QString &value, const QString &source, const QString &key)
 {
-    const auto decoded = QByteArray::fromBase64Encoding(value.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.size() != 32)
+    switch (ReleasePublicKey::problemOf(value)) {
+    case ReleasePublicKey::Problem::NotAKey:
         fail(source, key, QStringLiteral("must be the base64 text of a 32-byte Ed25519 public key"));
+    case ReleasePublicKey::Problem::Degenerate:
+        fail(source, key, QStringLiteral("is a degenerate key (a point of small order) that any signature would match"));
+    case ReleasePublicKey::Problem::None:
+        break;
+    }
     return value;
 }
 
@@ -288,7 +294,6 @@ AppConfiguration AppConfiguration::defaults()
     configuration.documentHost = service;
     configuration.productSite = service + QLatin1String(productSitePath);
     configuration.guidePage = service + QLatin1String(guidePagePath);
-    configuration.updatePublicKey = QString::fromLatin1(devServiceUpdatePublicKey);
     return configuration;
 }
 
@@ -322,9 +327,21 @@ AppConfiguration AppConfiguration::load()
     return configuration;
 }
 
+bool AppConfiguration::isProductionEnvironment(const OrvEnvironment &environment)
+{
+    return environment.kind() == OrvEnvironment::Kind::PreProduction || environment.kind() == OrvEnvironment::Kind::Production;
+}
+
 const AppConfiguration::PhoneCipher &AppConfiguration::phoneCipher(const OrvEnvironment &environment) const
 {
-    const bool production = environment.kind() == OrvEnvironment::Kind::PreProduction
-        || environment.kind() == OrvEnvironment::Kind::Production;
-    return production ? productionPhoneCipher : developPhoneCipher;
+    return isProductionEnvironment(environment) ? productionPhoneCipher : developPhoneCipher;
+}
+
+std::optional<QString> AppConfiguration::trustedUpdatePublicKey() const
+{
+    if (updatePublicKey)
+        return updatePublicKey;
+    if (isProductionEnvironment(environment))
+        return std::nullopt;
+    return QString::fromLatin1(devServiceUpdatePublicKey);
 }

@@ -32,6 +32,7 @@
 //     "productSite": "https://...",           // the product's site, which the benefit notice links to
 //     "guidePage": "https://...",             // the getting-started page the home guide links to
 //     "updatePublicKey": "<base64 of 32 bytes>" // the Ed25519 key that releases must be signed with
+//                                               // (required for updates in preProduction and production)
 //   }
 //
 // Environment variables: VENDRAL_ENVIRONMENT (the environment selected), VENDRAL_SERVICE_URL (all
@@ -63,8 +64,9 @@ struct AppConfiguration
     QString documentHost;
     QString productSite;
     QString guidePage;
-    // The raw Ed25519 public key, in base64, that a release's tarball must be signed with.
-    QString updatePublicKey;
+    // The raw Ed25519 public key, in base64, that a release's tarball must be signed with, when
+    // the file or the environment names one.
+    std::optional<QString> updatePublicKey;
 
     // The dev service's address when nothing else names one (its program listens there by default).
     static constexpr const char *defaultServiceURL = "http://127.0.0.1:8765";
@@ -89,6 +91,11 @@ struct AppConfiguration
 
     // The pair for the environment: the develop pair for develop, test and mock.
     const PhoneCipher &phoneCipher(const OrvEnvironment &environment) const;
+    // The key releases are checked with: the configured one; else the dev service's, except in
+    // pre-production and production, where its private half (which is in the repository) must
+    // never be trusted: there nothing is, and no update is offered.
+    std::optional<QString> trustedUpdatePublicKey() const;
+    static bool isProductionEnvironment(const OrvEnvironment &environment);
     // The base URLs of the selected environment.
     DomainTable selectedDomains() const { return domains.value(environment); }
 };

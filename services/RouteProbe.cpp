@@ -7,6 +7,7 @@
 #include "async/Timeout.h"
 #include "async/WebSocketOpen.h"
 #include "async/WebSocketPing.h"
+#include "core/BundleInfo.h"
 #include "core/ClientHeaders.h"
 #include "core/RodaLoggingURLProtocol.h"
 #include "core/UrlPathSegments.h"
@@ -56,7 +57,7 @@ std::optional<QUrl> versionURL(const QUrl &baseURL, const QString &channel)
     if (!url.isValid() || url.isRelative())
         return std::nullopt;
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("platform"), QStringLiteral("macos"));
+    query.addQueryItem(QStringLiteral("platform"), appPlatform());
     query.addQueryItem(QStringLiteral("channel"), channel);
     url.setQuery(query);
     return url;

@@ -10,6 +10,7 @@
 
 #include "async/Error.h"
 #include "async/ReplyWait.h"
+#include "async/Sleep.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -53,11 +54,19 @@ bool signatureMatches(QFile &file, const QByteArray &publicKey, const QByteArray
 
 } // namespace
 
-AppUpdateDownloader::AppUpdateDownloader(QString folder, QByteArray trustedPublicKey, QObject *parent)
+AppUpdateDownloader::AppUpdateDownloader(QString folder, QByteArray trustedPublicKey, Sleep sleep, QObject *parent)
     : QObject(parent)
     , m_folder(std::move(folder))
     , m_trustedPublicKey(std::move(trustedPublicKey))
+    , m_sleep(std::move(sleep))
 {
+}
+
+AppUpdateDownloader::Sleep AppUpdateDownloader::defaultSleep()
+{
+    return [](std::chrono::milliseconds duration, async::CancellationToken token) {
+        return async::sleepFor(duration, std::move(token));
+    };
 }
 
 AppUpdateDownloader::~AppUpdateDownloader()
@@ -89,6 +98,7 @@ void AppUpdateDownloader::cancelDownload()
     if (m_cancellation)
         m_cancellation->cancel();
     m_cancellation.reset();
+    m_timeLimit.cancel();
     setState(State::idle());
     m_logger.info(QStringLiteral("下载已取消"));
 }
@@ -97,6 +107,7 @@ void AppUpdateDownloader::fail(const QString &partPath, const QString &stateText
 {
     QFile::remove(partPath);
     m_cancellation.reset();
+    m_timeLimit.cancel();
     setState(State::failed(stateText));
 }
 
@@ -110,6 +121,11 @@ QCoro::Task<QString> AppUpdateDownloader::download(QUrl url, std::optional<QStri
         throw AppUpdateDownloadError::invalidURL();
     }
     m_cancellation = std::make_unique<async::CancellationSource>();
+    m_timeLimit = async::TaskHandle<void>(
+        [sleep = m_sleep, download = *m_cancellation](async::CancellationToken token) mutable -> QCoro::Task<void> {
+            co_await sleep(downloadTimeLimit, token);
+            download.cancel(async::CancellationReason::TimedOut);
+        });
     setState(State::downloading(0));
     m_logger.info(QStringLiteral("开始下载更新: ") + url.toString());
     co_return co_await transfer(std::move(url), std::move(expectedChecksum), std::move(signature), m_cancellation->token());
@@ -163,6 +179,12 @@ QCoro::Task<QString> AppUpdateDownloader::transfer(QUrl url, std::optional<QStri
         // A download started since then has cleared the same file name itself.
         if (!self || self->m_generation == generation)
             file->remove();
+        if (self && token.reason() == async::CancellationReason::TimedOut) {
+            const QString text = localizedString(QStringLiteral("app_update_download_timed_out"));
+            m_logger.error(QStringLiteral("下载失败: ") + text);
+            fail(partPath, text);
+            throw AppUpdateDownloadError::downloadFailed(text);
+        }
         std::rethrow_exception(cancelled ? cancelled : std::make_exception_ptr(async::CancelledError()));
     }
     keep();
@@ -204,6 +226,7 @@ QCoro::Task<QString> AppUpdateDownloader::transfer(QUrl url, std::optional<QStri
         throw AppUpdateDownloadError::fileNotFound();
     }
     m_cancellation.reset();
+    m_timeLimit.cancel();
     setState(State::idle());
     m_logger.info(QStringLiteral("下载完成: ") + finalPath);
     co_return finalPath;

@@ -3,6 +3,7 @@
 #include "core/RodaLogger.h"
 
 #include "async/CancellationToken.h"
+#include "async/TaskHandle.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -10,6 +11,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 
 // Fetches a release's tarball into a private folder, publishing the progress, and hands it on
@@ -19,7 +22,8 @@
 // The file names are fixed ("update.tar.gz", written first as "update.tar.gz.part"), so nothing
 // the service sends decides where a file goes. An address must be https (http only to the
 // loopback interface, where the dev service runs), and so must every redirect; an answer other
-// than 2xx is a failure, never a file.
+// than 2xx is a failure, never a file. A transfer that stalls for 60 s fails, and so does a
+// download that has not ended after 600 s in all.
 class AppUpdateDownloader : public QObject
 {
     Q_OBJECT
@@ -47,10 +51,14 @@ public:
     };
 
     static inline const QString fileName = QStringLiteral("update.tar.gz");
+    static constexpr std::chrono::seconds downloadTimeLimit{600};
+
+    // What the time limit waits with: async::sleepFor, or a clock a test moves by hand.
+    using Sleep = std::function<QCoro::Task<void>(std::chrono::milliseconds, async::CancellationToken)>;
 
     // `folder` is made (mode 0700) when a download starts; `trustedPublicKey` is the raw Ed25519
     // key that releases must be signed with.
-    AppUpdateDownloader(QString folder, QByteArray trustedPublicKey, QObject *parent = nullptr);
+    AppUpdateDownloader(QString folder, QByteArray trustedPublicKey, Sleep sleep = defaultSleep(), QObject *parent = nullptr);
     ~AppUpdateDownloader() override;
 
     State state() const { return m_state; }
@@ -65,6 +73,7 @@ public:
 
     // Whether the address may be fetched at all.
     static bool isAllowedURL(const QUrl &url);
+    static Sleep defaultSleep();
 
 Q_SIGNALS:
     void stateChanged(const AppUpdateDownloader::State &state);
@@ -78,9 +87,11 @@ private:
 
     QString m_folder;
     QByteArray m_trustedPublicKey;
+    Sleep m_sleep;
     State m_state;
     std::unique_ptr<async::CancellationSource> m_cancellation;
-    quint64 m_generation = 0; // counts the downloads started
+    async::TaskHandle<void> m_timeLimit; // cancels the download's token as timed out
+    quint64 m_generation = 0;            // counts the downloads started
     RodaLogger m_logger{QStringLiteral("update.downloader")};
 };
 

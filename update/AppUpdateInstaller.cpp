@@ -21,7 +21,9 @@ namespace {
 
 bool isUsableVersion(const QString &version)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9A-Za-z][0-9A-Za-z.+_-]{0,63}$"));
+    // Anchored at both ends of the whole text: "$" alone would let a final line break through.
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Za-z][0-9A-Za-z.+_-]{0,63}")));
     return pattern.match(version).hasMatch() && !version.contains(QStringLiteral(".."))
         && version != AppUpdateInstaller::currentLinkName;
 }
@@ -59,7 +61,8 @@ QString AppUpdateInstaller::currentProgram() const
     return m_root + QLatin1Char('/') + currentLinkName + QLatin1Char('/') + programPath;
 }
 
-QString AppUpdateInstaller::install(const QString &tarballPath, const QString &version) const
+QString AppUpdateInstaller::install(const QString &tarballPath, const QString &version,
+                                    const TarballExtractor::Progress &progress) const
 {
     m_logger.info(QStringLiteral("准备安装更新: ") + tarballPath + QStringLiteral(", 目标=") + m_root);
     try {
@@ -76,14 +79,13 @@ QString AppUpdateInstaller::install(const QString &tarballPath, const QString &v
         if (::mkdir(QFile::encodeName(unpacked).constData(), 0755) != 0)
             throw AppUpdateInstallError(QStringLiteral("cannot unpack in ") + staging.path() + QStringLiteral(": ")
                                         + systemError());
-        TarballExtractor::extract(tarballPath, unpacked);
+        TarballExtractor::extract(tarballPath, unpacked, progress);
         checkTree(unpacked);
 
         const QString treeName = freeTreeName(version);
         const QString tree = m_root + QLatin1Char('/') + treeName;
         if (::rename(QFile::encodeName(unpacked).constData(), QFile::encodeName(tree).constData()) != 0)
             throw AppUpdateInstallError(QStringLiteral("cannot move the new version into place: ") + systemError());
-        const QString previous = QFileInfo(m_root + QLatin1Char('/') + currentLinkName).symLinkTarget();
         try {
             switchCurrent(treeName);
         } catch (const AppUpdateInstallError &) {
@@ -91,12 +93,48 @@ QString AppUpdateInstaller::install(const QString &tarballPath, const QString &v
             throw;
         }
         m_logger.info(QStringLiteral("已切换到新版本: ") + tree);
-        if (!previous.isEmpty() && QFileInfo(previous).absolutePath() == m_root && QFileInfo(previous).fileName() != treeName)
-            removeTree(QFileInfo(previous).fileName());
         return tree;
     } catch (const AppUpdateInstallError &error) {
         m_logger.error(QStringLiteral("安装失败: ") + error.localizedDescription());
         throw;
+    }
+}
+
+QString AppUpdateInstaller::treeOf(const QString &program) const
+{
+    const QString canonical = QFileInfo(program).canonicalFilePath();
+    const QString root = QFileInfo(m_root).canonicalFilePath();
+    if (canonical.isEmpty() || root.isEmpty() || !canonical.startsWith(root + QLatin1Char('/')))
+        return {};
+    const QString tree = canonical.mid(root.size() + 1).section(QLatin1Char('/'), 0, 0);
+    return tree == currentLinkName ? QString() : tree;
+}
+
+QString AppUpdateInstaller::launchPath(const QString &runningProgram) const
+{
+    return treeOf(runningProgram).isEmpty() ? runningProgram : currentProgram();
+}
+
+void AppUpdateInstaller::removeOldTrees(const QString &runningProgram) const
+{
+    const QString running = treeOf(runningProgram);
+    if (running.isEmpty())
+        return;
+    const QString current = QFileInfo(QFileInfo(m_root + QLatin1Char('/') + currentLinkName).canonicalFilePath()).fileName();
+    const QDir root(m_root);
+    for (const QFileInfo &entry :
+         root.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        const QString name = entry.fileName();
+        if (name == running || name == current || name == currentLinkName)
+            continue;
+        if (entry.isSymLink() || !entry.isDir()) {
+            // The link a switch did not get to rename over "current".
+            if (name == QStringLiteral(".") + currentLinkName + QStringLiteral(".new"))
+                QFile::remove(entry.filePath());
+            continue;
+        }
+        m_logger.info(QStringLiteral("删除旧版本: ") + entry.filePath());
+        removeTree(name);
     }
 }
 

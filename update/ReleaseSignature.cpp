@@ -1,6 +1,6 @@
 #include "update/ReleaseSignature.h"
 
-#include <QString>
+#include "services/ReleasePublicKey.h"
 
 #include <openssl/evp.h>
 
@@ -10,7 +10,7 @@ namespace ReleaseSignature {
 
 bool verify(const QByteArray &publicKey, const QByteArray &message, const QByteArray &signature)
 {
-    if (publicKey.size() != publicKeySize || signature.size() != signatureSize)
+    if (publicKey.size() != publicKeySize || signature.size() != signatureSize || ReleasePublicKey::isDegenerate(publicKey))
         return false;
     const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
         EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char *>(publicKey.constData()),
@@ -25,14 +25,6 @@ bool verify(const QByteArray &publicKey, const QByteArray &message, const QByteA
                             size_t(signature.size()), reinterpret_cast<const unsigned char *>(message.constData()),
                             size_t(message.size()))
         == 1;
-}
-
-QByteArray publicKeyFromText(const QString &text)
-{
-    const auto decoded = QByteArray::fromBase64Encoding(text.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.size() != publicKeySize)
-        return {};
-    return decoded.decoded;
 }
 
 } // namespace ReleaseSignature

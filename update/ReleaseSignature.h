@@ -10,11 +10,7 @@ inline constexpr qsizetype publicKeySize = 32;
 inline constexpr qsizetype signatureSize = 64;
 
 // True only when `signature` is a valid signature of `message` by the holder of `publicKey`; a
-// key or signature of the wrong size is no match.
+// key or signature of the wrong size, and a degenerate key (ReleasePublicKey), are no match.
 bool verify(const QByteArray &publicKey, const QByteArray &message, const QByteArray &signature);
-
-// The public key inside a configured text: base64 of the 32 raw bytes. Empty when the text is
-// not that.
-QByteArray publicKeyFromText(const QString &text);
 
 } // namespace ReleaseSignature

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <zlib.h>
@@ -27,11 +28,14 @@ using Block = std::array<char, blockSize>;
     throw AppUpdateInstallError(message);
 }
 
+// Reads the decompressed archive, telling the progress by the share of the compressed file read.
 class GzipReader
 {
 public:
-    explicit GzipReader(const QString &path)
+    GzipReader(const QString &path, const TarballExtractor::Progress &progress)
         : m_file(gzopen(QFile::encodeName(path).constData(), "rb"))
+        , m_size(QFileInfo(path).size())
+        , m_progress(progress)
     {
         if (!m_file)
             refuse(QStringLiteral("cannot open the archive"));
@@ -51,10 +55,26 @@ public:
             data += got;
             size -= got;
         }
+        tellProgress();
     }
 
 private:
+    void tellProgress()
+    {
+        if (!m_progress || m_size <= 0)
+            return;
+        const double fraction = std::min(1.0, double(gzoffset(m_file)) / double(m_size));
+        if (fraction - m_told < 0.01 && fraction < 1.0)
+            return;
+        m_told = fraction;
+        if (!m_progress(fraction))
+            refuse(QStringLiteral("the unpacking was stopped"));
+    }
+
     gzFile m_file;
+    qint64 m_size;
+    const TarballExtractor::Progress &m_progress;
+    double m_told = 0;
 };
 
 QString field(const Block &header, int offset, int length)
@@ -174,11 +194,12 @@ void makeLink(const QString &path, const QString &target)
 
 namespace TarballExtractor {
 
-void extract(const QString &tarballPath, const QString &destination)
+void extract(const QString &tarballPath, const QString &destination, const Progress &progress, Limits limits)
 {
-    GzipReader reader(tarballPath);
+    GzipReader reader(tarballPath, progress);
     const QString root = QDir(destination).absolutePath();
     int entries = 0;
+    qint64 unpacked = 0;
     for (;;) {
         Block header{};
         reader.read(header.data(), blockSize);
@@ -192,6 +213,11 @@ void extract(const QString &tarballPath, const QString &destination)
         const QString name = prefix.isEmpty() ? field(header, 0, 100) : prefix + QLatin1Char('/') + field(header, 0, 100);
         const char type = header[156];
         const qint64 size = octal(header, 124, 12);
+        if (++entries > limits.entries)
+            refuse(QStringLiteral("the archive has more than %1 entries").arg(limits.entries));
+        if (size > limits.bytes - unpacked)
+            refuse(QStringLiteral("the archive unpacks to more than %1 bytes").arg(limits.bytes));
+        unpacked += size;
         const QStringList components = safeComponents(name);
         if (components.isEmpty()) {
             if (type != '5')
@@ -213,7 +239,6 @@ void extract(const QString &tarballPath, const QString &destination)
         default:
             refuse(QStringLiteral("the archive has an entry of a kind that is not unpacked: ") + name);
         }
-        ++entries;
     }
     if (entries == 0)
         refuse(QStringLiteral("the archive is empty"));

@@ -1,7 +1,6 @@
 #include "update/VersionUpdateController.h"
 
 #include "update/AppUpdateDownloader.h"
-#include "update/AppUpdateInstallError.h"
 #include "update/AppVersionService.h"
 
 #include "core/BundleInfo.h"
@@ -14,10 +13,17 @@
 
 #include "async/Error.h"
 
+#include <QCoroFuture>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QPromise>
 #include <QTimer>
 
+#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -106,7 +112,27 @@ VersionUpdateController::VersionUpdateController(std::shared_ptr<AppVersionServi
     connect(m_downloader.get(), &AppUpdateDownloader::stateChanged, this, &VersionUpdateController::applyDownloaderState);
 }
 
-VersionUpdateController::~VersionUpdateController() = default;
+// One install on its own thread. The thread reports its progress through the promise and leaves
+// its outcome under the mutex (which ThreadSanitizer sees, unlike the future's own hand-over);
+// the future only says that it is done.
+struct VersionUpdateController::InstallRun
+{
+    std::atomic<bool> stop{false};
+    QPromise<void> done;
+    QFuture<void> future = done.future();
+    std::mutex mutex;
+    QString program;
+    std::exception_ptr failure;
+    std::thread thread;
+};
+
+VersionUpdateController::~VersionUpdateController()
+{
+    if (m_installRun && m_installRun->thread.joinable()) {
+        m_installRun->stop = true;
+        m_installRun->thread.join();
+    }
+}
 
 bool VersionUpdateController::isNewer(const AppReleaseInfo &release)
 {
@@ -117,15 +143,12 @@ bool VersionUpdateController::isNewer(const AppReleaseInfo &release)
 QCoro::Task<std::optional<AppReleaseInfo>> VersionUpdateController::runCheck(Trigger trigger, bool allowRecommendedPrompt,
                                                                              bool bypassRecommendedThrottle, bool emitAnalytics)
 {
+    if (m_unavailableReason)
+        co_return std::nullopt;
+    // A call that overlaps a check shares its outcome, a failure included.
+    if (m_check.isActive())
+        co_return co_await m_check.result();
     const QPointer<VersionUpdateController> self(this);
-    if (m_check.isActive()) {
-        try {
-            co_await m_check.result();
-        } catch (...) {
-            // The call that started the check reports its failure.
-        }
-        co_return self ? self->m_lastDiscoveredRelease : std::nullopt;
-    }
     m_check = async::TaskHandle<std::optional<AppReleaseInfo>>([self, trigger, allowRecommendedPrompt, bypassRecommendedThrottle,
                                                                 emitAnalytics](async::CancellationToken token) {
         return performCheck(self, trigger, allowRecommendedPrompt, bypassRecommendedThrottle, emitAnalytics, std::move(token));
@@ -150,7 +173,7 @@ QCoro::Task<std::optional<AppReleaseInfo>> VersionUpdateController::performCheck
     std::optional<AppReleaseInfo> release;
     std::exception_ptr failure;
     try {
-        release = co_await service->fetchLatestRelease(platform, channel, token);
+        release = co_await service->fetchLatestRelease(appPlatform(), channel, token);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -221,6 +244,8 @@ void VersionUpdateController::scheduleCheck(Trigger trigger, bool bypassRecommen
 
 QCoro::Task<VersionUpdateController::ManualCheckOutcome> VersionUpdateController::checkForUpdatesManually()
 {
+    if (m_unavailableReason)
+        co_return ManualCheckOutcome{ManualCheckOutcome::Kind::Failed, std::nullopt, *m_unavailableReason};
     try {
         const std::optional<AppReleaseInfo> release = co_await runCheck(Trigger::Manual, false, false, true);
         if (release)
@@ -266,8 +291,6 @@ bool VersionUpdateController::shouldPresentRecommendedPrompt(const AppReleaseInf
     const QString identifier = release.promptIdentifier();
     if (m_activePromptContext && m_activePromptContext->release.promptIdentifier() == identifier)
         return false;
-    if (m_defaults.string(dismissedPromptPrefix + userKeySuffix()) == identifier)
-        return false;
     if (bypassThrottle)
         return true;
     const std::optional<QString> stored = m_defaults.string(SettingsStore::recommendedVersionPromptIdentifierPrefix
@@ -299,12 +322,8 @@ void VersionUpdateController::dismissPrompt()
         return;
     if (m_downloader->state().kind == AppUpdateDownloader::State::Kind::Downloading)
         m_downloader->cancelDownload();
-    if (m_activePromptContext->entry == UpdateEntry::Popup) {
-        m_defaults.setString(dismissedPromptPrefix + userKeySuffix(), m_activePromptContext->release.promptIdentifier());
-        if (m_analyticsService)
-            m_analyticsService->track(
-                UsageAnalyticsEvent::updatePopupClick(QStringLiteral("close"), QStringLiteral("suggested")));
-    }
+    if (m_activePromptContext->entry == UpdateEntry::Popup && m_analyticsService)
+        m_analyticsService->track(UsageAnalyticsEvent::updatePopupClick(QStringLiteral("close"), QStringLiteral("suggested")));
     clearPrompt();
 }
 
@@ -352,6 +371,9 @@ std::optional<QUrl> VersionUpdateController::resolveDownloadURL(const AppRelease
 
 void VersionUpdateController::confirmUpdate(const AppReleaseInfo &release, Trigger trigger, UpdateEntry entry)
 {
+    // An install under way, or done, ends in the restart: nothing more is downloaded before it.
+    if (m_installRun || m_installedProgram)
+        return;
     if (m_analyticsService)
         m_analyticsService->track(UsageAnalyticsEvent::updatePopupClick(QStringLiteral("update_now"), updateType(release)));
     const std::optional<QUrl> url = resolveDownloadURL(release);
@@ -402,14 +424,21 @@ QCoro::Task<void> VersionUpdateController::startDownloadAndInstall(QPointer<Vers
     const qint64 duration = elapsed.elapsed();
     if (controller.m_analyticsService)
         controller.m_analyticsService->track(UsageAnalyticsEvent::updateDownloadComplete(release.version, duration, !failure));
-    controller.m_activePromptContext = PromptContext{release, trigger, entry};
-    controller.setPresentedRelease(release);
     if (failure) {
         const QString description = async::describeError(failure);
         controller.m_logger.error(QStringLiteral("下载失败: ") + description);
+        // Closed meanwhile (which cancelled the download), or replaced by another release's
+        // prompt: the failure is not brought back.
+        if (!controller.m_activePromptContext
+            || controller.m_activePromptContext->release.promptIdentifier() != release.promptIdentifier())
+            co_return;
+        controller.m_activePromptContext = PromptContext{release, trigger, entry};
+        controller.setPresentedRelease(release);
         controller.setUpdateState(VersionUpdateState::failed(description));
         co_return;
     }
+    controller.m_activePromptContext = PromptContext{release, trigger, entry};
+    controller.setPresentedRelease(release);
     controller.setUpdateState(
         VersionUpdateState::success(localizedString(QStringLiteral("version_update_toast_installing_update"))));
     controller.m_logger.info(QStringLiteral("下载完成，准备自动安装并重启"));
@@ -421,13 +450,90 @@ QCoro::Task<void> VersionUpdateController::startDownloadAndInstall(QPointer<Vers
 
 void VersionUpdateController::install(const QString &tarballPath, const AppReleaseInfo &release)
 {
-    try {
-        m_install(tarballPath, release);
-    } catch (const AppUpdateInstallError &error) {
-        m_logger.error(QStringLiteral("安装失败: ") + error.localizedDescription());
-        if (m_presentedRelease && m_presentedRelease->promptIdentifier() == release.promptIdentifier())
-            setUpdateState(VersionUpdateState::failed(localizedString(QStringLiteral("app_update_install_failed"))));
+    if (m_installRun) {
+        QFile::remove(tarballPath);
+        return;
     }
+    auto run = std::make_shared<InstallRun>();
+    m_installRun = run;
+    showInstallState(release, VersionUpdateState::installing(0));
+    run->done.start();
+    run->done.setProgressRange(0, 1000);
+    run->thread = std::thread([run, work = m_install, tarballPath, release] {
+        QString program;
+        std::exception_ptr failure;
+        try {
+            program = work(tarballPath, release, [&run](double fraction) {
+                run->done.setProgressValue(int(fraction * 1000));
+                return !run->stop;
+            });
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        {
+            const std::lock_guard lock(run->mutex);
+            run->program = program;
+            run->failure = failure;
+        }
+        run->done.finish();
+    });
+    const QPointer<VersionUpdateController> self(this);
+    keepTask(async::TaskHandle<void>(
+        [self, run, tarballPath, release](async::CancellationToken) { return finishInstall(self, run, tarballPath, release); }));
+}
+
+QCoro::Task<void> VersionUpdateController::finishInstall(QPointer<VersionUpdateController> self, std::shared_ptr<InstallRun> run,
+                                                         QString tarballPath, AppReleaseInfo release)
+{
+    QFutureWatcher<void> watcher;
+    QObject::connect(&watcher, &QFutureWatcherBase::progressValueChanged, self.data(), [self, release](int value) {
+        if (self && self->m_installRun)
+            self->showInstallState(release, VersionUpdateState::installing(value / 1000.0));
+    });
+    watcher.setFuture(run->future);
+    co_await run->future;
+    // Joined here, or by the controller's destructor, whichever comes first.
+    if (run->thread.joinable())
+        run->thread.join();
+    QFile::remove(tarballPath);
+    if (!self)
+        co_return;
+    QString program;
+    std::exception_ptr failure;
+    {
+        const std::lock_guard lock(run->mutex);
+        program = run->program;
+        failure = run->failure;
+    }
+    self->m_installRun.reset();
+    self->installFinished(release, program, failure);
+}
+
+void VersionUpdateController::installFinished(const AppReleaseInfo &release, const QString &program,
+                                              const std::exception_ptr &failure)
+{
+    if (failure) {
+        m_logger.error(QStringLiteral("安装失败: ") + async::describeError(failure));
+        showInstallState(release, VersionUpdateState::failed(localizedString(QStringLiteral("app_update_install_failed"))));
+        return;
+    }
+    m_installedProgram = program;
+    showInstallState(release,
+                     VersionUpdateState::installed(localizedString(QStringLiteral("version_update_prompt_installed_message"))));
+    m_logger.info(QStringLiteral("更新已安装，请求重启: ") + program);
+    Q_EMIT restartRequested(program);
+}
+
+void VersionUpdateController::showInstallState(const AppReleaseInfo &release, const VersionUpdateState &state)
+{
+    if (m_presentedRelease && m_presentedRelease->promptIdentifier() == release.promptIdentifier())
+        setUpdateState(state);
+}
+
+void VersionUpdateController::restartIntoUpdate()
+{
+    if (m_installedProgram)
+        Q_EMIT restartRequested(*m_installedProgram);
 }
 
 void VersionUpdateController::applyDownloaderState()
@@ -452,9 +558,11 @@ void VersionUpdateController::applyDownloaderState()
 
 QCoro::Task<StartupUpdateRequirement> VersionUpdateController::startupReleaseRequirement(async::CancellationToken token) const
 {
+    if (m_unavailableReason)
+        co_return StartupUpdateRequirement{};
     const std::shared_ptr<AppVersionService> service = m_service;
     const QString channel = m_settingsStore.settings().updateChannel;
-    const std::optional<AppReleaseInfo> release = co_await service->fetchLatestRelease(platform, channel, std::move(token));
+    const std::optional<AppReleaseInfo> release = co_await service->fetchLatestRelease(appPlatform(), channel, std::move(token));
     if (!release || !isNewer(*release))
         co_return StartupUpdateRequirement{};
     co_return StartupUpdateRequirement{

@@ -2,6 +2,7 @@
 
 #include "update/AppReleaseInfo.h"
 #include "update/StartupUpdateRequirement.h"
+#include "update/TarballExtractor.h"
 #include "update/VersionUpdateState.h"
 
 #include "core/RodaLogger.h"
@@ -30,14 +31,17 @@ class UserDefaults;
 
 // The one owner of the self-update state: asks the service for the channel's release, decides
 // whether it is newer than the running version, opens a forced prompt at once and a recommended
-// one at most once a day per user and release (never again once the user closed it), runs the
-// download of a confirmed release and hands the verified tarball to the installer. Main thread
-// only.
+// one at most once a day per user and release (at once after a sign-in), runs the download of a
+// confirmed release, installs the verified tarball on a thread of its own and then asks for the
+// restart into it. Main thread only (the install's own thread aside).
 //
 // Observers (the dashboard's prompt card, the about tab) read presentedRelease() and
 // updateState() to show the card, latestAvailableRelease() for the about tab's update row, and
-// call confirmPresentedPrompt(), dismissPrompt(), checkForUpdatesManually() and
-// confirmAboutUpdate(). Each getter has a change signal, emitted after a change only.
+// call confirmPresentedPrompt(), dismissPrompt(), restartIntoUpdate(), checkForUpdatesManually()
+// and confirmAboutUpdate(). Each getter has a change signal, emitted after a change only.
+//
+// Where no release key can be trusted the controller is switched off (setUpdatesUnavailable):
+// it asks for nothing and offers nothing, and tells why to whoever asks.
 class VersionUpdateController : public QObject
 {
     Q_OBJECT
@@ -70,14 +74,14 @@ public:
     };
 
     using Clock = std::function<QDateTime()>;
-    // Installs the tarball as the release and restarts into it; returns only on failure, by
-    // throwing AppUpdateInstallError (then the running version is still in place).
-    using Install = std::function<void(const QString &tarballPath, const AppReleaseInfo &release)>;
+    // Installs the tarball as the release and returns the program that starts it; on failure
+    // throws AppUpdateInstallError (then the running version is still in place). Runs on a thread
+    // of its own; `progress` follows the unpacking and says false once the install must stop.
+    using Install = std::function<QString(const QString &tarballPath, const AppReleaseInfo &release,
+                                          const TarballExtractor::Progress &progress)>;
 
     static constexpr std::chrono::seconds recommendedPromptInterval{86400};
     static constexpr std::chrono::milliseconds installDelayAfterSuccessCard{900};
-    static inline const QString platform = QStringLiteral("macos");
-    static inline const QString dismissedPromptPrefix = QStringLiteral("roda_version_prompt_dismissed_user_");
 
     // "startup", "schedule", "manual".
     static QString rawValue(Trigger trigger);
@@ -87,7 +91,13 @@ public:
                             std::shared_ptr<UsageAnalyticsService> analyticsService, const DebugTracer &debugTracer,
                             std::unique_ptr<AppUpdateDownloader> downloader, Install install,
                             Clock clock = &QDateTime::currentDateTimeUtc, QObject *parent = nullptr);
+    // Stops an install under way and waits for its thread.
     ~VersionUpdateController() override;
+
+    // Switches the self-update off for the process: no check asks the service, no prompt opens,
+    // and `reason` (for people) is what a manual check answers.
+    void setUpdatesUnavailable(const QString &reason) { m_unavailableReason = reason; }
+    const std::optional<QString> &updatesUnavailableReason() const { return m_unavailableReason; }
 
     VersionUpdateState updateState() const { return m_updateState; }
     std::optional<AppReleaseInfo> presentedRelease() const { return m_presentedRelease; }
@@ -110,19 +120,24 @@ public:
     // Never throws; opens no recommended prompt.
     QCoro::Task<ManualCheckOutcome> checkForUpdatesManually();
 
-    // The user closes the prompt: nothing for a forced one; a recommended one stays closed for
-    // that release. Cancels a running download.
+    // The user closes the prompt: nothing for a forced one. Cancels a running download, which then
+    // leaves the prompt closed.
     void dismissPrompt();
     // The signed-in user changed: the prompt (forced ones too) and the found release are
     // forgotten, a running download is cancelled, and a check still under way is dropped when it
     // ends. Each user's prompt records stay theirs.
     void resetForUserChange();
 
+    // Downloads the release; nothing once a release is being installed or is installed (the
+    // restart comes first).
     void confirmUpdate(const AppReleaseInfo &release, Trigger trigger, UpdateEntry entry);
     // The card's download and retry action.
     void confirmPresentedPrompt();
     // The about tab's upgrade action.
     void confirmAboutUpdate(const AppReleaseInfo &release);
+    // The card's restart action once the release is installed: asks for the restart again (the
+    // first request is made when the install ends; quitting may have been held back since).
+    void restartIntoUpdate();
 
     // The channel's release classified against the running version, for the start-up's quick
     // look: touches no state, no analytics, no trace. Throws the request's errors.
@@ -139,6 +154,9 @@ Q_SIGNALS:
     void updateStateChanged(const VersionUpdateState &state);
     void presentedReleaseChanged(const std::optional<AppReleaseInfo> &release);
     void latestAvailableReleaseChanged(const std::optional<AppReleaseInfo> &release);
+    // An installed release is in place; `program` starts it. The program should quit and
+    // start it.
+    void restartRequested(const QString &program);
 
 private:
     struct PromptContext
@@ -151,8 +169,12 @@ private:
     static QCoro::Task<std::optional<AppReleaseInfo>> performCheck(QPointer<VersionUpdateController> self, Trigger trigger,
                                                                    bool allowRecommendedPrompt, bool bypassRecommendedThrottle,
                                                                    bool emitAnalytics, async::CancellationToken token);
+    struct InstallRun;
+
     static QCoro::Task<void> startDownloadAndInstall(QPointer<VersionUpdateController> self, QUrl url, AppReleaseInfo release,
                                                      Trigger trigger, UpdateEntry entry);
+    static QCoro::Task<void> finishInstall(QPointer<VersionUpdateController> self, std::shared_ptr<InstallRun> run,
+                                           QString tarballPath, AppReleaseInfo release);
     void handleDiscoveredRelease(const AppReleaseInfo &release, Trigger trigger, bool allowRecommendedPrompt,
                                  bool bypassRecommendedThrottle);
     bool presentPrompt(const AppReleaseInfo &release, Trigger trigger, UpdateEntry entry, const VersionUpdateState &state);
@@ -161,6 +183,9 @@ private:
     void clearPrompt();
     void applyDownloaderState();
     void install(const QString &tarballPath, const AppReleaseInfo &release);
+    void installFinished(const AppReleaseInfo &release, const QString &program, const std::exception_ptr &failure);
+    // Shows an install state on the card while it presents that release.
+    void showInstallState(const AppReleaseInfo &release, const VersionUpdateState &state);
     void keepTask(async::TaskHandle<void> task);
     QString userKeySuffix() const;
 
@@ -186,5 +211,8 @@ private:
     VersionUpdateState m_updateState;
     std::optional<AppReleaseInfo> m_presentedRelease;
     std::optional<AppReleaseInfo> m_latestAvailableRelease;
-    quint64 m_userGeneration = 0; // counts the changes of user: work begun before one is dropped
+    quint64 m_userGeneration = 0;             // counts the changes of user: work begun before one is dropped
+    std::shared_ptr<InstallRun> m_installRun; // the install under way
+    std::optional<QString> m_installedProgram;
+    std::optional<QString> m_unavailableReason;
 };

@@ -11,7 +11,10 @@ QString VersionUpdateState::primaryButtonTitle() const
         return localizedString(QStringLiteral("account_panel_update_button_retry"));
     case Kind::Prompt:
         return localizedString(QStringLiteral("account_panel_update_button_download_now"));
+    case Kind::Installed:
+        return localizedString(QStringLiteral("version_update_prompt_restart_now"));
     case Kind::Success:
+    case Kind::Installing:
         break;
     }
     return {};

@@ -14,12 +14,16 @@ struct VersionUpdateState
         Failed,
         // Downloaded and verified; the install starts shortly.
         Success,
+        // Being unpacked and put in place.
+        Installing,
+        // In place; it runs once the program restarts, which the card offers.
+        Installed,
     };
 
     Kind kind = Kind::Prompt;
-    // Of Downloading: the fraction the downloader reports.
+    // Of Downloading and Installing: the fraction done.
     double progress = 0;
-    // Of Failed and Success: a text for people.
+    // Of Failed, Success and Installed: a text for people.
     QString text;
 
     bool operator==(const VersionUpdateState &other) const = default;
@@ -28,8 +32,10 @@ struct VersionUpdateState
     static VersionUpdateState downloading(double progress) { return {Kind::Downloading, progress, {}}; }
     static VersionUpdateState failed(const QString &text) { return {Kind::Failed, 0, text}; }
     static VersionUpdateState success(const QString &text) { return {Kind::Success, 0, text}; }
+    static VersionUpdateState installing(double progress) { return {Kind::Installing, progress, {}}; }
+    static VersionUpdateState installed(const QString &text) { return {Kind::Installed, 0, text}; }
 
-    // The card's main button title in the current language; empty for Success.
+    // The card's main button title in the current language; empty for Success and Installing.
     QString primaryButtonTitle() const;
 };
 

@@ -1,6 +1,5 @@
 #include "platform/linux/XdgAutostartLoginItem.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,11 +22,6 @@ QString quotedExecArgument(const QString &argument)
 
 } // namespace
 
-XdgAutostartLoginItem::XdgAutostartLoginItem(QString programPath)
-    : m_programPath(programPath.isEmpty() ? QCoreApplication::applicationFilePath() : std::move(programPath))
-{
-}
-
 QString XdgAutostartLoginItem::entryFilePath()
 {
     QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -37,18 +31,22 @@ QString XdgAutostartLoginItem::entryFilePath()
     return configHome + QStringLiteral("/autostart/vendral.desktop");
 }
 
-QByteArray XdgAutostartLoginItem::entryContents(const QString &programPath)
+QString XdgAutostartLoginItem::execLine(const QString &programPath)
 {
     const QString exec = quotedExecArgument(programPath) + QStringLiteral(" --auto-launch");
     // Exec also gives "%" a meaning of its own; a literal one is written twice.
-    const QString execLine = QString(exec).replace(u'%', QStringLiteral("%%"));
+    return QStringLiteral("Exec=") + QString(exec).replace(u'%', QStringLiteral("%%"));
+}
+
+QByteArray XdgAutostartLoginItem::entryContents(const QString &programPath)
+{
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Name=Vendral\n"
-                          "Exec=%1\n"
+                          "%1\n"
                           "Terminal=false\n"
                           "X-GNOME-Autostart-enabled=true\n")
-        .arg(execLine)
+        .arg(execLine(programPath))
         .toUtf8();
 }
 
@@ -57,7 +55,20 @@ bool XdgAutostartLoginItem::isEnabled()
     return QFileInfo::exists(entryFilePath());
 }
 
-std::optional<QString> XdgAutostartLoginItem::enable()
+bool XdgAutostartLoginItem::starts(const QString &program)
+{
+    QFile file(entryFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray expected = execLine(program).toUtf8();
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith("Exec="))
+            return line.trimmed() == expected;
+    }
+    return false;
+}
+
+std::optional<QString> XdgAutostartLoginItem::enable(const QString &program)
 {
     const QString path = entryFilePath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
@@ -65,7 +76,7 @@ std::optional<QString> XdgAutostartLoginItem::enable()
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
-    file.write(entryContents(m_programPath));
+    file.write(entryContents(program));
     if (!file.commit())
         return file.errorString();
     return std::nullopt;

@@ -8,11 +8,10 @@
 class XdgAutostartLoginItem final : public LoginItem
 {
 public:
-    // The program started by the entry; the running program's own path by default.
-    explicit XdgAutostartLoginItem(QString programPath = {});
-
     bool isEnabled() override;
-    std::optional<QString> enable() override;
+    // Whether the entry's Exec line is the one enable(program) writes.
+    bool starts(const QString &program) override;
+    std::optional<QString> enable(const QString &program) override;
     std::optional<QString> disable() override;
 
     // Where the entry is written, from the current environment.
@@ -21,5 +20,5 @@ public:
     static QByteArray entryContents(const QString &programPath);
 
 private:
-    QString m_programPath;
+    static QString execLine(const QString &programPath);
 };

@@ -75,7 +75,7 @@ protected:
         controller = std::make_unique<VersionUpdateController>(
             std::make_shared<AppVersionService>(), *settings, *defaults, analytics, tracer,
             std::make_unique<AppUpdateDownloader>(scratch.path(), QByteArray(32, '\0')),
-            [](const QString &, const AppReleaseInfo &) {});
+            [](const QString &, const AppReleaseInfo &, const TarballExtractor::Progress &) { return QString(); });
     }
     void TearDown() override
     {
@@ -208,6 +208,11 @@ TEST_F(UserAccountPanelViewTest, TheDeletionDialogTakesOnlyDigitsAndCancelForget
 
 TEST_F(UserAccountPanelViewTest, TheManualCheckTellsItsOutcome)
 {
+    // The feed has a release, but for another channel: this one has none.
+    devservice::ReleaseFeed::Release beta;
+    beta.version = QStringLiteral("9.0.0");
+    beta.build = QStringLiteral("900");
+    service().state().releases().publish(QStringLiteral("beta"), beta);
     open(AccountPanelNav::about);
     ASSERT_TRUE(testsupport::waitFor([this] { return versionChecks() == 1 && !panel->updateCheck().isCheckingUpdate(); }));
     click(QStringLiteral("about-check-updates"));
@@ -224,6 +229,20 @@ TEST_F(UserAccountPanelViewTest, TheManualCheckTellsItsOutcome)
     EXPECT_TRUE(
         message()->text().startsWith(text("account_panel_about_update_check_failed_format").section(QStringLiteral("%1"), 0, 0)))
         << message()->text().toStdString();
+}
+
+// Switched off for want of a release key: the tab says so at once, and its button asks nothing.
+TEST_F(UserAccountPanelViewTest, TheAboutTabSaysWhyUpdatesAreOff)
+{
+    controller->setUpdatesUnavailable(text("app_update_unavailable_no_release_key"));
+    open(AccountPanelNav::about);
+    const auto message = [this] { return find<QLabel>(QStringLiteral("about-update-message")); };
+    ASSERT_TRUE(testsupport::waitFor([&] { return message() != nullptr; }));
+    EXPECT_EQ(message()->text(), text("app_update_unavailable_no_release_key"));
+    click(QStringLiteral("about-check-updates"));
+    EXPECT_FALSE(panel->updateCheck().isCheckingUpdate());
+    EXPECT_EQ(message()->text(), text("app_update_unavailable_no_release_key"));
+    EXPECT_EQ(versionChecks(), 0);
 }
 
 TEST_F(UserAccountPanelViewTest, ANewerReleaseTakesTheVersionRowsPlaceAndUpgradesFromThere)

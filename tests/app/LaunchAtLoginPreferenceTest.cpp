@@ -23,7 +23,8 @@ protected:
     KeychainService keychain{environment.keychain(), QStringLiteral("test")};
     SettingsStore settings{defaults, keychain, [](const QList<HotwordEntry> &entries) { return entries; }};
     FakeLoginItem loginItem;
-    LaunchAtLoginPreference preference{loginItem, settings};
+    const QString program = QStringLiteral("/home/user/.local/opt/vendral/current/bin/vendral");
+    LaunchAtLoginPreference preference{loginItem, settings, program};
 };
 
 TEST_F(LaunchAtLoginPreferenceTest, ReachesTheLoginItemOnlyForAChange)
@@ -43,10 +44,28 @@ TEST_F(LaunchAtLoginPreferenceTest, ReachesTheLoginItemOnlyForAChange)
     for (const auto &step : steps) {
         SCOPED_TRACE(step.name);
         loginItem.enabled = step.itemEnabledBefore;
+        loginItem.program = step.itemEnabledBefore ? program : QString();
         preference.apply(step.wish);
         EXPECT_EQ(loginItem.changeCount, step.expectedChanges);
         EXPECT_EQ(preference.lastApplied(), step.wish);
     }
+}
+
+// The entry an older install wrote names its own version's folder, which an update removes: the
+// switch being on, the entry is written again for the program that lasts.
+TEST_F(LaunchAtLoginPreferenceTest, AnEntryForAnotherProgramIsRewrittenWhenTheSwitchIsOn)
+{
+    loginItem.enabled = true;
+    loginItem.program = QStringLiteral("/home/user/.local/opt/vendral/1.0.0/bin/vendral");
+    preference.apply(true);
+    EXPECT_EQ(loginItem.changeCount, 1);
+    EXPECT_EQ(loginItem.program, program);
+
+    // Off, it is removed whatever it names.
+    loginItem.program = QStringLiteral("/elsewhere/vendral");
+    preference.apply(false);
+    EXPECT_FALSE(loginItem.enabled);
+    EXPECT_EQ(loginItem.changeCount, 2);
 }
 
 TEST_F(LaunchAtLoginPreferenceTest, AFailedRegistrationIsLoggedAndWrittenBackOnce)

@@ -212,12 +212,12 @@ TEST(DevServiceProgramTest, RejectsAnInvalidPort)
 
 TEST_F(DevServiceRoutingTest, TheVersionEndpointWantsPlatformAndChannel)
 {
-    const Reply answer = call("GET", QStringLiteral("/agent-asr/app/version?platform=macos&channel=stable"));
+    const Reply answer = call("GET", QStringLiteral("/agent-asr/app/version?platform=linux&channel=stable"));
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.json.value(QStringLiteral("code")).toInt(-1), 0);
-    EXPECT_EQ(call("GET", QStringLiteral("/agent-asr/app/version?platform=macos")).status, 400);
+    EXPECT_EQ(call("GET", QStringLiteral("/agent-asr/app/version?platform=linux")).status, 400);
     // The version check of a feed without any release: "no release".
-    EXPECT_EQ(call("GET", QStringLiteral("/agent-asr/app/version?platform=macos&channel=stable&version=1.0.0")).status, 404);
+    EXPECT_EQ(call("GET", QStringLiteral("/agent-asr/app/version?platform=linux&channel=stable&version=1.0.0")).status, 404);
 }
 
 TEST_F(DevServiceRoutingTest, TheRecognitionSocketAnswersPingsOnASilentConnection)

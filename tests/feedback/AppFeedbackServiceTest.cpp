@@ -60,7 +60,7 @@ TEST_F(AppFeedbackServiceTest, AReportCarriesTheTrimmedCommentTheCallersPartsAnd
     EXPECT_EQ(id, QStringLiteral("fb-1"));
     EXPECT_EQ(reports().constFirst().userID, QStringLiteral("user-1"));
     const QJsonObject expected{
-        {"platform", "macos"},
+        {"platform", "linux"},
         {"channel", "beta"},
         {"version", appVersion()},
         {"build", appBuild()},
@@ -177,7 +177,7 @@ TEST_F(AppFeedbackServiceTest, AnAnswerWithoutOkIsASuccessWithoutAnId)
 TEST_F(AppFeedbackServiceTest, TheDevServiceRefusesAReportOfAnotherShapeOrSender)
 {
     signIn(QStringLiteral("user-1"));
-    const QJsonObject valid{{"platform", "macos"},
+    const QJsonObject valid{{"platform", "linux"},
                             {"channel", "stable"},
                             {"version", "1.0"},
                             {"build", "1"},

@@ -11,13 +11,18 @@ namespace {
 TEST(XdgAutostartLoginItemTest, EnableWritesAnEntryThatStartsTheProgramAtLoginAndDisableRemovesIt)
 {
     TestEnvironment environment;
-    XdgAutostartLoginItem item(QStringLiteral("/opt/my apps/vendral"));
+    XdgAutostartLoginItem item;
+    const QString program = QStringLiteral("/opt/my apps/vendral");
     const QString path = XdgAutostartLoginItem::entryFilePath();
     EXPECT_TRUE(path.startsWith(environment.root()));
     EXPECT_FALSE(item.isEnabled());
+    EXPECT_FALSE(item.starts(program));
 
-    EXPECT_EQ(item.enable(), std::nullopt);
+    EXPECT_EQ(item.enable(program), std::nullopt);
     EXPECT_TRUE(item.isEnabled());
+    EXPECT_TRUE(item.starts(program));
+    // An entry for another program (an older install's path) is there, but does not start this one.
+    EXPECT_FALSE(item.starts(QStringLiteral("/opt/my apps/1.0.0/vendral")));
     QFile entry(path);
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = entry.readAll().split('\n');
@@ -47,8 +52,8 @@ TEST(XdgAutostartLoginItemTest, EnableReportsAFolderItCannotWrite)
     file.close();
     // The configuration home is a plain file, so no autostart folder can be made inside it.
     environment.setVariable("XDG_CONFIG_HOME", blocker.toLocal8Bit());
-    XdgAutostartLoginItem item(QStringLiteral("/usr/bin/vendral"));
-    EXPECT_NE(item.enable(), std::nullopt);
+    XdgAutostartLoginItem item;
+    EXPECT_NE(item.enable(QStringLiteral("/usr/bin/vendral")), std::nullopt);
     EXPECT_FALSE(item.isEnabled());
 }
 

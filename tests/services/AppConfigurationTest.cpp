@@ -19,7 +19,8 @@ class ConfigurationEnvironment : public TestEnvironment
 public:
     ConfigurationEnvironment()
     {
-        for (const char *name : {"VENDRAL_CONFIG", "VENDRAL_ENVIRONMENT", "VENDRAL_SERVICE_URL", "VENDRAL_APP_SECRET"})
+        for (const char *name :
+             {"VENDRAL_CONFIG", "VENDRAL_ENVIRONMENT", "VENDRAL_SERVICE_URL", "VENDRAL_APP_SECRET", "VENDRAL_UPDATE_PUBLIC_KEY"})
             setVariable(name, QByteArray());
     }
 
@@ -184,6 +185,18 @@ TEST(AppConfigurationTest, MistakesNameTheirSourceAndKey)
          "{}",
          {{"VENDRAL_ENVIRONMENT", "prod"}},
          QStringLiteral("VENDRAL_ENVIRONMENT: unknown environment \"prod\"")},
+        {"a release key that is not one",
+         R"({"updatePublicKey": "c2hvcnQ="})",
+         {},
+         QStringLiteral("\"updatePublicKey\": must be the base64 text of a 32-byte Ed25519 public key")},
+        {"a degenerate release key (the identity point)",
+         R"({"updatePublicKey": "AQAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="})",
+         {},
+         QStringLiteral("\"updatePublicKey\": is a degenerate key")},
+        {"an all-zero release key",
+         "{}",
+         {{"VENDRAL_UPDATE_PUBLIC_KEY", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="}},
+         QStringLiteral("VENDRAL_UPDATE_PUBLIC_KEY: is a degenerate key")},
         {"a service URL without host",
          "{}",
          {{"VENDRAL_SERVICE_URL", "http://"}},
@@ -198,5 +211,29 @@ TEST(AppConfigurationTest, MistakesNameTheirSourceAndKey)
             environment.setVariable(name, value);
         const QString error = loadError();
         EXPECT_TRUE(error.contains(c.expected)) << error.toStdString();
+    }
+}
+
+// The dev service's key (whose private half is in the repository) is trusted only outside
+// pre-production and production; there only a configured key is, and without one nothing is.
+TEST(AppConfigurationTest, TheReleaseKeyDefaultsToTheDevServicesOnlyOutsideProduction)
+{
+    const QString devKey = QString::fromLatin1(AppConfiguration::devServiceUpdatePublicKey);
+    const QString ownKey = QStringLiteral("XRqzleTJNqIB3c96KlHLgyRdSR3IP8Mvzet51ExXVKw=").replace(u'X', u'Y');
+    struct Case
+    {
+        const char *environment;
+        const char *configuredKey;
+        std::optional<QString> trusted;
+    };
+    for (const Case &c :
+         {Case{"local", nullptr, devKey}, Case{"test", nullptr, devKey}, Case{"preProduction", nullptr, std::nullopt},
+          Case{"production", nullptr, std::nullopt}, Case{"production", "own", ownKey}}) {
+        SCOPED_TRACE(std::string(c.environment) + (c.configuredKey ? " with a key" : ""));
+        ConfigurationEnvironment environment;
+        environment.setVariable("VENDRAL_ENVIRONMENT", c.environment);
+        if (c.configuredKey)
+            environment.setVariable("VENDRAL_UPDATE_PUBLIC_KEY", ownKey.toLatin1());
+        EXPECT_EQ(AppConfiguration::load().trustedUpdatePublicKey(), c.trusted);
     }
 }

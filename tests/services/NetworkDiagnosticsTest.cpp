@@ -373,7 +373,7 @@ TEST_F(NetworkDiagnosticsTest, TheProbeFollowsTheProxyRoute)
     const NetworkDiagnosticsService::ProbeOutcome probe = testsupport::runTask(diagnostics->probeASRServer());
     EXPECT_TRUE(probe.success);
     ASSERT_EQ(proxy.requestLines().size(), 1);
-    EXPECT_TRUE(proxy.requestLines()[0].contains(QStringLiteral("/agent-asr/app/version?platform=macos&channel=App%20Store")));
+    EXPECT_TRUE(proxy.requestLines()[0].contains(QStringLiteral("/agent-asr/app/version?platform=linux&channel=App%20Store")));
 }
 
 TEST_F(NetworkDiagnosticsTest, DestroyingTheServiceEndsACollectionWaitingForTheProbe)

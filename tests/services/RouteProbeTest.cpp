@@ -20,7 +20,7 @@ TEST(RouteProbeRequestTest, TheHttpProbeAsksTheVersionEndpointUnsigned)
                                                                            QStringLiteral("App Store"), 1s);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->url().toString(QUrl::FullyEncoded),
-              QStringLiteral("https://asr.example/agent-asr/app/version?platform=macos&channel=App%20Store"));
+              QStringLiteral("https://asr.example/agent-asr/app/version?platform=linux&channel=App%20Store"));
     EXPECT_EQ(request->rawHeader("Accept"), "application/json");
     EXPECT_EQ(request->rawHeader("X-TM"), "mac");
     EXPECT_FALSE(request->hasRawHeader("Authorization"));

@@ -132,7 +132,7 @@ TEST_F(RouteSelectionTest, SignedOutTheFasterHttpRouteWins)
     const QList<devservice::DevRequest> probes = service().receivedRequests(QStringLiteral("/agent-asr/app/version"));
     ASSERT_EQ(probes.size(), 2);
     for (const devservice::DevRequest &request : probes) {
-        EXPECT_EQ(request.query.queryItemValue(QStringLiteral("platform")), QStringLiteral("macos"));
+        EXPECT_EQ(request.query.queryItemValue(QStringLiteral("platform")), QStringLiteral("linux"));
         EXPECT_EQ(request.query.queryItemValue(QStringLiteral("channel")), QStringLiteral("App Store"));
         EXPECT_EQ(request.header("Accept"), "application/json");
         EXPECT_EQ(request.header("X-TM"), "mac");

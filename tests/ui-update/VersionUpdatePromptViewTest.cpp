@@ -50,6 +50,7 @@ TEST(VersionUpdatePromptViewTest, EachLookHasItsSizeAndControls)
     const QString download = QStringLiteral("downloadButton");
     const QString viewMore = QStringLiteral("viewMoreButton");
     const QString retry = QStringLiteral("retryButton");
+    const QString restart = QStringLiteral("restartButton");
     const Case cases[] = {
         {"offer", VersionUpdateState::prompt(), false, QSize(340, 132), {close, download, viewMore}},
         {"forced offer", VersionUpdateState::prompt(), true, QSize(340, 132), {download, viewMore}},
@@ -57,6 +58,9 @@ TEST(VersionUpdatePromptViewTest, EachLookHasItsSizeAndControls)
         {"failure", VersionUpdateState::failed(QStringLiteral("x")), false, QSize(320, 56), {close, retry}},
         {"forced failure", VersionUpdateState::failed(QStringLiteral("x")), true, QSize(320, 56), {retry}},
         {"success", VersionUpdateState::success(QStringLiteral("Installing")), false, QSize(320, 56), {}},
+        {"install", VersionUpdateState::installing(0.5), true, QSize(334, 84), {}},
+        {"installed", VersionUpdateState::installed(QStringLiteral("Installed")), false, QSize(320, 56), {close, restart}},
+        {"forced installed", VersionUpdateState::installed(QStringLiteral("Installed")), true, QSize(320, 56), {restart}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,6 +89,13 @@ TEST(VersionUpdatePromptViewTest, ControlsOnlyAskForTheirAction)
     QTest::mouseClick(view.findChild<QAbstractButton *>(QStringLiteral("retryButton")), Qt::LeftButton);
     EXPECT_EQ(confirm.size(), 2);
     EXPECT_EQ(view.size(), QSize(320, 56));
+
+    // Once installed, the restart link asks for the restart and nothing else.
+    QSignalSpy restart(&view, &VersionUpdatePromptView::restartRequested);
+    view.setContent(release(false), VersionUpdateState::installed(QStringLiteral("Installed")));
+    QTest::mouseClick(view.findChild<QAbstractButton *>(QStringLiteral("restartButton")), Qt::LeftButton);
+    EXPECT_EQ(restart.size(), 1);
+    EXPECT_EQ(confirm.size(), 2);
 }
 
 TEST(VersionUpdatePromptViewTest, TheTitleShowsTheTrimmedVersion)

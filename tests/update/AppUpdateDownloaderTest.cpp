@@ -1,10 +1,15 @@
 #include "update/AppUpdateDownloader.h"
 #include "tests/support/DevServiceTest.h"
 #include "tests/support/ExpectError.h"
+#include "tests/support/RunTask.h"
 #include "tests/update/ReleaseFixture.h"
 #include "update/AppUpdateDownloadError.h"
+#include "update/ReleaseSignature.h"
+
+#include "services/ReleasePublicKey.h"
 
 #include "async/Error.h"
+#include "async/Sleep.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +33,12 @@ protected:
         release.tarball = tarball;
         service().state().releases().publish(QStringLiteral("stable"), release);
         downloadURL = url(ReleaseFeed::downloadsPath + QStringLiteral("stable/") + ReleaseFeed::tarballName(release));
+    }
+    void TearDown() override
+    {
+        // The time limit a finished download cancelled ends on the event loop's next pass.
+        testsupport::flushPostedEvents();
+        DevServiceTest::TearDown();
     }
 
     QString folder() const { return scratch.filePath(QStringLiteral("update")); }
@@ -153,4 +164,68 @@ TEST_F(AppUpdateDownloaderTest, ASecondDownloadWhileOneRunsIsRefusedAndCancelEnd
     service().releaseAnswers("GET", downloadURL.path());
     EXPECT_EQ(downloader.state(), State::idle());
     EXPECT_TRUE(filesInFolder().isEmpty());
+}
+
+// The download's time limit on a clock moved by hand: the limit's sleep ends when the test says
+// the ten minutes are up, or with the download.
+TEST_F(AppUpdateDownloaderTest, ADownloadStillRunningAfterTenMinutesFails)
+{
+    struct HandClock
+    {
+        QList<std::chrono::milliseconds> asked;
+        async::CancellationSource timeUp;
+    };
+    const auto clock = std::make_shared<HandClock>();
+    AppUpdateDownloader limited(folder(), keys.publicKey,
+                                [clock](std::chrono::milliseconds duration, async::CancellationToken token) -> QCoro::Task<void> {
+                                    clock->asked.append(duration);
+                                    async::CancellationSource either(token);
+                                    const async::CancellationRegistration up = clock->timeUp.token().onCancel(
+                                        [either]() mutable { either.cancel(); });
+                                    try {
+                                        co_await async::sleepFor(std::chrono::hours(1), either.token());
+                                    } catch (const async::CancelledError &) {
+                                    }
+                                    token.throwIfCancelled();
+                                });
+    service().holdAnswers("GET", downloadURL.path());
+    QCoro::Task<QString> running = limited.download(downloadURL, releasefixture::sha256Hex(tarball),
+                                                    releasefixture::sign(keys, tarball));
+    ASSERT_TRUE(testsupport::waitFor([&] { return service().heldAnswers("GET", downloadURL.path()) == 1; }));
+    EXPECT_EQ(clock->asked, QList<std::chrono::milliseconds>{AppUpdateDownloader::downloadTimeLimit});
+    clock->timeUp.cancel();
+    EXPECT_EQ(expectError<AppUpdateDownloadError>(std::move(running)).kind(), AppUpdateDownloadError::Kind::DownloadFailed);
+    EXPECT_EQ(limited.state().kind, State::Kind::Failed);
+    EXPECT_TRUE(filesInFolder().isEmpty());
+    service().releaseAnswers("GET", downloadURL.path());
+
+    // A download that ends in time ends its limit with it.
+    clock->timeUp = async::CancellationSource();
+    EXPECT_NO_THROW(testsupport::runTask(
+        limited.download(downloadURL, releasefixture::sha256Hex(tarball), releasefixture::sign(keys, tarball))));
+    EXPECT_EQ(clock->asked.size(), 2);
+    EXPECT_EQ(limited.state(), State::idle());
+}
+
+// A key of small order would take any signature: with the identity point as the key, R the
+// identity and S zero sign every message. Such keys match nothing, and the configuration's text
+// form refuses them.
+TEST(ReleaseSignatureTest, ADegenerateKeyMatchesNoSignature)
+{
+    QByteArray identity(32, '\0');
+    identity[0] = 1;
+    QByteArray forged(64, '\0');
+    forged[0] = 1;
+    for (const QByteArray &key : {identity, QByteArray(32, '\0'),
+                                  QByteArray::fromHex("ecffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff")}) {
+        SCOPED_TRACE(key.toHex().toStdString());
+        EXPECT_TRUE(ReleasePublicKey::isDegenerate(key));
+        EXPECT_FALSE(ReleaseSignature::verify(key, "any tarball", forged));
+        EXPECT_EQ(ReleasePublicKey::problemOf(QString::fromLatin1(key.toBase64())), ReleasePublicKey::Problem::Degenerate);
+        EXPECT_TRUE(ReleasePublicKey::fromText(QString::fromLatin1(key.toBase64())).isEmpty());
+    }
+    const releasefixture::KeyPair keys = releasefixture::newKeyPair();
+    EXPECT_FALSE(ReleasePublicKey::isDegenerate(keys.publicKey));
+    EXPECT_EQ(ReleasePublicKey::fromText(QString::fromLatin1(keys.publicKey.toBase64())), keys.publicKey);
+    EXPECT_TRUE(ReleaseSignature::verify(keys.publicKey, "tarball", releasefixture::sign(keys, "tarball")));
 }

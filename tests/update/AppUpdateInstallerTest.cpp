@@ -1,6 +1,7 @@
 #include "update/AppUpdateInstaller.h"
 #include "tests/update/ReleaseFixture.h"
 #include "update/AppUpdateInstallError.h"
+#include "update/TarballExtractor.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -69,12 +72,50 @@ TEST_F(AppUpdateInstallerTest, AReleaseInstallsBesideTheOldOneAndCurrentSwitches
     EXPECT_EQ(program.readAllStandardOutput().trimmed(), "1.1.0");
     EXPECT_EQ(QFileInfo(second + QStringLiteral("/lib/libOrvNetwork.so")).symLinkTarget(),
               second + QStringLiteral("/lib/libOrvNetwork.so.0"));
-    // The old tree is gone after the switch, and nothing of the private folder is left.
-    EXPECT_EQ(contents(root()),
-              (QStringList{QStringLiteral("1.1.0"), QStringLiteral("1.1.0/bin"), QStringLiteral("1.1.0/bin/vendral"),
-                           QStringLiteral("1.1.0/lib"), QStringLiteral("1.1.0/lib/libOrvNetwork.so"),
-                           QStringLiteral("1.1.0/lib/libOrvNetwork.so.0"), QStringLiteral("current")}));
-    EXPECT_EQ(QFileInfo(root() + QStringLiteral("/.staging")).exists(), false);
+    // The old tree stays (the program still runs from it until it restarts), and nothing of the
+    // private folder is left.
+    EXPECT_EQ(QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+              (QStringList{QStringLiteral("1.0.0"), QStringLiteral("1.1.0"), QStringLiteral("current")}));
+}
+
+// The start after an update, from the new tree, removes the old one and what an interrupted
+// install left; a program that runs from elsewhere (a build folder) leaves the root alone.
+TEST_F(AppUpdateInstallerTest, TheNextStartRemovesTheTreesNoLongerInUse)
+{
+    const AppUpdateInstaller installer(root());
+    const QString old = installer.install(writeTarball(releasefixture::programTarball(QStringLiteral("1.0.0"))),
+                                          QStringLiteral("1.0.0"));
+    const QString running = installer.install(writeTarball(releasefixture::programTarball(QStringLiteral("1.1.0"))),
+                                              QStringLiteral("1.1.0"));
+    ASSERT_TRUE(QDir().mkpath(root() + QStringLiteral("/.staging-abc123/tree/bin")));
+    const QString leftLink = root() + QStringLiteral("/.current.new");
+    ASSERT_TRUE(QFile::link(QStringLiteral("1.0.0"), leftLink));
+
+    installer.removeOldTrees(scratch.filePath(QStringLiteral("build/app/vendral")));
+    EXPECT_TRUE(QFileInfo::exists(old));
+
+    // Run from the old tree (through its own path, not "current"): the old one is the running one
+    // and stays, as does the one "current" names.
+    installer.removeOldTrees(old + QStringLiteral("/bin/vendral"));
+    EXPECT_TRUE(QFileInfo::exists(old));
+    EXPECT_TRUE(QFileInfo::exists(running));
+
+    installer.removeOldTrees(installer.currentProgram());
+    EXPECT_EQ(QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+              (QStringList{QStringLiteral("1.1.0"), QStringLiteral("current")}));
+    EXPECT_EQ(currentTarget(), running);
+}
+
+// Launch at login goes through "current" for an installed program, so that an update keeps it.
+TEST_F(AppUpdateInstallerTest, TheLaunchPathOfAnInstalledProgramIsTheCurrentLink)
+{
+    const AppUpdateInstaller installer(root());
+    const QString tree = installer.install(writeTarball(releasefixture::programTarball(QStringLiteral("1.0.0"))),
+                                           QStringLiteral("1.0.0"));
+    EXPECT_EQ(installer.launchPath(tree + QStringLiteral("/bin/vendral")), installer.currentProgram());
+    EXPECT_EQ(installer.launchPath(installer.currentProgram()), installer.currentProgram());
+    const QString elsewhere = scratch.filePath(QStringLiteral("vendral"));
+    EXPECT_EQ(installer.launchPath(elsewhere), elsewhere);
 }
 
 TEST_F(AppUpdateInstallerTest, ReinstallingTheRunningVersionKeepsItsTreeUntilTheSwitch)
@@ -86,7 +127,7 @@ TEST_F(AppUpdateInstallerTest, ReinstallingTheRunningVersionKeepsItsTreeUntilThe
                                             QStringLiteral("2.0.0"));
     EXPECT_NE(again, running);
     EXPECT_EQ(currentTarget(), again);
-    EXPECT_FALSE(QFileInfo::exists(running));
+    EXPECT_TRUE(QFileInfo::exists(running + QStringLiteral("/bin/vendral")));
 }
 
 // Each of these is refused, "current" and the installed tree stay as they were, and nothing is
@@ -142,6 +183,12 @@ TEST_F(AppUpdateInstallerTest, DamagedOrHostileReleasesAreRefusedAndTheRunningVe
         {"no archive at all", "<html>Internal Server Error</html>"},
         {"a version that names another folder", releasefixture::programTarball(QStringLiteral("1")), QStringLiteral("../victim")},
         {"a version that is the link's name", releasefixture::programTarball(QStringLiteral("1")), QStringLiteral("current")},
+        {"a version with a final line break", releasefixture::programTarball(QStringLiteral("1")), QStringLiteral("1.0.0\n")},
+        {"a file bigger than a release can be",
+         TarballWriter()
+             .file(QStringLiteral("bin/vendral"), program, true)
+             .claimedFile(QStringLiteral("bomb"), (qint64(1) << 30) + 1)
+             .gzipped()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,4 +221,36 @@ TEST_F(AppUpdateInstallerTest, AnUnwritableInstallFolderFailsAndLeavesTheOldVers
         QFile::setPermissions(root(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(currentTarget(), installed);
     EXPECT_TRUE(QFileInfo(installer.currentProgram()).isExecutable());
+}
+
+// The limits are checked from each entry's header, before its content is written: past them
+// nothing more is written. Small limits here, so that the test writes little.
+TEST_F(AppUpdateInstallerTest, UnpackingStopsAtItsLimitsOfSizeAndEntries)
+{
+    QTemporaryDir destination;
+    const QString tarball = writeTarball(TarballWriter()
+                                             .file(QStringLiteral("a"), QByteArray(100, 'a'))
+                                             .file(QStringLiteral("b"), QByteArray(100, 'b'))
+                                             .file(QStringLiteral("c"), QByteArray(100, 'c'))
+                                             .gzipped());
+    EXPECT_THROW(TarballExtractor::extract(tarball, destination.path(), {}, {250, 100}), AppUpdateInstallError);
+    EXPECT_EQ(contents(destination.path()), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+
+    QTemporaryDir second;
+    EXPECT_THROW(TarballExtractor::extract(tarball, second.path(), {}, {1000, 2}), AppUpdateInstallError);
+    EXPECT_EQ(contents(second.path()), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+
+    QTemporaryDir third;
+    QList<double> told;
+    TarballExtractor::extract(tarball, third.path(), [&told](double fraction) {
+        told.append(fraction);
+        return true;
+    });
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_EQ(told.last(), 1.0);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+
+    // A progress that says stop ends the unpacking as refused.
+    QTemporaryDir fourth;
+    EXPECT_THROW(TarballExtractor::extract(tarball, fourth.path(), [](double) { return false; }), AppUpdateInstallError);
 }

@@ -15,7 +15,7 @@ class AppVersionServiceTest : public RequestLayerTest
 protected:
     std::optional<AppReleaseInfo> fetch(const QString &channel = QStringLiteral("stable"))
     {
-        return testsupport::runTask(versionService.fetchLatestRelease(QStringLiteral("macos"), channel));
+        return testsupport::runTask(versionService.fetchLatestRelease(QStringLiteral("linux"), channel));
     }
     // Answers the next check with this release record.
     void answerWith(const char *record)
@@ -54,18 +54,22 @@ TEST_F(AppVersionServiceTest, ThePublishedReleaseComesWithItsDownloadAndSignatur
 
     const QList<devservice::DevRequest> requests = service().receivedRequests(AppVersionService::versionPath);
     ASSERT_EQ(requests.size(), 1);
-    EXPECT_EQ(requests[0].query.queryItemValue(QStringLiteral("platform")), QStringLiteral("macos"));
+    EXPECT_EQ(requests[0].query.queryItemValue(QStringLiteral("platform")), QStringLiteral("linux"));
     EXPECT_EQ(requests[0].query.queryItemValue(QStringLiteral("channel")), QStringLiteral("stable"));
     EXPECT_EQ(requests[0].query.queryItemValue(QStringLiteral("version")), appVersion());
 }
 
-TEST_F(AppVersionServiceTest, AChannelWithoutAReleaseIsNoReleaseAndNoError)
+TEST_F(AppVersionServiceTest, AChannelOrAPlatformWithoutAReleaseIsNoReleaseAndNoError)
 {
     ReleaseFeed::Release release;
     release.version = QStringLiteral("1.0.0");
     release.build = QStringLiteral("1");
     service().state().releases().publish(QStringLiteral("beta"), release);
     EXPECT_EQ(fetch(QStringLiteral("stable")), std::nullopt);
+    EXPECT_TRUE(fetch(QStringLiteral("beta")));
+    // The feed's releases are Linux programs.
+    EXPECT_EQ(testsupport::runTask(versionService.fetchLatestRelease(QStringLiteral("macos"), QStringLiteral("beta"))),
+              std::nullopt);
 }
 
 TEST_F(AppVersionServiceTest, RecordsDecodeLeniently)
@@ -122,7 +126,7 @@ TEST_F(AppVersionServiceTest, FailuresBecomeTheReleaseError)
         SCOPED_TRACE(c.name);
         service().scriptNext("GET", AppVersionService::versionPath, c.answer);
         const AppVersionServiceError error = expectError<AppVersionServiceError>(
-            versionService.fetchLatestRelease(QStringLiteral("macos"), QStringLiteral("stable")));
+            versionService.fetchLatestRelease(QStringLiteral("linux"), QStringLiteral("stable")));
         EXPECT_EQ(error.kind(), c.kind);
         if (!c.message.isEmpty())
             EXPECT_EQ(error.localizedDescription(), c.message);

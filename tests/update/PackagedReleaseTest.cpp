@@ -1,10 +1,10 @@
 #include "services/AppConfiguration.h"
+#include "services/ReleasePublicKey.h"
 #include "tests/services/RequestLayerFixture.h"
 #include "tests/support/TestEnvironment.h"
 #include "update/AppUpdateDownloader.h"
 #include "update/AppUpdateInstaller.h"
 #include "update/AppVersionService.h"
-#include "update/ReleaseSignature.h"
 #include "update/VersionUpdateController.h"
 
 #include "core/DebugTracer.h"
@@ -58,22 +58,22 @@ TEST_F(PackagedReleaseTest, AReleaseOfThisBuildInstallsAndStarts)
 
     environment.setVariable("PELLIN_APP_VERSION", "1.0.0");
     const AppUpdateInstaller installer(home.filePath(QStringLiteral(".local/opt/vendral")));
-    bool installed = false;
     VersionUpdateController controller(
         std::make_shared<AppVersionService>(), settings, defaults, analytics, tracer,
         std::make_unique<AppUpdateDownloader>(
-            scratch.path(),
-            ReleaseSignature::publicKeyFromText(QString::fromLatin1(AppConfiguration::devServiceUpdatePublicKey))),
-        [&](const QString &tarball, const AppReleaseInfo &found) {
-            installer.install(tarball, found.version);
-            installed = true;
+            scratch.path(), ReleasePublicKey::fromText(QString::fromLatin1(AppConfiguration::devServiceUpdatePublicKey))),
+        [&](const QString &tarball, const AppReleaseInfo &found, const TarballExtractor::Progress &progress) {
+            installer.install(tarball, found.version, progress);
+            return installer.currentProgram();
         });
     ASSERT_TRUE(testsupport::runTask(controller.runCheck(VersionUpdateController::Trigger::Startup, true, false, true)));
     ASSERT_TRUE(controller.isPresentedReleaseForced());
     controller.confirmPresentedPrompt();
-    ASSERT_TRUE(
-        testsupport::waitFor([&] { return installed || controller.updateState().kind == VersionUpdateState::Kind::Failed; }));
-    ASSERT_TRUE(installed) << controller.updateState().text.toStdString();
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        return controller.updateState().kind == VersionUpdateState::Kind::Installed
+            || controller.updateState().kind == VersionUpdateState::Kind::Failed;
+    }));
+    ASSERT_EQ(controller.updateState().kind, VersionUpdateState::Kind::Installed) << controller.updateState().text.toStdString();
     EXPECT_EQ(QFileInfo(installer.installRoot() + QStringLiteral("/current")).symLinkTarget(),
               installer.installRoot() + QStringLiteral("/9.9.9"));
 

@@ -75,7 +75,20 @@ TarballWriter &TarballWriter::hardLink(const QString &name, const QString &targe
     return *this;
 }
 
+TarballWriter &TarballWriter::claimedFile(const QString &name, qint64 size)
+{
+    m_archive += header(name, '0', size, {}, 0644);
+    return *this;
+}
+
 void TarballWriter::entry(const QString &name, char type, const QByteArray &content, const QString &linkTarget, int mode)
+{
+    m_archive += header(name, type, content.size(), linkTarget, mode);
+    m_archive += content;
+    m_archive += QByteArray((512 - content.size() % 512) % 512, 0);
+}
+
+QByteArray TarballWriter::header(const QString &name, char type, qint64 size, const QString &linkTarget, int mode) const
 {
     QByteArray header(512, 0);
     const auto put = [&header](int offset, const QByteArray &value) {
@@ -85,7 +98,7 @@ void TarballWriter::entry(const QString &name, char type, const QByteArray &cont
     put(100, QByteArray::number(mode, 8).rightJustified(7, '0'));
     put(108, "0000000");
     put(116, "0000000");
-    put(124, QByteArray::number(content.size(), 8).rightJustified(11, '0'));
+    put(124, QByteArray::number(size, 8).rightJustified(11, '0'));
     put(136, "00000000000");
     header[156] = type;
     put(157, linkTarget.toUtf8().left(100));
@@ -98,9 +111,7 @@ void TarballWriter::entry(const QString &name, char type, const QByteArray &cont
     for (const char c : header)
         sum += static_cast<unsigned char>(c);
     put(148, QByteArray::number(sum, 8).rightJustified(6, '0') + QByteArray("\0 ", 2));
-    m_archive += header;
-    m_archive += content;
-    m_archive += QByteArray((512 - content.size() % 512) % 512, 0);
+    return header;
 }
 
 QByteArray TarballWriter::gzipped() const

@@ -25,11 +25,14 @@ public:
     TarballWriter &folder(const QString &name);
     TarballWriter &link(const QString &name, const QString &target);
     TarballWriter &hardLink(const QString &name, const QString &target);
+    // A header announcing a file of `size` bytes, with none of its content after it.
+    TarballWriter &claimedFile(const QString &name, qint64 size);
     // The archive, ended and compressed.
     QByteArray gzipped() const;
 
 private:
     void entry(const QString &name, char type, const QByteArray &content, const QString &linkTarget, int mode);
+    QByteArray header(const QString &name, char type, qint64 size, const QString &linkTarget, int mode) const;
 
     QByteArray m_archive;
 };

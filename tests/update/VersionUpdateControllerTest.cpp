@@ -1,11 +1,13 @@
 #include "update/VersionUpdateController.h"
 #include "tests/services/RequestLayerFixture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/update/ReleaseFixture.h"
 #include "update/AppUpdateDownloader.h"
 #include "update/AppUpdateInstallError.h"
 #include "update/AppUpdateInstaller.h"
 #include "update/AppVersionService.h"
+#include "update/AppVersionServiceError.h"
 
 #include "core/DebugTracer.h"
 #include "core/KeychainService.h"
@@ -14,6 +16,7 @@
 
 #include "async/Error.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -42,14 +45,25 @@ protected:
         auto downloader = std::make_unique<AppUpdateDownloader>(scratch.filePath(QStringLiteral("update")), keys.publicKey);
         controller = std::make_unique<VersionUpdateController>(
             std::make_shared<AppVersionService>(), settings, defaults, analytics, tracer, std::move(downloader),
-            [this](const QString &tarball, const AppReleaseInfo &release) {
+            // On the install's own thread: it writes only what the test reads once the install
+            // has ended (the controller's state says so).
+            [this](const QString &tarball, const AppReleaseInfo &release, const TarballExtractor::Progress &progress) {
                 installs.append(release.promptIdentifier());
                 if (installFails)
                     throw AppUpdateInstallError(QStringLiteral("disk full"));
-                installer.install(tarball, release.version);
+                installer.install(tarball, release.version, progress);
+                return installer.currentProgram();
             },
             [this] { return now; });
         controller->setMainWindowRevealer([this] { ++reveals; });
+        QObject::connect(controller.get(), &VersionUpdateController::restartRequested, controller.get(),
+                         [this](const QString &program) { restarts.append(program); });
+    }
+
+    bool installEnded() const
+    {
+        const VersionUpdateState::Kind kind = controller->updateState().kind;
+        return kind == VersionUpdateState::Kind::Installed || kind == VersionUpdateState::Kind::Failed;
     }
 
     // Publishes a signed release of that version on the update channel.
@@ -91,6 +105,7 @@ protected:
     QTemporaryDir home;
     AppUpdateInstaller installer{home.filePath(QStringLiteral(".local/opt/vendral"))};
     QStringList installs;
+    QStringList restarts;
     bool installFails = false;
     int reveals = 0;
     QDateTime now = QDateTime(QDate(2025, 3, 1), QTime(8, 0), Qt::UTC);
@@ -161,15 +176,16 @@ TEST_F(VersionUpdateControllerTest, AForcedReleaseOpensAtOnceAndOnlyAUserChangeC
     EXPECT_EQ(controller->latestAvailableRelease(), std::nullopt);
 }
 
-TEST_F(VersionUpdateControllerTest, ARecommendedPromptShowsOnceADayAndAClosedOneStaysClosed)
+// On a clock moved by hand: a recommended release, closed or not, shows again a day after it last
+// showed, and at once after a sign-in (whose check bypasses the day) or for another release.
+TEST_F(VersionUpdateControllerTest, ARecommendedPromptShowsOnceADayAndAgainAfterASignIn)
 {
     publish(QStringLiteral("1.3.0"), QStringLiteral("1"));
     check(Trigger::Startup);
     EXPECT_EQ(presented(), QStringLiteral("1.3.0#1"));
     EXPECT_EQ(reveals, 1);
 
-    // Not closed by the user, only forgotten: within a day it stays away, after a day it is back.
-    controller->resetForUserChange();
+    controller->dismissPrompt();
     now = now.addSecs(86399);
     check();
     EXPECT_EQ(presented(), QStringLiteral("<none>"));
@@ -177,23 +193,26 @@ TEST_F(VersionUpdateControllerTest, ARecommendedPromptShowsOnceADayAndAClosedOne
     check();
     EXPECT_EQ(presented(), QStringLiteral("1.3.0#1"));
 
-    // Closed: it stays closed for this release, a day later and after a sign-in alike.
+    // Closed again; within the day only the check after a sign-in shows it.
     controller->dismissPrompt();
-    now = now.addDays(3);
+    now = now.addSecs(60);
     check();
-    check(Trigger::Scheduled, true);
     EXPECT_EQ(presented(), QStringLiteral("<none>"));
+    check(Trigger::Scheduled, true);
+    EXPECT_EQ(presented(), QStringLiteral("1.3.0#1"));
+
     // Another release shows at once.
+    controller->dismissPrompt();
     publish(QStringLiteral("1.3.1"), QStringLiteral("1"));
     check();
     EXPECT_EQ(presented(), QStringLiteral("1.3.1#1"));
-    EXPECT_EQ(events(QStringLiteral("update_popup_show")).size(), 3);
-    ASSERT_EQ(events(QStringLiteral("update_popup_click")).size(), 1);
+    EXPECT_EQ(events(QStringLiteral("update_popup_show")).size(), 4);
+    ASSERT_EQ(events(QStringLiteral("update_popup_click")).size(), 3);
     EXPECT_EQ(textParam(events(QStringLiteral("update_popup_click"))[0].params, QStringLiteral("action")),
               QStringLiteral("close"));
 }
 
-TEST_F(VersionUpdateControllerTest, ANewUserInheritsNoPromptAndNoClosing)
+TEST_F(VersionUpdateControllerTest, ANewUserInheritsNoPromptRecords)
 {
     publish(QStringLiteral("1.3.0"), QStringLiteral("1"));
     check();
@@ -245,7 +264,23 @@ TEST_F(VersionUpdateControllerTest, OverlappingChecksShareOneRequest)
     EXPECT_FALSE(controller->isChecking());
 }
 
-TEST_F(VersionUpdateControllerTest, AConfirmedReleaseIsDownloadedVerifiedAndInstalled)
+// A manual check that waits for a check that fails fails too: it never says "already the latest".
+TEST_F(VersionUpdateControllerTest, AManualCheckOverlappingAFailedCheckFails)
+{
+    service().scriptNext("GET", AppVersionService::versionPath, DevResponse::raw("refused", "text/plain", 403));
+    service().holdAnswers("GET", AppVersionService::versionPath);
+    QCoro::Task<std::optional<AppReleaseInfo>> scheduled = controller->runCheck(Trigger::Scheduled, true, false, true);
+    QCoro::Task<Outcome> manual = controller->checkForUpdatesManually();
+    ASSERT_TRUE(testsupport::waitFor([&] { return service().heldAnswers("GET", AppVersionService::versionPath) == 1; }));
+    service().releaseAnswers("GET", AppVersionService::versionPath);
+    expectError<AppVersionServiceError>(std::move(scheduled));
+    const Outcome outcome = testsupport::runTask(std::move(manual));
+    EXPECT_EQ(outcome.kind, Outcome::Kind::Failed);
+    EXPECT_FALSE(outcome.message.isEmpty());
+    EXPECT_EQ(versionRequests(), 1);
+}
+
+TEST_F(VersionUpdateControllerTest, AConfirmedReleaseIsDownloadedVerifiedInstalledAndAsksForTheRestart)
 {
     publish(QStringLiteral("1.3.0"), QStringLiteral("7"), true);
     check();
@@ -253,15 +288,31 @@ TEST_F(VersionUpdateControllerTest, AConfirmedReleaseIsDownloadedVerifiedAndInst
     QObject::connect(controller.get(), &VersionUpdateController::updateStateChanged, controller.get(),
                      [&states](const VersionUpdateState &state) { states.append(state); });
     controller->confirmPresentedPrompt();
-    ASSERT_TRUE(testsupport::waitFor([&] { return !installs.isEmpty(); }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return installEnded(); }));
 
     EXPECT_EQ(installs, QStringList{QStringLiteral("1.3.0#7")});
     EXPECT_EQ(states.first(), VersionUpdateState::downloading(0));
-    EXPECT_EQ(states.last().kind, VersionUpdateState::Kind::Success);
+    const auto kindSeen = [&states](VersionUpdateState::Kind kind) {
+        return std::any_of(states.cbegin(), states.cend(),
+                           [kind](const VersionUpdateState &state) { return state.kind == kind; });
+    };
+    EXPECT_TRUE(kindSeen(VersionUpdateState::Kind::Success));
+    EXPECT_TRUE(kindSeen(VersionUpdateState::Kind::Installing));
+    EXPECT_EQ(states.last().kind, VersionUpdateState::Kind::Installed);
+    EXPECT_FALSE(states.last().primaryButtonTitle().isEmpty());
     EXPECT_EQ(QFileInfo(installer.installRoot() + QStringLiteral("/current")).symLinkTarget(),
               installer.installRoot() + QStringLiteral("/1.3.0"));
+    EXPECT_EQ(restarts, QStringList{installer.currentProgram()});
+    // The tarball is not kept once it is installed.
+    EXPECT_TRUE(QDir(scratch.filePath(QStringLiteral("update"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
     ASSERT_EQ(events(QStringLiteral("update_download_complete")).size(), 1);
     EXPECT_TRUE(boolParam(events(QStringLiteral("update_download_complete"))[0], QStringLiteral("download_result")));
+
+    // The quit was held back, say: the card's restart asks again; nothing is downloaded again.
+    controller->confirmPresentedPrompt();
+    controller->restartIntoUpdate();
+    EXPECT_EQ(restarts.size(), 2);
+    EXPECT_EQ(controller->updateState().kind, VersionUpdateState::Kind::Installed);
 }
 
 TEST_F(VersionUpdateControllerTest, ATamperedReleaseOrAFailedInstallShowsTheFailureAndRetryStaysOpen)
@@ -272,7 +323,6 @@ TEST_F(VersionUpdateControllerTest, ATamperedReleaseOrAFailedInstallShowsTheFail
     check();
     controller->confirmPresentedPrompt();
     ASSERT_TRUE(testsupport::waitFor([&] { return controller->updateState().kind == VersionUpdateState::Kind::Failed; }));
-    EXPECT_TRUE(installs.isEmpty());
     EXPECT_EQ(presented(), QStringLiteral("1.3.0#7"));
     EXPECT_FALSE(QFileInfo::exists(installer.installRoot()));
 
@@ -282,13 +332,16 @@ TEST_F(VersionUpdateControllerTest, ATamperedReleaseOrAFailedInstallShowsTheFail
     check();
     installFails = true;
     controller->confirmPresentedPrompt();
-    ASSERT_TRUE(testsupport::waitFor([&] { return !installs.isEmpty(); }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return installEnded(); }));
+    EXPECT_EQ(installs, QStringList{QStringLiteral("1.3.0#7")});
     EXPECT_EQ(controller->updateState().kind, VersionUpdateState::Kind::Failed);
     EXPECT_EQ(controller->updateState().primaryButtonTitle().isEmpty(), false);
     EXPECT_EQ(presented(), QStringLiteral("1.3.0#7"));
+    EXPECT_TRUE(restarts.isEmpty());
 }
 
-TEST_F(VersionUpdateControllerTest, ClosingARecommendedPromptCancelsItsDownload)
+// Closing the card cancels its download, and the cancelled download does not bring the card back.
+TEST_F(VersionUpdateControllerTest, ClosingARecommendedPromptCancelsItsDownloadAndItStaysClosed)
 {
     publish(QStringLiteral("1.3.0"), QStringLiteral("7"));
     check();
@@ -300,8 +353,61 @@ TEST_F(VersionUpdateControllerTest, ClosingARecommendedPromptCancelsItsDownload)
     ASSERT_TRUE(testsupport::waitFor([&] { return events(QStringLiteral("update_download_complete")).size() == 1; }));
     EXPECT_FALSE(boolParam(events(QStringLiteral("update_download_complete"))[0], QStringLiteral("download_result")));
     EXPECT_EQ(controller->downloader().state(), AppUpdateDownloader::State::idle());
+    EXPECT_EQ(presented(), QStringLiteral("<none>"));
+    EXPECT_EQ(controller->updateState(), VersionUpdateState::prompt());
     service().releaseAnswers("GET", download);
     EXPECT_TRUE(installs.isEmpty());
+}
+
+// Where no release key can be trusted nothing is asked and nothing offered; a manual check says why.
+TEST_F(VersionUpdateControllerTest, SwitchedOffItAsksNothingAndSaysWhy)
+{
+    publish(QStringLiteral("2.0.0"), QStringLiteral("1"), true);
+    controller->setUpdatesUnavailable(QStringLiteral("no release key"));
+    EXPECT_EQ(check(Trigger::Startup), std::nullopt);
+    const Outcome outcome = testsupport::runTask(controller->checkForUpdatesManually());
+    EXPECT_EQ(outcome.kind, Outcome::Kind::Failed);
+    EXPECT_EQ(outcome.message, QStringLiteral("no release key"));
+    EXPECT_EQ(testsupport::runTask(controller->startupReleaseRequirement({})).kind, StartupUpdateRequirement::Kind::None);
+    EXPECT_EQ(presented(), QStringLiteral("<none>"));
+    EXPECT_EQ(versionRequests(), 0);
+}
+
+TEST_F(VersionUpdateControllerTest, TheDownloadAddressIsTheParsedURLElseTheRawTextMadeIntoOne)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<QUrl> direct;
+        std::optional<QString> raw;
+        std::optional<QUrl> expected;
+        const char *logLine;
+    };
+    const QUrl direct(QStringLiteral("https://dl.example/direct.tar.gz"));
+    const Case cases[] = {
+        {"the parsed URL wins over the raw text", direct, QStringLiteral("https://dl.example/raw.tar.gz"), direct,
+         "update prompt resolved direct url: "},
+        {"a raw text trimmed", std::nullopt, QStringLiteral(" \n https://dl.example/v.tar.gz\t\n"),
+         QUrl(QStringLiteral("https://dl.example/v.tar.gz")), "update prompt resolved raw url: "},
+        {"control and invisible characters dropped", std::nullopt,
+         QStringLiteral("https://dl.example/v\u200B1\u0007.tar\uFEFF.gz"), QUrl(QStringLiteral("https://dl.example/v1.tar.gz")),
+         "update prompt resolved cleaned url: "},
+        {"inner spaces encoded", std::nullopt, QStringLiteral("https://dl.example/a b.tar.gz"),
+         QUrl(QStringLiteral("https://dl.example/a%20b.tar.gz")), "update prompt resolved encoded url: "},
+        {"no address", std::nullopt, std::nullopt, std::nullopt, "update prompt raw download url missing"},
+        {"a blank address", std::nullopt, QStringLiteral(" \n "), std::nullopt, "update prompt raw download url missing"},
+        {"no URL at all", std::nullopt, QStringLiteral("not a url"), std::nullopt,
+         "update prompt failed to resolve download url from raw string"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppReleaseInfo release;
+        release.downloadURL = c.direct;
+        release.rawDownloadURL = c.raw;
+        LogCapture log;
+        EXPECT_EQ(controller->resolveDownloadURL(release), c.expected);
+        EXPECT_TRUE(log.allText().contains(QLatin1String(c.logLine))) << log.allText().toStdString();
+    }
 }
 
 TEST_F(VersionUpdateControllerTest, TheStartUpLookClassifiesWithoutTouchingThePrompt)

@@ -34,6 +34,8 @@ public:
     };
 
     static inline const QString downloadsPath = QStringLiteral("/downloads/releases/");
+    // The platform the feed's releases are built for: their tarballs are Linux programs.
+    static inline const QString platform = QStringLiteral("linux");
 
     void publish(const QString &channel, Release release) { m_releases.insert(channel, std::move(release)); }
     void withdraw(const QString &channel) { m_releases.remove(channel); }

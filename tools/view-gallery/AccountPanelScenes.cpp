@@ -99,7 +99,7 @@ public:
         controller = std::make_unique<VersionUpdateController>(
             std::make_shared<AppVersionService>(), m_settings, m_defaults, m_analytics, m_tracer,
             std::make_unique<AppUpdateDownloader>(m_folder.filePath(QStringLiteral("update")), QByteArray(32, '\0')),
-            [](const QString &, const AppReleaseInfo &) {});
+            [](const QString &, const AppReleaseInfo &, const TarballExtractor::Progress &) { return QString(); });
         if (signedIn)
             signIn();
     }

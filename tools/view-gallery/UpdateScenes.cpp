@@ -48,4 +48,9 @@ void addUpdateScenes(SceneRegistry &registry)
     addScene(registry, QStringLiteral("failed-forced"), true, VersionUpdateState::failed(QStringLiteral("HTTP 503")));
     addScene(registry, QStringLiteral("installed"), false,
              VersionUpdateState::success(localizedString(QStringLiteral("version_update_toast_installing_update"))));
+    addScene(registry, QStringLiteral("installing"), false, VersionUpdateState::installing(0.6));
+    addScene(registry, QStringLiteral("restart-offered"), false,
+             VersionUpdateState::installed(localizedString(QStringLiteral("version_update_prompt_installed_message"))));
+    addScene(registry, QStringLiteral("restart-offered-forced"), true,
+             VersionUpdateState::installed(localizedString(QStringLiteral("version_update_prompt_installed_message"))));
 }

@@ -70,7 +70,7 @@ void VersionUpdatePromptView::setContent(const AppReleaseInfo &release, const Ve
     const qreal from = m_shownProgress;
     m_release = release;
     m_state = state;
-    if (sameLook && state.kind == Kind::Downloading) {
+    if (sameLook && (state.kind == Kind::Downloading || state.kind == Kind::Installing)) {
         m_progressAnimation->stop();
         m_progressAnimation->setStartValue(from);
         m_progressAnimation->setEndValue(progressFraction(state.progress));
@@ -107,6 +107,20 @@ QSize VersionUpdatePromptView::sizeHint() const
     return minimumSize();
 }
 
+// The link at the right end of a notice, with the close button after it when the card may close.
+PromptLinkButton *VersionUpdatePromptView::makeNoticeLink(const QString &title, const QColor &color, bool closable)
+{
+    int right = noticeSize.width() - 14;
+    if (closable) {
+        m_controls.append(makeCloseButton(QPoint(right - 20, (noticeSize.height() - 20) / 2)));
+        right -= 20 + 8;
+    }
+    auto *link = new PromptLinkButton(title, viewstyle::systemFont(13), color, 24, {}, this);
+    link->move(right - link->width(), (noticeSize.height() - 24) / 2);
+    m_controls.append(link);
+    return link;
+}
+
 PromptSymbolButton *VersionUpdatePromptView::makeCloseButton(QPoint position)
 {
     auto *close = new PromptSymbolButton(QStringLiteral("xmark"), 11, closeSymbol, this);
@@ -123,6 +137,7 @@ void VersionUpdatePromptView::rebuild()
     m_controls.clear();
     m_viewMore = nullptr;
     m_retry = nullptr;
+    m_restart = nullptr;
     const bool closable = !m_release.forceUpdate;
     switch (m_state.kind) {
     case Kind::Prompt: {
@@ -146,31 +161,29 @@ void VersionUpdatePromptView::rebuild()
         break;
     }
     case Kind::Downloading:
+    case Kind::Installing:
         setFixedSize(downloadSize);
         break;
-    case Kind::Failed: {
+    case Kind::Failed:
         setFixedSize(noticeSize);
-        int right = noticeSize.width() - 14;
-        if (closable) {
-            m_controls.append(makeCloseButton(QPoint(right - 20, (noticeSize.height() - 20) / 2)));
-            right -= 20 + 8;
-        }
-        m_retry = new PromptLinkButton(localizedString(QStringLiteral("version_update_prompt_click_to_retry")),
-                                       viewstyle::systemFont(13), retryLink, 24, {}, this);
+        m_retry = makeNoticeLink(localizedString(QStringLiteral("version_update_prompt_click_to_retry")), retryLink, closable);
         m_retry->setObjectName(QStringLiteral("retryButton"));
-        m_retry->move(right - m_retry->width(), (noticeSize.height() - 24) / 2);
         connect(m_retry, &QAbstractButton::clicked, this, &VersionUpdatePromptView::confirmRequested);
-        m_controls.append(m_retry);
         break;
-    }
     case Kind::Success:
         setFixedSize(noticeSize);
+        break;
+    case Kind::Installed:
+        setFixedSize(noticeSize);
+        m_restart = makeNoticeLink(m_state.primaryButtonTitle(), accent, closable);
+        m_restart->setObjectName(QStringLiteral("restartButton"));
+        connect(m_restart, &QAbstractButton::clicked, this, &VersionUpdatePromptView::restartRequested);
         break;
     }
     for (QWidget *control : std::as_const(m_controls))
         control->show();
-    const qreal radius = (m_state.kind == Kind::Prompt || m_state.kind == Kind::Downloading) ? largeCornerRadius
-                                                                                             : smallCornerRadius;
+    const bool large = m_state.kind == Kind::Prompt || m_state.kind == Kind::Downloading || m_state.kind == Kind::Installing;
+    const qreal radius = large ? largeCornerRadius : smallCornerRadius;
     setGraphicsEffect(new CardShadowEffect(radius, shadowLayers()));
     update();
 }
@@ -198,14 +211,16 @@ void VersionUpdatePromptView::paintEvent(QPaintEvent *)
         paintOffer(painter);
         break;
     case Kind::Downloading:
+    case Kind::Installing:
         paintSurface(painter, largeCornerRadius, QColor(), neutralBorder);
-        paintDownload(painter);
+        paintProgress(painter);
         break;
     case Kind::Failed:
         paintSurface(painter, smallCornerRadius, failureTint, failureBorder);
         paintFailure(painter);
         break;
     case Kind::Success:
+    case Kind::Installed:
         paintSurface(painter, smallCornerRadius, successTint, successBorder);
         paintSuccess(painter);
         break;
@@ -221,10 +236,11 @@ void VersionUpdatePromptView::paintOffer(QPainter &painter) const
              m_release.description.value_or(QString()).trimmed());
 }
 
-void VersionUpdatePromptView::paintDownload(QPainter &painter) const
+void VersionUpdatePromptView::paintProgress(QPainter &painter) const
 {
-    drawLine(painter, QRectF(inset, inset, progressBarWidth, 20), titleFont(), primaryText,
-             localizedString(QStringLiteral("version_update_prompt_downloading_title")));
+    const QString title = m_state.kind == Kind::Installing ? QStringLiteral("version_update_prompt_installing_title")
+                                                           : QStringLiteral("version_update_prompt_downloading_title");
+    drawLine(painter, QRectF(inset, inset, progressBarWidth, 20), titleFont(), primaryText, localizedString(title));
     const QRectF track(inset, inset + 20 + 18, progressBarWidth, 8);
     painter.setPen(Qt::NoPen);
     painter.setBrush(progressTrack);
@@ -255,6 +271,7 @@ void VersionUpdatePromptView::paintSuccess(QPainter &painter) const
     QRectF check(0, 0, 8, 8);
     check.moveCenter(badge.center());
     SymbolImage::paint(painter, QStringLiteral("checkmark"), check, Qt::white);
-    drawLine(painter, QRectF(20 + 16 + 8, middle - 12, width() - 20 - 16 - 8 - 20, 24), viewstyle::systemFont(14, QFont::Medium),
+    const qreal right = m_restart ? m_restart->x() - 8 : width() - 20;
+    drawLine(painter, QRectF(20 + 16 + 8, middle - 12, right - (20 + 16 + 8), 24), viewstyle::systemFont(14, QFont::Medium),
              primaryText, m_state.text);
 }

@@ -12,9 +12,10 @@ class FilledButton;
 
 // The floating card through which the dashboard offers a new release and follows its download.
 // Its look follows the state: the offer (title with the version, description, view-more link,
-// close and download buttons), the download (title and progress bar), the failure (message, retry
-// link, close button) and the success notice. Each look has its own fixed size; a forced release
-// has no close button. The card changes nothing itself: its controls only emit their signals.
+// close and download buttons), the download and the install (title and progress bar), the failure
+// (message, retry link, close button), the success notice and the installed notice (message,
+// restart link, close button). Each look has its own fixed size; a forced release has no close
+// button. The card changes nothing itself: its controls only emit their signals.
 class VersionUpdatePromptView final : public QWidget
 {
     Q_OBJECT
@@ -40,6 +41,7 @@ Q_SIGNALS:
     void confirmRequested();
     void dismissRequested();
     void viewMoreRequested();
+    void restartRequested();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -48,10 +50,11 @@ private:
     void rebuild();
     void paintSurface(QPainter &painter, qreal radius, const QColor &tint, const QColor &border) const;
     void paintOffer(QPainter &painter) const;
-    void paintDownload(QPainter &painter) const;
+    void paintProgress(QPainter &painter) const;
     void paintFailure(QPainter &painter) const;
     void paintSuccess(QPainter &painter) const;
     PromptSymbolButton *makeCloseButton(QPoint position);
+    PromptLinkButton *makeNoticeLink(const QString &title, const QColor &color, bool closable);
 
     AppReleaseInfo m_release;
     VersionUpdateState m_state;
@@ -60,4 +63,5 @@ private:
     QList<QWidget *> m_controls;
     PromptLinkButton *m_viewMore = nullptr;
     PromptLinkButton *m_retry = nullptr;
+    PromptLinkButton *m_restart = nullptr;
 };

@@ -9,7 +9,8 @@ namespace devservice {
 // "version"); without them the request is refused, so a client that forgets one is caught. It
 // answers with the channel's release, or 404 ("no release") for a channel without one. While the
 // feed holds no release at all, a request without "version" (the route probes and the network
-// diagnostics, which only look for an answer) gets an empty envelope. The downloads route serves
+// diagnostics, which only look for an answer) gets an empty envelope. Its releases are Linux ones:
+// another platform finds none (404), as it would on the real service. The downloads route serves
 // each published release's tarball under the name its record gives.
 void addAppVersionRoutes(DevService &service)
 {
@@ -21,6 +22,8 @@ void addAppVersionRoutes(DevService &service)
         const ReleaseFeed &feed = service.state().releases();
         if (feed.isEmpty() && !request.query.hasQueryItem(QStringLiteral("version")))
             return DevResponse::envelope(QJsonObject());
+        if (request.query.queryItemValue(QStringLiteral("platform"), QUrl::FullyDecoded) != ReleaseFeed::platform)
+            return DevResponse::raw("no release for this platform", "text/plain", 404);
         const QString channel = request.query.queryItemValue(QStringLiteral("channel"), QUrl::FullyDecoded);
         if (!feed.release(channel))
             return DevResponse::raw("no release for this channel", "text/plain", 404);

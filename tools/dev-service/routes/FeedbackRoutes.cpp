@@ -60,8 +60,8 @@ std::optional<QString> reportMismatch(const QJsonObject &body)
 {
     if (std::optional<QString> mismatch = bodyMismatch(body, reportMembers))
         return mismatch;
-    if (body.value(QStringLiteral("platform")).toString() != QStringLiteral("macos"))
-        return QStringLiteral("platform is not macos");
+    if (body.value(QStringLiteral("platform")).toString() != QStringLiteral("linux"))
+        return QStringLiteral("platform is not linux");
     if (body.value(QStringLiteral("message")) != body.value(QStringLiteral("comment")))
         return QStringLiteral("message and comment differ");
     const QString submittedAt = body.value(QStringLiteral("submitted_at")).toString();
