@@ -6,7 +6,7 @@
 #include "app/TerminationSignals.h"
 #include "app/UpdateRestart.h"
 #include "input/hotkeys/QtHotkeyScheduler.h"
-#include "platform/MediaBackend.h"
+#include "platform/LogVerbosity.h"
 #include "platform/PlatformBackend.h"
 #include "platform/PlatformServices.h"
 #include "services/AppConfiguration.h"
@@ -82,7 +82,7 @@ int run(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    chooseMediaBackend();
+    LogVerbosity::apply();
     const int status = run(argc, argv);
     // An installed update takes over once this program has shut down completely.
     if (const std::optional<QString> program = UpdateRestart::requestedProgram())

@@ -1,6 +1,5 @@
 // The main of every test executable: a QApplication on the offscreen platform, or on xcb for
 // the executables that test against a real X server (run under Xvfb).
-#include "platform/MediaBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +12,6 @@
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", VENDRAL_TEST_QPA_PLATFORM);
-    chooseMediaBackend();
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
