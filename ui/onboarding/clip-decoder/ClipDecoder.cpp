@@ -5,6 +5,7 @@
 #include "ui/onboarding/clip-decoder/VideoFrameImage.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QMediaPlayer>
 #include <QSocketNotifier>
 #include <QUrl>
@@ -69,6 +70,10 @@ bool ClipDecoder::start(int inputDescriptor, std::FILE *output)
     QByteArray clip(clipBytes, Qt::Uninitialized);
     if (!readFully(m_input, clip.data(), clipBytes) || !m_clip.open() || m_clip.write(clip) != clipBytes || !m_clip.flush())
         return false;
+    // The file goes from the folder at once and lives on through its open descriptor, so that
+    // nothing is left behind when the program kills this process.
+    QFile::remove(m_clip.fileName());
+    const QString source = QStringLiteral("/proc/self/fd/%1").arg(m_clip.handle());
 
     m_player = new QMediaPlayer(this);
     LogVerbosity::quietMediaLibraries();
@@ -84,7 +89,7 @@ bool ClipDecoder::start(int inputDescriptor, std::FILE *output)
     connect(m_player, &QMediaPlayer::errorOccurred, this, [] { QCoreApplication::exit(1); });
     m_commands = new QSocketNotifier(m_input, QSocketNotifier::Read, this);
     connect(m_commands, &QSocketNotifier::activated, this, &ClipDecoder::readCommands);
-    m_player->setSource(QUrl::fromLocalFile(m_clip.fileName()));
+    m_player->setSource(QUrl::fromLocalFile(source));
     m_player->setPlaybackRate(flooredRate(m_rate));
     m_player->play();
     return true;

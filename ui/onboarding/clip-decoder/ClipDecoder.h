@@ -34,6 +34,7 @@ private:
     QMediaPlayer *m_player = nullptr;
     QVideoSink *m_sink = nullptr;
     QSocketNotifier *m_commands = nullptr;
+    // The clip, in a file of its own that only its descriptor still reaches.
     QTemporaryFile m_clip;
     QByteArray m_pendingCommands;
     std::FILE *m_output = nullptr;
