@@ -7,7 +7,6 @@
 #include <QPalette>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryFile>
 #include <QTest>
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
@@ -137,15 +136,22 @@ TEST(DemoVideoTest, TheLoopingClipStartsOverAtItsEndAndItsDecoderEndsWithTheView
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)));
 }
 
-// A file the decoder cannot play ends in one failure, which the card answers with its still.
-TEST(DemoVideoTest, AClipThatCannotBePlayedFailsOnce)
+// A clip that cannot be read, and a decoder that dies while the clip plays, each end in one
+// failure, which the card answers with its still.
+TEST(DemoVideoTest, AnUnreadableClipOrADeadDecoderFailsOnce)
 {
-    QTemporaryFile notAClip;
-    ASSERT_TRUE(notAClip.open());
-    notAClip.write(QByteArray(4096, 'x'));
-    notAClip.flush();
-    EdgeToEdgeLoopingVideo video(QUrl::fromLocalFile(notAClip.fileName()), 1.0);
+    {
+        EdgeToEdgeLoopingVideo video(QUrl::fromLocalFile(QStringLiteral("/nonexistent/clip.mp4")), 1.0);
+        QSignalSpy failures(&video, &EdgeToEdgeLoopingVideo::playbackFailed);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return video.hasFailed(); }, waitMs));
+        EXPECT_EQ(failures.size(), 1);
+        EXPECT_EQ(video.findChild<QProcess *>(), nullptr);
+    }
+    EdgeToEdgeLoopingVideo video(*OnboardingAssets::videoURL(QStringLiteral("mic")), 1.0);
+    video.resize(120, 95);
     QSignalSpy failures(&video, &EdgeToEdgeLoopingVideo::playbackFailed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return video.hasFrame(); }, waitMs));
+    video.findChild<QProcess *>()->kill();
     ASSERT_TRUE(QTest::qWaitFor([&] { return video.hasFailed(); }, waitMs));
     EXPECT_EQ(failures.size(), 1);
     EXPECT_FALSE(video.hasFrame());

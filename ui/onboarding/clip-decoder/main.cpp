@@ -12,8 +12,11 @@
 
 int main(int argc, char *argv[])
 {
-    // A picture is all it makes: no window, no display.
+    // A picture is all it makes: no window, no display (nor the hardware decoders that would
+    // reach the X server for one).
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
     chooseMediaBackend();
     LogVerbosity::apply();
     // A program that stopped reading ends this one at its next frame.
