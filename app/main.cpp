@@ -7,7 +7,7 @@
 #include "app/TerminationSignals.h"
 #include "app/UpdateRestart.h"
 #include "input/hotkeys/QtHotkeyScheduler.h"
-#include "platform/MediaBackend.h"
+#include "platform/LogVerbosity.h"
 #include "platform/PlatformBackend.h"
 #include "platform/PlatformServices.h"
 #include "services/AppConfiguration.h"
@@ -87,7 +87,7 @@ int main(int argc, char *argv[])
     // Before anything else: a logout or `kill` right at the start is then handled, once the event
     // loop runs, like any later one.
     TerminationSignals::installHandlers();
-    chooseMediaBackend();
+    LogVerbosity::apply();
     const int status = run(argc, argv);
     // An installed update takes over once this program has shut down completely.
     if (const std::optional<QString> program = UpdateRestart::requestedProgram())

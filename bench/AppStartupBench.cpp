@@ -27,7 +27,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The line the program writes once its dashboard window has been shown.
+// The line the program writes once its dashboard window has been shown (at the debug level).
 const QByteArray windowShownLine = QByteArrayLiteral("已尝试显示设置窗口");
 const QString personasPath = QStringLiteral("/agent-asr/user/personas/v2");
 
@@ -45,6 +45,9 @@ struct World
         auto *process = new QProcess;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("VENDRAL_SERVICE_URL"), service.baseUrl().toString(QUrl::StripTrailingSlash));
+        // Quiet but for the window line, a debug line of the delegate.
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                           QStringLiteral("com.kesto.agent.*.info=false;com.kesto.agent.delegate.debug=true"));
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::MergedChannels);
         process->start(QStringLiteral(VENDRAL_APP), QStringList());

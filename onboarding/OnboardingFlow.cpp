@@ -67,7 +67,7 @@ OnboardingFlow::OnboardingFlow(OnboardingServices services, Callbacks callbacks,
 
 OnboardingFlow::~OnboardingFlow()
 {
-    if (m_isHotkeyRecording)
+    if (m_dictationShortcutHeld)
         m_services.hotkeyManager.setDictationShortcutCaptureActive(false);
 }
 
@@ -81,6 +81,7 @@ void OnboardingFlow::appear()
     if (m_callbacks.onStepChange)
         m_callbacks.onStepChange(m_step);
     showPage(m_step);
+    holdDictationShortcutIfNeeded();
     Q_EMIT changed();
 }
 
@@ -90,6 +91,7 @@ void OnboardingFlow::disappear()
         return;
     cancelPendingAutoAdvance();
     hidePage(m_step);
+    holdDictationShortcutIfNeeded();
 }
 
 void OnboardingFlow::advance()
@@ -129,6 +131,7 @@ void OnboardingFlow::setStep(OnboardingStep step)
     }
     hidePage(previous);
     showPage(step);
+    holdDictationShortcutIfNeeded();
     Q_EMIT stepChanged(step);
     Q_EMIT changed();
 }
@@ -437,8 +440,17 @@ void OnboardingFlow::setHotkeyRecording(bool recording)
     if (m_isHotkeyRecording == recording)
         return;
     m_isHotkeyRecording = recording;
-    m_services.hotkeyManager.setDictationShortcutCaptureActive(recording);
+    holdDictationShortcutIfNeeded();
     Q_EMIT changed();
+}
+
+void OnboardingFlow::holdDictationShortcutIfNeeded()
+{
+    const bool hold = m_isHotkeyRecording || (m_appeared && m_step == OnboardingStep::hotkey);
+    if (hold == m_dictationShortcutHeld)
+        return;
+    m_dictationShortcutHeld = hold;
+    m_services.hotkeyManager.setDictationShortcutCaptureActive(hold);
 }
 
 // Practice step

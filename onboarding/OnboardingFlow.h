@@ -109,6 +109,10 @@ private:
     void loadShortcut(const VozoZovurido &settings);
     void setHotkeyStatus(const HotkeyCaptureStatus &status);
     void setHotkeyRecording(bool recording);
+    // The dictation shortcut starts nothing while a shortcut is recorded, nor while the hotkey
+    // step is on screen: there its key only lights the keyboard picture, and dictation is tried
+    // on the practice step.
+    void holdDictationShortcutIfNeeded();
     bool applyHotkey(const HotkeyDescriptor &descriptor);
     void restoreRegistration();
     void track(const class UsageAnalyticsEvent &event);
@@ -124,6 +128,7 @@ private:
     HotkeyDescriptor m_hotkeyDescriptor = HotkeyDescriptor::fnKey();
     bool m_useFnLongPress = true;
     bool m_isHotkeyRecording = false;
+    bool m_dictationShortcutHeld = false;
     HotkeyCaptureStatus m_hotkeyStatus;
     QString m_practiceInput;
     bool m_practiceInputFocused = false;

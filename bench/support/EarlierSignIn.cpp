@@ -14,7 +14,7 @@
 
 #include <QCoroTask>
 
-bool signInAsAnEarlierRunDid(const QUrl &service)
+bool signInAsAnEarlierRunDid(const QUrl &service, Onboarding onboarding)
 {
     AppConfiguration configuration = AppConfiguration::defaults();
     for (const OrvDomainKey &key : AppDomainKey::all)
@@ -31,6 +31,7 @@ bool signInAsAnEarlierRunDid(const QUrl &service)
     if (!QCoro::waitFor(auth.requestVerificationCode(phone)) || !QCoro::waitFor(auth.login(phone, code)))
         return false;
     auth.acceptUserAgreements();
-    OnboardingManager::markOnboardingCompleted(auth.currentSession()->userID, defaults);
+    if (onboarding == Onboarding::done)
+        OnboardingManager::markOnboardingCompleted(auth.currentSession()->userID, defaults);
     return true;
 }

@@ -17,6 +17,7 @@ public:
     // Waits until a line of the log holds `fragment`; false also when the program has ended.
     [[nodiscard]] bool waitForLogLine(const QString &fragment);
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    qint64 processId() const { return m_process.processId(); }
     // Sends the signal and waits for the program to end; whether it ended on its own, normally,
     // with status 0 (a program that the signal killed did not).
     [[nodiscard]] bool endsCleanlyOnSignal(int signalNumber);

@@ -127,6 +127,45 @@ TEST_F(OnboardingHostTest, SigningInBringsTheFlowWhichActivatesOnceAndSigningOut
     EXPECT_EQ(finishCalls, 0);
 }
 
+// On the hotkey step the dictation key (Right Ctrl) lights the keyboard picture and starts no
+// dictation; on the practice step the same hold dictates.
+TEST_F(OnboardingHostTest, OnTheHotkeyStepTheDictationKeyLightsTheKeyboardAndStartsNothing)
+{
+    QStringList delivered;
+    hotkeys->onKeyDown = [&] { delivered.append(QStringLiteral("down")); };
+    hotkeys->onKeyUp = [&] { delivered.append(QStringLiteral("up")); };
+    hotkeys->updateFnLongPress(true, 0.1);
+    clock->runDue();
+    open();
+    signInHere(QStringLiteral("u1"));
+    OnboardingFlow *flow = host->flow();
+    // Right Ctrl held half a second, as long as the step's key picture shows it held.
+    const auto holdFn = [&] {
+        keyboard.liveFlags = HotkeyDescriptor::eventFnFlag;
+        keyboard.send(Road::GlobalMonitor, flags(keyboard.liveFlags));
+        clock->advance(0.5);
+        EXPECT_TRUE(testsupport::waitFor([&] { return flow->fnPressed(); }));
+        const bool lit = flow->fnKeyHighlighted();
+        keyboard.liveFlags = 0;
+        keyboard.send(Road::GlobalMonitor, flags(0));
+        clock->advance(0.1);
+        EXPECT_TRUE(testsupport::waitFor([&] { return !flow->fnPressed(); }));
+        return lit;
+    };
+    for (int i = 0; i < 3; ++i)
+        flow->advance();
+    ASSERT_EQ(flow->step(), OnboardingStep::hotkey);
+    clock->runDue();
+    EXPECT_TRUE(holdFn());
+    EXPECT_TRUE(delivered.isEmpty()) << delivered.join(u',').toStdString();
+
+    flow->advance();
+    ASSERT_EQ(flow->step(), OnboardingStep::practice);
+    clock->runDue();
+    holdFn();
+    EXPECT_EQ(delivered, (QStringList{QStringLiteral("down"), QStringLiteral("up")}));
+}
+
 TEST_F(OnboardingHostTest, TheAgreementPromptPausesTheFlowAndItsClosingActivatesAgain)
 {
     open();

@@ -1,7 +1,6 @@
 // The main of every test executable: a QApplication on the offscreen platform, or on xcb for
 // the executables that test against a real X server (run under Xvfb).
 #include "orv/OrvNetworkManager.h"
-#include "platform/MediaBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +13,6 @@
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", VENDRAL_TEST_QPA_PLATFORM);
-    chooseMediaBackend();
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     const int status = RUN_ALL_TESTS();

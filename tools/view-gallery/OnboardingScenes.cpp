@@ -25,6 +25,7 @@
 #include "ui/onboarding/BackButton.h"
 #include "ui/onboarding/CompletedStatusRow.h"
 #include "ui/onboarding/DemoVideoCard.h"
+#include "ui/onboarding/EdgeToEdgeLoopingVideo.h"
 #include "ui/onboarding/HotkeyTokenPill.h"
 #include "ui/onboarding/NewUserBenefitUpgradePromptView.h"
 #include "ui/onboarding/NewUserHomeGuideView.h"
@@ -39,7 +40,6 @@
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QMediaPlayer>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -57,9 +57,9 @@ const HotkeyDescriptor commandK{40, HotkeyDescriptor::commandFlag};
 void waitForClipMoment(DemoVideoCard *card, qint64 positionMs)
 {
     const QPointer<DemoVideoCard> alive(card);
-    const QPointer<QMediaPlayer> player = card->findChild<QMediaPlayer *>();
+    const QPointer<EdgeToEdgeLoopingVideo> video = card->findChild<EdgeToEdgeLoopingVideo *>();
     const QDeadlineTimer deadline(15000);
-    while (alive && player && alive->face() == DemoVideoCard::Face::playing && player->position() < positionMs
+    while (alive && video && alive->face() == DemoVideoCard::Face::playing && video->position() < positionMs
            && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }

@@ -25,8 +25,6 @@
 #include "tools/view-gallery/TextControlScenes.h"
 #include "tools/view-gallery/UpdateScenes.h"
 
-#include "platform/MediaBackend.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QTextStream>
@@ -37,7 +35,6 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    chooseMediaBackend();
     QApplication application(argc, argv);
     QTextStream err(stderr);
     const QStringList arguments = QApplication::arguments();

@@ -1,45 +1,53 @@
 #include "ui/onboarding/EdgeToEdgeLoopingVideo.h"
 
 #include "ui/onboarding/OnboardingAssets.h"
+#include "ui/onboarding/clip-decoder/ClipFrameProtocol.h"
 
-#include <QMediaPlayer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVideoFrame>
-#include <QVideoSink>
+#include <QProcess>
+#include <QTimer>
 
 #include <cmath>
+#include <cstring>
+
+namespace {
+
+using ClipFrameProtocol::ClipFrameHeader;
+
+QByteArray rateText(double rate)
+{
+    return QByteArray::number(rate, 'g', 17);
+}
+
+} // namespace
 
 EdgeToEdgeLoopingVideo::EdgeToEdgeLoopingVideo(const QUrl &url, double playbackRate, QWidget *parent)
     : QWidget(parent)
-    , m_player(new QMediaPlayer(this))
-    , m_sink(new QVideoSink(this))
+    , m_url(url)
     , m_playbackRate(playbackRate)
+    , m_rateInForce(effectiveRate(playbackRate))
 {
-    // No audio output is attached: the clip plays muted.
-    m_player->setVideoSink(m_sink);
-    connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-        m_frame = frame.toImage();
-        update();
-    });
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::EndOfMedia)
-            loop();
-        else if (status == QMediaPlayer::InvalidMedia && !std::exchange(m_failed, true))
-            Q_EMIT playbackFailed();
-    });
-    connect(m_player, &QMediaPlayer::errorOccurred, this, [this] {
-        if (!std::exchange(m_failed, true))
-            Q_EMIT playbackFailed();
-    });
-    m_player->setSource(url);
-    m_player->setPlaybackRate(effectiveRate(playbackRate));
-    m_player->play();
+    // Started once the view has its size, which the decoder's pictures are made to cover.
+    QTimer::singleShot(0, this, &EdgeToEdgeLoopingVideo::startDecoder);
 }
 
 EdgeToEdgeLoopingVideo::~EdgeToEdgeLoopingVideo()
 {
-    m_player->stop();
+    if (!m_decoder)
+        return;
+    m_decoder->disconnect(this);
+    m_decoder->kill();
+    m_decoder->waitForFinished(2000);
+}
+
+QString EdgeToEdgeLoopingVideo::decoderProgram()
+{
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/vendral-clip-decoder");
+    return QFileInfo(beside).isExecutable() ? beside : QStringLiteral(VENDRAL_CLIP_DECODER_BUILT);
 }
 
 double EdgeToEdgeLoopingVideo::effectiveRate(double playbackRate)
@@ -50,8 +58,11 @@ double EdgeToEdgeLoopingVideo::effectiveRate(double playbackRate)
 void EdgeToEdgeLoopingVideo::setPlaybackRate(double playbackRate)
 {
     m_playbackRate = playbackRate;
-    if (m_player->playbackRate() != playbackRate)
-        m_player->setPlaybackRate(effectiveRate(playbackRate));
+    if (m_rateInForce == playbackRate)
+        return;
+    m_rateInForce = effectiveRate(playbackRate);
+    if (m_decoder)
+        m_decoder->write("rate " + rateText(playbackRate) + '\n');
 }
 
 void EdgeToEdgeLoopingVideo::setCornerRadius(qreal radius)
@@ -60,11 +71,66 @@ void EdgeToEdgeLoopingVideo::setCornerRadius(qreal radius)
     update();
 }
 
-void EdgeToEdgeLoopingVideo::loop()
+void EdgeToEdgeLoopingVideo::startDecoder()
 {
-    m_player->setPosition(0);
-    m_player->setPlaybackRate(effectiveRate(m_playbackRate));
-    m_player->play();
+    QFile clip(m_url.isLocalFile() ? m_url.toLocalFile() : QLatin1Char(':') + m_url.path());
+    if (!clip.open(QIODevice::ReadOnly)) {
+        fail();
+        return;
+    }
+    const QByteArray bytes = clip.readAll();
+    const QSize cover = (QSizeF(size().expandedTo(QSize(1, 1))) * devicePixelRatioF()).toSize();
+    m_decoder = new QProcess(this);
+    m_decoder->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    connect(m_decoder, &QProcess::readyReadStandardOutput, this, &EdgeToEdgeLoopingVideo::readFrames);
+    connect(m_decoder, &QProcess::finished, this, &EdgeToEdgeLoopingVideo::fail);
+    connect(m_decoder, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            fail();
+    });
+    m_decoder->start(decoderProgram(), QStringList());
+    m_decoder->write(QByteArray::number(bytes.size()) + ' ' + QByteArray::number(cover.width()) + ' '
+                     + QByteArray::number(cover.height()) + ' ' + rateText(m_playbackRate) + '\n');
+    m_decoder->write(bytes);
+}
+
+void EdgeToEdgeLoopingVideo::readFrames()
+{
+    m_received.append(m_decoder->readAllStandardOutput());
+    bool shown = false;
+    while (m_received.size() >= qsizetype(sizeof(ClipFrameHeader))) {
+        ClipFrameHeader header;
+        std::memcpy(&header, m_received.constData(), sizeof header);
+        if (header.width == 0 || header.height == 0 || header.width > ClipFrameProtocol::maxSide
+            || header.height > ClipFrameProtocol::maxSide) {
+            fail();
+            return;
+        }
+        const qsizetype frameBytes = qsizetype(sizeof header) + ClipFrameProtocol::pixelBytes(header);
+        if (m_received.size() < frameBytes)
+            break;
+        m_frame = QImage(reinterpret_cast<const uchar *>(m_received.constData() + sizeof header), int(header.width),
+                         int(header.height), QImage::Format_RGB32)
+                      .copy();
+        m_position = header.positionMs;
+        m_received.remove(0, frameBytes);
+        shown = true;
+    }
+    if (shown)
+        update();
+}
+
+void EdgeToEdgeLoopingVideo::fail()
+{
+    if (std::exchange(m_failed, true))
+        return;
+    if (m_decoder) {
+        m_decoder->disconnect(this);
+        m_decoder->kill();
+    }
+    m_frame = QImage();
+    update();
+    Q_EMIT playbackFailed();
 }
 
 void EdgeToEdgeLoopingVideo::paintEvent(QPaintEvent *)
