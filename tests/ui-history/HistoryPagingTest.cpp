@@ -1,3 +1,4 @@
+#include "tests/support/WaitLimit.h"
 #include "tests/ui-dashboard/DashboardWindowFixture.h"
 #include "tests/usage/UsageDashboardFixture.h"
 
@@ -60,7 +61,7 @@ TEST_F(HistoryPagingTest, ScrollingToTheEndPagesTheWholeServiceHistoryIntoThePan
             scrollToEnd();
             return panel->rows().size() == sessions && !usage.hasMoreRemoteHistory() && !usage.isLoadingRemoteHistory();
         },
-        20000));
+        testsupport::waitLimitMs));
     EXPECT_EQ(requests(TranscribeHistoryService::historyPath), 3);
     EXPECT_TRUE(state.historyPanel.hasUnlockedHistoryPagination());
     QStringList texts;

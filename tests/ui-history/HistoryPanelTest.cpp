@@ -1,6 +1,7 @@
 #include "tests/ui-history/HistoryPanelFixture.h"
 
 #include "tests/support/LogCapture.h"
+#include "tests/support/WaitLimit.h"
 
 #include "ui/dashboard/history/DashboardDialogCard.h"
 #include "ui/dashboard/history/HistoryActionMenuLayer.h"
@@ -376,10 +377,12 @@ TEST_F(HistoryPanelTest, DaysAreBuiltAsTheyComeIntoView)
     HistoryPanelView &view = makePanel({640, 400});
     QTest::qWait(0);
     EXPECT_LT(view.rows().size(), items.size());
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        scrollTo(100000);
-        return view.rows().size() == items.size();
-    }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            scrollTo(100000);
+            return view.rows().size() == items.size();
+        },
+        testsupport::waitLimitMs));
     EXPECT_EQ(view.sectionLabels().size(), 99);
 }
 

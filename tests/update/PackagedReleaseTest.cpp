@@ -89,6 +89,8 @@ TEST_F(PackagedReleaseTest, AReleaseOfThisBuildInstallsAndStarts)
     programEnvironment.insert(QStringLiteral("VENDRAL_PLATFORM"), QStringLiteral("fake"));
     programEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     programEnvironment.insert(QStringLiteral("VENDRAL_SERVICE_URL"), service().baseUrl().toString());
+    // The window's line is a debug line.
+    programEnvironment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("com.kesto.agent.delegate.debug=true"));
     QProcess program;
     program.setProcessEnvironment(programEnvironment);
     program.setProcessChannelMode(QProcess::MergedChannels);

@@ -1,3 +1,5 @@
+#include "tests/support/WaitLimit.h"
+
 #include <QDir>
 #include <QImage>
 #include <QProcess>
@@ -276,7 +278,8 @@ TEST(ViewGalleryTest, DrawsEveryStateOfEveryViewToAPictureThatShowsSomething)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     gallery.setProcessEnvironment(environment);
     gallery.start(QStringLiteral(VIEW_GALLERY_PROGRAM), {output.path()});
-    ASSERT_TRUE(gallery.waitForFinished(100000)) << "the gallery did not finish";
+    // Every state of every view, drawn one after another: minutes on a loaded machine.
+    ASSERT_TRUE(gallery.waitForFinished(5 * testsupport::waitLimitMs)) << "the gallery did not finish";
     ASSERT_EQ(gallery.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(gallery.exitCode(), 0);
 
