@@ -10,6 +10,7 @@
 #include "dictation/RodaRetryCenter.h"
 #include "feedback/PendingResultFeedbackStore.h"
 #include "overlays/RecordingViewModel.h"
+#include "referral/FissionStore.h"
 #include "services/SessionAuthority.h"
 #include "settings/SettingsViewModel.h"
 #include "speech/OfflineRecordingStore.h"
@@ -85,6 +86,8 @@ TEST_F(AppEnvironmentTest, ADictationRefreshesTheWallets)
     buildEnvironment();
     ASSERT_TRUE(signIn());
     settle();
+    // A refresh while the sign-in's own still loads joins it and asks nothing.
+    ASSERT_TRUE(waitFor([&] { return !app().fissionStore->isLoadingStatus() && !app().fissionStore->isLoadingWallets(); }));
     const QString walletsPath = QStringLiteral("/agent-assetmgr/api/v1/wallets");
     const qsizetype before = service().receivedRequests(walletsPath).size();
     app().dictationEnvironment().refreshReferralStatus();
