@@ -83,3 +83,5 @@ void AboutUpdateCheck::endProgressIfShown()
     m_isCheckingUpdate = false;
     Q_EMIT changed();
 }
+
+#include "moc_AboutUpdateCheck.cpp"

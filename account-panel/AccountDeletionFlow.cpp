@@ -118,3 +118,5 @@ QCoro::Task<void> AccountDeletionFlow::loadNotice(Self self, quint64 generation,
     self->m_noticeText = notice.value_or(builtInNotice());
     Q_EMIT self->changed();
 }
+
+#include "moc_AccountDeletionFlow.cpp"

@@ -369,3 +369,5 @@ void MicrophoneLevelTest::setLevels(float level, float peak)
     m_micLevel = level;
     Q_EMIT micLevelChanged(level);
 }
+
+#include "moc_MicrophoneLevelTest.cpp"

@@ -84,3 +84,5 @@ QCoro::Task<void> OptimizationPlanSwitch::applySave(Self self, QCoro::Task<bool>
     self->m_isLoading = false;
     Q_EMIT self->changed();
 }
+
+#include "moc_OptimizationPlanSwitch.cpp"

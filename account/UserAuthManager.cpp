@@ -182,3 +182,5 @@ bool UserAuthManager::isRefreshTokenExpiredError(const std::exception_ptr &error
         return false;
     }
 }
+
+#include "moc_UserAuthManager.cpp"

@@ -352,3 +352,5 @@ bool AppDelegate::hasRunningTasks() const
         || running(m_deferredStartupPresentationTask) || running(m_activationRefresh) || running(m_powerBitsRefresh)
         || std::any_of(m_urlTasks.begin(), m_urlTasks.end(), running);
 }
+
+#include "moc_AppDelegate.cpp"

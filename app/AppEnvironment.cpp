@@ -346,3 +346,5 @@ DictationEnvironment AppEnvironment::dictationEnvironment()
             },
     };
 }
+
+#include "moc_AppEnvironment.cpp"

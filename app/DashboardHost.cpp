@@ -199,3 +199,5 @@ void DashboardHost::showEvent(QShowEvent *event)
     m_state->navigation.trackHomepageEntry(std::nullopt);
     m_state->actions.runAuthTask();
 }
+
+#include "moc_DashboardHost.cpp"

@@ -61,3 +61,5 @@ void DashboardUpdatePrompt::refreshCard()
     if (m_card && release)
         m_card->setContent(*release, m_controller.updateState());
 }
+
+#include "moc_DashboardUpdatePrompt.cpp"

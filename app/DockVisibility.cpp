@@ -62,3 +62,5 @@ void DockVisibility::runPending(quint64 generation, bool visible)
     m_pendingTarget.reset();
     applyImmediately(visible);
 }
+
+#include "moc_DockVisibility.cpp"

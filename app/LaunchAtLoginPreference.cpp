@@ -43,3 +43,5 @@ void LaunchAtLoginPreference::writeBack(bool value)
     if (m_settings)
         m_settings->update([value](VozoZovurido &record) { record.launchAtLogin = value; });
 }
+
+#include "moc_LaunchAtLoginPreference.cpp"

@@ -158,3 +158,5 @@ SingleInstanceChannel::Request SingleInstanceChannel::decodeRequest(const QByteA
     }
     return request;
 }
+
+#include "moc_SingleInstanceChannel.cpp"

@@ -16,3 +16,5 @@ void StartupSilentHomeExperimentService::observeABUpdates()
         NotificationCenter::defaultCenter().post(updatedNotification);
     });
 }
+
+#include "moc_StartupSilentHomeExperimentService.cpp"

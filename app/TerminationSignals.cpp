@@ -79,3 +79,5 @@ void TerminationSignals::readPending()
     while (::read(signalSockets[1], &byte, 1) == 1)
         Q_EMIT received(byte);
 }
+
+#include "moc_TerminationSignals.cpp"

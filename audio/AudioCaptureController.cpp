@@ -614,3 +614,5 @@ AudioCaptureDeviceLookup AudioCaptureDeviceLookup::of(AudioDeviceSystem &system)
     lookup.defaultInputDeviceName = [&system] { return ::defaultInputDeviceName(system); };
     return lookup;
 }
+
+#include "moc_AudioCaptureController.cpp"

@@ -92,6 +92,33 @@ function(vendral_rescan_moc_on_new_files target sources)
   endif()
 endfunction()
 
+# Runs the moc of every target of the project through moc-own-includes.sh, which leaves the other
+# libraries' include folders out. (A source that includes its header's moc output at its end,
+# #include "moc_<header>.cpp", compiles it in the target's unity batch, where the headers are
+# parsed already, instead of in one more translation unit.) Called once all targets exist.
+function(vendral_moc_own_includes)
+  get_target_property(VENDRAL_MOC Qt6::moc IMPORTED_LOCATION)
+  set(wrapper "${PROJECT_BINARY_DIR}/moc-own-includes.sh")
+  configure_file("${PROJECT_SOURCE_DIR}/cmake/moc-own-includes.sh.in" "${wrapper}" @ONLY
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                     WORLD_READ WORLD_EXECUTE)
+  _vendral_use_moc_in("${PROJECT_SOURCE_DIR}" "${wrapper}")
+endfunction()
+
+function(_vendral_use_moc_in dir moc)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+      set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE "${moc}")
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    _vendral_use_moc_in("${subdir}" "${moc}")
+  endforeach()
+endfunction()
+
 function(vendral_add_library target)
   cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE_DEPENDS;SUBDIRS" ${ARGN})
   vendral_sources(sources ${ARG_SUBDIRS})

@@ -36,3 +36,5 @@ void LocalizationManager::setLanguage(AppLanguage language)
     Q_EMIT languageChanged(language);
     m_language.store(language);
 }
+
+#include "moc_LocalizationManager.cpp"

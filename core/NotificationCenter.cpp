@@ -22,3 +22,5 @@ QMetaObject::Connection NotificationCenter::observe(const QString &name, const Q
                            handler(userInfo);
                    });
 }
+
+#include "moc_NotificationCenter.cpp"

@@ -68,3 +68,5 @@ void PermissionMonitor::refresh()
 {
     apply(currentStates(m_probe));
 }
+
+#include "moc_PermissionMonitor.cpp"

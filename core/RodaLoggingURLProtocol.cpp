@@ -150,3 +150,5 @@ bool isRegistered()
 }
 
 } // namespace RodaHTTPLogger
+
+#include "moc_RodaLoggingURLProtocol.cpp"

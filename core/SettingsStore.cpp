@@ -416,3 +416,5 @@ void SettingsStore::clearActiveHotwords()
         record.hotwordReplacements.clear();
     });
 }
+
+#include "moc_SettingsStore.cpp"

@@ -48,3 +48,5 @@ void DashboardHistoryState::refreshHomeStatCardModels(const Totals &totals)
                                                                  m_calendar().language);
     Q_EMIT homeStatCardModelsChanged();
 }
+
+#include "moc_DashboardHistoryState.cpp"

@@ -107,3 +107,5 @@ void DashboardNavigation::trackHomepageEntry(const std::optional<QString> &type)
         entryType = m_services.takePendingHomepageEntryType().value_or(QStringLiteral("manual"));
     m_services.track(UsageAnalyticsEvent::enterHomepage(entryType));
 }
+
+#include "moc_DashboardNavigation.cpp"

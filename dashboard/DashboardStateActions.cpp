@@ -124,3 +124,5 @@ void DashboardStateActions::loadFissionDataOnce()
     m_hasLoadedFissionData = true;
     refreshFission(m_services.refreshFissionData(false));
 }
+
+#include "moc_DashboardStateActions.cpp"

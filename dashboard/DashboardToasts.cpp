@@ -88,3 +88,5 @@ void DashboardToasts::setActivePermissionToast(std::optional<SystemPermission> p
     m_activePermissionToast = permission;
     Q_EMIT changed();
 }
+
+#include "moc_DashboardToasts.cpp"

@@ -4,3 +4,5 @@ DashboardWindowCloseInterceptionController::DashboardWindowCloseInterceptionCont
     : QObject(parent)
 {
 }
+
+#include "moc_DashboardWindowCloseInterceptionController.cpp"

@@ -79,3 +79,5 @@ QObject &DashboardWindowState::personaViewModel(const std::function<QObject *(QO
         m_personaViewModel = make(this);
     return *m_personaViewModel;
 }
+
+#include "moc_DashboardWindowState.cpp"

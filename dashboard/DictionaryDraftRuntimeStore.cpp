@@ -12,3 +12,5 @@ void DictionaryDraftRuntimeStore::setDraftText(const QString &text)
     m_draftText = text;
     Q_EMIT draftTextChanged(m_draftText);
 }
+
+#include "moc_DictionaryDraftRuntimeStore.cpp"

@@ -446,3 +446,5 @@ void DictionaryEditing::syncCloseInterceptionFlags()
     m_interception->shouldInterceptSettingsWindowClose = armed;
     m_interception->shouldInterceptAppTermination = armed;
 }
+
+#include "moc_DictionaryEditing.cpp"

@@ -130,3 +130,5 @@ bool DictionaryPageViewModel::matchesSearch(const QString &text, const QString &
         return true;
     return searchKey(TextFolding::romanised(text)).contains(queryKey);
 }
+
+#include "moc_DictionaryPageViewModel.cpp"

@@ -124,3 +124,5 @@ QCoro::Task<void> HistoryMutations::finish(Self self, QPointer<DashboardToasts> 
     if (succeeded && kind == Kind::batch)
         self->resetHistoryBatchDeleteState();
 }
+
+#include "moc_HistoryMutations.cpp"

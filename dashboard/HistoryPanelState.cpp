@@ -56,3 +56,5 @@ void HistoryPanelState::setHomeScroll(double offsetFromTop, bool isStatsCollapse
     if (pinningMayChange)
         Q_EMIT changed();
 }
+
+#include "moc_HistoryPanelState.cpp"

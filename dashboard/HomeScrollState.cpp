@@ -48,3 +48,5 @@ void HomeScrollState::set(qreal &field, qreal value)
     field = value;
     Q_EMIT changed();
 }
+
+#include "moc_HomeScrollState.cpp"

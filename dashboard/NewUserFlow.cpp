@@ -247,3 +247,5 @@ QCoro::Task<void> NewUserFlow::syncOptimizationPlanToServer(Self self, QCoro::Ta
             self->m_logger.error(QStringLiteral("sync optimize_data to server failed: ") + description);
     }
 }
+
+#include "moc_NewUserFlow.cpp"

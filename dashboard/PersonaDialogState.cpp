@@ -27,3 +27,5 @@ void PersonaDialogState::confirmDelete()
     if (m_removeActivePersona)
         m_removeActivePersona();
 }
+
+#include "moc_PersonaDialogState.cpp"

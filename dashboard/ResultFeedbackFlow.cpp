@@ -193,3 +193,5 @@ void ResultFeedbackFlow::finishSubmission(quint64 showing, const Outcome &outcom
     else if (toasts)
         toasts->showRetryToast(*error);
 }
+
+#include "moc_ResultFeedbackFlow.cpp"

@@ -33,3 +33,5 @@ void ScrollActivityStore::setScrolling(bool scrolling)
     m_isScrolling = scrolling;
     Q_EMIT isScrollingChanged(scrolling);
 }
+
+#include "moc_ScrollActivityStore.cpp"

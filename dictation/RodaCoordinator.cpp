@@ -317,3 +317,5 @@ void RodaCoordinator::registerPushToTalkShortcut()
         }
     });
 }
+
+#include "moc_RodaCoordinator.cpp"

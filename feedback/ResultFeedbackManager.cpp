@@ -308,3 +308,5 @@ QMap<QString, QString> ResultFeedbackManager::makeExtra(const PendingResultFeedb
     extra.insert(AppEnvManager::instanceDiagnosticsFields(AppEnvManager::currentInstanceDiagnostics()));
     return extra;
 }
+
+#include "moc_ResultFeedbackManager.cpp"

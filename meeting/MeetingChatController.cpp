@@ -8,3 +8,5 @@ MeetingChatController::MeetingChatController(MeetingServiceClient &serviceClient
 }
 
 MeetingChatController::~MeetingChatController() = default;
+
+#include "moc_MeetingChatController.cpp"

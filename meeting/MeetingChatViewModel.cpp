@@ -42,3 +42,5 @@ void MeetingChatViewModel::setErrorMessage(const std::optional<QString> &message
     m_errorMessage = message;
     Q_EMIT errorMessageChanged();
 }
+
+#include "moc_MeetingChatViewModel.cpp"

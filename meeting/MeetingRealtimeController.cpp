@@ -205,3 +205,5 @@ QString MeetingRealtimeController::describe(const std::exception &error)
         return typed->localizedDescription();
     return QString::fromUtf8(error.what());
 }
+
+#include "moc_MeetingRealtimeController.cpp"

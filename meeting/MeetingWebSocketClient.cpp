@@ -300,3 +300,5 @@ void MeetingWebSocketClient::close()
     m_task.reset();
     m_isConnected = false;
 }
+
+#include "moc_MeetingWebSocketClient.cpp"

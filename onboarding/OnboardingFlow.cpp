@@ -493,3 +493,5 @@ void OnboardingFlow::skipPractice()
     finishPractice(true);
     analytics.track(UsageAnalyticsEvent::skipShortcutExperience());
 }
+
+#include "moc_OnboardingFlow.cpp"

@@ -120,3 +120,5 @@ void OnboardingHostController::finish(bool isSkipped, const std::optional<QStrin
     if (m_onFinish)
         m_onFinish();
 }
+
+#include "moc_OnboardingHostController.cpp"

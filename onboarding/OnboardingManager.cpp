@@ -159,3 +159,5 @@ void OnboardingManager::setMicrophonePermissionDenied(bool denied)
     m_microphonePermissionDenied = denied;
     Q_EMIT microphonePermissionDeniedChanged(denied);
 }
+
+#include "moc_OnboardingManager.cpp"

@@ -76,3 +76,5 @@ void OnboardingViewModel::completeOnboarding(bool isSkipped, const std::optional
                            + QStringLiteral(" as finished"));
     OnboardingManager::markOnboardingCompleted(userID, m_services.defaults);
 }
+
+#include "moc_OnboardingViewModel.cpp"

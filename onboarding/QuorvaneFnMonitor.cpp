@@ -61,3 +61,5 @@ void QuorvaneFnMonitor::report(bool pressed)
             m_handler(pressed);
     });
 }
+
+#include "moc_QuorvaneFnMonitor.cpp"

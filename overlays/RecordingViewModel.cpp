@@ -142,3 +142,5 @@ void RecordingViewModel::noteMeetingWindowNotForeground()
             overlay.detailText = localizedString(QStringLiteral("app_meeting_window_not_foreground_still_listening"));
     });
 }
+
+#include "moc_RecordingViewModel.cpp"

@@ -289,3 +289,5 @@ std::optional<PersonaConfig> PersonaCoordinator::storedPersona(const QString &id
                                     [&](const PersonaConfig &persona) { return persona.id == id; });
     return found == personas.cend() ? std::nullopt : std::optional(*found);
 }
+
+#include "moc_PersonaCoordinator.cpp"

@@ -411,3 +411,5 @@ QStringList UserPreferenceCoordinator::finishSave(const Call &call, const SaveOu
                QStringLiteral("Hotwords saved+applied ->"), outcome.applied);
     return textsOf(outcome.applied);
 }
+
+#include "moc_UserPreferenceCoordinator.cpp"

@@ -9,3 +9,5 @@ std::unique_ptr<AudioCaptureBackend> makeAudioCaptureBackend(PlatformBackend bac
         return std::make_unique<FakeAudioCaptureBackend>();
     return std::make_unique<PulseAudioCaptureBackend>();
 }
+
+#include "moc_AudioCaptureBackend.cpp"

@@ -32,3 +32,5 @@ void AudioDeviceSystem::notifyChanged(Property property)
         call();
     }
 }
+
+#include "moc_AudioDeviceSystem.cpp"

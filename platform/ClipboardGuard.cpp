@@ -116,3 +116,5 @@ ClipboardGuard::Restore ClipboardGuard::restoreNow()
     m_pasteboard.writeItems(*saved);
     return Restore::Restored;
 }
+
+#include "moc_ClipboardGuard.cpp"

@@ -240,3 +240,5 @@ void HttpAnalyticsReporter::flush()
             scheduleFlush();
     });
 }
+
+#include "moc_HttpAnalyticsReporter.cpp"

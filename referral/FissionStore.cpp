@@ -252,3 +252,5 @@ void FissionStore::setLastErrorMessage(const std::optional<QString> &message)
     m_lastErrorMessage = message;
     Q_EMIT lastErrorMessageChanged(m_lastErrorMessage);
 }
+
+#include "moc_FissionStore.cpp"

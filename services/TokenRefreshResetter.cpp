@@ -54,3 +54,5 @@ void TokenRefreshResetter::resetNow()
 {
     OrvTokenRefreshManager::shared().reset();
 }
+
+#include "moc_TokenRefreshResetter.cpp"

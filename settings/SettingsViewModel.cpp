@@ -270,3 +270,5 @@ void SettingsViewModel::setPersonaHotkeySwitchEnabled(bool enabled)
     m_settingsStore.update([enabled](VozoZovurido &record) { record.personaHotkeySwitchEnabled = enabled; });
     m_analyticsService.track(UsageAnalyticsEvent::personaShortcutToggle(enabled));
 }
+
+#include "moc_SettingsViewModel.cpp"

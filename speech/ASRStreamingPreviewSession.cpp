@@ -369,3 +369,5 @@ void ASRStreamingPreviewSession::reportToRouteSelector(const async::Error &error
         NetworkSelector::shared().reportNetworkFailure(transport->socketError(), transport->localizedDescription(),
                                                        QStringLiteral("asr.ws"));
 }
+
+#include "moc_ASRStreamingPreviewSession.cpp"

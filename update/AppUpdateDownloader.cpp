@@ -231,3 +231,5 @@ QCoro::Task<QString> AppUpdateDownloader::transfer(QUrl url, std::optional<QStri
     m_logger.info(QStringLiteral("下载完成: ") + finalPath);
     co_return finalPath;
 }
+
+#include "moc_AppUpdateDownloader.cpp"

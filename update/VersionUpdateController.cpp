@@ -603,3 +603,5 @@ void VersionUpdateController::setLatestAvailableRelease(const std::optional<AppR
     m_latestAvailableRelease = release;
     Q_EMIT latestAvailableReleaseChanged(m_latestAvailableRelease);
 }
+
+#include "moc_VersionUpdateController.cpp"

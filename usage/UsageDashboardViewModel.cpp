@@ -463,3 +463,5 @@ QString UsageDashboardViewModel::durationText(double seconds)
 {
     return UsageTimeTexts::durationText(seconds);
 }
+
+#include "moc_UsageDashboardViewModel.cpp"

@@ -257,3 +257,5 @@ QMap<QString, QString> UsageStore::makeContextExtra(bool polished, const std::op
         extra.insert(QStringLiteral("sessionId"), *sessionID);
     return extra;
 }
+
+#include "moc_UsageStore.cpp"

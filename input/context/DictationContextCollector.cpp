@@ -374,3 +374,5 @@ bool DictationContextCollector::blockedByPrivacy(const QString &operation, const
                    location);
     return true;
 }
+
+#include "moc_DictationContextCollector.cpp"

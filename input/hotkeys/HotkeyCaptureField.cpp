@@ -247,3 +247,5 @@ void HotkeyCaptureField::paintEvent(QPaintEvent *)
     painter.drawText(textBox, Qt::AlignVCenter | (keys.isEmpty() ? Qt::AlignLeft : Qt::AlignRight),
                      painter.fontMetrics().elidedText(shownText(), Qt::ElideRight, int(textBox.width())));
 }
+
+#include "moc_HotkeyCaptureField.cpp"

@@ -291,3 +291,5 @@ void HotkeyManager::checkAccessibilityTrust()
     refreshModifierOnlyMonitoring();
     setFallbackTapEnabled(true);
 }
+
+#include "moc_HotkeyManager.cpp"

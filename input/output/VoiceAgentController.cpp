@@ -218,3 +218,5 @@ void VoiceAgentController::recordReplacement(const std::optional<RunningApplicat
     if (m_undoStack.size() > maxUndoSnapshots)
         m_undoStack.removeFirst();
 }
+
+#include "moc_VoiceAgentController.cpp"

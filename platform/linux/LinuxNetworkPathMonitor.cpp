@@ -65,3 +65,5 @@ void LinuxNetworkPathMonitor::refresh()
     m_announced = path;
     Q_EMIT pathUpdated(path);
 }
+
+#include "moc_LinuxNetworkPathMonitor.cpp"

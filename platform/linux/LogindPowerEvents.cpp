@@ -153,3 +153,5 @@ void LogindPowerEvents::takeActive(bool active)
     if (active && !wasActive)
         Q_EMIT sessionDidBecomeActive();
 }
+
+#include "moc_LogindPowerEvents.cpp"

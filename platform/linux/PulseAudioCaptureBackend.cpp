@@ -25,3 +25,5 @@ std::unique_ptr<AudioCaptureStream> PulseAudioCaptureBackend::openStream(const s
     const std::optional<PulseAudioCaptureServer::Source> source = m_server->source(deviceUID);
     return source ? std::make_unique<PulseAudioCaptureStream>(m_server, *source) : nullptr;
 }
+
+#include "moc_PulseAudioCaptureBackend.cpp"

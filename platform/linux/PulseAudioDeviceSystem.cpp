@@ -506,3 +506,5 @@ bool PulseAudioDeviceSystem::setOutputVolume(DeviceID id, int element, float vol
         pa_cvolume_set(&levels, levels.channels, target);
     return m_connection->setSinkVolume(id, levels);
 }
+
+#include "moc_PulseAudioDeviceSystem.cpp"

@@ -499,3 +499,5 @@ bool X11GlobalKeyboard::windowOfOursHasFocus() const
     return std::any_of(windows.cbegin(), windows.cend(),
                        [focus](const QWindow *window) { return window->handle() && window->winId() == WId(focus); });
 }
+
+#include "moc_X11GlobalKeyboard.cpp"

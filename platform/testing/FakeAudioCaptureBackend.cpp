@@ -165,3 +165,5 @@ int FakeAudioCaptureBackend::runningStreamCount() const
     return int(std::count_if(m_registry->streams.begin(), m_registry->streams.end(),
                              [](const FakeAudioCaptureStream *stream) { return stream->isRunning(); }));
 }
+
+#include "moc_FakeAudioCaptureBackend.cpp"

@@ -100,3 +100,5 @@ FakeAudioDeviceSystem::Device *FakeAudioDeviceSystem::device(DeviceID id)
     }
     return nullptr;
 }
+
+#include "moc_FakeAudioDeviceSystem.cpp"

@@ -109,3 +109,5 @@ void FakeGlobalKeyboard::remove(quint64 serial)
 {
     m_listeners.removeIf([serial](const Listener &listener) { return listener.serial == serial; });
 }
+
+#include "moc_FakeGlobalKeyboard.cpp"

@@ -31,3 +31,5 @@ void FakeNetworkPathMonitor::setPath(const NetworkPath &path)
     if (m_started)
         Q_EMIT pathUpdated(m_path);
 }
+
+#include "moc_FakeNetworkPathMonitor.cpp"

@@ -89,3 +89,5 @@ void LocalHttpProxy::relay(QTcpSocket *client, const QString &method, const QStr
     connect(client, &QTcpSocket::disconnected, upstream, [upstream] { upstream->disconnectFromHost(); });
     upstream->connectToHost(upstreamHost, port);
 }
+
+#include "moc_LocalHttpProxy.cpp"

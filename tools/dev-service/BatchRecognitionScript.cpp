@@ -47,3 +47,5 @@ BatchRecognitionAnswer BatchRecognitionScript::takeNext(qsizetype size)
 }
 
 } // namespace devservice
+
+#include "moc_BatchRecognitionScript.cpp"

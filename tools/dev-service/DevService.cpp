@@ -329,3 +329,5 @@ void DevService::closeWebSockets(const QString &path, QWebSocketProtocol::CloseC
 }
 
 } // namespace devservice
+
+#include "moc_DevService.cpp"

@@ -55,3 +55,5 @@ QCoro::Task<ResultFeedbackFlow::Diagnostics> DashboardWorld::diagnostics()
         co_await qCoro(&m_diagnosticsGate, &DiagnosticsGate::released);
     co_return ResultFeedbackFlow::Diagnostics();
 }
+
+#include "moc_DashboardWorld.cpp"

@@ -193,3 +193,5 @@ QWidget *AboutCardView::versionRow()
     }
     return area;
 }
+
+#include "moc_AboutCardView.cpp"

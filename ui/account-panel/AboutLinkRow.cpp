@@ -48,3 +48,5 @@ void AboutLinkRow::paintEvent(QPaintEvent *)
     const QRectF arrow(width() - linkArrowSize, (height() - linkArrowSize) / 2.0, linkArrowSize, linkArrowSize);
     SymbolImage::paint(painter, QStringLiteral("arrow.up.right"), arrow, secondaryText);
 }
+
+#include "moc_AboutLinkRow.cpp"

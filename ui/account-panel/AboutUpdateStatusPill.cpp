@@ -43,3 +43,5 @@ void AboutUpdateStatusPill::paintEvent(QPaintEvent *)
     painter.setBrush(QColor(247, 247, 247));
     painter.drawRoundedRect(QRectF(rect()), 10, 10);
 }
+
+#include "moc_AboutUpdateStatusPill.cpp"

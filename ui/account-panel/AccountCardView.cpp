@@ -172,3 +172,5 @@ QWidget *AccountCardView::signedInFace(const UserAuthSession &session)
     column->addLayout(buttons);
     return face;
 }
+
+#include "moc_AccountCardView.cpp"

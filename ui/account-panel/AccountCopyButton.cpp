@@ -42,3 +42,5 @@ void AccountCopyButton::paintEvent(QPaintEvent *)
     SymbolImage::paint(painter, QStringLiteral("doc.on.doc"), QRectF(copyPaddingX, copyPaddingY, copyGlyphSize, copyGlyphSize),
                        primaryText);
 }
+
+#include "moc_AccountCopyButton.cpp"

@@ -182,3 +182,5 @@ void AccountDeleteConfirmationOverlay::paintEvent(QPaintEvent *)
     painter.setBrush(white);
     painter.drawRoundedRect(card, dialogCardRadius, dialogCardRadius);
 }
+
+#include "moc_AccountDeleteConfirmationOverlay.cpp"

@@ -68,3 +68,5 @@ void AccountPanelCloseButton::paintEvent(QPaintEvent *)
                        closeGlyphSize);
     SymbolImage::paint(painter, QStringLiteral("xmark"), glyph.adjusted(1.5, 1.5, -1.5, -1.5), secondaryText);
 }
+
+#include "moc_AccountPanelCloseButton.cpp"

@@ -49,3 +49,5 @@ void AccountPanelPillButton::paintEvent(QPaintEvent *)
     painter.setPen(m_foreground);
     painter.drawText(rect(), Qt::AlignCenter, text());
 }
+
+#include "moc_AccountPanelPillButton.cpp"

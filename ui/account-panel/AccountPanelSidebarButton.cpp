@@ -71,3 +71,5 @@ void AccountPanelSidebarButton::paintEvent(QPaintEvent *)
                          plate.height());
     painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, text());
 }
+
+#include "moc_AccountPanelSidebarButton.cpp"

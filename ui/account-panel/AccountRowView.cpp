@@ -32,3 +32,5 @@ AccountRowView::AccountRowView(const QString &title, const QString &value, const
         row->addWidget(trailing, 0, Qt::AlignTop);
     }
 }
+
+#include "moc_AccountRowView.cpp"

@@ -144,3 +144,5 @@ void AvailableUpdateCardView::paintEvent(QPaintEvent *)
     const int y = headerItem->geometry().bottom() + 1;
     painter.fillRect(QRect(0, y, width(), 1), releaseCardBorder);
 }
+
+#include "moc_AvailableUpdateCardView.cpp"

@@ -86,3 +86,5 @@ void OptimizationPlanExplanationSheet::paintEvent(QPaintEvent *)
     painter.setBrush(Qt::white);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
 }
+
+#include "moc_OptimizationPlanExplanationSheet.cpp"

@@ -78,3 +78,5 @@ void OptimizationPlanToggleRow::setState(std::optional<bool> enabled, bool isLoa
     if (enabled)
         m_switch->setChecked(*enabled);
 }
+
+#include "moc_OptimizationPlanToggleRow.cpp"

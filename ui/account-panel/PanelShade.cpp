@@ -27,3 +27,5 @@ void PanelShade::paintEvent(QPaintEvent *)
     shape.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
     painter.fillPath(shape, QColor(0, 0, 0, int(255 * m_opacity)));
 }
+
+#include "moc_PanelShade.cpp"

@@ -76,3 +76,5 @@ void UpdateCheckButton::paintEvent(QPaintEvent *)
     painter.drawText(QRectF(icon.right() + checkSpacing, 0, width() - icon.right() - checkSpacing - checkPaddingX, checkHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, text());
 }
+
+#include "moc_UpdateCheckButton.cpp"

@@ -361,3 +361,5 @@ void UserAccountPanelView::paintEvent(QPaintEvent *)
         painter.drawPath(shape);
     }
 }
+
+#include "moc_UserAccountPanelView.cpp"

@@ -11,3 +11,5 @@ AgreementActionButton::AgreementActionButton(const QString &title, const QColor 
             action();
     });
 }
+
+#include "moc_AgreementActionButton.cpp"

@@ -554,3 +554,5 @@ void AuthGateView::refresh()
     m_errorLabel->setText(error ? localizedString(*error) : QString());
     m_errorLabel->setVisible(error.has_value());
 }
+
+#include "moc_AuthGateView.cpp"

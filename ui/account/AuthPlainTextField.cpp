@@ -87,3 +87,5 @@ void AuthPlainTextField::publish(bool composing)
     if (changed)
         Q_EMIT isComposingChanged(composing);
 }
+
+#include "moc_AuthPlainTextField.cpp"

@@ -77,3 +77,5 @@ void CardShadowEffect::draw(QPainter *painter)
     painter->drawPixmap(offset, source);
     painter->restore();
 }
+
+#include "moc_CardShadowEffect.cpp"

@@ -87,3 +87,5 @@ void ConsentRow::paintEvent(QPaintEvent *)
     painter.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(check);
 }
+
+#include "moc_ConsentRow.cpp"

@@ -44,3 +44,5 @@ void FilledButton::paintEvent(QPaintEvent *)
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter, text());
 }
+
+#include "moc_FilledButton.cpp"

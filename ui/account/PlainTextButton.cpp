@@ -30,3 +30,5 @@ void PlainTextButton::paintEvent(QPaintEvent *)
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignRight, text());
 }
+
+#include "moc_PlainTextButton.cpp"

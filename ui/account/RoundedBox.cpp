@@ -18,3 +18,5 @@ void RoundedBox::paintEvent(QPaintEvent *)
     shape.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
     painter.fillPath(shape, m_fill);
 }
+
+#include "moc_RoundedBox.cpp"

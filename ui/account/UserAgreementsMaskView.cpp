@@ -19,3 +19,5 @@ void UserAgreementsMaskView::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
 }
+
+#include "moc_UserAgreementsMaskView.cpp"

@@ -118,3 +118,5 @@ void UserAgreementsPromptOverlay::paintEvent(QPaintEvent *)
     card.addRoundedRect(QRectF(rect()), 24, 24);
     painter.fillPath(card, Qt::white);
 }
+
+#include "moc_UserAgreementsPromptOverlay.cpp"

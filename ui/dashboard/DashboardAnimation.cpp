@@ -69,3 +69,5 @@ void DashboardAnimationRunner::run(const DashboardAnimation &animation)
     setDuration(int(animation.duration.count()));
     start();
 }
+
+#include "moc_DashboardAnimation.cpp"

@@ -32,3 +32,5 @@ void DashboardBackdrop::mouseReleaseEvent(QMouseEvent *event)
     if (clicked && m_onClick)
         m_onClick();
 }
+
+#include "moc_DashboardBackdrop.cpp"

@@ -219,3 +219,5 @@ QWidget *DashboardDialogsContainer::backdrop(Layer layer) const
 {
     return m_shown.value(layer).backdrop;
 }
+
+#include "moc_DashboardDialogsContainer.cpp"

@@ -129,3 +129,5 @@ void DashboardToastOverlayStack::layOut()
         m_permission->raise();
     }
 }
+
+#include "moc_DashboardToastOverlayStack.cpp"

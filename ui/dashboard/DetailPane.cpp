@@ -81,3 +81,5 @@ void DetailPane::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), dashboardpalette::detailPaneBackground());
 }
+
+#include "moc_DetailPane.cpp"

@@ -91,3 +91,5 @@ void GlobalToastView::paintIcon(QPainter &painter, const QRectF &box) const
                                                                                         : dashboardpalette::toastErrorAccent());
     SymbolImage::paint(painter, symbol, box, accent);
 }
+
+#include "moc_GlobalToastView.cpp"

@@ -32,3 +32,5 @@ void HomeScrollBar::paintEvent(QPaintEvent *)
     shape.addRoundedRect(QRectF(0, thumb->top, m_barWidth, thumb->length), m_barWidth / 2, m_barWidth / 2);
     painter.fillPath(shape, m_barColor);
 }
+
+#include "moc_HomeScrollBar.cpp"

@@ -22,3 +22,5 @@ bool MouseMoveMonitor::eventFilter(QObject *target, QEvent *event)
         m_onMouseMoved();
     return false;
 }
+
+#include "moc_MouseMoveMonitor.cpp"

@@ -103,3 +103,5 @@ void PermissionToastView::paintEvent(QPaintEvent *)
     shape.addRoundedRect(QRectF(rect()), permissionCornerRadius, permissionCornerRadius);
     painter.fillPath(shape, QColor(0, 0, 0, int(0.88 * 255)));
 }
+
+#include "moc_PermissionToastView.cpp"

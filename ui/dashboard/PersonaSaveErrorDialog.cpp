@@ -80,3 +80,5 @@ void PersonaSaveErrorDialog::paintEvent(QPaintEvent *)
     painter.setPen(QPen(dashboardpalette::cardBorder(), 1));
     painter.drawPath(shape);
 }
+
+#include "moc_PersonaSaveErrorDialog.cpp"

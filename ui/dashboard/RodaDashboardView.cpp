@@ -347,3 +347,5 @@ void RodaDashboardView::openPermissionSettings(SystemPermission permission)
     if (m_openSystemSettings)
         m_openSystemSettings(permission);
 }
+
+#include "moc_RodaDashboardView.cpp"

@@ -76,3 +76,5 @@ void ScrollMarkerOffsetReader::report()
     m_lastReported = offset;
     m_onOffset(offset);
 }
+
+#include "moc_ScrollMarkerOffsetReader.cpp"

@@ -164,3 +164,5 @@ void SidebarNavButton::paintEvent(QPaintEvent *)
         painter.drawText(QPointF(x + fontMetrics.horizontalAdvance(title) + metrics.iconTextSpacing, baseline), *m_trailingText);
     }
 }
+
+#include "moc_SidebarNavButton.cpp"

@@ -128,3 +128,5 @@ void SidebarView::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), dashboardpalette::sidebarBackground());
 }
+
+#include "moc_SidebarView.cpp"

@@ -61,3 +61,5 @@ HelpSupportFAQRow::HelpSupportFAQRow(std::function<void()> openFAQ, QWidget *par
         m_link->setIcon(faqIcon());
     });
 }
+
+#include "moc_HelpSupportFAQRow.cpp"

@@ -77,3 +77,5 @@ void HelpSupportFeedbackInput::paintEvent(QPaintEvent *)
     shape.addRoundedRect(QRectF(rect()), 14, 14);
     painter.fillPath(shape, QColor(245, 245, 245));
 }
+
+#include "moc_HelpSupportFeedbackInput.cpp"

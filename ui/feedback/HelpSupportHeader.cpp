@@ -35,3 +35,5 @@ HelpSupportHeader::HelpSupportHeader(std::function<void()> onClose, QWidget *par
     followApplicationLanguage(
         *this, [this] { m_title->setText(localizedString(QStringLiteral("roda_dashboard_help_sheet_form_title"))); });
 }
+
+#include "moc_HelpSupportHeader.cpp"

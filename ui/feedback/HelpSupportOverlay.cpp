@@ -78,3 +78,5 @@ bool HelpSupportOverlay::eventFilter(QObject *watched, QEvent *event)
         layOut();
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_HelpSupportOverlay.cpp"

@@ -67,3 +67,5 @@ void HelpSupportQRCodeCard::leaveEvent(QEvent *event)
     QAbstractButton::leaveEvent(event);
     Q_EMIT pointerLeft();
 }
+
+#include "moc_HelpSupportQRCodeCard.cpp"

@@ -51,3 +51,5 @@ void HelpSupportQRCodeImage::paintEvent(QPaintEvent *)
     const QRectF target(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
     painter.drawImage(target, m_image);
 }
+
+#include "moc_HelpSupportQRCodeImage.cpp"

@@ -53,3 +53,5 @@ void HelpSupportQRZoomBadge::paintEvent(QPaintEvent *)
     const QPointF centre = QRectF(rect()).center();
     paintZoomIcon(painter, QRectF(centre - QPointF(iconSide / 2, iconSide / 2), QSizeF(iconSide, iconSide)));
 }
+
+#include "moc_HelpSupportQRZoomBadge.cpp"

@@ -84,3 +84,5 @@ void HelpSupportQRZoomOverlay::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_panel->move((width() - m_panel->width()) / 2, (height() - m_panel->height()) / 2);
 }
+
+#include "moc_HelpSupportQRZoomOverlay.cpp"

@@ -124,3 +124,5 @@ void HelpSupportSendButton::paintLabel(QPainter &painter, HelpSupportSheetModel:
     }
     painter.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, label);
 }
+
+#include "moc_HelpSupportSendButton.cpp"

@@ -256,3 +256,5 @@ void HelpSupportSheet::resizeEvent(QResizeEvent *event)
     if (m_zoom)
         m_zoom->setGeometry(rect());
 }
+
+#include "moc_HelpSupportSheet.cpp"

@@ -263,3 +263,5 @@ QUrl HelpSupportSheetModel::faqURL(const QUrl &webHost)
         return QUrl();
     return QUrl(webHost.toString(QUrl::StripTrailingSlash) + faqPath, QUrl::StrictMode);
 }
+
+#include "moc_HelpSupportSheetModel.cpp"

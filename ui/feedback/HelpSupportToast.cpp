@@ -71,3 +71,5 @@ void HelpSupportToast::paintEvent(QPaintEvent *)
     painter.setPen(QColor(31, 31, 31));
     painter.drawText(QRectF(20 + markSide + 8, 0, width() - markSide - 48, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
 }
+
+#include "moc_HelpSupportToast.cpp"

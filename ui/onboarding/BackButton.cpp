@@ -30,3 +30,5 @@ void BackButton::paintEvent(QPaintEvent *)
     painter.setFont(viewstyle::systemFont(14));
     painter.drawText(QRectF(glyph + 6 * m_scale, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, text());
 }
+
+#include "moc_BackButton.cpp"

@@ -111,3 +111,5 @@ void ChatDemoCard::paintEvent(QPaintEvent *)
     painter.setFont(font);
     painter.drawText(bubble, Qt::AlignCenter, text);
 }
+
+#include "moc_ChatDemoCard.cpp"

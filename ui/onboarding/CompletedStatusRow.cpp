@@ -40,3 +40,5 @@ void CompletedStatusRow::paintEvent(QPaintEvent *)
     painter.setFont(viewstyle::systemFont(14));
     painter.drawText(QRectF(badge + 12 * m_scale, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, completedText());
 }
+
+#include "moc_CompletedStatusRow.cpp"

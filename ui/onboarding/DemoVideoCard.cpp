@@ -61,3 +61,5 @@ void DemoVideoCard::paintEvent(QPaintEvent *)
                          localizedString(QStringLiteral("onboarding_quorvane_demo_still_note")));
     }
 }
+
+#include "moc_DemoVideoCard.cpp"

@@ -146,3 +146,5 @@ void EdgeToEdgeLoopingVideo::paintEvent(QPaintEvent *)
     }
     paintImageFilling(painter, m_frame, rect());
 }
+
+#include "moc_EdgeToEdgeLoopingVideo.cpp"

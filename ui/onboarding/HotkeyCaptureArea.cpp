@@ -136,3 +136,5 @@ void HotkeyCaptureArea::paintFieldContent(QPainter &painter, const QRectF &field
         painter.fillRect(QRectF(x, field.center().y() - cursorHeight / 2, cursorWidth, cursorHeight), cursor);
     }
 }
+
+#include "moc_HotkeyCaptureArea.cpp"

@@ -44,3 +44,5 @@ void HotkeyTokenPill::paintEvent(QPaintEvent *)
         x += advance + 4 * m_scale;
     }
 }
+
+#include "moc_HotkeyTokenPill.cpp"

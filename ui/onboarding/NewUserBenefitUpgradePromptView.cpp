@@ -51,3 +51,5 @@ QString NewUserBenefitUpgradePromptView::messageHtml(const QString &remainingDay
         html += localizedString(QStringLiteral("new_user_benefit_upgrade_message_extra")).toHtmlEscaped();
     return html + QStringLiteral("</div>");
 }
+
+#include "moc_NewUserBenefitUpgradePromptView.cpp"

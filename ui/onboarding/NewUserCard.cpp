@@ -46,3 +46,5 @@ QAbstractButton *makeNewUserButton(const QString &title, const QColor &fill, con
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
+
+#include "moc_NewUserCard.cpp"

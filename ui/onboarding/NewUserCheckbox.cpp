@@ -28,3 +28,5 @@ void NewUserCheckbox::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(box, 4, 4);
     }
 }
+
+#include "moc_NewUserCheckbox.cpp"

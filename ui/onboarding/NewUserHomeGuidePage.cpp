@@ -128,3 +128,5 @@ void NewUserHomeGuidePage::mousePressEvent(QMouseEvent *event)
     }
     QWidget::mousePressEvent(event);
 }
+
+#include "moc_NewUserHomeGuidePage.cpp"

@@ -31,3 +31,5 @@ void NewUserHomeGuideView::resizeEvent(QResizeEvent *event)
     const qreal contentHeight = NewUserHomeGuidePage::metrics(pane.width()).contentHeight;
     m_page->resize(pane.width(), std::max(pane.height(), qCeil(contentHeight)));
 }
+
+#include "moc_NewUserHomeGuideView.cpp"

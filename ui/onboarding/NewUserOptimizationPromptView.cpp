@@ -35,3 +35,5 @@ NewUserOptimizationPromptView::NewUserOptimizationPromptView(std::function<void(
     buttons->addWidget(accept);
     column->addLayout(buttons);
 }
+
+#include "moc_NewUserOptimizationPromptView.cpp"

@@ -162,3 +162,5 @@ void NewUserWelcomePromptView::refresh()
     static_cast<FilledButton *>(m_confirm)->setColors(valid ? QColor(41, 41, 41) : QColor(122, 122, 122), Qt::white);
     m_checkbox->setChecked(m_flow.optimizationPlanChecked());
 }
+
+#include "moc_NewUserWelcomePromptView.cpp"

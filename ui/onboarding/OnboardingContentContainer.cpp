@@ -36,3 +36,5 @@ int OnboardingContentContainer::activeDot(OnboardingStep step)
 {
     return int(step) - 1;
 }
+
+#include "moc_OnboardingContentContainer.cpp"

@@ -90,3 +90,5 @@ QWidget *OnboardingHotkeyStep::buildContent()
     return new OnboardingContentContainer(
         OnboardingStep::hotkey, [&flow] { flow.goBack(); }, content, scale);
 }
+
+#include "moc_OnboardingHotkeyStep.cpp"

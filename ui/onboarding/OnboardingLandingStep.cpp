@@ -40,3 +40,5 @@ OnboardingLandingStep::OnboardingLandingStep(OnboardingFlow &flow, qreal scale, 
     column->addWidget(start, 0, Qt::AlignHCenter);
     column->addStretch();
 }
+
+#include "moc_OnboardingLandingStep.cpp"

@@ -101,3 +101,5 @@ bool OnboardingPermissionStep::isGranted() const
     const PermissionStates states = m_flow.permissionStates();
     return m_step == OnboardingStep::microphone ? states.microphoneGranted : states.accessibilityGranted;
 }
+
+#include "moc_OnboardingPermissionStep.cpp"

@@ -84,3 +84,5 @@ void OnboardingPracticeStep::refresh()
     field.setText(m_flow.practiceInput());
     field.setFocused(m_flow.practiceInputFocused());
 }
+
+#include "moc_OnboardingPracticeStep.cpp"

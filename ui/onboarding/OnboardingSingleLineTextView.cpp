@@ -132,3 +132,5 @@ void OnboardingSingleLineTextView::updatePlaceholderVisibility()
     const bool blank = m_placeholder->text().trimmed().isEmpty();
     m_placeholder->setVisible(!blank && m_editor->text().isEmpty() && !m_composing);
 }
+
+#include "moc_OnboardingSingleLineTextView.cpp"

@@ -64,3 +64,5 @@ void PermissionIconView::paintEvent(QPaintEvent *)
         break;
     }
 }
+
+#include "moc_PermissionIconView.cpp"

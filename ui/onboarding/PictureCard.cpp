@@ -50,3 +50,5 @@ PictureCard *makeKeyboardPreviewCard(bool highlightFn, qreal scale)
 {
     return new PictureCard(keyboardPictureName(highlightFn), QSizeF(480, 380) * scale, 16 * scale, OnboardingPalette::nearWhite);
 }
+
+#include "moc_PictureCard.cpp"

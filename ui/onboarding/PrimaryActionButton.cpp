@@ -29,3 +29,5 @@ void PrimaryActionButton::paintEvent(QPaintEvent *)
     painter.setFont(viewstyle::systemFont(m_fontSize, QFont::Medium));
     painter.drawText(rect(), Qt::AlignCenter, text());
 }
+
+#include "moc_PrimaryActionButton.cpp"

@@ -27,3 +27,5 @@ void ProgressDotsView::paintEvent(QPaintEvent *)
         x += 2 * dot;
     }
 }
+
+#include "moc_ProgressDotsView.cpp"

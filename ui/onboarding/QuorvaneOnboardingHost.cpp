@@ -36,3 +36,5 @@ void QuorvaneOnboardingHost::show(OnboardingFlow *flow)
     }
     m_content = content;
 }
+
+#include "moc_QuorvaneOnboardingHost.cpp"

@@ -84,3 +84,5 @@ QWidget *QuorvaneRodaOnboardingView::buildPage(OnboardingStep step, qreal scale)
     }
     return new OnboardingPracticeStep(m_flow, scale);
 }
+
+#include "moc_QuorvaneRodaOnboardingView.cpp"

@@ -26,3 +26,5 @@ void SecondaryOutlineButton::paintEvent(QPaintEvent *)
     painter.setFont(viewstyle::systemFont(14, QFont::Medium));
     painter.drawText(rect(), Qt::AlignCenter, text());
 }
+
+#include "moc_SecondaryOutlineButton.cpp"

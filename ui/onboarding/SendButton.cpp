@@ -31,3 +31,5 @@ void SendButton::paintEvent(QPaintEvent *)
     SymbolImage::paint(painter, QStringLiteral("arrow.up"), QRectF((width() - glyph) / 2, (height() - glyph) / 2, glyph, glyph),
                        Qt::white);
 }
+
+#include "moc_SendButton.cpp"

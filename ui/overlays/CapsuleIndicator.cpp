@@ -50,3 +50,5 @@ void CapsuleIndicator::paintEvent(QPaintEvent *)
     SymbolImage::paint(painter, m_symbol->name, QRectF(box.center() - QPointF(size / 2, size / 2), QSizeF(size, size)),
                        QColor::fromRgbF(1, 1, 1, 0.92f));
 }
+
+#include "moc_CapsuleIndicator.cpp"

@@ -95,3 +95,5 @@ void CapsuleTextLine::drawFitted(QPainter &painter, const QString &text) const
     painter.drawText(QPointF(0, (metrics.ascent() - metrics.descent()) / 2), shown);
     painter.restore();
 }
+
+#include "moc_CapsuleTextLine.cpp"

@@ -86,3 +86,5 @@ void CircleButton::paintEvent(QPaintEvent *)
     const QRectF symbolBox(circle.center() - QPointF(symbolSize / 2, symbolSize / 2), QSizeF(symbolSize, symbolSize));
     SymbolImage::paint(painter, m_symbol, symbolBox, RecordingPalette::white(0.94));
 }
+
+#include "moc_CircleButton.cpp"

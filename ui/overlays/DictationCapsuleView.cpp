@@ -88,3 +88,5 @@ void DictationCapsuleView::refresh(bool animate)
     m_row->setContentsMargins(glowMargin + leadingPadding, glowMargin,
                               glowMargin + (handsFree ? handsFreeTrailingPadding : trailingPadding), glowMargin);
 }
+
+#include "moc_DictationCapsuleView.cpp"

@@ -145,3 +145,5 @@ std::optional<qint64> FloatingPanelController::pointerScreenNumber() const
     const std::optional<OverlayScreen> screen = m_screens.screenContainingMouse();
     return screen ? screen->number : std::nullopt;
 }
+
+#include "moc_FloatingPanelController.cpp"

@@ -201,3 +201,5 @@ void GlassCapsule::paintEvent(QPaintEvent *)
     }
     QPainter(this).drawImage(QPointF(0, 0), m_picture);
 }
+
+#include "moc_GlassCapsule.cpp"

@@ -199,3 +199,5 @@ void HandsFreeToastController::logResultSizes(QSizeF fitting, QSizeF size, const
     logger().debug(QStringLiteral("🔧 [DEBUG] HandsFreeResultToast sizes | rawFitting=%1 clamped=%2 targetFrame=%3 actualFrame=%4")
                        .arg(describe(fitting), describe(size), describe(target), describe(m_panel->frameOnScreen())));
 }
+
+#include "moc_HandsFreeToastController.cpp"

@@ -150,3 +150,5 @@ void MeetingCapsuleView::rebuildActions()
     }
     m_actionLayout->addStretch(1);
 }
+
+#include "moc_MeetingCapsuleView.cpp"

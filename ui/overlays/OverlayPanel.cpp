@@ -74,3 +74,5 @@ void OverlayPanel::refreshCardShape()
         return;
     setMask(QRegion(m_cardShape().toFillPolygon().toPolygon()));
 }
+
+#include "moc_OverlayPanel.cpp"

@@ -136,3 +136,5 @@ void RecordingStatusView::drawScaled(QPainter &painter, const QPixmap &picture, 
     painter.drawPixmap(QPointF(-m_dictation->width() / 2.0, -m_dictation->height() / 2.0), picture);
     painter.restore();
 }
+
+#include "moc_RecordingStatusView.cpp"

@@ -57,3 +57,5 @@ void ActivityIndicator::hideEvent(QHideEvent *)
 {
     m_turn.stop();
 }
+
+#include "moc_ActivityIndicator.cpp"

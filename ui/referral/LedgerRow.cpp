@@ -75,3 +75,5 @@ void LedgerRow::paintEvent(QPaintEvent *)
     shape.addRoundedRect(QRectF(rect()), 12, 12);
     painter.fillPath(shape, backgroundColor);
 }
+
+#include "moc_LedgerRow.cpp"

@@ -172,3 +172,5 @@ void LedgerSheetView::reportShownRows()
         m_onLoadMore(row->entry());
     }
 }
+
+#include "moc_LedgerSheetView.cpp"

@@ -168,3 +168,5 @@ void EditableHotkeyArea::paintTokens(QPainter &painter, const QRectF &area) cons
         x += width + tokenSpacing;
     }
 }
+
+#include "moc_EditableHotkeyArea.cpp"

@@ -7,3 +7,5 @@ void HotkeyCaptureSlotState::setSlot(const std::optional<HotkeyCaptureSlot> &slo
     m_slot = slot;
     Q_EMIT slotChanged();
 }
+
+#include "moc_HotkeyCaptureSlotState.cpp"

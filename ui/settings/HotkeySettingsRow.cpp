@@ -252,3 +252,5 @@ void HotkeySettingsRow::refresh()
     m_captureField->setVisible(recording);
     m_captureField->setActive(recording);
 }
+
+#include "moc_HotkeySettingsRow.cpp"

@@ -63,3 +63,5 @@ void HotkeyTooltipIconButton::paintEvent(QPaintEvent *)
     const QRectF box(width() - iconBox.width(), (height() - iconBox.height()) / 2, iconBox.width(), iconBox.height());
     painter.drawPixmap(box, m_icon, m_icon.rect());
 }
+
+#include "moc_HotkeyTooltipIconButton.cpp"

@@ -89,3 +89,5 @@ void HotkeyTooltipOverlay::paintEvent(QPaintEvent *)
     painter.drawText(bubbleRect.adjusted(textPaddingX, textPaddingY, -textPaddingX, -textPaddingY), Qt::AlignLeft | Qt::AlignTop,
                      tooltip->text);
 }
+
+#include "moc_HotkeyTooltipOverlay.cpp"

@@ -7,3 +7,5 @@ void HotkeyTooltipState::setTooltip(const std::optional<HotkeyTooltip> &tooltip)
     m_tooltip = tooltip;
     Q_EMIT tooltipChanged();
 }
+
+#include "moc_HotkeyTooltipState.cpp"

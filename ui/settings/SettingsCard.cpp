@@ -63,3 +63,5 @@ void SettingsCard::paintEvent(QPaintEvent *)
     painter.setPen(QPen(settingspalette::cardBorder, 1));
     painter.drawRoundedRect(shape.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }
+
+#include "moc_SettingsCard.cpp"

@@ -244,3 +244,5 @@ void SettingsContentView::refresh()
     }
     m_advanced->setVisible(m_advancedSettingsEnabled);
 }
+
+#include "moc_SettingsContentView.cpp"

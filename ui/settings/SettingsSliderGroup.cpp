@@ -69,3 +69,5 @@ QString SettingsSliderGroup::millisecondsText(double seconds)
         return {};
     return localizedFormat(QStringLiteral("roda_dashboard_duration_milliseconds"), {qint64(milliseconds)});
 }
+
+#include "moc_SettingsSliderGroup.cpp"

@@ -60,3 +60,5 @@ void SettingsSwitch::paintEvent(QPaintEvent *)
     painter.setPen(QPen(QColor(0, 0, 0, int(255 * (0.08 - 0.04 * m_position))), 0.5));
     painter.drawRoundedRect(track.adjusted(0.25, 0.25, -0.25, -0.25), radius, radius);
 }
+
+#include "moc_SettingsSwitch.cpp"

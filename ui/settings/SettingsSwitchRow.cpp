@@ -17,3 +17,5 @@ SettingsSwitchRow::SettingsSwitchRow(const QString &label, QWidget *parent)
     layout->addSpacerItem(new QSpacerItem(16, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     layout->addWidget(m_switch, 0, Qt::AlignVCenter);
 }
+
+#include "moc_SettingsSwitchRow.cpp"

@@ -10,3 +10,5 @@ BlankPage::BlankPage(const QColor &colour, QWidget *parent)
     background.setColor(QPalette::Window, colour);
     setPalette(background);
 }
+
+#include "moc_BlankPage.cpp"

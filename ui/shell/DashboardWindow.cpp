@@ -42,3 +42,5 @@ bool DashboardWindow::resizeToStandardSizeIfNeeded()
     resize(standard);
     return true;
 }
+
+#include "moc_DashboardWindow.cpp"

@@ -11,3 +11,5 @@ OnboardingWindow::OnboardingWindow(ScreenLayout &screens, QWidget *parent)
     setMaximumSize(QWIDGETSIZE_MAX, 800);
     setContent(new BlankPage);
 }
+
+#include "moc_OnboardingWindow.cpp"

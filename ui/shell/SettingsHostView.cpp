@@ -237,3 +237,5 @@ void SettingsHostView::reportWindow()
 {
     WindowAccessor{m_windowChanged}.updateView(*m_windowObserver);
 }
+
+#include "moc_SettingsHostView.cpp"

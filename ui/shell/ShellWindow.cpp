@@ -113,3 +113,5 @@ void ShellWindow::changeEvent(QEvent *event)
     if (const auto keyWindowChanged = m_keyWindowChanged)
         keyWindowChanged(isActiveWindow());
 }
+
+#include "moc_ShellWindow.cpp"

@@ -159,3 +159,5 @@ QPixmap StatusItemController::personaStatusItemImage(const QString &symbolName)
 {
     return SymbolImage::pixmap(symbolName, personaImageSize, Qt::white, qApp->devicePixelRatio());
 }
+
+#include "moc_StatusItemController.cpp"

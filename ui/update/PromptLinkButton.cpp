@@ -49,3 +49,5 @@ void PromptLinkButton::paintEvent(QPaintEvent *)
     box.moveCenter(square.center());
     SymbolImage::paint(painter, m_trailing.symbol, box, m_color);
 }
+
+#include "moc_PromptLinkButton.cpp"

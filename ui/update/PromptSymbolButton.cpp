@@ -22,3 +22,5 @@ void PromptSymbolButton::paintEvent(QPaintEvent *)
     box.moveCenter(QRectF(rect()).center());
     SymbolImage::paint(painter, m_symbol, box, m_color);
 }
+
+#include "moc_PromptSymbolButton.cpp"

@@ -275,3 +275,5 @@ void VersionUpdatePromptView::paintSuccess(QPainter &painter) const
     drawLine(painter, QRectF(20 + 16 + 8, middle - 12, right - (20 + 16 + 8), 24), viewstyle::systemFont(14, QFont::Medium),
              primaryText, m_state.text);
 }
+
+#include "moc_VersionUpdatePromptView.cpp"

@@ -42,3 +42,5 @@ void ElidedTextLine::paintEvent(QPaintEvent *)
     const QFontMetricsF metrics(font());
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(m_text, Qt::ElideRight, width()));
 }
+
+#include "moc_ElidedTextLine.cpp"

@@ -11,3 +11,5 @@ PassthroughTextField::PassthroughTextField(const QString &text, QWidget *parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
 }
+
+#include "moc_PassthroughTextField.cpp"

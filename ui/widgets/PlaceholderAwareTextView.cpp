@@ -191,3 +191,5 @@ bool PlaceholderAwareTextView::viewportEvent(QEvent *event)
         Q_EMIT viewportResized();
     return handled;
 }
+
+#include "moc_PlaceholderAwareTextView.cpp"

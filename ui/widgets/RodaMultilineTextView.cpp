@@ -131,3 +131,5 @@ void RodaMultilineTextView::focusGained()
     if (m_configuration.onFocusGained)
         m_configuration.onFocusGained();
 }
+
+#include "moc_RodaMultilineTextView.cpp"

@@ -151,3 +151,5 @@ qreal RodaMultilineTextViewContainer::measureContentHeight() const
 {
     return std::ceil(m_textView->document()->documentLayout()->documentSize().height());
 }
+
+#include "moc_RodaMultilineTextViewContainer.cpp"

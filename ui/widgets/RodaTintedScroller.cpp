@@ -41,3 +41,5 @@ void RodaTintedScroller::paintEvent(QPaintEvent *)
     const qreal radius = knob.width() / 2;
     painter.drawRoundedRect(knob, radius, radius);
 }
+
+#include "moc_RodaTintedScroller.cpp"

@@ -39,3 +39,5 @@ bool WindowObserverView::event(QEvent *event)
         report();
     return QWidget::event(event);
 }
+
+#include "moc_WindowObserverView.cpp"

@@ -192,3 +192,5 @@ void MicTestPopover::setMicLevel(float level)
     m_barAnimation.setEndValue(qreal(lit));
     m_barAnimation.start();
 }
+
+#include "moc_MicTestPopover.cpp"

@@ -236,3 +236,5 @@ void MicrophonePickerRow::pick(int index)
     // The model may have kept the former choice without announcing it.
     rebuildMenu();
 }
+
+#include "moc_MicrophonePickerRow.cpp"

@@ -31,3 +31,5 @@ void RoundedTextButton::paintEvent(QPaintEvent *)
     painter.setPen(m_look.text);
     painter.drawText(rect(), Qt::AlignCenter, text());
 }
+
+#include "moc_RoundedTextButton.cpp"

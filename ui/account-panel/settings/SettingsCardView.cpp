@@ -161,3 +161,5 @@ void SettingsCardView::refresh()
         refresher();
     m_suppressHome->setVisible(m_context.settings.launchAtLogin() && m_context.settings.silentHomeExperimentEnabled());
 }
+
+#include "moc_SettingsCardView.cpp"

@@ -15,3 +15,5 @@ void SettingsItemDivider::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), accountpanelsettingspalette::rule);
 }
+
+#include "moc_SettingsItemDivider.cpp"

@@ -21,3 +21,5 @@ void SettingsNestedToggleCard::paintEvent(QPaintEvent *)
     painter.setBrush(accountpanelsettingspalette::nestedCardFill);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
 }
+
+#include "moc_SettingsNestedToggleCard.cpp"

@@ -38,3 +38,5 @@ SettingsSectionView::SettingsSectionView(const QString &iconName, const QString 
     layout->addLayout(header);
     layout->addWidget(content);
 }
+
+#include "moc_SettingsSectionView.cpp"

@@ -32,3 +32,5 @@ SettingsToggleRow::SettingsToggleRow(const QString &title, const QString &subtit
     layout->addLayout(texts, 1);
     layout->addWidget(m_switch, 0, Qt::AlignVCenter);
 }
+
+#include "moc_SettingsToggleRow.cpp"

@@ -56,3 +56,5 @@ void DictionaryActionButton::paintEvent(QPaintEvent *)
     painter.drawText(QRectF(icon.right() + iconTitleSpacing, 0, titleWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter,
                      m_look.title);
 }
+
+#include "moc_DictionaryActionButton.cpp"

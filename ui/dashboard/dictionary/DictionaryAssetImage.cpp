@@ -17,3 +17,5 @@ void DictionaryAssetImage::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     paintDictionaryAsset(painter, m_name, QRectF(rect()));
 }
+
+#include "moc_DictionaryAssetImage.cpp"

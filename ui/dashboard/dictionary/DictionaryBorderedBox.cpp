@@ -31,3 +31,5 @@ void DictionaryBorderedBox::paintEvent(QPaintEvent *)
     painter.setPen(QPen(m_borderColor, 1));
     painter.drawPath(shape);
 }
+
+#include "moc_DictionaryBorderedBox.cpp"

@@ -149,3 +149,5 @@ void DictionaryColumnContentView::showInvalidSaveToast(const DictionaryPageViewM
     m_toasts.showDictionaryToast(GlobalToastPresentation::dictionaryError(localizedString(QString::fromLatin1(*key))),
                                  std::chrono::milliseconds(qint64(toastSeconds * 1000)));
 }
+
+#include "moc_DictionaryColumnContentView.cpp"

@@ -31,3 +31,5 @@ DictionaryDeleteTermDialogView::DictionaryDeleteTermDialogView(const QString &te
     connect(cancel, &QAbstractButton::clicked, this, [onCancel = std::move(onCancel)] { onCancel(); });
     connect(confirm, &QAbstractButton::clicked, this, [onConfirm = std::move(onConfirm)] { onConfirm(); });
 }
+
+#include "moc_DictionaryDeleteTermDialogView.cpp"

@@ -114,3 +114,5 @@ void DictionaryDialogCard::paintEvent(QPaintEvent *)
     painter.setPen(QPen(dictionarypalette::border, 0.5));
     painter.drawPath(shape);
 }
+
+#include "moc_DictionaryDialogCard.cpp"

@@ -84,3 +84,5 @@ void DictionaryEditTermDialogView::showEvent(QShowEvent *event)
             field->setFocused(true);
     });
 }
+
+#include "moc_DictionaryEditTermDialogView.cpp"

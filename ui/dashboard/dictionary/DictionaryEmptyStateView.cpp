@@ -56,3 +56,5 @@ DictionaryEmptyStateView::DictionaryEmptyStateView(Kind kind, QWidget *parent)
     stack->addStretch(1);
     column->addWidget(content);
 }
+
+#include "moc_DictionaryEmptyStateView.cpp"

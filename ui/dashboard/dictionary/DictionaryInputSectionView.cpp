@@ -198,3 +198,5 @@ void DictionaryInputSectionView::render()
     m_editorBox->setBorderColor(showsLimitError() ? errorRed : border);
     m_editor->setFixedHeight(qRound(editorHeight()));
 }
+
+#include "moc_DictionaryInputSectionView.cpp"

@@ -157,3 +157,5 @@ void DictionaryManageSectionView::renderContent()
     m_contentLayout->addWidget(m_content);
     m_content->show();
 }
+
+#include "moc_DictionaryManageSectionView.cpp"

@@ -39,3 +39,5 @@ void DictionarySearchBarView::setText(const QString &text)
 {
     m_field->setBoundText(text);
 }
+
+#include "moc_DictionarySearchBarView.cpp"

@@ -100,3 +100,5 @@ void DictionaryTermCardView::paintEvent(QPaintEvent *)
     painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
                      fontMetrics().elidedText(m_item.text, Qt::ElideRight, textBox.width()));
 }
+
+#include "moc_DictionaryTermCardView.cpp"

@@ -68,3 +68,5 @@ void DictionaryTextField::paintEvent(QPaintEvent *event)
     painter.setPen(palette().color(QPalette::Text));
     painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, box.width()));
 }
+
+#include "moc_DictionaryTextField.cpp"

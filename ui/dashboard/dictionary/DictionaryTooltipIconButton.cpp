@@ -55,3 +55,5 @@ void DictionaryTooltipIconButton::paintEvent(QPaintEvent *)
     }
     paintDictionaryAsset(painter, m_imageName, QRectF(rect()));
 }
+
+#include "moc_DictionaryTooltipIconButton.cpp"

@@ -33,3 +33,5 @@ DictionaryUnsavedChangesDialogView::DictionaryUnsavedChangesDialogView(std::func
     connect(stay, &QAbstractButton::clicked, this, [onStay = std::move(onStay)] { onStay(); });
     connect(discard, &QAbstractButton::clicked, this, [onDiscard = std::move(onDiscard)] { onDiscard(); });
 }
+
+#include "moc_DictionaryUnsavedChangesDialogView.cpp"

@@ -410,3 +410,5 @@ void HistoryResultFeedbackSheet::paintEvent(QPaintEvent *)
     shape.addRoundedRect(QRectF(rect()), cardCornerRadius, cardCornerRadius);
     painter.fillPath(shape, dashboardpalette::cardBackground());
 }
+
+#include "moc_HistoryResultFeedbackSheet.cpp"

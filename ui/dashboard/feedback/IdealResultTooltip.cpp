@@ -107,3 +107,5 @@ void IdealResultTooltip::paintEvent(QPaintEvent *)
         bubble.adjusted(tooltipHorizontalPadding, tooltipVerticalPadding, -tooltipHorizontalPadding, -tooltipVerticalPadding), 0,
         tooltipLineSpacing);
 }
+
+#include "moc_IdealResultTooltip.cpp"

@@ -76,3 +76,5 @@ void ResultFeedbackSendButton::paintEvent(QPaintEvent *)
     painter.setPen(resultfeedbacksheetcolors::buttonForeground());
     painter.drawText(QPointF(left + spinner, (height() - metrics.height()) / 2 + metrics.ascent()), shown);
 }
+
+#include "moc_ResultFeedbackSendButton.cpp"

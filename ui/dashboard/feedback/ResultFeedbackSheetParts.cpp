@@ -133,3 +133,5 @@ void FeedbackTextLine::paintEvent(QPaintEvent *)
     const QFontMetricsF metrics(m_font);
     painter.drawText(QRectF(rect()), int(m_alignment | Qt::AlignTop), metrics.elidedText(m_text, Qt::ElideRight, width()));
 }
+
+#include "moc_ResultFeedbackSheetParts.cpp"

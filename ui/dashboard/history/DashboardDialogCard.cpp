@@ -232,3 +232,5 @@ QString batchDeletionMessage(qint64 selectedCount)
 }
 
 } // namespace historydialogs
+
+#include "moc_DashboardDialogCard.cpp"

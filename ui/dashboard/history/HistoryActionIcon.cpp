@@ -41,3 +41,5 @@ void HistoryActionIcon::paintEvent(QPaintEvent *)
     else
         SymbolImage::paint(painter, m_fallbackSystemName, rect(), m_tint);
 }
+
+#include "moc_HistoryActionIcon.cpp"

@@ -73,3 +73,5 @@ void HistoryActionMenuButton::paintEvent(QPaintEvent *)
     }
     SymbolImage::paint(painter, QStringLiteral("ellipsis"), QRectF(7, 7, 14, 14), dashboardpalette::contentSecondaryText());
 }
+
+#include "moc_HistoryActionMenuButton.cpp"

@@ -138,3 +138,5 @@ bool HistoryActionMenuLayer::eventFilter(QObject *watched, QEvent *event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+#include "moc_HistoryActionMenuLayer.cpp"

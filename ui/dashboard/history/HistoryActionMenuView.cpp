@@ -123,3 +123,5 @@ void HistoryActionMenuView::paintEvent(QPaintEvent *)
     shape.addRoundedRect(QRectF(rect()), 8, 8);
     painter.fillPath(shape, Qt::white);
 }
+
+#include "moc_HistoryActionMenuView.cpp"

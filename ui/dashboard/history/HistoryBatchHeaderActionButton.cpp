@@ -89,3 +89,5 @@ void HistoryBatchHeaderActionButton::paintEvent(QPaintEvent *)
     const qreal titleLeft = horizontalPadding + iconSide + iconToTitle;
     painter.drawText(QRectF(titleLeft, 0, width() - titleLeft, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
 }
+
+#include "moc_HistoryBatchHeaderActionButton.cpp"

@@ -105,3 +105,5 @@ HistoryEmptyState::HistoryEmptyState(const QString &homeHotkeyDisplay, QWidget *
     }
     adjustSize();
 }
+
+#include "moc_HistoryEmptyState.cpp"

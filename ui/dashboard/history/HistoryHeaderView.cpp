@@ -72,3 +72,5 @@ std::optional<QRectF> HistoryHeaderView::menuAnchor(const QWidget *space) const
         return std::nullopt;
     return QRectF(m_menuButton->mapTo(space, QPoint(0, 0)), QSizeF(m_menuButton->size()));
 }
+
+#include "moc_HistoryHeaderView.cpp"

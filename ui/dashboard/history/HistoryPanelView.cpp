@@ -508,3 +508,5 @@ void HistoryPanelView::applyActiveLabel(const std::optional<QString> &label)
     if (label && *label != m_state.history.activeMessageSectionLabel())
         m_state.history.setActiveMessageSectionLabel(*label);
 }
+
+#include "moc_HistoryPanelView.cpp"

@@ -92,3 +92,5 @@ void PinnedHistoryHeaderView::paintEvent(QPaintEvent *)
     // Only the header's band is opaque; the room kept for the menu stays clear.
     QPainter(this).fillRect(QRect(0, 0, width(), stackHeight()), dashboardpalette::detailPaneBackground());
 }
+
+#include "moc_PinnedHistoryHeaderView.cpp"

@@ -448,3 +448,5 @@ void RodaMessageRow::contextMenuEvent(QContextMenuEvent *event)
     connect(this, &QObject::destroyed, menu, &QWidget::close);
     menu->popup(event->globalPos());
 }
+
+#include "moc_RodaMessageRow.cpp"

@@ -116,3 +116,5 @@ void HomeGreetingLine::paintEvent(QPaintEvent *)
     x = chip.right() + spacing;
     drawText(m_texts.suffix, fitted.suffix, font, body);
 }
+
+#include "moc_HomeGreetingLine.cpp"

@@ -27,3 +27,5 @@ void HomeHeroFeed::send(AppLanguage language)
                 m_auth.state(),
                 language});
 }
+
+#include "moc_HomeHeroFeed.cpp"

@@ -159,3 +159,5 @@ void HomeScrollContentView::showEvent(QShowEvent *event)
         m_markerReader = new ScrollMarkerOffsetReader(*m_topMarker,
                                                       [this](qreal position) { handleScrollOffsetChange(position); });
 }
+
+#include "moc_HomeScrollContentView.cpp"

@@ -47,3 +47,5 @@ void HomeScrollViewContainer::refreshScrollBar()
     const HomeScrollState &scroll = m_state.homeScroll;
     m_scrollBar->setGeometryValues(scroll.contentHeight(), scroll.viewportHeight(), scroll.offsetFromTop());
 }
+
+#include "moc_HomeScrollViewContainer.cpp"

@@ -65,3 +65,5 @@ void HomeStatCard::paintEvent(QPaintEvent *)
     const QPointF origin = frameOrigin + QPointF((frame.width() - fitted.width()) / 2, (frame.height() - fitted.height()) / 2);
     painter.drawImage(QRectF(origin, fitted), m_image);
 }
+
+#include "moc_HomeStatCard.cpp"

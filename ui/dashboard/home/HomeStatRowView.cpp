@@ -55,3 +55,5 @@ void HomeStatRowView::placeCards()
                                        HomeStatCard::cardHeight);
     }
 }
+
+#include "moc_HomeStatRowView.cpp"

@@ -41,3 +41,5 @@ void HomeStatValue::paintEvent(QPaintEvent *)
         painter.drawText(QPointF(segment.x, segment.y + QFontMetricsF(font).ascent()), segment.text);
     }
 }
+
+#include "moc_HomeStatValue.cpp"

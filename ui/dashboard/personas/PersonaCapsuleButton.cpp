@@ -32,3 +32,5 @@ void PersonaCapsuleButton::paintEvent(QPaintEvent *)
     painter.setPen(look.text);
     painter.drawText(rect(), Qt::AlignCenter, text());
 }
+
+#include "moc_PersonaCapsuleButton.cpp"

@@ -139,3 +139,5 @@ QStringList PersonaContentView::editorIconOptions(const QStringList &options, co
         result.append(editorSymbol);
     return result;
 }
+
+#include "moc_PersonaContentView.cpp"

@@ -129,3 +129,5 @@ void PersonaDeleteConfirmationDialog::paintEvent(QPaintEvent *)
     painter.setPen(QPen(dashboardpalette::subtleBorder(), 0.5));
     painter.drawPath(shape);
 }
+
+#include "moc_PersonaDeleteConfirmationDialog.cpp"

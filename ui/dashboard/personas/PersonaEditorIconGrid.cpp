@@ -136,3 +136,5 @@ void PersonaEditorIconGrid::placeTiles()
         m_tiles.at(i)->move(qRound(left), gridTopPadding + row * (tileSide + spacing));
     }
 }
+
+#include "moc_PersonaEditorIconGrid.cpp"

@@ -33,3 +33,5 @@ void PersonaEditorNameField::setBuiltin(bool isBuiltin)
 {
     m_field->setEnabled(!isBuiltin);
 }
+
+#include "moc_PersonaEditorNameField.cpp"

@@ -67,3 +67,5 @@ void PersonaEditorPanelView::setContent(const Content &content)
     m_style->setStyleText(content.style);
     m_style->setBuiltin(content.isBuiltin);
 }
+
+#include "moc_PersonaEditorPanelView.cpp"

@@ -46,3 +46,5 @@ void PersonaEditorStyleField::setBuiltin(bool isBuiltin)
     if (m_text->configuration().isEditable == isBuiltin)
         m_text->setConfiguration(configuration(isBuiltin));
 }
+
+#include "moc_PersonaEditorStyleField.cpp"

@@ -146,3 +146,5 @@ void PersonaHeroCardView::paintEvent(QPaintEvent *)
     painter.setPen(QPen(withOpacity(amber(), 0.18), 1));
     painter.drawPath(shape);
 }
+
+#include "moc_PersonaHeroCardView.cpp"

@@ -40,3 +40,5 @@ void PersonaInputBox::paintEvent(QPaintEvent *)
     painter.setPen(QPen(personapalette::line(), 1));
     painter.drawPath(shape);
 }
+
+#include "moc_PersonaInputBox.cpp"

@@ -62,3 +62,5 @@ void PersonaListPanelView::setContent(const QList<PersonaConfig> &personas, cons
     for (qsizetype i = 0; i < personas.size(); ++i)
         m_rows.at(i)->setContent(personas.at(i), shortcutDisplay(i), personas.at(i).id == activePersonaID);
 }
+
+#include "moc_PersonaListPanelView.cpp"

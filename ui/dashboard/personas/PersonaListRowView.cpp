@@ -146,3 +146,5 @@ void PersonaListRowView::paintEvent(QPaintEvent *)
     painter.drawText(QRectF(textLeft, textTop + lineHeight + nameTagSpacing, right - textLeft, tagMetrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, tag());
 }
+
+#include "moc_PersonaListRowView.cpp"

@@ -30,3 +30,5 @@ void PersonaManagementPanelView::paintEvent(QPaintEvent *)
     painter.setPen(QPen(personapalette::line(), 1));
     painter.drawPath(shape);
 }
+
+#include "moc_PersonaManagementPanelView.cpp"

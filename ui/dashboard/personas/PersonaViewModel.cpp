@@ -16,3 +16,5 @@ void PersonaViewModel::savePersonaEdits(const QStringList &iconOptions)
     // The settings model guards itself after its awaits; nothing here waits for the save.
     m_settingsViewModel.saveEditingPersona();
 }
+
+#include "moc_PersonaViewModel.cpp"

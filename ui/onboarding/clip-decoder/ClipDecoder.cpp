@@ -148,3 +148,5 @@ void ClipDecoder::writeFrame(const QVideoFrame &frame)
         std::fwrite(covering.constScanLine(row), size_t(covering.width()) * 4, 1, m_output);
     std::fflush(m_output);
 }
+
+#include "moc_ClipDecoder.cpp"
