@@ -74,7 +74,10 @@ TEST_F(MicrophoneLevelTestOnPulseAudioTest, MeasuresAToneOnTheVirtualMicrophone)
     player.start(QStringLiteral("paplay"), {QStringLiteral("--device=virt"), wavPath});
     ASSERT_TRUE(QTest::qWaitFor([&] { return test.micTestPeakLevel() > 0.3f; }, testsupport::waitLimitMs))
         << "peak level " << test.micTestPeakLevel();
-    EXPECT_NEAR(test.micTestPeakLevel(), 0.5 / std::sqrt(2.0), 0.05);
+    // Each block's level is its root mean square: the sine's 0.5 / sqrt(2) for a long block, up to
+    // its amplitude for a short one near a crest (a stream rebuilt under load may start with one).
+    EXPECT_GE(test.micTestPeakLevel(), 0.5 / std::sqrt(2.0) - 0.05);
+    EXPECT_LE(test.micTestPeakLevel(), 0.5 + 0.01);
     ASSERT_TRUE(QTest::qWaitFor([&] { return player.state() == QProcess::NotRunning; }, testsupport::waitLimitMs));
 
     test.finishMicTest();

@@ -1,4 +1,7 @@
 #include "ui/onboarding/DemoVideoCard.h"
+
+#include "tests/support/WaitLimit.h"
+
 #include "ui/onboarding/EdgeToEdgeLoopingVideo.h"
 #include "ui/onboarding/OnboardingAssets.h"
 #include "ui/onboarding/clip-decoder/VideoFrameImage.h"
@@ -15,8 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr int waitMs = 30000;
 
 using PixelFormat = QVideoFrameFormat::PixelFormat;
 
@@ -124,7 +125,7 @@ TEST(DemoVideoTest, TheLoopingClipStartsOverAtItsEndAndItsDecoderEndsWithTheView
             furthest = std::max(furthest, position);
             return startedOver || video->hasFailed();
         },
-        waitMs));
+        testsupport::waitLimitMs));
     ASSERT_FALSE(video->hasFailed());
     EXPECT_TRUE(video->hasFrame());
 
@@ -143,16 +144,16 @@ TEST(DemoVideoTest, AnUnreadableClipOrADeadDecoderFailsOnce)
     {
         EdgeToEdgeLoopingVideo video(QUrl::fromLocalFile(QStringLiteral("/nonexistent/clip.mp4")), 1.0);
         QSignalSpy failures(&video, &EdgeToEdgeLoopingVideo::playbackFailed);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return video.hasFailed(); }, waitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return video.hasFailed(); }, testsupport::waitLimitMs));
         EXPECT_EQ(failures.size(), 1);
         EXPECT_EQ(video.findChild<QProcess *>(), nullptr);
     }
     EdgeToEdgeLoopingVideo video(*OnboardingAssets::videoURL(QStringLiteral("mic")), 1.0);
     video.resize(120, 95);
     QSignalSpy failures(&video, &EdgeToEdgeLoopingVideo::playbackFailed);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return video.hasFrame(); }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return video.hasFrame(); }, testsupport::waitLimitMs));
     video.findChild<QProcess *>()->kill();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return video.hasFailed(); }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return video.hasFailed(); }, testsupport::waitLimitMs));
     EXPECT_EQ(failures.size(), 1);
     EXPECT_FALSE(video.hasFrame());
 }
@@ -170,7 +171,7 @@ TEST(DemoVideoTest, ThePlayingClipIsCutToTheCardsRoundedCorners)
     behind.resize(card->size());
     auto *video = card->findChild<EdgeToEdgeLoopingVideo *>();
     ASSERT_NE(video, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return video->hasFrame() || video->hasFailed(); }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return video->hasFrame() || video->hasFailed(); }, testsupport::waitLimitMs));
     ASSERT_FALSE(video->hasFailed());
     const QImage shot = behind.grab().toImage();
     EXPECT_EQ(shot.pixelColor(0, 0), QColor(Qt::red));
