@@ -7,8 +7,6 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
-#include <memory>
-
 namespace {
 
 const char *icuLocale(AppLanguage language)
@@ -21,13 +19,54 @@ QString fromUnicode(const icu::UnicodeString &text)
     return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
 }
 
+// A formatter for the language's best pattern for `skeleton`, in `zoneID`; none when ICU has none.
+std::unique_ptr<icu::SimpleDateFormat> makeFormat(icu::DateTimePatternGenerator &generator, const icu::Locale &locale,
+                                                  const char *skeleton, const QByteArray &zoneID)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString pattern = generator.getBestPattern(icu::UnicodeString(skeleton, -1, US_INV), status);
+    if (U_FAILURE(status) || pattern.isEmpty())
+        return nullptr;
+    auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+    if (U_FAILURE(status))
+        return nullptr;
+    format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneID.constData())));
+    return format;
+}
+
+QString formatted(const icu::SimpleDateFormat *format, const QDateTime &date)
+{
+    if (!format)
+        return {};
+    icu::UnicodeString text;
+    format->format(UDate(date.toMSecsSinceEpoch()), text);
+    return fromUnicode(text);
+}
+
 } // namespace
+
+struct HistoryDayTexts::Formats
+{
+    std::unique_ptr<icu::SimpleDateFormat> day;
+    std::unique_ptr<icu::SimpleDateFormat> time;
+};
 
 HistoryDayTexts::HistoryDayTexts(AppLanguage language, QTimeZone zone)
     : m_language(language)
     , m_zone(std::move(zone))
 {
+    auto formats = std::make_unique<Formats>();
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale locale(icuLocale(m_language));
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_SUCCESS(status)) {
+        formats->day = makeFormat(*generator, locale, "MMMMdEEE", m_zone.id());
+        formats->time = makeFormat(*generator, locale, "jm", m_zone.id());
+    }
+    m_formats = std::move(formats);
 }
+
+HistoryDayTexts::~HistoryDayTexts() = default;
 
 QDate HistoryDayTexts::day(const QDateTime &date) const
 {
@@ -36,7 +75,7 @@ QDate HistoryDayTexts::day(const QDateTime &date) const
 
 QString HistoryDayTexts::dayText(const QDateTime &date) const
 {
-    const QString text = format(date, "MMMMdEEE");
+    const QString text = formatted(m_formats->day.get(), date);
     if (!text.isEmpty())
         return text;
     // Without a pattern for the skeleton, the language's own short date form.
@@ -45,25 +84,5 @@ QString HistoryDayTexts::dayText(const QDateTime &date) const
 
 QString HistoryDayTexts::timeText(const QDateTime &date) const
 {
-    return format(date, "jm");
-}
-
-QString HistoryDayTexts::format(const QDateTime &date, const char *skeleton) const
-{
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale locale(icuLocale(m_language));
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(locale, status));
-    if (U_FAILURE(status))
-        return {};
-    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(skeleton, -1, US_INV), status);
-    if (U_FAILURE(status) || pattern.isEmpty())
-        return {};
-    icu::SimpleDateFormat formatter(pattern, locale, status);
-    if (U_FAILURE(status))
-        return {};
-    const QByteArray zoneID = m_zone.id();
-    formatter.adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneID.constData())));
-    icu::UnicodeString text;
-    formatter.format(UDate(date.toMSecsSinceEpoch()), text);
-    return fromUnicode(text);
+    return formatted(m_formats->time.get(), date);
 }

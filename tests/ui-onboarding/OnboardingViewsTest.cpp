@@ -20,12 +20,14 @@
 #include "ui/onboarding/OnboardingSingleLineTextView.h"
 #include "ui/onboarding/PrimaryActionButton.h"
 #include "ui/onboarding/QuorvaneRodaOnboardingView.h"
+#include "ui/onboarding/StepFadeOut.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 
@@ -62,6 +64,23 @@ TEST_F(OnboardingViewsTest, TheWindowScalesItsStepsByWidthAndHeight)
     EXPECT_DOUBLE_EQ(QuorvaneRodaOnboardingView::layoutScale({1280, 800}), 1.0);
     EXPECT_DOUBLE_EQ(QuorvaneRodaOnboardingView::layoutScale({980, 800}), 0.765625);
     EXPECT_DOUBLE_EQ(QuorvaneRodaOnboardingView::layoutScale({2560, 800}), 1.0);
+}
+
+// A new step cross-fades with the one before it: a picture of the old step lies over the new one,
+// lets presses through and goes once faded. The same step built again at another scale does not.
+TEST_F(OnboardingViewsTest, ANewStepCrossFadesWithTheOneBefore)
+{
+    flow->advance();
+    QPointer<StepFadeOut> fade = view->findChild<StepFadeOut *>();
+    ASSERT_NE(fade, nullptr);
+    const QObjectList stack = view->children();
+    EXPECT_GT(stack.indexOf(fade.data()), stack.indexOf(view->page())) << "the picture lies over the new step";
+    EXPECT_TRUE(fade->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_GT(fade->opacity(), 0.5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fade.isNull(); }, testsupport::waitLimitMs));
+
+    view->resize(1280, 800);
+    EXPECT_EQ(view->findChild<StepFadeOut *>(), nullptr);
 }
 
 // Where nothing can be granted from here the step says what the user can do, and its button asks;

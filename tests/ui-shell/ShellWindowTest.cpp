@@ -148,8 +148,10 @@ TEST(ShellWindowTest, OnboardingHeightStaysAt800AndWidthAtLeast980)
     OnboardingWindow window(screens);
     window.resize(700, 500);
     EXPECT_EQ(window.size(), QSize(980, 800));
-    window.resize(1600, 1000);
-    EXPECT_EQ(window.size(), QSize(1600, 800));
+    window.resize(1400, 1000);
+    EXPECT_EQ(window.size(), QSize(1400, 800));
+    window.resize(1600, 800);
+    EXPECT_EQ(window.size(), QSize(1440, 800)) << "no wider than the screen";
 }
 
 TEST(ShellWindowTest, DashboardSizeLimitsFollowTheModeAndKeepTheUsersSize)
@@ -173,11 +175,16 @@ TEST(ShellWindowTest, DashboardSizeLimitsFollowTheModeAndKeepTheUsersSize)
     EXPECT_FALSE(window.resizeToStandardSizeIfNeeded());
 }
 
-TEST(ShellWindowTest, DashboardFitsTheVisiblePartOfASmallScreen)
+TEST(ShellWindowTest, WindowsFitTheVisiblePartOfASmallScreen)
 {
     FakeScreenLayout screens;
     // 1366 x 768 with a 30-pixel panel.
     screens.displays = {ScreenInfo{QRect(0, 0, 1366, 768), QRect(0, 30, 1366, 738), 1}};
+    OnboardingWindow onboarding(screens);
+    EXPECT_EQ(onboarding.size(), QSize(1080, 738));
+    EXPECT_EQ(onboarding.minimumSize(), QSize(980, 738));
+    EXPECT_EQ(onboarding.maximumSize(), QSize(1366, 738));
+
     DashboardWindow window(screens);
     EXPECT_EQ(window.size(), QSize(1080, 738));
     window.applySizeLimits(SettingsWindowSizeMode::Expanded);

@@ -11,7 +11,6 @@ QuorvaneOnboardingHost::QuorvaneOnboardingHost(OnboardingServices services, std:
     , m_keyboard(services.keyboard)
     , m_makeSignInView(std::move(makeSignInView))
 {
-    setMinimumSize(980, 800);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_controller = std::make_unique<OnboardingHostController>(std::move(services), std::move(onFinish));

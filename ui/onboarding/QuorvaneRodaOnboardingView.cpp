@@ -5,6 +5,7 @@
 #include "ui/onboarding/OnboardingLandingStep.h"
 #include "ui/onboarding/OnboardingPermissionStep.h"
 #include "ui/onboarding/OnboardingPracticeStep.h"
+#include "ui/onboarding/StepFadeOut.h"
 
 #include <QBoxLayout>
 #include <QResizeEvent>
@@ -59,6 +60,8 @@ void QuorvaneRodaOnboardingView::rebuild()
     QWidget *page = buildPage(m_flow.step(), scale);
     if (m_page) {
         delete layout()->replaceWidget(m_page, page);
+        if (m_pageStep != m_flow.step())
+            StepFadeOut::play(*m_page);
         m_page->hide();
         m_page->deleteLater();
     } else {

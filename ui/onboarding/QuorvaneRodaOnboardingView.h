@@ -10,7 +10,8 @@ class OnboardingFlow;
 
 // The onboarding flow on a white page: the step on screen, built at the window's scale,
 // min(width / 1280, height / 800), and built again when the step or the scale changes (the
-// landing and permission steps also when their state does).
+// landing and permission steps also when their state does). A new step cross-fades with the one
+// before it.
 class QuorvaneRodaOnboardingView final : public QWidget
 {
     Q_OBJECT

@@ -18,25 +18,19 @@ QSize widgetSize(const QSizeF &size)
 DashboardWindow::DashboardWindow(ScreenLayout &screens, QWidget *parent)
     : ShellWindow(QString::fromLatin1(settingsWindowIdentifier), screens, parent)
 {
-    resize(fitted(settingswindowsize::standardSize.toSize()));
-}
-
-QSize DashboardWindow::fitted(const QSize &size) const
-{
-    const std::optional<QSize> room = roomOnScreen();
-    return room ? size.boundedTo(*room) : size;
+    resize(fittedToScreen(settingswindowsize::standardSize.toSize()));
 }
 
 void DashboardWindow::applySizeLimits(SettingsWindowSizeMode mode)
 {
-    setMinimumSize(fitted(widgetSize(settingswindowsize::minimumSize(mode))));
-    setMaximumSize(fitted(widgetSize(settingswindowsize::maximumSize(mode))));
+    setMinimumSize(fittedToScreen(widgetSize(settingswindowsize::minimumSize(mode))));
+    setMaximumSize(fittedToScreen(widgetSize(settingswindowsize::maximumSize(mode))));
 }
 
 bool DashboardWindow::resizeToStandardSizeIfNeeded()
 {
     // On a screen too small for the standard size, the most of it the screen holds counts as it.
-    const QSize standard = fitted(settingswindowsize::standardSize.toSize());
+    const QSize standard = fittedToScreen(settingswindowsize::standardSize.toSize());
     if (!settingswindowsize::differsFromStandardSize(size()) || size() == standard)
         return false;
     resize(standard);

@@ -21,7 +21,4 @@ public:
     // Gives the window the standard size when it differs from it by more than the tolerance,
     // keeping its top-left corner; true when it did.
     bool resizeToStandardSizeIfNeeded();
-
-private:
-    QSize fitted(const QSize &size) const;
 };

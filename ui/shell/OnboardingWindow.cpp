@@ -6,9 +6,9 @@ OnboardingWindow::OnboardingWindow(ScreenLayout &screens, QWidget *parent)
     : ShellWindow(QString::fromLatin1(onboardingWindowIdentifier), screens, parent)
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    resize(1080, 800);
-    setMinimumSize(980, 800);
-    setMaximumSize(QWIDGETSIZE_MAX, 800);
+    resize(fittedToScreen({1080, 800}));
+    setMinimumSize(fittedToScreen({980, 800}));
+    setMaximumSize(fittedToScreen({QWIDGETSIZE_MAX, 800}));
     setContent(new BlankPage);
 }
 

@@ -70,6 +70,12 @@ std::optional<QSize> ShellWindow::roomOnScreen() const
     return (visible.size() - frame).expandedTo(QSize(0, 0));
 }
 
+QSize ShellWindow::fittedToScreen(const QSize &size) const
+{
+    const std::optional<QSize> room = roomOnScreen();
+    return room ? size.boundedTo(*room) : size;
+}
+
 void ShellWindow::centerOn(const QRect &area)
 {
     move(centeredOrigin(frameGeometry().size(), area));

@@ -62,6 +62,8 @@ public:
     // The largest size the window can have within the visible part of the screen it lies on
     // (else the primary one), its frame taken off; none without any screen.
     std::optional<QSize> roomOnScreen() const;
+    // `size` made no larger than roomOnScreen(); as it is without any screen.
+    QSize fittedToScreen(const QSize &size) const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
