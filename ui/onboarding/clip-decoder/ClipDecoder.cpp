@@ -73,26 +73,35 @@ bool ClipDecoder::start(int inputDescriptor, std::FILE *output)
     // The file goes from the folder at once and lives on through its open descriptor, so that
     // nothing is left behind when the program kills this process.
     QFile::remove(m_clip.fileName());
-    const QString source = QStringLiteral("/proc/self/fd/%1").arg(m_clip.handle());
+    m_commands = new QSocketNotifier(m_input, QSocketNotifier::Read, this);
+    connect(m_commands, &QSocketNotifier::activated, this, &ClipDecoder::readCommands);
+    play();
+    return true;
+}
 
+// A player of its own for each pass through the clip: Qt's FFmpeg player, sought back to the start
+// at the clip's end, at times stopped sending frames for good.
+void ClipDecoder::play()
+{
+    if (m_player) {
+        m_player->disconnect(this);
+        m_player->deleteLater();
+    }
     m_player = new QMediaPlayer(this);
     LogVerbosity::quietMediaLibraries();
-    m_sink = new QVideoSink(this);
-    m_player->setVideoSink(m_sink);
-    connect(m_sink, &QVideoSink::videoFrameChanged, this, &ClipDecoder::writeFrame);
+    auto *sink = new QVideoSink(m_player);
+    m_player->setVideoSink(sink);
+    connect(sink, &QVideoSink::videoFrameChanged, this, &ClipDecoder::writeFrame);
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
         if (status == QMediaPlayer::EndOfMedia)
-            loop();
+            play();
         else if (status == QMediaPlayer::InvalidMedia)
             QCoreApplication::exit(1);
     });
     connect(m_player, &QMediaPlayer::errorOccurred, this, [] { QCoreApplication::exit(1); });
-    m_commands = new QSocketNotifier(m_input, QSocketNotifier::Read, this);
-    connect(m_commands, &QSocketNotifier::activated, this, &ClipDecoder::readCommands);
-    m_player->setSource(QUrl::fromLocalFile(source));
+    m_player->setSource(QUrl::fromLocalFile(QStringLiteral("/proc/self/fd/%1").arg(m_clip.handle())));
     m_player->setPlaybackRate(flooredRate(m_rate));
     m_player->play();
-    return true;
 }
 
 void ClipDecoder::readCommands()
@@ -122,13 +131,6 @@ void ClipDecoder::setRate(double rate)
     m_rate = rate;
     if (m_player->playbackRate() != rate)
         m_player->setPlaybackRate(flooredRate(rate));
-}
-
-void ClipDecoder::loop()
-{
-    m_player->setPosition(0);
-    m_player->setPlaybackRate(flooredRate(m_rate));
-    m_player->play();
 }
 
 void ClipDecoder::writeFrame(const QVideoFrame &frame)

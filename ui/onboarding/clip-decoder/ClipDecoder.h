@@ -9,7 +9,6 @@
 class QMediaPlayer;
 class QSocketNotifier;
 class QVideoFrame;
-class QVideoSink;
 
 // The decoder process's work: plays one clip over and over without sound at the rate it is told
 // (at least 0.1), turns each frame into a picture covering the given size and writes it out
@@ -29,10 +28,10 @@ private:
     void readCommands();
     void writeFrame(const QVideoFrame &frame);
     void setRate(double rate);
-    void loop();
+    // Plays the clip from its start.
+    void play();
 
     QMediaPlayer *m_player = nullptr;
-    QVideoSink *m_sink = nullptr;
     QSocketNotifier *m_commands = nullptr;
     // The clip, in a file of its own that only its descriptor still reaches.
     QTemporaryFile m_clip;
