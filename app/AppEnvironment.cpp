@@ -4,6 +4,7 @@
 #include "account/UserAuthService.h"
 #include "account/UserAuthSessionAuthority.h"
 #include "app/AppClientConfigService.h"
+#include "app/IdleHeapRelease.h"
 #include "app/StartupSilentHomeExperimentService.h"
 #include "audio/AudioCaptureController.h"
 #include "audio/AudioInputDeviceManager.h"
@@ -260,6 +261,9 @@ void AppEnvironment::makeUsageAndSupportServices()
     voiceAgentController = std::make_unique<VoiceAgentController>(
         VoiceAgentController::Services{*remotePolisher, *textInjector, *dictationContextCollector, *m_platform.workspaceWindows});
     usageStore = std::make_unique<UsageStore>(*defaults, deviceID);
+    m_heapRelease = std::make_unique<IdleHeapRelease>(*m_scheduler);
+    m_cancellables.push_back(
+        connect(usageStore.get(), &UsageStore::historyChanged, this, [this] { m_heapRelease->workDone(); }));
     connectivityMonitor = std::make_unique<ConnectivityMonitor>(makeNetworkPathMonitor(m_platform.backend));
     networkDiagnosticsService = ConnectivitySetup::makeDiagnosticsService(settingsStore.get(), NetworkSelector::shared(),
                                                                           *connectivityMonitor, m_platform.backend);

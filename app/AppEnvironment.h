@@ -42,6 +42,7 @@ class FloatingPanelController;
 class HandsFreeToastController;
 class HotkeyManager;
 class HotkeyScheduler;
+class IdleHeapRelease;
 class KeychainService;
 class MeetingChatController;
 class MeetingMonitor;
@@ -250,6 +251,8 @@ private:
     PlatformServices &m_platform;
     AppConfiguration m_configuration;
     std::shared_ptr<HotkeyScheduler> m_scheduler;
+    // Trims the heap once the program is quiet after a change of the history (a dictation, say).
+    std::unique_ptr<IdleHeapRelease> m_heapRelease;
 
     std::vector<QMetaObject::Connection> m_cancellables;
     std::optional<QString> m_lastAuthenticatedUserID;

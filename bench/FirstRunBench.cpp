@@ -380,6 +380,9 @@ void measure(benchmark::State &state, Onboarding onboarding, const char *heading
         }
         idle(settle);
         run.print("after 40 dictations, idle");
+        // By then the pool's threads have ended and the heap has been trimmed.
+        idle(poolExpiry);
+        run.print("after 40 dictations, half a minute later");
         state.SetIterationTime(1);
     }
 }
