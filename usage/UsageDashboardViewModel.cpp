@@ -171,6 +171,13 @@ QCoro::Task<void> UsageDashboardViewModel::loadFirstPage(Self self, bool force)
     self->m_hasMoreRemoteHistory = page.nextCursor.has_value();
     self->m_logger.info(QStringLiteral("Loaded %1 remote history entries").arg(count));
     self->m_isLoadingRemoteHistory = false;
+    co_await loadPageAskedDuringLoad(self);
+}
+
+QCoro::Task<void> UsageDashboardViewModel::loadPageAskedDuringLoad(Self self)
+{
+    if (const std::optional<QUuid> reached = std::exchange(self->m_rowReachedDuringLoad, std::nullopt))
+        co_await loadNextPage(self, *reached);
 }
 
 QCoro::Task<void> UsageDashboardViewModel::loadMoreRemoteHistoryIfNeeded(QUuid currentItemID)
@@ -181,9 +188,14 @@ QCoro::Task<void> UsageDashboardViewModel::loadMoreRemoteHistoryIfNeeded(QUuid c
 QCoro::Task<void> UsageDashboardViewModel::loadNextPage(Self self, QUuid currentItemID)
 {
     const std::shared_ptr<const TranscribeHistoryService> service = self->m_historyService;
-    if (!service || !self->m_hasMoreRemoteHistory || self->m_isLoadingRemoteHistory || !self->m_remoteHistoryCursor
-        || !self->m_historyPaginationUnlocked || !self->m_usageStore
-        || !shouldPrefetchMore(currentItemID, self->m_usageStore->history(), paginationPrefetchWindow))
+    if (service && self->m_isLoadingRemoteHistory) {
+        // The rows of the page being loaded are shown before its load ends: a row that comes
+        // into view meanwhile is looked at again then, or the list would stop paging.
+        self->m_rowReachedDuringLoad = currentItemID;
+        co_return;
+    }
+    if (!service || !self->m_hasMoreRemoteHistory || !self->m_remoteHistoryCursor || !self->m_historyPaginationUnlocked
+        || !self->m_usageStore || !shouldPrefetchMore(currentItemID, self->m_usageStore->history(), paginationPrefetchWindow))
         co_return;
     if (!self->signedIn("History pagination"))
         co_return;
@@ -213,6 +225,7 @@ QCoro::Task<void> UsageDashboardViewModel::loadNextPage(Self self, QUuid current
     if (count > 0)
         self->m_logger.info(QStringLiteral("Loaded more remote history entries: %1").arg(count));
     self->m_isLoadingRemoteHistory = false;
+    co_await loadPageAskedDuringLoad(self);
 }
 
 QCoro::Task<bool> UsageDashboardViewModel::applyPage(Self self, QUuid token, QList<TranscribeHistoryService::Item> items)

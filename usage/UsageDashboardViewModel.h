@@ -201,6 +201,8 @@ private:
 
     static QCoro::Task<void> loadFirstPage(Self self, bool force);
     static QCoro::Task<void> loadNextPage(Self self, QUuid currentItemID);
+    // Asks for the next page for the row that came into view while a page loaded, if one did.
+    static QCoro::Task<void> loadPageAskedDuringLoad(Self self);
     // Maps and merges a page into the store; false when the model, the store or the user changed.
     static QCoro::Task<bool> applyPage(Self self, QUuid token, QList<TranscribeHistoryService::Item> items);
     static QCoro::Task<bool> deleteOne(Self self, QUuid id);
@@ -261,6 +263,7 @@ private:
 
     std::optional<TranscribeHistoryService::Cursor> m_remoteHistoryCursor;
     bool m_isLoadingRemoteHistory = false;
+    std::optional<QUuid> m_rowReachedDuringLoad;
     bool m_hasLoadedRemoteHistory = false;
     bool m_hasMoreRemoteHistory = false;
     QUuid m_historySessionToken = QUuid::createUuid();
