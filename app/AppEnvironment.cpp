@@ -262,8 +262,7 @@ void AppEnvironment::makeUsageAndSupportServices()
         VoiceAgentController::Services{*remotePolisher, *textInjector, *dictationContextCollector, *m_platform.workspaceWindows});
     usageStore = std::make_unique<UsageStore>(*defaults, deviceID);
     m_heapRelease = std::make_unique<IdleHeapRelease>(*m_scheduler);
-    m_cancellables.push_back(
-        connect(usageStore.get(), &UsageStore::historyChanged, this, [this] { m_heapRelease->workDone(); }));
+    m_cancellables.push_back(connect(usageStore.get(), &UsageStore::historyChanged, this, [this] { m_heapRelease->workDone(); }));
     connectivityMonitor = std::make_unique<ConnectivityMonitor>(makeNetworkPathMonitor(m_platform.backend));
     networkDiagnosticsService = ConnectivitySetup::makeDiagnosticsService(settingsStore.get(), NetworkSelector::shared(),
                                                                           *connectivityMonitor, m_platform.backend);
