@@ -128,6 +128,7 @@ void UsageDashboardViewModel::forgetRemotePaging()
     m_hasLoadedRemoteHistory = false;
     m_hasMoreRemoteHistory = false;
     m_isLoadingRemoteHistory = false;
+    m_rowReachedDuringLoad.reset();
 }
 
 QCoro::Task<void> UsageDashboardViewModel::loadRemoteHistoryIfNeeded(bool force)
