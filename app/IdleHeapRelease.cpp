@@ -24,3 +24,11 @@ void IdleHeapRelease::releaseFreePages()
     malloc_trim(0);
 #endif
 }
+
+void IdleHeapRelease::keepLargeBlocksOutOfTheHeap()
+{
+#if defined(__GLIBC__)
+    // The allocator's own starting value; setting it also stops it from moving.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}

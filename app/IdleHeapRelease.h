@@ -22,6 +22,14 @@ public:
     // Returns the free pages of every heap of the process to the system.
     static void releaseFreePages();
 
+    // Called once, before the program allocates much: large blocks (decoded pictures, the images
+    // painted from them, a window's offscreen copy) always get mappings of their own, which go
+    // back to the system the moment they are freed. By default the allocator raises that limit to
+    // the largest block freed so far and keeps twice as much free at the top of the heap before
+    // shrinking it: after one 7 MB picture, every later picture stayed behind in the heap, 12 MB
+    // of an idle program's 78.
+    static void keepLargeBlocksOutOfTheHeap();
+
 private:
     HotkeyScheduler &m_scheduler;
     std::function<void()> m_release;

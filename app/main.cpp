@@ -1,6 +1,7 @@
 // The program's entry: one instance per user (a second one hands its URLs or a reopen request to
 // the first and leaves), then the application delegate over the platform's services.
 #include "app/AppDelegate.h"
+#include "app/IdleHeapRelease.h"
 #include "app/LaunchArguments.h"
 #include "app/NetworkTeardown.h"
 #include "app/SingleInstanceChannel.h"
@@ -87,6 +88,7 @@ int main(int argc, char *argv[])
     // Before anything else: a logout or `kill` right at the start is then handled, once the event
     // loop runs, like any later one.
     TerminationSignals::installHandlers();
+    IdleHeapRelease::keepLargeBlocksOutOfTheHeap();
     LogVerbosity::apply();
     const int status = run(argc, argv);
     // An installed update takes over once this program has shut down completely.
