@@ -213,6 +213,15 @@ TEST(NewUserHomeGuideTest, ThePicturesTheNewUserSeesAreDrawnFromOurImages)
     const NewUserHomeGuidePage::Metrics m = NewUserHomeGuidePage::metrics(1034);
     const QPoint heroMiddle(60 + int(m.contentWidth / 2), int(m.scale * 40 + 40 + m.scale * 20 + m.heroHeight * 0.78));
     EXPECT_NE(shown.pixelColor(heroMiddle), QColor(247, 247, 255));
+
+    // The pictures are kept at the size they were drawn: at another width the page looks as one
+    // laid out at that width from the start.
+    guide.resize(700, 900);
+    NewUserHomeGuideView laidOutNarrow(opener, QUrl(QStringLiteral("http://127.0.0.1:8765/wiki/getting-started")));
+    laidOutNarrow.resize(700, 900);
+    const QImage narrow = guide.page().grab().toImage();
+    EXPECT_EQ(narrow.size(), QSize(700, 900));
+    EXPECT_TRUE(narrow == laidOutNarrow.page().grab().toImage());
 }
 
 TEST(NewUserHomeGuideTest, ScalesToThePaneAndScrollsWhereThePaneIsLowerThanTheGuide)

@@ -29,22 +29,6 @@ const Card cards[] = {{"new_onboarding_chat", "new_user_home_guide_card_chat"},
                       {"new_onboarding_doc", "new_user_home_guide_card_doc"},
                       {"new_onboarding_code", "new_user_home_guide_card_code"}};
 
-void paintPicture(QPainter &painter, const QRectF &area, const QColor &backdrop, const QString &name, bool fill)
-{
-    QPainterPath shape;
-    shape.addRoundedRect(area, 12, 12);
-    painter.save();
-    painter.setClipPath(shape);
-    painter.fillPath(shape, backdrop);
-    if (const std::optional<QImage> picture = OnboardingAssets::image(name)) {
-        if (fill)
-            paintImageFilling(painter, *picture, area);
-        else
-            paintImageFitting(painter, *picture, area);
-    }
-    painter.restore();
-}
-
 // The caption on one line, shrunk to 90 % before it is cut.
 void paintCaption(QPainter &painter, const QRectF &box, const QString &text)
 {
@@ -83,6 +67,55 @@ QRectF NewUserHomeGuidePage::linkRect(const Metrics &m) const
     const qreal linkWidth = QFontMetricsF(font).horizontalAdvance(
         localizedString(QStringLiteral("new_user_home_guide_header_link")));
     return QRectF(60 + m.contentWidth - linkWidth, m.scale * 40, linkWidth, 40);
+}
+
+QImage NewUserHomeGuidePage::picture(const QString &name, const QSizeF &box, bool fill)
+{
+    const qreal ratio = devicePixelRatioF();
+    if (ratio != m_picturesRatio) {
+        m_pictures.clear();
+        m_picturesRatio = ratio;
+    }
+    if (const auto kept = m_pictures.constFind(name); kept != m_pictures.constEnd())
+        return *kept;
+    QImage prepared = OnboardingAssets::image(name).value_or(QImage());
+    if (!prepared.isNull()) {
+        const QSizeF drawn = QSizeF(prepared.size()).scaled(box, fill ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+        prepared = prepared.scaled((drawn * ratio).toSize().expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio,
+                                   Qt::SmoothTransformation);
+        prepared.setDevicePixelRatio(ratio);
+    }
+    m_pictures.insert(name, prepared);
+    return prepared;
+}
+
+void NewUserHomeGuidePage::paintPicture(QPainter &painter, const QRectF &area, const QColor &backdrop, const QString &name,
+                                        bool fill)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(area, 12, 12);
+    painter.save();
+    painter.setClipPath(shape);
+    painter.fillPath(shape, backdrop);
+    if (const QImage prepared = picture(name, area.size(), fill); !prepared.isNull()) {
+        if (fill)
+            paintImageFilling(painter, prepared, area);
+        else
+            paintImageFitting(painter, prepared, area);
+    }
+    painter.restore();
+}
+
+void NewUserHomeGuidePage::resizeEvent(QResizeEvent *event)
+{
+    m_pictures.clear();
+    QWidget::resizeEvent(event);
+}
+
+void NewUserHomeGuidePage::hideEvent(QHideEvent *event)
+{
+    m_pictures.clear();
+    QWidget::hideEvent(event);
 }
 
 void NewUserHomeGuidePage::paintEvent(QPaintEvent *)

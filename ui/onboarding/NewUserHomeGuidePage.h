@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QImage>
 #include <QUrl>
 #include <QWidget>
 
@@ -29,10 +31,20 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QRectF linkRect(const Metrics &m) const;
+    void paintPicture(QPainter &painter, const QRectF &area, const QColor &backdrop, const QString &name, bool fill);
+    // The picture `name` at the size it is drawn into `box` (null when there is none), decoded
+    // once and kept until the page is resized, moves to a screen of another pixel ratio or is
+    // hidden: decoding the pictures on every paint took 20 to 50 ms each time the page scrolled
+    // (the hero is 2160 by 847 pixels), and keeping them at their own size would hold 10 MB.
+    QImage picture(const QString &name, const QSizeF &box, bool fill);
 
     UrlOpener &m_urlOpener;
     const QUrl m_guidePage;
+    QHash<QString, QImage> m_pictures;
+    qreal m_picturesRatio = 0;
 };
