@@ -17,6 +17,7 @@
 //   bench/with-x-server.sh tests/platform/with-secret-service.sh
 //     env VENDRAL_TEST_ACCESSIBILITY_BUS=1 tests/platform/with-accessibility-bus.sh
 //     bench/with-virtual-microphone.sh build/release/bench/bench_end_to_end
+#include "bench/support/DictationLogLines.h"
 #include "bench/support/EarlierSignIn.h"
 #include "bench/support/MedianCounter.h"
 #include "tests/endtoend/PhysicalKeyboard.h"
@@ -193,6 +194,7 @@ void BM_ReleaseToSeenByTarget(benchmark::State &state)
     for (auto _ : state) {
         const qsizetype logBefore = desktop.program->log().size();
         if (!desktop.record()) {
+            desktop.printProgramLog(logBefore);
             state.SkipWithError("holding Right Ctrl streamed no recording");
             return;
         }
@@ -202,9 +204,7 @@ void BM_ReleaseToSeenByTarget(benchmark::State &state)
         // Seen, and the dictation complete (its paste chord ends after the V key): the next one
         // starts on a quiet program. The clipboard is given back a second after the paste, while
         // the next recording runs, as when a user dictates again at once.
-        const auto complete = [&] {
-            return !desktop.program->log().mid(logBefore).filter(QStringLiteral("[complete]")).isEmpty();
-        };
+        const auto complete = [&] { return !desktop.program->log().mid(logBefore).filter(dictationCompleteLine).isEmpty(); };
         if (!waitUntil([&] { return !desktop.target->shown().isEmpty() && complete(); })) {
             desktop.printProgramLog(logBefore);
             std::fprintf(stderr, "the other application shows \"%s\"\n", qPrintable(desktop.target->shown()));

@@ -12,6 +12,7 @@
 //   bench/with-x-server.sh tests/platform/with-secret-service.sh
 //     env VENDRAL_TEST_ACCESSIBILITY_BUS=1 tests/platform/with-accessibility-bus.sh
 //     bench/with-virtual-microphone.sh build/release/bench/bench_first_run
+#include "bench/support/DictationLogLines.h"
 #include "bench/support/EarlierSignIn.h"
 #include "tests/endtoend/PhysicalKeyboard.h"
 #include "tests/endtoend/ProgramUnderTest.h"
@@ -271,7 +272,7 @@ struct FirstRun
         keyboard.release(XK_Control_R);
         const bool complete = recorded && waitUntil([&] {
                                   return !target->shown().isEmpty()
-                                      && !program->log().mid(logBefore).filter(QStringLiteral("[complete]")).isEmpty();
+                                      && !program->log().mid(logBefore).filter(dictationCompleteLine).isEmpty();
                               });
         return complete && target->clear();
     }
