@@ -84,7 +84,10 @@ bool ClipDecoder::start(int inputDescriptor, std::FILE *output)
 void ClipDecoder::play()
 {
     if (m_player) {
+        // Neither the old player nor its sink speaks to this object again: a frame the old pass
+        // still delivers would land between the new pass's frames.
         m_player->disconnect(this);
+        m_player->videoSink()->disconnect(this);
         m_player->deleteLater();
     }
     m_player = new QMediaPlayer(this);
