@@ -14,13 +14,17 @@ for public in 'OrvNetworkManager::configure' 'OrvDomainManager::shared' 'OrvNetw
   fi
 done
 # Internals (private data, the HTTP client), the async facility (exported by its own library),
-# and template code of the standard library, Qt or QCoro instantiated inside the library.
-leaks="$(grep -E '::Private\b|::Data\b|orv::detail|HTTPSession|^(typeinfo |typeinfo name |vtable )?(for )?(async|std|QCoro|Q[A-Z][A-Za-z]*)(::|<)' <<<"$names" | grep -v '{lambda' || true)"
+# template code of the standard library, Qt or QCoro instantiated inside the library, and the
+# closures and local types of the public headers' inline code (named after the function that holds
+# them, parameters and all): a program that instantiates the same template has its own.
+leaks="$({
+  grep -E '::Private\b|::Data\b|orv::detail|HTTPSession|^(typeinfo |typeinfo name |vtable )?(for )?(async|std|QCoro|Q[A-Z][A-Za-z]*)(::|<)' <<<"$names"
+  grep -E '\{(lambda|unnamed type)' <<<"$symbols"
+} || true)"
 if [[ -n "$leaks" ]]; then
   echo "symbols that are not public API:"; echo "$leaks" | head -40; fail=1
 fi
-# Every exported name belongs to one of the library's own types. The typeinfo of closures of its
-# inline templates is the only vague-linkage data that comes along with them.
+# Every exported name belongs to one of the library's own types.
 others="$(grep -vE '^((typeinfo|typeinfo name|vtable|non-virtual thunk to) for |non-virtual thunk to )?Orv' <<<"$names" || true)"
 if [[ -n "$others" ]]; then
   echo "exported symbols outside the library's types:"; echo "$others" | head -40; fail=1

@@ -347,12 +347,22 @@ private:
         deliver<V>(error ? OrvResult<V>(error) : OrvResult<V>(std::move(*value)), context, hasContext, completion);
     }
 
+    // A completion with its outcome, as posted to the context's thread. A type of its own, hidden:
+    // a lambda's type info would be exported with every instantiation that the library makes.
+    template<typename V>
+    struct ORV_NO_EXPORT Delivery
+    {
+        Completion<V> completion;
+        OrvResult<V> result;
+        void operator()() const { completion(result); }
+    };
+
     template<typename V>
     static void deliver(OrvResult<V> result, QPointer<QObject> context, bool hasContext, Completion<V> completion)
     {
         if (hasContext && !context)
             return;
-        postToContext(context, [completion, result] { completion(result); });
+        postToContext(context, Delivery<V>{std::move(completion), std::move(result)});
     }
 
     std::shared_ptr<OrvCancelable> launchCallback(CallbackBody body);
