@@ -19,6 +19,12 @@ others="$(grep -vE '^((typeinfo|typeinfo name|vtable) for )?async::' <<<"$names"
 if [[ -n "$others" ]]; then
   echo "exported symbols outside the async facility:"; echo "$others" | head -40; fail=1
 fi
+# Closures and local types of the public headers' inline code (named after the function that holds
+# them, parameters and all): a program that instantiates the same template has its own.
+closures="$(grep -E '\{(lambda|unnamed type)' <<<"$symbols" || true)"
+if [[ -n "$closures" ]]; then
+  echo "exported closures and local types:"; echo "$closures" | head -40; fail=1
+fi
 if [[ $fail -eq 0 ]]; then
   echo "$(wc -l <<<"$symbols") exported symbols, all of the async facility"
 fi
