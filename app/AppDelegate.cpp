@@ -13,6 +13,7 @@
 #include "core/PermissionMonitor.h"
 #include "core/SettingsStore.h"
 #include "core/UserDefaults.h"
+#include "dashboard/DashboardWindowCloseInterceptionController.h"
 #include "dictation/RodaCoordinator.h"
 #include "dictation/RodaRetryCenter.h"
 #include "input/hotkeys/HotkeyScheduler.h"
@@ -233,7 +234,9 @@ void AppDelegate::triggerVersionCheckIfNeeded(bool bypassRecommendedThrottle)
 }
 
 // A prompt found while a login launch keeps the dashboard hidden brings the dashboard up to show
-// it; and an installed update takes over as soon as this program has quit.
+// it; and an installed update takes over as soon as this program has quit. A quit that the user
+// calls off at the dashboard's question about unsaved edits is no restart either: a later quit
+// only quits, and the update card offers the restart again.
 void AppDelegate::observeUpdates()
 {
     QPointer<AppDelegate> self(this);
@@ -249,6 +252,8 @@ void AppDelegate::observeUpdates()
                 UpdateRestart::request(program);
                 Q_EMIT terminationRequested();
             });
+    connect(m_appEnvironment->dashboardWindowCloseInterceptionController.get(),
+            &DashboardWindowCloseInterceptionController::appTerminationCancelled, this, [] { UpdateRestart::withdraw(); });
 }
 
 // Starts the coordinator while someone is signed in and stops it otherwise; routes the first

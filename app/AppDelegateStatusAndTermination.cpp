@@ -6,7 +6,6 @@
 #include "app/AppEnvironment.h"
 #include "app/DelegateDebugLine.h"
 #include "app/DockVisibility.h"
-#include "app/UpdateRestart.h"
 #include "core/SettingsStore.h"
 #include "dashboard/DashboardWindowCloseInterceptionController.h"
 #include "dictation/RodaCoordinator.h"
@@ -71,12 +70,12 @@ bool AppDelegate::applicationShouldHandleReopen()
 }
 
 // Quitting waits for the dashboard while it holds unsaved edits; its confirmation lets the next
-// request through once.
+// request through once. A restart into an installed update waits with it: the user's answer
+// carries it out or withdraws it.
 bool AppDelegate::applicationShouldTerminate()
 {
     DashboardWindowCloseInterceptionController &interception = *m_appEnvironment->dashboardWindowCloseInterceptionController;
     if (!m_isApprovingAppTerminationFromDashboard && interception.shouldInterceptAppTermination) {
-        UpdateRestart::withdraw();
         Q_EMIT interception.appTerminationRequestSubject();
         return false;
     }

@@ -155,6 +155,12 @@ void DashboardHost::observe()
         connect(usage, signal, this, &DashboardHost::refreshStatCards);
     connect(env.settingsStore.get(), &SettingsStore::settingsChanged, this,
             [&actions] { actions.onHotwordReplacementsChange(); });
+    connect(env.settingsViewModel.get(), &SettingsViewModel::changed, this, [this](SettingsViewModel::Property property) {
+        if (property == SettingsViewModel::Property::HotwordReplacements)
+            DashboardStateActions::logHotwordReplacements(m_environment.settingsViewModel->hotwordReplacements());
+        else if (property == SettingsViewModel::Property::Personas)
+            DashboardStateActions::logPersonas(m_environment.settingsViewModel->personas());
+    });
     connect(env.permissionMonitor.get(), &PermissionMonitor::statesChanged, this,
             [&actions](const PermissionStates &states) { actions.onPermissionStatesChange(states); });
     connect(env.fissionStore.get(), &FissionStore::walletsChanged, this, [this] { m_view->refreshPoints(); });
@@ -196,6 +202,8 @@ void DashboardHost::showEvent(QShowEvent *event)
     refreshHistory();
     refreshStatCards();
     m_state->actions.onAppear();
+    DashboardStateActions::logHotwordReplacements(m_environment.settingsViewModel->hotwordReplacements());
+    DashboardStateActions::logPersonas(m_environment.settingsViewModel->personas());
     m_state->navigation.trackHomepageEntry(std::nullopt);
     m_state->actions.runAuthTask();
 }

@@ -10,8 +10,7 @@
 namespace UpdateRestart {
 
 void request(const QString &program);
-// A quit that was held back (the dashboard's question about unsaved edits) is no restart: a later
-// quit only quits, and the update card offers the restart again.
+// The restart is called off: the program quits, when it does, without starting another.
 void withdraw();
 std::optional<QString> requestedProgram();
 // Replaces the process with `program`, started without arguments; returns only when that

@@ -6,8 +6,19 @@
 #include "dashboard/NewUserFlow.h"
 
 #include "core/Localization.h"
+#include "core/RodaLogger.h"
 
 #include <QDebug>
+
+namespace {
+
+const RodaLogger &preferencesLogger()
+{
+    static const RodaLogger logger(QStringLiteral("userprefs.ui"));
+    return logger;
+}
+
+} // namespace
 
 DashboardStateActions::DashboardStateActions(Services services, Models models, QObject *parent)
     : QObject(parent)
@@ -115,6 +126,16 @@ void DashboardStateActions::onRetryFailedToast()
 void DashboardStateActions::onRetrySuccessToast()
 {
     m_models.toasts.showHomeToast(localizedString(QStringLiteral("roda_dashboard_retry_succeeded")));
+}
+
+void DashboardStateActions::logHotwordReplacements(const QList<HotwordReplacement> &list)
+{
+    preferencesLogger().info(QStringLiteral("RodaDashboardView received hotwordReplacements count=%1").arg(list.size()));
+}
+
+void DashboardStateActions::logPersonas(const QList<PersonaConfig> &list)
+{
+    preferencesLogger().info(QStringLiteral("RodaDashboardView received personas count=%1").arg(list.size()));
 }
 
 void DashboardStateActions::loadFissionDataOnce()

@@ -4,6 +4,7 @@
 
 #include "core/HotwordReplacement.h"
 #include "core/PermissionMonitor.h"
+#include "core/PersonaConfig.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -68,6 +69,10 @@ public:
     void onRetrySuccessToast();
     // The home page came on screen: the referral data, once per signed-in period.
     void loadFissionDataOnce();
+    // One line for each list of the settings that reaches the window (as it comes on screen,
+    // then at each change), so a log shows what the dashboard had to show.
+    static void logHotwordReplacements(const QList<HotwordReplacement> &list);
+    static void logPersonas(const QList<PersonaConfig> &list);
 
 private:
     using Self = QPointer<DashboardStateActions>;

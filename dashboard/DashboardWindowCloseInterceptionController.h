@@ -22,4 +22,6 @@ Q_SIGNALS:
     void settingsWindowCloseRequestSubject();
     // Sent by the delegate once for each refused termination request.
     void appTerminationRequestSubject();
+    // Sent by the dashboard when the user answers such a request by staying.
+    void appTerminationCancelled();
 };

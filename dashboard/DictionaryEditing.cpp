@@ -397,8 +397,10 @@ void DictionaryEditing::cancelExit()
 {
     m_services.track(UsageAnalyticsEvent::dictionaryExitConfirm(QStringLiteral("cancel")));
     m_isPresentingUnsavedChangesDialog = false;
-    m_pendingExitAction.reset();
+    const std::optional<DictionaryExitAction> action = std::exchange(m_pendingExitAction, std::nullopt);
     Q_EMIT changed();
+    if (action == DictionaryExitAction::terminateApp && m_interception)
+        Q_EMIT m_interception->appTerminationCancelled();
 }
 
 void DictionaryEditing::confirmExit()

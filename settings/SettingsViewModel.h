@@ -91,6 +91,7 @@ public:
     static inline const QString defaultPersonaSymbol = QStringLiteral("person.crop.circle");
     static constexpr qsizetype personaStyleLimit = 5000;
     static constexpr qsizetype hotwordLengthLimit = 500;
+    static constexpr qsizetype hotwordCountLimit = 64;
 
     struct Services
     {
@@ -172,15 +173,16 @@ public:
 
     // Hotkeys. A refused change keeps every value and sets the row's error text; an accepted one
     // is stored at once and registered on a later pass of the event loop. A shortcut that cannot
-    // be registered is put back to the one before, with the reason in the error text.
+    // be registered stays stored and shown, with the reason in the error text.
     void updateHotkey(const HotkeyDescriptor &descriptor);
     void updateHandsFreeHotkey(const HotkeyDescriptor &descriptor);
     void setUseFnLongPress(bool enabled);
 
     // Saves what the settings page changed since the model last took the stored values, with
-    // the hot words when their text changed. A hot-word list that breaks the limits or that the
-    // service does not take is reported in hotwordSaveError; the other settings are saved all
-    // the same. A field that the page did not change keeps what the store holds then.
+    // the hot words when their text changed. A hot-word list that breaks the limits is reported
+    // in hotwordSaveError and stops the save: nothing is stored. One that the service does not
+    // take is reported there too, and the other settings are saved all the same. A field that
+    // the page did not change keeps what the store holds then.
     QCoro::Task<void> save();
 
     // Persona editor.
@@ -261,15 +263,13 @@ private:
 
     // Hotkeys
     void disableHotkey();
-    void registerHotkeyLater(HotkeyDescriptor descriptor, HotkeyDescriptor previous, bool previousFnLongPress);
-    void restoreHotkey(const HotkeyDescriptor &failed, const HotkeyDescriptor &previous, bool previousFnLongPress);
+    void registerHotkeyLater(HotkeyDescriptor descriptor);
     void applyFnLongPressLater(bool enabled);
-    void registerFnFallback(bool requested);
-    void applyHotkeyToManager(const HotkeyDescriptor &descriptor, bool fnLongPress);
+    void registerFnFallback();
     void trackHotkeyChange(const QString &shortcut, bool isSuccess, const QString &type);
 
     // Save
-    std::optional<QString> hotwordLimitError(const QStringList &words) const;
+    static std::optional<QString> hotwordLimitError(const QStringList &words);
     // The list the page shows afterwards: what was saved, or what was stored before when the
     // save failed.
     QCoro::Task<QStringList> saveHotwords(QStringList words);

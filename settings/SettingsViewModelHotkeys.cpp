@@ -39,8 +39,6 @@ void SettingsViewModel::updateHotkey(const HotkeyDescriptor &descriptor)
                Property::HotkeyRegistrationError);
         return;
     }
-    const HotkeyDescriptor previous = m_hotkeyDescriptor;
-    const bool previousFnLongPress = m_useFnLongPress;
     m_settingsStore.update([descriptor, isFn](VozoZovurido &record) {
         record.hotkey = descriptor;
         record.useFnLongPress = isFn;
@@ -52,7 +50,7 @@ void SettingsViewModel::updateHotkey(const HotkeyDescriptor &descriptor)
     assign(m_useFnLongPress, isFn, Property::UseFnLongPress);
     m_hotkeyManager.updateFnLongPress(isFn, m_fnHoldActivationDelay);
     assign(m_hotkeyRegistrationError, std::optional<QString>(), Property::HotkeyRegistrationError);
-    registerHotkeyLater(descriptor, previous, previousFnLongPress);
+    registerHotkeyLater(descriptor);
 }
 
 void SettingsViewModel::disableHotkey()
@@ -83,11 +81,13 @@ void SettingsViewModel::disableHotkey()
         Qt::QueuedConnection);
 }
 
-void SettingsViewModel::registerHotkeyLater(HotkeyDescriptor descriptor, HotkeyDescriptor previous, bool previousFnLongPress)
+// A shortcut that cannot be registered stays chosen and stored: the row says why it does not
+// work, and the user picks another one.
+void SettingsViewModel::registerHotkeyLater(HotkeyDescriptor descriptor)
 {
     QMetaObject::invokeMethod(
         this,
-        [this, descriptor, previous, previousFnLongPress] {
+        [this, descriptor] {
             bool registered = true;
             if (descriptor == HotkeyDescriptor::fnKey()) {
                 // The Fn monitors serve the Fn key; no shortcut is registered for it.
@@ -99,7 +99,6 @@ void SettingsViewModel::registerHotkeyLater(HotkeyDescriptor descriptor, HotkeyD
                     registered = false;
                     m_logger.error(QStringLiteral("Failed to register new hotkey: ")
                                    + async::describeError(std::current_exception()));
-                    restoreHotkey(descriptor, previous, previousFnLongPress);
                     assign(m_hotkeyRegistrationError,
                            std::optional<QString>(HotkeyRules::registrationErrorMessage(descriptor, std::current_exception())),
                            Property::HotkeyRegistrationError);
@@ -110,39 +109,6 @@ void SettingsViewModel::registerHotkeyLater(HotkeyDescriptor descriptor, HotkeyD
             trackHotkeyChange(descriptor.displayString(), registered, pushToTalkType);
         },
         Qt::QueuedConnection);
-}
-
-// A shortcut that could not be registered is not kept: the one before comes back, in the store
-// (unless someone has stored another one since), on screen and in the hotkey manager.
-void SettingsViewModel::restoreHotkey(const HotkeyDescriptor &failed, const HotkeyDescriptor &previous, bool previousFnLongPress)
-{
-    if (m_settingsStore.settings().hotkey != failed)
-        return;
-    m_settingsStore.update([previous, previousFnLongPress](VozoZovurido &record) {
-        record.hotkey = previous;
-        record.useFnLongPress = previousFnLongPress;
-    });
-    const VozoZovurido stored = m_settingsStore.settings();
-    assign(m_hotkeyDescription, HotkeyRules::hotkeyDescription(stored.hotkey, stored.useFnLongPress),
-           Property::HotkeyDescription);
-    assign(m_hotkeyDescriptor, stored.hotkey, Property::HotkeyDescriptor);
-    assign(m_useFnLongPress, stored.useFnLongPress, Property::UseFnLongPress);
-    applyHotkeyToManager(stored.hotkey, stored.useFnLongPress);
-}
-
-void SettingsViewModel::applyHotkeyToManager(const HotkeyDescriptor &descriptor, bool fnLongPress)
-{
-    m_hotkeyManager.updateFnLongPress(fnLongPress, m_fnHoldActivationDelay);
-    const bool isFn = descriptor == HotkeyDescriptor::fnKey();
-    if (descriptor.isDisabled() || (isFn && fnLongPress)) {
-        m_hotkeyManager.unregisterHotkey();
-        return;
-    }
-    try {
-        m_hotkeyManager.registerHotkey(isFn ? HotkeyRules::controlSpace() : descriptor);
-    } catch (...) {
-        m_logger.error(QStringLiteral("Failed to register restored hotkey: ") + async::describeError(std::current_exception()));
-    }
 }
 
 void SettingsViewModel::updateHandsFreeHotkey(const HotkeyDescriptor &descriptor)
@@ -209,19 +175,18 @@ void SettingsViewModel::applyFnLongPressLater(bool enabled)
                 assign(m_hotkeyRegistrationError, std::optional<QString>(), Property::HotkeyRegistrationError);
                 return;
             }
-            registerFnFallback(enabled);
+            registerFnFallback();
         },
         Qt::QueuedConnection);
 }
 
 // Without long press the Fn key is served by Control+Space. When that cannot be registered, long
-// press comes back on, so that the push-to-talk shortcut keeps working.
-void SettingsViewModel::registerFnFallback(bool requested)
+// press stays off as chosen: the row says why holding Fn does not dictate.
+void SettingsViewModel::registerFnFallback()
 {
     try {
         m_hotkeyManager.registerHotkey(HotkeyRules::controlSpace());
         assign(m_hotkeyRegistrationError, std::optional<QString>(), Property::HotkeyRegistrationError);
-        return;
     } catch (...) {
         m_logger.error(QStringLiteral("Failed to register fallback hotkey: ") + async::describeError(std::current_exception()));
         assign(
@@ -229,12 +194,4 @@ void SettingsViewModel::registerFnFallback(bool requested)
             std::optional<QString>(HotkeyRules::registrationErrorMessage(HotkeyRules::controlSpace(), std::current_exception())),
             Property::HotkeyRegistrationError);
     }
-    if (m_settingsStore.settings().useFnLongPress != requested)
-        return;
-    m_settingsStore.update([](VozoZovurido &record) { record.useFnLongPress = true; });
-    const bool stored = m_settingsStore.settings().useFnLongPress;
-    m_pageBaseline.useFnLongPress = stored;
-    assign(m_useFnLongPress, stored, Property::UseFnLongPress);
-    assign(m_hotkeyDescription, HotkeyRules::hotkeyDescription(m_hotkeyDescriptor, stored), Property::HotkeyDescription);
-    applyHotkeyToManager(m_hotkeyDescriptor, stored);
 }

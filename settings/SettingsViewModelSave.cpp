@@ -22,8 +22,10 @@ QCoro::Task<void> SettingsViewModel::save()
     if (words == m_settingsStore.settings().polisherHotwords) {
         assign(m_hotwordSaveError, std::optional<QString>(), Property::HotwordSaveError);
     } else if (const auto refusal = hotwordLimitError(words)) {
-        // The list stays as typed, for the user to shorten; the other settings are saved.
+        // Nothing is saved, not even the other settings: the page stays as it is, the list as
+        // typed, for the user to shorten and save again.
         assign(m_hotwordSaveError, refusal, Property::HotwordSaveError);
+        co_return;
     } else {
         const QStringList shown = co_await saveHotwords(words);
         if (!self)
@@ -35,17 +37,14 @@ QCoro::Task<void> SettingsViewModel::save()
     m_logger.info(QStringLiteral("Settings saved"));
 }
 
-std::optional<QString> SettingsViewModel::hotwordLimitError(const QStringList &words) const
+std::optional<QString> SettingsViewModel::hotwordLimitError(const QStringList &words)
 {
     const bool overlong = std::any_of(words.cbegin(), words.cend(),
                                       [](const QString &word) { return GraphemeText::count(word) > hotwordLengthLimit; });
     if (overlong)
         return localizedString(QStringLiteral("roda_dashboard_single_hotword_cannot_exceed_500_characters"));
-    // The service's own maximum, as its last answer gave it.
-    const qint64 limit = m_settingsStore.hotwordMaxCount() > 0 ? m_settingsStore.hotwordMaxCount()
-                                                               : UserPreferenceCoordinator::maxHotwordCount;
-    if (words.size() > limit)
-        return localizedFormat(QStringLiteral("settings_viewmodel_hotword_count_limit_format"), {limit});
+    if (words.size() > hotwordCountLimit)
+        return localizedString(QStringLiteral("roda_dashboard_hotword_count_cannot_exceed_64"));
     return std::nullopt;
 }
 

@@ -330,6 +330,8 @@ void VersionUpdateController::dismissPrompt()
 void VersionUpdateController::resetForUserChange()
 {
     ++m_userGeneration;
+    m_settingsStore.setRecommendedVersionPromptDate(std::nullopt);
+    m_settingsStore.setRecommendedVersionPromptIdentifier(std::nullopt);
     setLatestAvailableRelease(std::nullopt);
     m_lastDiscoveredRelease.reset();
     clearPrompt();

@@ -123,9 +123,10 @@ public:
     // The user closes the prompt: nothing for a forced one. Cancels a running download, which then
     // leaves the prompt closed.
     void dismissPrompt();
-    // The signed-in user changed: the prompt (forced ones too) and the found release are
-    // forgotten, a running download is cancelled, and a check still under way is dropped when it
-    // ends. Each user's prompt records stay theirs.
+    // The signed-in user changed: the store's active user loses the record of the last prompt
+    // (its date and release), so the next check may offer the release at once; the prompt
+    // (forced ones too) and the found release are forgotten, a running download is cancelled,
+    // and a check still under way is dropped when it ends. Other users' records stay.
     void resetForUserChange();
 
     // Downloads the release; nothing once a release is being installed or is installed (the

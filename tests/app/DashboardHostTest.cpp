@@ -2,12 +2,17 @@
 
 #include "account/UserAuthManager.h"
 #include "app/DashboardHost.h"
+#include "app/UpdateRestart.h"
 #include "core/Localization.h"
 #include "core/NotificationCenter.h"
+#include "core/SettingsStore.h"
 #include "dashboard/DashboardWindowState.h"
 #include "dashboard/DictionaryDraftRuntimeStore.h"
+#include "dashboard/DictionaryEditing.h"
 #include "onboarding/OnboardingManager.h"
 #include "personas/PersonaCoordinator.h"
+#include "settings/SettingsViewModel.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/RunTask.h"
 #include "ui/account-panel/UserAccountPanelView.h"
 #include "ui/account/FilledButton.h"
@@ -22,12 +27,14 @@
 #include "ui/feedback/HelpSupportSheet.h"
 #include "ui/referral/LedgerSheetView.h"
 #include "ui/shell/DashboardWindow.h"
+#include "update/VersionUpdateController.h"
 
 #include <gtest/gtest.h>
 
 #include <QEnterEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -74,6 +81,39 @@ TEST_F(DashboardHostTest, ClosingWithAnUnsavedDraftAsksFirst)
     state.dictionary.confirmExit();
     EXPECT_TRUE(waitFor([&] { return !delegate().settingsWindow() || !delegate().settingsWindow()->isVisible(); }));
     EXPECT_TRUE(app().dictionaryDraftRuntimeStore->draftText().isEmpty());
+}
+
+// An installed update asks to restart while the dictionary holds an unsaved draft: the quit waits
+// for the user's answer, and so does the restart. Staying withdraws it; agreeing quits into it.
+TEST_F(DashboardHostTest, AnUpdateRestartFollowsTheAnswerAboutUnsavedEdits)
+{
+    DashboardHost *host = showDashboard();
+    ASSERT_TRUE(host);
+    DictionaryEditing &dictionary = host->state().dictionary;
+    app().dictionaryDraftRuntimeStore->setDraftText(QStringLiteral("not saved yet"));
+    // Termination requests reach the delegate as the program's main loop hands them over.
+    bool quitting = false;
+    const QMetaObject::Connection handOver = QObject::connect(&delegate(), &AppDelegate::terminationRequested, host,
+                                                              [&] { quitting = delegate().applicationShouldTerminate(); });
+    const auto cleanUp = qScopeGuard([&] {
+        QObject::disconnect(handOver);
+        UpdateRestart::withdraw();
+    });
+    const QString program = QStringLiteral("/opt/vendral/1.3.0/vendral");
+    VersionUpdateController &updates = *app().versionUpdateController;
+
+    Q_EMIT updates.restartRequested(program);
+    ASSERT_TRUE(dictionary.isPresentingUnsavedChangesDialog());
+    EXPECT_FALSE(quitting);
+    dictionary.cancelExit();
+    EXPECT_FALSE(quitting);
+    EXPECT_EQ(UpdateRestart::requestedProgram(), std::nullopt);
+
+    Q_EMIT updates.restartRequested(program);
+    ASSERT_TRUE(dictionary.isPresentingUnsavedChangesDialog());
+    dictionary.confirmExit();
+    EXPECT_TRUE(quitting);
+    EXPECT_EQ(UpdateRestart::requestedProgram(), program);
 }
 
 // A retry's outcome, posted by the dictation, comes up as the dashboard's toast.
@@ -183,4 +223,51 @@ TEST_F(DashboardHostTest, ThePersonaPageDeletesThroughTheDashboardsConfirmation)
 
     EXPECT_TRUE(waitFor([&] { return !row(QStringLiteral("translator")); }));
     EXPECT_FALSE(host->state().personas.showDeleteConfirmation());
+}
+
+// The window logs the hot words and the personas it receives: each list once as the window comes
+// on screen, then one line for each change, with the new count.
+TEST_F(DashboardHostTest, TheHotWordsAndPersonasReceivedAreLogged)
+{
+    DashboardHost *host = showDashboard();
+    ASSERT_TRUE(host);
+    ASSERT_TRUE(waitFor([&] { return !delegate().hasRunningTasks(); }));
+    settle();
+    const SettingsViewModel &settings = *app().settingsViewModel;
+    LogCapture logs;
+    // The counts of one kind of line, in order.
+    const auto received = [&logs](const QString &list) {
+        const QString text = QStringLiteral("RodaDashboardView received %1 count=").arg(list);
+        QStringList counts;
+        for (const QString &message : logs.messages(QStringLiteral("com.kesto.agent.userprefs.ui"))) {
+            if (message.contains(text))
+                counts.append(message.section(text, 1));
+        }
+        return counts;
+    };
+
+    host->hide();
+    host->show();
+    const QString words = QString::number(settings.hotwordReplacements().size());
+    const QString personas = QString::number(settings.personas().size());
+    EXPECT_EQ(received(QStringLiteral("hotwordReplacements")), QStringList{words});
+    EXPECT_EQ(received(QStringLiteral("personas")), QStringList{personas});
+
+    const qsizetype wordCount = settings.hotwordReplacements().size() + 2;
+    const qsizetype personaCount = settings.personas().size() + 1;
+    app().settingsStore->update([](VozoZovurido &record) {
+        for (const QString &word : {QStringLiteral("Vendral"), QStringLiteral("Orv")})
+            record.hotwordReplacements.append(HotwordReplacement{QUuid::createUuid(), std::nullopt, word, word});
+        PersonaConfig notes;
+        notes.id = QStringLiteral("notes");
+        notes.name = QStringLiteral("Notes");
+        notes.symbolName = QStringLiteral("note.text");
+        notes.styleInstruction = QStringLiteral("Short lines");
+        record.personas.append(notes);
+    });
+    ASSERT_TRUE(waitFor(
+        [&] { return settings.hotwordReplacements().size() == wordCount && settings.personas().size() == personaCount; }));
+    settle();
+    EXPECT_EQ(received(QStringLiteral("hotwordReplacements")), (QStringList{words, QString::number(wordCount)}));
+    EXPECT_EQ(received(QStringLiteral("personas")), (QStringList{personas, QString::number(personaCount)}));
 }

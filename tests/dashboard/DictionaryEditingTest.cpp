@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -290,12 +292,18 @@ TEST_F(DictionaryEditingFixture, ClosingOrQuittingWithADraftAsksFirst)
     draft.setDraftText(QStringLiteral(" "));
     EXPECT_TRUE(controller.shouldInterceptSettingsWindowClose && controller.shouldInterceptAppTermination);
 
+    QSignalSpy stayed(&controller, &DashboardWindowCloseInterceptionController::appTerminationCancelled);
     Q_EMIT controller.settingsWindowCloseRequestSubject();
     EXPECT_TRUE(editing.isPresentingUnsavedChangesDialog());
     EXPECT_TRUE(exits.isEmpty());
     editing.cancelExit();
     EXPECT_EQ(draft.draftText(), QStringLiteral(" "));
     EXPECT_TRUE(exits.isEmpty());
+    // Only staying at the question about quitting calls the quit off.
+    EXPECT_EQ(stayed.count(), 0);
+    Q_EMIT controller.appTerminationRequestSubject();
+    editing.cancelExit();
+    EXPECT_EQ(stayed.count(), 1);
 
     Q_EMIT controller.settingsWindowCloseRequestSubject();
     // The later request is the one carried out.
@@ -304,7 +312,9 @@ TEST_F(DictionaryEditingFixture, ClosingOrQuittingWithADraftAsksFirst)
     EXPECT_EQ(draft.draftText(), QString());
     EXPECT_EQ(exits, QList<DictionaryExitAction>{DictionaryExitAction::terminateApp});
     EXPECT_FALSE(controller.shouldInterceptAppTermination);
-    EXPECT_EQ(events, (QStringList{QStringLiteral("exit_confirm=cancel"), QStringLiteral("exit_confirm=confirm")}));
+    EXPECT_EQ(events,
+              (QStringList{QStringLiteral("exit_confirm=cancel"), QStringLiteral("exit_confirm=cancel"),
+                           QStringLiteral("exit_confirm=confirm")}));
 
     // Without a draft the request is carried out at once.
     Q_EMIT controller.settingsWindowCloseRequestSubject();

@@ -29,14 +29,13 @@ std::optional<QString> localized(const char *key)
 
 using HotkeyOperationsTest = SettingsModelTest;
 
-// Another application holds the shortcut: the user reads why, the change event says it failed,
-// and the shortcut before stays in force, on screen and in the settings.
-TEST_F(HotkeyOperationsTest, AShortcutHeldElsewhereIsReportedAndNotKept)
+// Another application holds the shortcut: the user reads why and the change event says it
+// failed, while the shortcut stays chosen, on screen and in the settings.
+TEST_F(HotkeyOperationsTest, AShortcutHeldElsewhereIsReportedAndStaysChosen)
 {
     keyboard.canIntercept = false;
     keyboard.registrationStatus.insert({commandShiftK.keyCode, commandShiftK.modifierFlags}, GlobalKeyboard::shortcutTakenStatus);
-    const HotkeyDescriptor before = model->hotkeyDescriptor();
-    ASSERT_EQ(before, HotkeyDescriptor::fnKey());
+    ASSERT_EQ(model->hotkeyDescriptor(), HotkeyDescriptor::fnKey());
 
     model->updateHotkey(commandShiftK);
     ASSERT_TRUE(testsupport::waitFor([this] { return model->hotkeyRegistrationError().has_value(); }));
@@ -44,14 +43,19 @@ TEST_F(HotkeyOperationsTest, AShortcutHeldElsewhereIsReportedAndNotKept)
     EXPECT_EQ(model->hotkeyRegistrationError(),
               localizedFormat(QStringLiteral("settings_viewmodel_hotkey_registration_shortcut_occupied_format"),
                               {commandShiftK.displayString()}));
-    EXPECT_EQ(model->hotkeyDescriptor(), before);
-    EXPECT_TRUE(model->useFnLongPress());
-    EXPECT_EQ(settingsStore->settings().hotkey, before);
-    EXPECT_TRUE(settingsStore->settings().useFnLongPress);
+    EXPECT_EQ(model->hotkeyDescriptor(), commandShiftK);
+    EXPECT_EQ(model->hotkeyDescription(), HotkeyRules::hotkeyDescription(commandShiftK, false));
+    EXPECT_FALSE(model->useFnLongPress());
+    EXPECT_EQ(settingsStore->settings().hotkey, commandShiftK);
+    EXPECT_FALSE(settingsStore->settings().useFnLongPress);
     const auto changes = events(QStringLiteral("change_shortcut"));
     ASSERT_EQ(changes.size(), 1);
     EXPECT_EQ(changes.constFirst().params.value(QStringLiteral("is_success")), AnalyticsValue(false));
     EXPECT_EQ(textParam(changes.constFirst().params, QStringLiteral("custom_shortcut")), commandShiftK.displayString());
+    // The store's record, reaching the model later, leaves the message in place.
+    settle();
+    EXPECT_TRUE(model->hotkeyRegistrationError().has_value());
+    EXPECT_EQ(model->hotkeyDescriptor(), commandShiftK);
 
     // A shortcut that is free is registered and kept; the error goes.
     model->updateHotkey(optionK);
@@ -137,8 +141,8 @@ TEST_F(HotkeyOperationsTest, LongPressStaysOffWhilePushToTalkIsOff)
 }
 
 // Without long press Control+Space stands in for Fn; when another application holds it, the user
-// is told and long press comes back, so that holding Fn still dictates.
-TEST_F(HotkeyOperationsTest, ATakenControlSpaceBringsLongPressBack)
+// is told, and long press stays off as the user chose it.
+TEST_F(HotkeyOperationsTest, ATakenControlSpaceIsReportedAndLongPressStaysOff)
 {
     keyboard.canIntercept = false;
     keyboard.registrationStatus.insert({HotkeyRules::controlSpace().keyCode, HotkeyRules::controlSpace().modifierFlags},
@@ -147,11 +151,13 @@ TEST_F(HotkeyOperationsTest, ATakenControlSpaceBringsLongPressBack)
     model->setUseFnLongPress(false);
     EXPECT_FALSE(model->useFnLongPress());
     ASSERT_TRUE(testsupport::waitFor([this] { return model->hotkeyRegistrationError().has_value(); }));
+    settle();
 
     EXPECT_EQ(model->hotkeyRegistrationError(), localized("settings_viewmodel_hotkey_registration_ctrl_space_occupied"));
-    EXPECT_TRUE(model->useFnLongPress());
-    EXPECT_TRUE(settingsStore->settings().useFnLongPress);
-    EXPECT_EQ(model->hotkeyDescription(), HotkeyDescriptor::fnKey().displayString());
+    EXPECT_FALSE(model->useFnLongPress());
+    EXPECT_FALSE(settingsStore->settings().useFnLongPress);
+    EXPECT_EQ(settingsStore->settings().hotkey, HotkeyDescriptor::fnKey());
+    EXPECT_EQ(model->hotkeyDescription(), HotkeyRules::hotkeyDescription(HotkeyDescriptor::fnKey(), false));
 }
 
 TEST_F(HotkeyOperationsTest, AcceptedChangesAreStoredAndTracked)

@@ -20,27 +20,31 @@ QStringList numberedWords(int count)
 
 using SettingsSaveTest = SettingsModelTest;
 
-// The list may be as long as the service allows (more than 64 words), and the lines of the text
-// are what is sent: blank lines dropped, each word trimmed, any line break.
-TEST_F(SettingsSaveTest, HotWordsAsLongAsTheServiceAllowsAreSaved)
+// 64 words of up to 500 characters are saved, and the lines of the text are what is sent: blank
+// lines dropped, each word trimmed, any line break.
+TEST_F(SettingsSaveTest, SixtyFourHotWordsAreSaved)
 {
     signIn(signedInUser);
-    const QStringList words = numberedWords(65);
+    QStringList words = numberedWords(int(SettingsViewModel::hotwordCountLimit) - 1);
+    words.append(QString(SettingsViewModel::hotwordLengthLimit, QLatin1Char('x')));
     model->setPolisherHotwordsText(QStringLiteral("  ") + words.join(QStringLiteral("\r\n")) + QStringLiteral("\n \n"));
 
     testsupport::runTask(model->save());
 
     EXPECT_EQ(model->hotwordSaveError(), std::nullopt);
-    EXPECT_EQ(service().state().hotwords().words(signedInUser).size(), 65);
+    EXPECT_EQ(service().state().hotwords().words(signedInUser).size(), 64);
     EXPECT_EQ(settingsStore->settings().polisherHotwords, words);
     EXPECT_EQ(model->polisherHotwordsText(), words.join(QLatin1Char('\n')));
 }
 
-// A list the limits refuse is reported and stays as typed; the page's other settings are saved.
-TEST_F(SettingsSaveTest, HotWordsOverTheLimitsAreReportedAndTheRestIsSaved)
+// A list the limits refuse is reported and stays as typed, and the save stops there: neither the
+// hot words nor the page's other settings are stored.
+TEST_F(SettingsSaveTest, HotWordsOverTheLimitsStopTheWholeSave)
 {
     signIn(signedInUser);
-    const qint64 limit = settingsStore->hotwordMaxCount();
+    const QString overlong(SettingsViewModel::hotwordLengthLimit + 1, QLatin1Char('x'));
+    const QString lengthMessage = localizedString(QStringLiteral("roda_dashboard_single_hotword_cannot_exceed_500_characters"));
+    const QString countMessage = localizedString(QStringLiteral("roda_dashboard_hotword_count_cannot_exceed_64"));
     struct Case
     {
         const char *name;
@@ -48,16 +52,15 @@ TEST_F(SettingsSaveTest, HotWordsOverTheLimitsAreReportedAndTheRestIsSaved)
         QString expected;
     };
     const QList<Case> cases{
-        {"a word over 500 characters",
-         {QStringLiteral("short"), QString(501, QLatin1Char('x'))},
-         localizedString(QStringLiteral("roda_dashboard_single_hotword_cannot_exceed_500_characters"))},
-        {"more words than the service allows", numberedWords(int(limit) + 1),
-         localizedFormat(QStringLiteral("settings_viewmodel_hotword_count_limit_format"), {limit})},
+        {"a word over 500 characters", {QStringLiteral("short"), overlong}, lengthMessage},
+        {"65 words", numberedWords(65), countMessage},
+        {"65 words, one of them too long", numberedWords(64) << overlong, lengthMessage},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const bool privacy = !model->privacyModeEnabled();
-        model->setPrivacyModeEnabled(privacy);
+        const VozoZovurido before = settingsStore->settings();
+        model->setPrivacyModeEnabled(!before.privacyModeEnabled);
+        model->setMinimumRecordingDuration(before.minimumRecordingDuration + 0.25);
         const QString typed = c.words.join(QLatin1Char('\n'));
         model->setPolisherHotwordsText(typed);
 
@@ -65,8 +68,8 @@ TEST_F(SettingsSaveTest, HotWordsOverTheLimitsAreReportedAndTheRestIsSaved)
 
         EXPECT_EQ(model->hotwordSaveError(), c.expected);
         EXPECT_EQ(model->polisherHotwordsText(), typed);
-        EXPECT_TRUE(settingsStore->settings().polisherHotwords.isEmpty());
-        EXPECT_EQ(settingsStore->settings().privacyModeEnabled, privacy);
+        EXPECT_EQ(settingsStore->settings(), before);
+        EXPECT_TRUE(service().state().hotwords().words(signedInUser).isEmpty());
     }
 }
 

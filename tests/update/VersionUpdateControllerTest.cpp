@@ -212,7 +212,9 @@ TEST_F(VersionUpdateControllerTest, ARecommendedPromptShowsOnceADayAndAgainAfter
               QStringLiteral("close"));
 }
 
-TEST_F(VersionUpdateControllerTest, ANewUserInheritsNoPromptRecords)
+// A change of user removes the prompt records of the user active then, and only theirs: that user
+// is offered a closed release again at once, while another user's close still holds.
+TEST_F(VersionUpdateControllerTest, AChangeOfUserRemovesThatUsersPromptRecords)
 {
     publish(QStringLiteral("1.3.0"), QStringLiteral("1"));
     check();
@@ -221,12 +223,17 @@ TEST_F(VersionUpdateControllerTest, ANewUserInheritsNoPromptRecords)
     EXPECT_EQ(presented(), QStringLiteral("<none>"));
 
     settings.setActiveUserID(QStringLiteral("user-b"));
-    controller->resetForUserChange();
     check();
-    EXPECT_EQ(presented(), QStringLiteral("1.3.0#1"));
+    controller->dismissPrompt();
     settings.setActiveUserID(QStringLiteral("user-a"));
     controller->resetForUserChange();
-    EXPECT_EQ(presented(), QStringLiteral("<none>"));
+    EXPECT_EQ(settings.recommendedVersionPromptDate(), std::nullopt);
+    EXPECT_EQ(settings.recommendedVersionPromptIdentifier(), std::nullopt);
+    check();
+    EXPECT_EQ(presented(), QStringLiteral("1.3.0#1"));
+
+    controller->dismissPrompt();
+    settings.setActiveUserID(QStringLiteral("user-b"));
     check();
     EXPECT_EQ(presented(), QStringLiteral("<none>"));
 }

@@ -75,6 +75,7 @@ const QStringList expectedPictures = {
     QStringLiteral("hotkey-settings-rows-capturing.png"),
     QStringLiteral("hotkey-settings-rows-conflict.png"),
     QStringLiteral("hotkey-settings-rows-disabled.png"),
+    QStringLiteral("hotkey-settings-rows-registration-failed.png"),
     QStringLiteral("hotkey-token-field-tokens.png"),
     QStringLiteral("hotkey-token-field-fn-or-shortcut.png"),
     QStringLiteral("hotkey-token-field-recording.png"),

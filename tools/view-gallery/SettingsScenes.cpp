@@ -10,6 +10,8 @@
 #include "ui/settings/SettingsSwitch.h"
 #include "ui/settings/SettingsSwitchRow.h"
 
+#include "platform/GlobalKeyboard.h"
+
 #include <QBoxLayout>
 
 namespace {
@@ -121,6 +123,13 @@ void addSettingsScenes(SceneRegistry &registry)
                 [](SettingsWorld &world, HotkeySettingsRow &) { world.model.updateHotkey(HotkeyDescriptor::fnSpace()); });
     addRowScene(registry, QStringLiteral("disabled"), [](SettingsWorld &world, HotkeySettingsRow &) {
         world.model.updateHandsFreeHotkey(HotkeyDescriptor::disabled());
+    });
+    // Another application holds the chosen shortcut: it stays chosen, with the reason beneath.
+    addRowScene(registry, QStringLiteral("registration-failed"), [](SettingsWorld &world, HotkeySettingsRow &) {
+        const HotkeyDescriptor commandK{40, HotkeyDescriptor::commandFlag};
+        world.keyboard.canIntercept = false;
+        world.keyboard.registrationStatus.insert({commandK.keyCode, commandK.modifierFlags}, GlobalKeyboard::shortcutTakenStatus);
+        world.model.updateHotkey(commandK);
     });
 
     const auto shortcut = HotkeyToken::joined(HotkeyDescriptor{40, HotkeyDescriptor::commandFlag}.displayComponents());
