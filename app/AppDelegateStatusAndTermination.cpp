@@ -8,6 +8,7 @@
 #include "app/DockVisibility.h"
 #include "core/SettingsStore.h"
 #include "dashboard/DashboardWindowCloseInterceptionController.h"
+#include "dictation/RecordingStop.h"
 #include "dictation/RodaCoordinator.h"
 #include "input/hotkeys/HotkeyScheduler.h"
 #include "personas/PersonaSelectionService.h"
@@ -90,9 +91,10 @@ void AppDelegate::applicationWillTerminate()
     if (m_dockVisibility)
         m_dockVisibility->cancelPending();
     m_sessionActivationReopenSuppressionUntil.reset();
-    // A dictation being processed is given a moment to finish; what is still under way then is
-    // kept as an offline copy by the stop, to be retried at the next start.
+    // A dictation being processed, or still being recorded, is given a moment to finish; what is
+    // still under way then is kept as an offline copy by the stop, to be retried at the next start.
     if (m_coordinator) {
+        m_coordinator->recordingStop().stopForQuit();
         m_coordinator->waitForProcessing(quitProcessingWait);
         m_coordinator->stop();
         // The runs just cancelled unwind on the event loop's next passes, writing nothing more;

@@ -65,6 +65,18 @@ void RecordingStop::handleHotkeyUp()
     stopRecording(RecordingCompletionBehavior::inject, localizedString(QStringLiteral("app_recording_released_before_start")));
 }
 
+// The key may well be up already: a release reaches the coordinator only once the keyboard has
+// confirmed it, a moment after the key went up, and a logout does not wait for that.
+void RecordingStop::stopForQuit()
+{
+    auto &state = m_coordinator.state();
+    if (!state.isRecording)
+        return;
+    // A release that still comes finds no recording of its own.
+    state.ignoreNextHotkeyUp = state.isHotkeyPressed;
+    stopRecording(RecordingCompletionBehavior::inject);
+}
+
 void RecordingStop::stopRecording(RecordingCompletionBehavior behavior, std::optional<QString> message,
                                   std::optional<QString> terminationType, bool skipTapRemoval)
 {

@@ -24,6 +24,9 @@ public:
     explicit RecordingStop(RodaCoordinator &coordinator);
 
     void handleHotkeyUp();
+    // Quitting ends a recording under way as its release would, so that what was said is
+    // processed, or kept offline, like a dictation already being processed.
+    void stopForQuit();
     void stopRecording(RecordingCompletionBehavior behavior, std::optional<QString> message = std::nullopt,
                        std::optional<QString> terminationType = std::nullopt, bool skipTapRemoval = false);
 

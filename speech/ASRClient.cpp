@@ -158,7 +158,7 @@ QCoro::Task<ASRResult> ASRClient::runTranscribe(SharedContext context, Request r
     const ASRError mapped = ASRErrorMapping::mapError(streamError, ASRFailureSource::Websocket, context->logger);
     context->logger.error(QStringLiteral("WS ASR failed (") + mapped.errorDescription()
                           + QStringLiteral(")，保存离线等待手动重试"));
-    saveOfflineCopy(*context, request);
+    saveOfflineCopy(*context, request, session);
     throw mapped;
 }
 
@@ -167,8 +167,7 @@ QCoro::Task<ASRResult> ASRClient::retryViaBatch(SharedContext context, Request r
 {
     std::exception_ptr batchError;
     try {
-        ASRResult result = co_await runBatch(context, request.clip, request.sessionID, request.instructionAction,
-                                             std::move(session), token);
+        ASRResult result = co_await runBatch(context, request.clip, request.sessionID, request.instructionAction, session, token);
         context->logger.info(QStringLiteral("WS ASR failed; batch retry succeeded"));
         co_return result;
     } catch (...) {
@@ -181,7 +180,7 @@ QCoro::Task<ASRResult> ASRClient::retryViaBatch(SharedContext context, Request r
                           + QStringLiteral(")"));
     context->logger.error(QStringLiteral("WS ASR failed (") + streamMapped.errorDescription()
                           + QStringLiteral(")，保存离线等待手动重试"));
-    saveOfflineCopy(*context, request);
+    saveOfflineCopy(*context, request, session);
     throw mapped;
 }
 
@@ -213,7 +212,7 @@ QCoro::Task<UserAuthSession> ASRClient::authorize(SharedContext context)
     co_return *session;
 }
 
-void ASRClient::saveOfflineCopy(const Context &context, const Request &request)
+void ASRClient::saveOfflineCopy(const Context &context, const Request &request, const UserAuthSession &owner)
 {
     OfflineTranscriptionItem details;
     details.sessionID = request.sessionID;
@@ -221,8 +220,7 @@ void ASRClient::saveOfflineCopy(const Context &context, const Request &request)
     details.sampleRate = request.clip.sampleRate;
     details.channelCount = request.clip.channelCount;
     details.canRequestInlinePolish = request.requestPolish;
-    if (const std::optional<UserAuthSession> session = context.authManager->currentSession())
-        details.userID = session->userID;
+    details.userID = owner.userID;
     const std::optional<OfflineTranscriptionItem> item = context.offlineStore->add(request.clip.wavData, details,
                                                                                    request.instructionAction);
     if (!item) {

@@ -98,7 +98,9 @@ private:
                                                async::CancellationToken token);
     static QCoro::Task<UserAuthSession> authorize(SharedContext context);
 
-    static void saveOfflineCopy(const Context &context, const Request &request);
+    // Keeps the recording as the dictation of `owner`, the user the request ran for: the sign-in
+    // may have changed or ended while it ran.
+    static void saveOfflineCopy(const Context &context, const Request &request, const UserAuthSession &owner);
     // The batch request's failure as an ASRError.
     static ASRError mapBatchError(const std::exception_ptr &error, const RodaLogger &logger);
     // The transcript of a batch answer: normalized text, else transcript text, both trimmed.

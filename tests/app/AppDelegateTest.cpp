@@ -5,19 +5,29 @@
 #include "account/UserAuthManager.h"
 #include "audio/AudioInputDeviceManager.h"
 #include "audio/WAVData.h"
+#include "core/HotkeyDescriptor.h"
 #include "core/SettingsStore.h"
 #include "dashboard/DashboardWindowCloseInterceptionController.h"
+#include "dictation/CoordinatorState.h"
 #include "dictation/RodaCoordinator.h"
 #include "dictation/RodaRetryCenter.h"
 #include "dictation/TranscriptionProcessing.h"
 #include "onboarding/OnboardingManager.h"
 #include "overlays/RecordingViewModel.h"
+#include "platform/KeyEvent.h"
+#include "platform/testing/FakeAudioCaptureBackend.h"
+#include "platform/testing/FakeAudioDeviceSystem.h"
+#include "platform/testing/FakeGlobalKeyboard.h"
 #include "platform/testing/FakeProcessSessionFacts.h"
 #include "speech/OfflineRecordingStore.h"
+#include "speech/OfflineTranscriptionItem.h"
+#include "tools/dev-service/DevServiceState.h"
+#include "tools/dev-service/RecognitionStreamScript.h"
 #include "tools/dev-service/UserDirectory.h"
 #include "ui/shell/DashboardWindow.h"
 #include "ui/shell/OnboardingWindow.h"
 #include "ui/shell/SettingsHostView.h"
+#include "usage/UsageHistoryEntry.h"
 #include "usage/UsageStore.h"
 
 #include <QCoroTask>
@@ -26,6 +36,7 @@
 #include <QtEndian>
 
 #include <cmath>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +201,8 @@ TEST_F(AppDelegateTest, UsersResizeOfTheDashboardStays)
 namespace {
 
 const QString batchPath = QStringLiteral("/agent-asr/proxy/asr-hub/batch");
+// Right Ctrl, which plays the Fn key.
+constexpr quint16 fnKeyCode = 63;
 
 // A second of a 440 Hz tone at 16 kHz mono.
 RecordedClip spokenClip()
@@ -233,6 +246,15 @@ protected:
         ASSERT_TRUE(waitFor([&] { return service().heldAnswers("POST", batchPath) == 1; }));
     }
 
+    // Retries the failure row's dictation: it is recognised, and its kept recording goes.
+    void expectTheRetryRecognises(const UsageHistoryEntry &row, const QUuid &keptID)
+    {
+        app().retryCenter->retryFailedDictation(row.id);
+        ASSERT_TRUE(waitFor([&] { return failureRows(*app().usageStore).isEmpty() && !app().usageStore->history().isEmpty(); }));
+        EXPECT_EQ(app().usageStore->history().constFirst().kind, UsageHistoryEntry::Kind::dictation);
+        EXPECT_FALSE(app().offlineRecordingStore->item(keptID));
+    }
+
     void TearDown() override
     {
         service().releaseAnswers("POST", batchPath);
@@ -272,10 +294,7 @@ TEST_F(DictationLifecycleTest, SignOutDuringProcessingKeepsTheDictationForItsUse
     EXPECT_EQ(QUuid::fromString(rows.constFirst().extraValue(QStringLiteral("retry_id"))), keptID);
     ASSERT_TRUE(app().offlineRecordingStore->item(keptID));
 
-    app().retryCenter->retryFailedDictation(rows.constFirst().id);
-    ASSERT_TRUE(waitFor([&] { return failureRows(*app().usageStore).isEmpty() && !app().usageStore->history().isEmpty(); }));
-    EXPECT_EQ(app().usageStore->history().constFirst().kind, UsageHistoryEntry::Kind::dictation);
-    EXPECT_FALSE(app().offlineRecordingStore->item(keptID));
+    expectTheRetryRecognises(rows.constFirst(), keptID);
     EXPECT_EQ(service().receivedRequests(batchPath).size(), 2);
 }
 
@@ -294,8 +313,53 @@ TEST_F(DictationLifecycleTest, QuitDuringProcessingKeepsTheDictationForARetryAtT
     ASSERT_TRUE(app().offlineRecordingStore->item(keptID));
 
     service().releaseAnswers("POST", batchPath);
-    app().retryCenter->retryFailedDictation(rows.constFirst().id);
-    ASSERT_TRUE(waitFor([&] { return failureRows(*app().usageStore).isEmpty() && !app().usageStore->history().isEmpty(); }));
-    EXPECT_EQ(app().usageStore->history().constFirst().kind, UsageHistoryEntry::Kind::dictation);
-    EXPECT_FALSE(app().offlineRecordingStore->item(keptID));
+    expectTheRetryRecognises(rows.constFirst(), keptID);
+}
+
+// The program told to stop (a logout) right after the dictation key went up, before the keyboard
+// confirmed the release to the dictation: the recording is kept all the same, as one being
+// processed is, and its retry at the next start recognises it.
+TEST_F(DictationLifecycleTest, QuitRightAfterTheReleaseKeepsTheDictationForARetryAtTheNextStart)
+{
+    auto &microphone = static_cast<FakeAudioCaptureBackend &>(*platform->audioCapture);
+    microphone.addDevice(QStringLiteral("mic"), QStringLiteral("Microphone"),
+                         AudioCaptureFormat{16000, 1, AudioCaptureFormat::SampleType::Int16},
+                         FakeAudioCaptureBackend::sine(440, 0.5));
+    auto &devices = static_cast<FakeAudioDeviceSystem &>(*platform->audioDevices);
+    devices.plug(FakeAudioDeviceSystem::input(1, QStringLiteral("Microphone"), QStringLiteral("mic")));
+    devices.setDefaultInput(1);
+    launch();
+    ASSERT_TRUE(signIn());
+    ASSERT_TRUE(waitFor([&] { return delegate().isCoordinatorRunning(); }));
+    // The recogniser never answers the end of the stream: the quit finds the dictation unfinished.
+    service().state().recognitionStream().scriptAnswer(devservice::RecognitionStreamScript::Answer::silence());
+
+    auto &keyboard = static_cast<FakeGlobalKeyboard &>(*platform->globalKeyboard);
+    const auto fnKey = [&](bool down) {
+        keyboard.liveFlags = down ? HotkeyDescriptor::eventFnFlag : 0;
+        KeyEvent event;
+        event.type = KeyEvent::Type::FlagsChanged;
+        event.keyCode = fnKeyCode;
+        event.modifierFlags = keyboard.liveFlags;
+        event.timestamp = clock->now();
+        keyboard.send(FakeGlobalKeyboard::Road::GlobalMonitor, event);
+    };
+    const CoordinatorState &dictation = delegate().coordinator()->state();
+    fnKey(true);
+    clock->advance(0.2);
+    ASSERT_TRUE(waitFor([&] { return dictation.isRecording; }));
+    microphone.play(16000);
+    fnKey(false);
+    settle();
+    ASSERT_TRUE(dictation.isRecording) << "the release reached the dictation before the quit";
+    quitAndRelaunch();
+    ASSERT_TRUE(waitFor([&] { return delegate().isCoordinatorRunning(); }));
+
+    const QList<UsageHistoryEntry> rows = failureRows(*app().usageStore);
+    ASSERT_EQ(rows.size(), 1);
+    const QUuid keptID = QUuid::fromString(rows.constFirst().extraValue(QStringLiteral("retry_id")));
+    const std::optional<OfflineTranscriptionItem> kept = app().offlineRecordingStore->item(keptID);
+    ASSERT_TRUE(kept);
+    EXPECT_GT(kept->duration, 0.9) << "the speech is in the kept recording";
+    expectTheRetryRecognises(rows.constFirst(), keptID);
 }

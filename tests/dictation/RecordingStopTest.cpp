@@ -63,6 +63,24 @@ TEST_F(RecordingStopTest, EveryCapturedSampleReachesTheStreamBeforeItsEnd)
     }
 }
 
+// A quit hands the recording to processing as its release would; the release that still comes
+// afterwards (the keyboard confirms one a moment after the key went up) leaves that dictation alone.
+TEST_F(RecordingStopTest, QuitHandsTheRecordingToProcessingAndALateReleaseLeavesItAlone)
+{
+    press();
+    const std::optional<QString> session = state().activeDictationSessionID;
+    ASSERT_TRUE(session);
+    speak(1);
+    stop().stopForQuit();
+    EXPECT_FALSE(state().isRecording);
+    EXPECT_TRUE(state().transcriptionTask.isActive());
+    EXPECT_EQ(recordingViewModel.status(), RecordingStatus::transcribing());
+
+    release();
+    EXPECT_EQ(state().activeDictationSessionID, session);
+    EXPECT_TRUE(failureRows().isEmpty());
+}
+
 TEST_F(RecordingStopTest, ReleaseLeavesAHandsFreeRecordingRunning)
 {
     press();

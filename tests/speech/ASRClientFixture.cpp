@@ -21,6 +21,8 @@ QCoro::Task<ASRResult> FakeClipStream::transcribeClip(QByteArray pcm, QString se
                                                       std::optional<QString> onboardingType, async::CancellationToken token)
 {
     calls.append(Call{pcm, sessionID, session, deviceID, instructionPayload, onboardingType});
+    if (meanwhile)
+        meanwhile();
     if (waitForCancel) {
         const auto cancelled = std::make_shared<QPromise<void>>();
         cancelled->start();

@@ -16,6 +16,7 @@
 #include <QList>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,8 +31,9 @@ public:
     int refreshes = 0;
 };
 
-// The stream path as the test scripts it: each call is recorded and ends with `result`, or with
-// `failure` when set; with `waitForCancel` it ends only when its token is cancelled.
+// The stream path as the test scripts it: each call is recorded, runs `meanwhile` when set, and
+// ends with `result`, or with `failure` when set; with `waitForCancel` it ends only when its token
+// is cancelled.
 class FakeClipStream : public ASRClipStreamTranscribing
 {
 public:
@@ -53,6 +55,7 @@ public:
     ASRResult result{QStringLiteral("stream transcript"), std::nullopt, std::nullopt};
     std::exception_ptr failure;
     bool waitForCancel = false;
+    std::function<void()> meanwhile;
 };
 
 // The recognition client against the dev service in-process (presign, upload and the batch

@@ -17,7 +17,10 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include <functional>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 using devservice::BatchRecognitionAnswer;
 using devservice::BatchRecognitionScript;
@@ -176,6 +179,38 @@ TEST_F(ASRClientFlowTest, WhenBothPathsFailOneOfflineCopyKeepsTheClipAndTheBatch
     // A second store over the same folder finds the copy: it is on disk, not only in memory.
     OfflineRecordingStore reopened(environment.root() + QStringLiteral("/offline"));
     EXPECT_EQ(reopened.items().value(item.id), item);
+}
+
+// A kept recording is the dictation of the user the request ran for, also when the sign-in ended
+// or changed while the recogniser worked: nobody else may find it or retry it.
+TEST_F(ASRClientFlowTest, AKeptRecordingBelongsToTheUserTheRequestRanFor)
+{
+    UserAuthSession otherUser = *signInState->session;
+    otherUser.userID = QStringLiteral("user-2");
+    const std::pair<const char *, std::function<void()>> changes[] = {
+        {"signed out", [&] { signOut(); }},
+        {"another user signed in", [&] { signInState->session = otherUser; }},
+    };
+    const std::pair<const char *, std::exception_ptr> failures[] = {
+        {"kept at once", std::make_exception_ptr(ASRError::unauthorized())},
+        {"kept after the batch retry", std::make_exception_ptr(ASRError::transport(std::nullopt, ASRFailureSource::Websocket))},
+    };
+    for (const auto &[changeName, change] : changes) {
+        for (const auto &[failureName, failure] : failures) {
+            SCOPED_TRACE(std::string(changeName) + ", " + failureName);
+            signIn();
+            stream->meanwhile = change;
+            stream->failure = failure;
+            scriptBatch(BatchRecognitionAnswer::businessError(650001, QStringLiteral("no minutes left")));
+
+            expectError<ASRError>(transcribe(clip()));
+
+            const OfflineRecordingStore::Items items = offlineStore->items();
+            ASSERT_EQ(items.size(), 1);
+            EXPECT_EQ(items.begin()->userID, QStringLiteral("user-1"));
+            offlineStore->remove(items.begin().key());
+        }
+    }
 }
 
 TEST_F(ASRClientFlowTest, PrivacyModeAndAMissingSignInRefuseBeforeAnythingIsSentOrSaved)
