@@ -17,6 +17,7 @@
 #include "ui/shell/DashboardWindow.h"
 #include "ui/shell/OnboardingWindow.h"
 #include "ui/shell/StatusItemController.h"
+#include "update/VersionUpdateController.h"
 
 #include <QApplication>
 

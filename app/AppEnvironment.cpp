@@ -73,6 +73,7 @@
 #include "ui/overlays/OverlayScreens.h"
 #include "ui/overlays/PersonaToastController.h"
 #include "ui/widgets/TimerSource.h"
+#include "update/VersionUpdateController.h"
 #include "usage/UsageDashboardViewModel.h"
 #include "usage/UsageStatsRefreshCoordinator.h"
 #include "usage/UsageStore.h"

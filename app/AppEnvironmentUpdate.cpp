@@ -1,6 +1,7 @@
 // The self-update: the release check and its controller, the downloader's private folder in the
 // cache, and the installer in the user's own folder, trusting the configured release key. Where no
-// key can be trusted (pre-production and production without one), the controller is switched off.
+// key can be trusted (pre-production and production without one, or with the dev service's), the
+// controller is switched off.
 // The trees an update left behind are removed here, at the start after it.
 #include "app/AppEnvironment.h"
 
@@ -32,7 +33,12 @@ void AppEnvironment::makeUpdateServices()
             installer->install(tarball, release.version, progress);
             return installer->currentProgram();
         });
-    if (!trustedKey) {
+    if (m_configuration.refusesConfiguredUpdatePublicKey()) {
+        logger.error(QStringLiteral("self-update is off: the updatePublicKey configured for the environment %1 is the "
+                                    "dev service's key, whose private half is public; configure a key of your own")
+                         .arg(m_configuration.environment.description()));
+        versionUpdateController->setUpdatesUnavailable(localizedString(QStringLiteral("app_update_unavailable_dev_release_key")));
+    } else if (!trustedKey) {
         logger.error(QStringLiteral("self-update is off: the environment %1 has no updatePublicKey configured")
                          .arg(m_configuration.environment.description()));
         versionUpdateController->setUpdatesUnavailable(localizedString(QStringLiteral("app_update_unavailable_no_release_key")));

@@ -1,6 +1,6 @@
 #include "core/UserDefaults.h"
 
-#include "core/PrivateFiles.h"
+#include "platform/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,6 +103,7 @@ UserDefaults::UserDefaults(QString filePath)
     const QString folder = QFileInfo(m_filePath).absolutePath();
     if (QFileInfo(folder).isDir() && PrivateFiles::makeFolder(folder))
         PrivateFiles::tightenFiles(folder);
+    PrivateFiles::removeUnfinishedWrites(m_filePath);
     load();
 }
 

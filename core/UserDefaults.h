@@ -16,7 +16,8 @@
 // atomically on every change. A file that is not valid JSON is moved aside; a file that exists
 // but cannot be read is left as it is and nothing is written for the rest of the run. Either way
 // it is never overwritten. The file is 0600 in a 0700 folder, also one an older run wrote more
-// openly. Use from any thread; reading a value never waits for the file.
+// openly, and the copies that saves cut short by a kill left beside it are removed at start. Use
+// from any thread; reading a value never waits for the file.
 class UserDefaults
 {
 public:

@@ -1,7 +1,7 @@
 #include "feedback/PendingResultFeedbackStore.h"
 
-#include "core/PrivateFiles.h"
 #include "orv/OrvJSONCodingError.h"
+#include "platform/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,6 +80,7 @@ PendingResultFeedbackStore::PendingResultFeedbackStore(const QString &baseFolder
     }
     PrivateFiles::makeFolder(m_directory);
     PrivateFiles::tightenFiles(m_directory);
+    PrivateFiles::removeUnfinishedWrites(m_metadataPath);
     load();
 }
 

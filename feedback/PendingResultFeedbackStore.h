@@ -22,7 +22,8 @@ class PendingResultFeedbackStore
 public:
     using Items = QHash<QUuid, PendingResultFeedbackItem>;
 
-    // Creates the folder when missing, tightens what an older run left, and loads the queue.
+    // Creates the folder when missing, tightens what an older run left, removes the copies of the
+    // queue file that a kill left behind mid-write, and loads the queue.
     explicit PendingResultFeedbackStore(const QString &baseFolder = standardBaseFolder());
     PendingResultFeedbackStore(const PendingResultFeedbackStore &) = delete;
     PendingResultFeedbackStore &operator=(const PendingResultFeedbackStore &) = delete;

@@ -1,5 +1,7 @@
 #include "platform/HttpAnalyticsReporter.h"
 
+#include "platform/PrivateFiles.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -9,7 +11,6 @@
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSaveFile>
 #include <QTimer>
 #include <QUuid>
 
@@ -58,6 +59,9 @@ HttpAnalyticsReporter::~HttpAnalyticsReporter()
 QString HttpAnalyticsReporter::loadOrCreateDeviceID(const QString &stateFolder)
 {
     const QString path = QDir(stateFolder).filePath(QStringLiteral("analytics-id"));
+    // The id follows the user across runs: an id an older run wrote more openly is tightened too.
+    if (PrivateFiles::makeFolder(stateFolder))
+        PrivateFiles::tightenFiles(stateFolder);
     QFile existing(path);
     if (existing.open(QIODevice::ReadOnly)) {
         const QString stored = QString::fromUtf8(existing.readAll()).trimmed();
@@ -65,10 +69,8 @@ QString HttpAnalyticsReporter::loadOrCreateDeviceID(const QString &stateFolder)
             return stored;
     }
     const QString created = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QDir().mkpath(stateFolder);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(created.toUtf8()) < 0 || !file.commit())
-        qCWarning(lcAnalytics) << "Could not keep the analytics id in" << path;
+    if (QString error; !PrivateFiles::write(path, created.toUtf8(), &error))
+        qCWarning(lcAnalytics).noquote() << "Could not keep the analytics id in" << path + ':' << error;
     return created;
 }
 

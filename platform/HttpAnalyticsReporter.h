@@ -18,7 +18,8 @@ class QNetworkReply;
 
 // Our own analytics reporter. Events are queued and posted in batches as JSON to
 // "<host>/analytics/events"; starting to track registers the installation at
-// "<host>/analytics/register" under an analytics id generated once and kept in `stateFolder`.
+// "<host>/analytics/register" under an analytics id generated once and kept in `stateFolder`, a file
+// for the user alone (0600, in a 0700 folder).
 // Without a request host nothing is sent and events are dropped. A failed post keeps its events
 // for the next one (at most maxQueuedEvents, the oldest dropped first).
 class HttpAnalyticsReporter final

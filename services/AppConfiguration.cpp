@@ -337,8 +337,19 @@ const AppConfiguration::PhoneCipher &AppConfiguration::phoneCipher(const OrvEnvi
     return isProductionEnvironment(environment) ? productionPhoneCipher : developPhoneCipher;
 }
 
+bool AppConfiguration::refusesConfiguredUpdatePublicKey() const
+{
+    if (!updatePublicKey || !isProductionEnvironment(environment))
+        return false;
+    // Compared as keys: the same key may be written in more than one way.
+    const QByteArray devServiceKey = ReleasePublicKey::fromText(QString::fromLatin1(devServiceUpdatePublicKey));
+    return ReleasePublicKey::fromText(*updatePublicKey) == devServiceKey;
+}
+
 std::optional<QString> AppConfiguration::trustedUpdatePublicKey() const
 {
+    if (refusesConfiguredUpdatePublicKey())
+        return std::nullopt;
     if (updatePublicKey)
         return updatePublicKey;
     if (isProductionEnvironment(environment))

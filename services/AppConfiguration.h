@@ -93,8 +93,10 @@ struct AppConfiguration
     const PhoneCipher &phoneCipher(const OrvEnvironment &environment) const;
     // The key releases are checked with: the configured one; else the dev service's, except in
     // pre-production and production, where its private half (which is in the repository) must
-    // never be trusted: there nothing is, and no update is offered.
+    // never be trusted, not even when configured: there nothing is, and no update is offered.
     std::optional<QString> trustedUpdatePublicKey() const;
+    // Whether the key configured is the dev service's, in an environment that never trusts it.
+    bool refusesConfiguredUpdatePublicKey() const;
     static bool isProductionEnvironment(const OrvEnvironment &environment);
     // The base URLs of the selected environment.
     DomainTable selectedDomains() const { return domains.value(environment); }

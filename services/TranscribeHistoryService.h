@@ -8,6 +8,7 @@
 
 #include <QCoroTask>
 #include <QHashFunctions>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QString>

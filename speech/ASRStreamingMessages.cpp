@@ -5,6 +5,7 @@
 #include "speech/ASRStreamingContextPayload.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 

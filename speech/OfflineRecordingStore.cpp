@@ -1,6 +1,6 @@
 #include "speech/OfflineRecordingStore.h"
 
-#include "core/PrivateFiles.h"
+#include "platform/PrivateFiles.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -11,6 +11,7 @@
 #include "async/Error.h"
 #include "async/ReplyWait.h"
 #include "async/Sleep.h"
+#include "async/ThreadWork.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -37,19 +38,30 @@ QString failureText(const QNetworkReply &reply)
     return QStringLiteral("HTTP %1").arg(reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
 }
 
-bool signatureMatches(QFile &file, const QByteArray &publicKey, const QByteArray &signature)
+// What the two checks found out about a downloaded file. Both read every byte of it, so they run
+// together, over one mapping of the file, on a thread of their own: on a large tarball they take
+// long enough to freeze every window if the main thread ran them.
+struct Verification
 {
+    bool readable = false;
+    QString checksum; // lower-case hexadecimal SHA-256
+    bool signatureMatches = false;
+};
+
+Verification verify(const QString &path, const QByteArray &publicKey, const QByteArray &signature)
+{
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
-    if (file.size() == 0)
-        return ReleaseSignature::verify(publicKey, QByteArray(), signature);
-    const uchar *mapped = file.map(0, file.size());
-    if (!mapped)
-        return false;
-    const bool matches = ReleaseSignature::verify(
-        publicKey, QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(file.size())), signature);
-    file.unmap(const_cast<uchar *>(mapped));
-    return matches;
+        return {};
+    QByteArray content;
+    if (file.size() > 0) {
+        const uchar *mapped = file.map(0, file.size()); // unmapped with the file
+        if (!mapped)
+            return {};
+        content = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(file.size()));
+    }
+    return {true, QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex()),
+            ReleaseSignature::verify(publicKey, content, signature)};
 }
 
 } // namespace
@@ -111,6 +123,21 @@ void AppUpdateDownloader::fail(const QString &partPath, const QString &stateText
     setState(State::failed(stateText));
 }
 
+void AppUpdateDownloader::abandon(const QPointer<AppUpdateDownloader> &self, quint64 generation, const QString &partPath,
+                                  const async::CancellationToken &token, std::exception_ptr cancelled)
+{
+    // A download started since then has cleared the same file name itself.
+    if (!self || self->m_generation == generation)
+        QFile::remove(partPath);
+    if (self && token.reason() == async::CancellationReason::TimedOut) {
+        const QString text = localizedString(QStringLiteral("app_update_download_timed_out"));
+        self->m_logger.error(QStringLiteral("下载失败: ") + text);
+        self->fail(partPath, text);
+        throw AppUpdateDownloadError::downloadFailed(text);
+    }
+    std::rethrow_exception(cancelled ? cancelled : std::make_exception_ptr(async::CancelledError()));
+}
+
 QCoro::Task<QString> AppUpdateDownloader::download(QUrl url, std::optional<QString> expectedChecksum, QByteArray signature)
 {
     if (m_state.kind == State::Kind::Downloading || m_state.kind == State::Kind::Verifying)
@@ -148,18 +175,14 @@ QCoro::Task<QString> AppUpdateDownloader::transfer(QUrl url, std::optional<QStri
         fail(partPath, file->errorString());
         throw AppUpdateDownloadError::downloadFailed(file->errorString());
     }
-    auto digest = std::make_shared<QCryptographicHash>(QCryptographicHash::Sha256);
     const auto manager = deletedLater(NetworkSessionFactory::createPinnedNetworkAccessManager(NetworkMode::proxy));
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(transferTimeoutMs);
     QNetworkReply *reply = manager->get(request); // deleted with the manager
-    const auto keep = [reply, file, digest] {
-        if (!isSuccessStatus(*reply))
-            return;
-        const QByteArray data = reply->readAll();
-        digest->addData(data);
-        file->write(data);
+    const auto keep = [reply, file] {
+        if (isSuccessStatus(*reply))
+            file->write(reply->readAll());
     };
     QObject::connect(reply, &QNetworkReply::readyRead, reply, keep);
     const QPointer<AppUpdateDownloader> self(this);
@@ -176,16 +199,7 @@ QCoro::Task<QString> AppUpdateDownloader::transfer(QUrl url, std::optional<QStri
     }
     if (cancelled || !self) {
         file->close();
-        // A download started since then has cleared the same file name itself.
-        if (!self || self->m_generation == generation)
-            file->remove();
-        if (self && token.reason() == async::CancellationReason::TimedOut) {
-            const QString text = localizedString(QStringLiteral("app_update_download_timed_out"));
-            m_logger.error(QStringLiteral("下载失败: ") + text);
-            fail(partPath, text);
-            throw AppUpdateDownloadError::downloadFailed(text);
-        }
-        std::rethrow_exception(cancelled ? cancelled : std::make_exception_ptr(async::CancelledError()));
+        abandon(self, generation, partPath, token, cancelled);
     }
     keep();
     file->close();
@@ -207,20 +221,30 @@ QCoro::Task<QString> AppUpdateDownloader::transfer(QUrl url, std::optional<QStri
     }
 
     setState(State::verifying());
-    const QString actual = QString::fromLatin1(digest->result().toHex());
-    if (!expectedChecksum || expectedChecksum->isEmpty() || expectedChecksum->toLower() != actual) {
-        m_logger.error(QStringLiteral("校验失败: 期望 %1, 实际 %2").arg(expectedChecksum.value_or(QString()), actual));
+    std::function<Verification()> verifying = [partPath, key = m_trustedPublicKey, signature] {
+        return verify(partPath, key, signature);
+    };
+    Verification verification;
+    try {
+        verification = co_await async::runOnOwnThread(std::move(verifying), token);
+    } catch (...) {
+        cancelled = std::current_exception();
+    }
+    if (cancelled || !self)
+        abandon(self, generation, partPath, token, cancelled);
+    if (!verification.readable || !expectedChecksum || expectedChecksum->isEmpty()
+        || expectedChecksum->toLower() != verification.checksum) {
+        if (verification.readable)
+            m_logger.error(
+                QStringLiteral("校验失败: 期望 %1, 实际 %2").arg(expectedChecksum.value_or(QString()), verification.checksum));
         fail(partPath, localizedString(QStringLiteral("app_update_file_verification_failed_short")));
         throw AppUpdateDownloadError::checksumMismatch();
     }
-    QFile verified(partPath);
-    if (!signatureMatches(verified, m_trustedPublicKey, signature)) {
-        verified.close();
+    if (!verification.signatureMatches) {
         m_logger.error(QStringLiteral("签名校验失败: ") + url.toString());
         fail(partPath, localizedString(QStringLiteral("app_update_signature_verification_failed")));
         throw AppUpdateDownloadError::signatureMismatch();
     }
-    verified.close();
     if (!QFile::rename(partPath, finalPath)) {
         fail(partPath, localizedString(QStringLiteral("app_update_downloaded_file_not_found")));
         throw AppUpdateDownloadError::fileNotFound();

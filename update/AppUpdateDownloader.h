@@ -8,16 +8,20 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include <chrono>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Fetches a release's tarball into a private folder, publishing the progress, and hands it on
-// only once its SHA-256 checksum and its Ed25519 signature by the trusted key both match. One
-// download at a time; main thread only.
+// only once its SHA-256 checksum and its Ed25519 signature by the trusted key both match. The
+// checks read the whole file on a thread of their own (state Verifying meanwhile), and can be
+// cancelled like the transfer. One download at a time; main thread only.
 //
 // The file names are fixed ("update.tar.gz", written first as "update.tar.gz.part"), so nothing
 // the service sends decides where a file goes. An address must be https (http only to the
@@ -68,7 +72,8 @@ public:
     // running gives DownloadFailed with the in-progress text and leaves it alone), or
     // async::CancelledError after cancelDownload().
     QCoro::Task<QString> download(QUrl url, std::optional<QString> expectedChecksum, QByteArray signature);
-    // Stops the transfer; the pending download() ends with CancelledError and the state is Idle.
+    // Stops the transfer, or stops waiting for the checks; the pending download() ends with
+    // CancelledError, its file is removed and the state is Idle.
     void cancelDownload();
 
     // Whether the address may be fetched at all.
@@ -84,6 +89,10 @@ private:
     QCoro::Task<QString> transfer(QUrl url, std::optional<QString> expectedChecksum, QByteArray signature,
                                   async::CancellationToken token);
     void fail(const QString &partPath, const QString &stateText);
+    // Ends a download whose wait was cancelled (or whose downloader is gone): removes its file,
+    // fails it when it ran out of time, and otherwise passes the cancellation on.
+    [[noreturn]] static void abandon(const QPointer<AppUpdateDownloader> &self, quint64 generation, const QString &partPath,
+                                     const async::CancellationToken &token, std::exception_ptr cancelled);
 
     QString m_folder;
     QByteArray m_trustedPublicKey;

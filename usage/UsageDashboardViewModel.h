@@ -6,6 +6,7 @@
 #include "usage/UsageHistoryPresentation.h"
 #include "usage/UsageHistoryRenderer.h"
 #include "usage/UsageMetrics.h"
+#include "usage/UsageStore.h"
 
 #include "services/TranscribeHistoryService.h"
 
@@ -26,7 +27,6 @@
 
 class RetryPayloadRegistry;
 class UsageStatsService;
-class UsageStore;
 
 // What the composition root (or a test) may add to the usage dashboard model.
 struct UsageDashboardOptions

@@ -3,6 +3,8 @@
 #include "input/hotkeys/HotkeyError.h"
 #include "input/hotkeys/HotkeyKeyEvents.h"
 
+#include <QPointer>
+
 #include <utility>
 
 using namespace HotkeyKeyEvents;

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -185,4 +186,26 @@ TEST(UserDefaultsTest, WritesSayWhetherTheyReachedTheFile)
     const UserDefaults reopened(path);
     EXPECT_EQ(reopened.string(QStringLiteral("first")), QStringLiteral("1")) << "carried along by the next write";
     EXPECT_EQ(reopened.string(QStringLiteral("second")), QStringLiteral("2"));
+}
+
+// A kill between a save's full copy and its rename leaves the copy beside the file; the next start
+// removes such copies of its own file, and nothing else.
+TEST(UserDefaultsTest, CopiesThatKilledSavesLeftAreRemovedAtStart)
+{
+    TestEnvironment environment;
+    const QString path = environment.settingsFilePath();
+    const QString folder = QFileInfo(path).absolutePath();
+    writeFile(path, R"({"k": {"string": "saved"}})");
+    const QStringList leftovers{QStringLiteral("settings.json.DzZOLr"), QStringLiteral("settings.json.a1B2c3")};
+    const QStringList others{QStringLiteral("settings.json.abc"), QStringLiteral("settings.json.DzZOLr7"),
+                             QStringLiteral("settings.json.unreadable-20240229T235958"), QStringLiteral("other.json.DzZOLr"),
+                             QStringLiteral("settings.jsonXDzZOLr")};
+    for (const QString &name : leftovers + others)
+        writeFile(folder + QLatin1Char('/') + name, R"({"k": {"string": "half"}})");
+
+    const UserDefaults defaults(path);
+    EXPECT_EQ(defaults.string(QStringLiteral("k")), QStringLiteral("saved"));
+    QStringList remaining = QDir(folder).entryList(QDir::Files);
+    remaining.removeOne(QStringLiteral("settings.json"));
+    EXPECT_EQ(QSet<QString>(remaining.cbegin(), remaining.cend()), QSet<QString>(others.cbegin(), others.cend()));
 }

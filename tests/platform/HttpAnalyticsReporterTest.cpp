@@ -13,7 +13,21 @@
 #include <functional>
 #include <vector>
 
+#include <sys/stat.h>
+
 using namespace std::chrono_literals;
+
+namespace {
+
+mode_t modeOf(const QString &path)
+{
+    struct stat status
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+} // namespace
 
 class HttpAnalyticsReporterTest : public DevServiceTest
 {
@@ -106,6 +120,26 @@ TEST_F(HttpAnalyticsReporterTest, KeepsEventsWhenThePostFailsAndTheIdAcrossRuns)
         EXPECT_EQ(events.first().toObject().value(QStringLiteral("event")).toString(), QStringLiteral("a"));
     }
     EXPECT_EQ(HttpAnalyticsReporter(&network, state.path()).deviceAnalyticsID(), firstID);
+}
+
+// The id follows the user across runs: under a umask that leaves new files readable by all it is
+// 0600, in folders made 0700, and an id an older run left readable keeps its value and is tightened.
+TEST_F(HttpAnalyticsReporterTest, TheIdIsForTheUserAlone)
+{
+    const mode_t previousMask = ::umask(022);
+    const QString folder = state.path() + QStringLiteral("/share/Vendral");
+    const QString idPath = folder + QStringLiteral("/analytics-id");
+    const QString firstID = HttpAnalyticsReporter(&network, folder).deviceAnalyticsID();
+    ::umask(previousMask);
+    EXPECT_EQ(modeOf(idPath), 0600u);
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(state.path() + QStringLiteral("/share")), 0700u) << "a missing folder above it too";
+
+    ASSERT_EQ(::chmod(QFile::encodeName(idPath).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    EXPECT_EQ(HttpAnalyticsReporter(&network, folder).deviceAnalyticsID(), firstID);
+    EXPECT_EQ(modeOf(idPath), 0600u);
+    EXPECT_EQ(modeOf(folder), 0700u);
 }
 
 TEST_F(HttpAnalyticsReporterTest, AFlushAsSoonAsAPostHasEndedSendsAtOnce)

@@ -215,25 +215,30 @@ TEST(AppConfigurationTest, MistakesNameTheirSourceAndKey)
 }
 
 // The dev service's key (whose private half is in the repository) is trusted only outside
-// pre-production and production; there only a configured key is, and without one nothing is.
-TEST(AppConfigurationTest, TheReleaseKeyDefaultsToTheDevServicesOnlyOutsideProduction)
+// pre-production and production, even when configured; there only another configured key is, and
+// without one nothing is.
+TEST(AppConfigurationTest, TheDevServicesReleaseKeyIsTrustedOnlyOutsideProduction)
 {
     const QString devKey = QString::fromLatin1(AppConfiguration::devServiceUpdatePublicKey);
     const QString ownKey = QStringLiteral("XRqzleTJNqIB3c96KlHLgyRdSR3IP8Mvzet51ExXVKw=").replace(u'X', u'Y');
     struct Case
     {
         const char *environment;
-        const char *configuredKey;
+        std::optional<QString> configuredKey;
         std::optional<QString> trusted;
     };
-    for (const Case &c :
-         {Case{"local", nullptr, devKey}, Case{"test", nullptr, devKey}, Case{"preProduction", nullptr, std::nullopt},
-          Case{"production", nullptr, std::nullopt}, Case{"production", "own", ownKey}}) {
-        SCOPED_TRACE(std::string(c.environment) + (c.configuredKey ? " with a key" : ""));
+    for (const Case &c : {Case{"local", std::nullopt, devKey}, Case{"test", std::nullopt, devKey},
+                          Case{"preProduction", std::nullopt, std::nullopt}, Case{"production", std::nullopt, std::nullopt},
+                          Case{"production", ownKey, ownKey}, Case{"test", devKey, devKey},
+                          Case{"preProduction", devKey, std::nullopt}, Case{"production", devKey, std::nullopt}}) {
+        SCOPED_TRACE(std::string(c.environment) + (c.configuredKey ? " with " + c.configuredKey->toStdString() : ""));
         ConfigurationEnvironment environment;
         environment.setVariable("VENDRAL_ENVIRONMENT", c.environment);
         if (c.configuredKey)
-            environment.setVariable("VENDRAL_UPDATE_PUBLIC_KEY", ownKey.toLatin1());
-        EXPECT_EQ(AppConfiguration::load().trustedUpdatePublicKey(), c.trusted);
+            environment.setVariable("VENDRAL_UPDATE_PUBLIC_KEY", c.configuredKey->toLatin1());
+        const AppConfiguration configuration = AppConfiguration::load();
+        EXPECT_EQ(configuration.trustedUpdatePublicKey(), c.trusted);
+        EXPECT_EQ(configuration.refusesConfiguredUpdatePublicKey(), c.configuredKey && !c.trusted)
+            << "which the log and the about tab tell apart from a missing key";
     }
 }

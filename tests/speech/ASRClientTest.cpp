@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <functional>
 #include <stdexcept>

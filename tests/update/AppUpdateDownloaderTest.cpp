@@ -166,6 +166,19 @@ TEST_F(AppUpdateDownloaderTest, ASecondDownloadWhileOneRunsIsRefusedAndCancelEnd
     EXPECT_TRUE(filesInFolder().isEmpty());
 }
 
+// The checks read the whole tarball off the main thread, which meanwhile may cancel them as it
+// may the transfer.
+TEST_F(AppUpdateDownloaderTest, ACancelWhileTheChecksRunEndsTheDownload)
+{
+    QObject::connect(&downloader, &AppUpdateDownloader::stateChanged, &downloader, [this](const State &state) {
+        if (state == State::verifying())
+            downloader.cancelDownload();
+    });
+    expectError<async::CancelledError>(download(releasefixture::sha256Hex(tarball), releasefixture::sign(keys, tarball)));
+    EXPECT_EQ(downloader.state(), State::idle());
+    EXPECT_TRUE(filesInFolder().isEmpty());
+}
+
 // The download's time limit on a clock moved by hand: the limit's sleep ends when the test says
 // the ten minutes are up, or with the download.
 TEST_F(AppUpdateDownloaderTest, ADownloadStillRunningAfterTenMinutesFails)

@@ -1,6 +1,7 @@
 #include "tools/dev-service/DevResponse.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUuid>

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ui/dashboard/GlobalToastView.h"
+#include "ui/dashboard/PermissionToastView.h"
+
 #include "core/PermissionMonitor.h"
 
 #include <QPointer>
@@ -8,8 +11,6 @@
 #include <functional>
 
 class DashboardToasts;
-class GlobalToastView;
-class PermissionToastView;
 
 // The window's toast layer over the whole window: the home, retry and dictionary toasts at the
 // bottom trailing corner (the dictionary toast in front) and the permission warning at the bottom

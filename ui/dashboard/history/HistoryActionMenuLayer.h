@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/dashboard/history/HistoryActionMenuView.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
@@ -8,7 +10,6 @@
 #include <optional>
 
 class DashboardWindowState;
-class HistoryActionMenuView;
 class QWidget;
 
 // The history action menu laid over a view that shows a history header: the menu at its place

@@ -2,6 +2,7 @@
 
 #include "dashboard/DashboardLayout.h"
 
+#include "ui/dashboard/personas/PersonaCapsuleButton.h"
 #include "ui/dashboard/personas/PersonaEditorPanelView.h"
 #include "ui/dashboard/personas/PersonaHeroCardView.h"
 #include "ui/dashboard/personas/PersonaListPanelView.h"

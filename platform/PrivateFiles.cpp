@@ -1,7 +1,8 @@
-#include "core/PrivateFiles.h"
+#include "platform/PrivateFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <sys/stat.h>
@@ -66,6 +67,18 @@ bool write(const QString &path, const QByteArray &content, QString *error)
         return true;
     *error = file.errorString();
     return false;
+}
+
+void removeUnfinishedWrites(const QString &path)
+{
+    const QFileInfo target(path);
+    const QRegularExpression copyName(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(target.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
+    const QDir folder = target.absoluteDir();
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (copyName.match(name).hasMatch())
+            QFile::remove(folder.filePath(name));
+    }
 }
 
 } // namespace PrivateFiles

@@ -17,5 +17,9 @@ void tightenFiles(const QString &folder);
 // Writes the file atomically with mode 0600, into its folder made private first; the content goes
 // out only once the mode is set.
 bool write(const QString &path, const QByteArray &content, QString *error);
+// Removes the full copies that writes of the file left beside it when the program was killed
+// between making the copy and renaming it over the file: "<name>.XXXXXX", six letters or digits.
+// Called at start, before the first write, when no write of the file can be under way.
+void removeUnfinishedWrites(const QString &path);
 
 } // namespace PrivateFiles

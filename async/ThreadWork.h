@@ -1,0 +1,69 @@
+#pragma once
+
+#include "async/AsyncExport.h"
+#include "async/CancellationToken.h"
+
+#include <QCoroTask>
+#include <QFuture>
+#include <QPromise>
+
+#include <concepts>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+
+namespace async {
+
+// Waits until `future` has finished. Cancelling the token ends the wait at once with
+// CancelledError (TimeoutError when a time-out cancelled it); what computes the future goes on.
+VENDRAL_ASYNC_EXPORT QCoro::Task<void> waitForFinished(QFuture<void> future, CancellationToken token = {});
+
+// Runs `work` on a thread of its own, so that the main thread stays free, and gives its result or
+// throws what it threw. The work cannot be interrupted: cancelling the token ends the wait at once
+// with CancelledError or TimeoutError, and the work runs to its end by itself, its result dropped.
+// So `work` owns all it uses (copies, shared pointers), never an object of its caller. The result
+// is handed over under a mutex, which ThreadSanitizer sees; the future only says that it is there.
+//
+// Make `work` before the co_await rather than inside its expression: GCC 12 destroys a closure
+// built there twice (see withTimeout).
+template<std::move_constructible Result>
+QCoro::Task<Result> runOnOwnThread(std::function<Result()> work, CancellationToken token = {})
+{
+    struct Outcome
+    {
+        std::mutex mutex;
+        std::optional<Result> result;
+        std::exception_ptr failure;
+    };
+    token.throwIfCancelled();
+    const auto outcome = std::make_shared<Outcome>();
+    QPromise<void> done;
+    QFuture<void> finished = done.future();
+    done.start();
+    std::thread([outcome, done = std::move(done), work = std::move(work)]() mutable {
+        std::optional<Result> result;
+        std::exception_ptr failure;
+        try {
+            result.emplace(work());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        {
+            const std::lock_guard lock(outcome->mutex);
+            outcome->result = std::move(result);
+            outcome->failure = failure;
+        }
+        done.finish();
+    }).detach();
+    co_await waitForFinished(std::move(finished), token);
+    const std::lock_guard lock(outcome->mutex);
+    if (outcome->failure)
+        std::rethrow_exception(outcome->failure);
+    co_return std::move(*outcome->result);
+}
+
+} // namespace async
