@@ -5,7 +5,6 @@
 #include <QAbstractScrollArea>
 #include <QMultiHash>
 #include <QResizeEvent>
-#include <QScrollBar>
 
 #include <algorithm>
 
@@ -95,7 +94,7 @@ void DictionaryTermGridView::moveEvent(QMoveEvent *event)
 void DictionaryTermGridView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    attachToScrollArea();
+    m_scrollArea.attach();
     buildCardsNearView();
 }
 
@@ -116,7 +115,7 @@ QRect DictionaryTermGridView::cardGeometry(int index) const
 
 std::pair<int, int> DictionaryTermGridView::rowsNearView() const
 {
-    const QWidget *view = m_scrollArea ? m_scrollArea->viewport() : window();
+    const QWidget *view = m_scrollArea.area() ? m_scrollArea.area()->viewport() : window();
     const int viewTop = mapFrom(view, QPoint(0, 0)).y();
     const int nearTop = viewTop - view->height() / 2;
     const int nearBottom = viewTop + view->height() * 3 / 2;
@@ -153,25 +152,6 @@ void DictionaryTermGridView::placeCards()
         if (DictionaryTermCardView *card = m_cards.at(index))
             card->setGeometry(cardGeometry(index));
     }
-}
-
-void DictionaryTermGridView::attachToScrollArea()
-{
-    QAbstractScrollArea *area = nullptr;
-    for (QWidget *ancestor = parentWidget(); ancestor && !area; ancestor = ancestor->parentWidget())
-        area = qobject_cast<QAbstractScrollArea *>(ancestor);
-    if (area == m_scrollArea)
-        return;
-    disconnect(m_scrollConnection);
-    disconnect(m_rangeConnection);
-    m_scrollArea = area;
-    if (!area)
-        return;
-    // The area moves its content on the same signal before this hears it.
-    m_scrollConnection = connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
-                                 &DictionaryTermGridView::buildCardsNearView);
-    m_rangeConnection = connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, this,
-                                &DictionaryTermGridView::buildCardsNearView);
 }
 
 #include "moc_DictionaryTermGridView.cpp"

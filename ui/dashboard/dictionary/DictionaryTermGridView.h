@@ -1,17 +1,17 @@
 #pragma once
 
+#include "ui/widgets/EnclosingScrollArea.h"
+
 #include "dashboard/DictionaryWordItem.h"
 
 #include <QList>
-#include <QMetaObject>
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 class DictionaryTermCardView;
 class HotkeyTooltipState;
-class QAbstractScrollArea;
 
 // The saved words as cards in three columns, 16 apart in height, 24 below the top. It is as high
 // as all its rows, but a card is built only when its row comes into the enclosing scroll area's
@@ -48,8 +48,6 @@ private:
     void buildCardsNearView();
     DictionaryTermCardView *makeCard(const DictionaryWordItem &item);
     void placeCards();
-    // Follows the scroll area the grid lies in, so that rows coming near its view are noticed.
-    void attachToScrollArea();
 
     HotkeyTooltipState &m_tooltips;
     std::function<void(const DictionaryWordItem &)> m_onEditItem;
@@ -57,7 +55,6 @@ private:
     QList<DictionaryWordItem> m_items;
     // One entry per item: its card, or null while the item has not come near the view.
     QList<DictionaryTermCardView *> m_cards;
-    QPointer<QAbstractScrollArea> m_scrollArea;
-    QMetaObject::Connection m_scrollConnection;
-    QMetaObject::Connection m_rangeConnection;
+    // Rows come near the view as it scrolls.
+    EnclosingScrollArea m_scrollArea{*this, [this] { buildCardsNearView(); }};
 };
