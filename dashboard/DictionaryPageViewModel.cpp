@@ -88,6 +88,7 @@ void DictionaryPageViewModel::updateSavedItems(const QList<DictionaryTerm> &term
         items.append({term.id, term.text});
     if (items != m_savedItems) {
         m_savedItems = std::move(items);
+        m_searchKeys.clear();
         Q_EMIT changed();
     }
     refreshDraftSummary();
@@ -114,10 +115,13 @@ QList<DictionaryWordItem> DictionaryPageViewModel::filteredItems() const
 {
     if (!hasSearchQuery())
         return m_savedItems;
-    const QString query = TextFolding::trimmed(m_searchText);
+    const QString queryKey = searchKey(m_searchText);
     QList<DictionaryWordItem> matches;
     for (const DictionaryWordItem &item : m_savedItems) {
-        if (matchesSearch(item.text, query))
+        auto keys = m_searchKeys.constFind(item.text);
+        if (keys == m_searchKeys.cend())
+            keys = m_searchKeys.insert(item.text, SearchKeys::of(item.text));
+        if (keys->contain(queryKey))
             matches.append(item);
     }
     return matches;
@@ -125,10 +129,17 @@ QList<DictionaryWordItem> DictionaryPageViewModel::filteredItems() const
 
 bool DictionaryPageViewModel::matchesSearch(const QString &text, const QString &query)
 {
-    const QString queryKey = searchKey(query);
-    if (queryKey.isEmpty() || searchKey(text).contains(queryKey))
-        return true;
-    return searchKey(TextFolding::romanised(text)).contains(queryKey);
+    return SearchKeys::of(text).contain(searchKey(query));
+}
+
+DictionaryPageViewModel::SearchKeys DictionaryPageViewModel::SearchKeys::of(const QString &text)
+{
+    return {searchKey(text), searchKey(TextFolding::romanised(text))};
+}
+
+bool DictionaryPageViewModel::SearchKeys::contain(const QString &queryKey) const
+{
+    return queryKey.isEmpty() || own.contains(queryKey) || romanised.contains(queryKey);
 }
 
 #include "moc_DictionaryPageViewModel.cpp"

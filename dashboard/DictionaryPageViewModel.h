@@ -4,6 +4,7 @@
 #include "dashboard/DictionaryTerm.h"
 #include "dashboard/DictionaryWordItem.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -72,6 +73,16 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // The keys a saved word is found by: its own and its romanisation's.
+    struct SearchKeys
+    {
+        QString own;
+        QString romanised;
+
+        static SearchKeys of(const QString &text);
+        bool contain(const QString &queryKey) const;
+    };
+
     QString m_draftText;
     QList<DictionaryWordItem> m_savedItems;
     bool m_isSearchExpanded = false;
@@ -80,4 +91,7 @@ private:
     qint64 m_hotwordUsedCount;
     bool m_isSaving = false;
     qint64 m_maxHotwordCount;
+    // By saved word, made at the first search after the words change: romanising every word
+    // again took a fifth of a search keystroke with 500 words.
+    mutable QHash<QString, SearchKeys> m_searchKeys;
 };

@@ -28,6 +28,9 @@
 
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using devservice::DevHotword;
@@ -72,12 +75,16 @@ protected:
 
     HotwordBook &book() { return service().state().hotwords(); }
 
-    // The dashboard's dictionary as the service holds it now, and the page over it.
+    // The dashboard's dictionary as the service holds it now, and the page over it, shown and
+    // laid out.
     void openPage()
     {
         refreshFromService();
         page = std::make_unique<DictionaryColumnContentView>(*editing, draft, toasts);
         page->resize(760, 740);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        QCoreApplication::processEvents();
     }
 
     // The settings take the service's list, and the dashboard's dictionary the settings'.
@@ -110,14 +117,21 @@ protected:
         return texts;
     }
 
-    DictionaryTermCardView *card(const QString &text) const
+    DictionaryTermCardView *builtCard(const QString &text) const
     {
         for (DictionaryTermCardView *shown : page->manageSection()->cards()) {
             if (shown->item().text == text)
                 return shown;
         }
-        ADD_FAILURE() << "no card for " << text.toStdString();
         return nullptr;
+    }
+
+    DictionaryTermCardView *card(const QString &text) const
+    {
+        DictionaryTermCardView *shown = builtCard(text);
+        if (!shown)
+            ADD_FAILURE() << "no card for " << text.toStdString();
+        return shown;
     }
 
     QString toast() const
@@ -306,6 +320,74 @@ TEST_F(DictionaryPageTest, ThePageFollowsTheStoredDraftAndTakesCountsOnlyWithThe
     page->manageSection()->closeSearch();
     EXPECT_EQ(page->viewModel().searchText(), QString());
     EXPECT_EQ(cardTexts(), QStringList{QStringLiteral("Alpha")});
+}
+
+TEST_F(DictionaryPageTest, ASearchKeepsTheCardsOfTheWordsItStillShows)
+{
+    for (const char *word : {"Beta", "Alpha", "Gamma", "Alpine"})
+        book().add(userID, QString::fromUtf8(word));
+    openPage();
+    const QPointer<DictionaryTermCardView> alpha = card(QStringLiteral("Alpha"));
+    const QPointer<DictionaryTermCardView> alpine = card(QStringLiteral("Alpine"));
+    const QPointer<DictionaryTermCardView> beta = card(QStringLiteral("Beta"));
+    const QRect firstPlace = beta->geometry();
+    const QRect secondPlace = alpha->geometry();
+
+    page->manageSection()->openSearch();
+    QTest::keyClicks(page->manageSection()->searchBar()->field(), QStringLiteral("alp"));
+    EXPECT_EQ(cardTexts(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Alpine")}));
+    EXPECT_EQ(card(QStringLiteral("Alpha")), alpha.data());
+    EXPECT_EQ(card(QStringLiteral("Alpine")), alpine.data());
+    EXPECT_EQ(alpha->geometry(), firstPlace);
+    EXPECT_EQ(alpine->geometry(), secondPlace);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return beta.isNull(); }, waitLimitMs));
+
+    page->manageSection()->closeSearch();
+    EXPECT_EQ(cardTexts(), serverTexts());
+    EXPECT_EQ(card(QStringLiteral("Alpha")), alpha.data());
+    EXPECT_EQ(card(QStringLiteral("Alpine")), alpine.data());
+    EXPECT_EQ(alpha->geometry(), secondPlace);
+    EXPECT_EQ(card(QStringLiteral("Beta"))->geometry(), firstPlace);
+}
+
+// With the most words the account may hold, the page builds the cards near its view only; a
+// card built late by scrolling edits and deletes its word like any other.
+TEST_F(DictionaryPageTest, CardsAreBuiltAsTheyComeNearTheView)
+{
+    for (int index = 0; index < 500; ++index)
+        book().add(userID, QStringLiteral("word %1").arg(index));
+    openPage();
+    const QWidget *view = page->scrollArea()->viewport();
+    QScrollBar &scrollBar = *page->scrollArea()->verticalScrollBar();
+    const QList<DictionaryTermCardView *> atOpen = page->manageSection()->cards();
+    ASSERT_FALSE(atOpen.isEmpty());
+    for (DictionaryTermCardView *built : atOpen)
+        EXPECT_LT(built->mapTo(view, QPoint()).y(), 2 * view->height()) << built->item().text.toStdString();
+    EXPECT_FALSE(builtCard(QStringLiteral("word 250")));
+
+    scrollBar.setValue(scrollBar.maximum() / 2);
+    EXPECT_TRUE(builtCard(QStringLiteral("word 250")));
+    EXPECT_FALSE(builtCard(QStringLiteral("word 499")));
+    scrollBar.setValue(scrollBar.maximum());
+    DictionaryTermCardView *last = card(QStringLiteral("word 499"));
+    ASSERT_TRUE(last);
+    EXPECT_FALSE(last->visibleRegion().isEmpty());
+    EXPECT_EQ(page->manageSection()->cards().mid(0, atOpen.size()), atOpen);
+
+    last->deleteButton()->click();
+    editing->confirmDelete();
+    ASSERT_TRUE(waitForToast(QStringLiteral("Deleted")));
+    EXPECT_FALSE(serverTexts().contains(QStringLiteral("word 499")));
+    EXPECT_FALSE(builtCard(QStringLiteral("word 499")));
+
+    card(QStringLiteral("word 498"))->editButton()->click();
+    ASSERT_TRUE(editing->isPresentingEditDialog());
+    EXPECT_EQ(editing->editingDraftText(), QStringLiteral("word 498"));
+    editing->setEditingDraftText(QStringLiteral("late edit"));
+    editing->submitEdit();
+    ASSERT_TRUE(waitForToast(QStringLiteral("Saved")));
+    EXPECT_EQ(serverTexts().value(498), QStringLiteral("late edit"));
+    EXPECT_TRUE(builtCard(QStringLiteral("late edit")));
 }
 
 TEST_F(DictionaryPageTest, TheButtonsAndTheEditorFollowTheDraft)

@@ -22,6 +22,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEnterEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -130,6 +132,17 @@ void addDictionaryScenes(SceneRegistry &registry)
         return pageShot(savedWords, 8, {}, [](DictionaryColumnContentView &view, DictionaryWorld &) {
             view.manageSection()->openSearch();
             view.viewModel().setSearchText(QStringLiteral("zebra"));
+        });
+    });
+    // The most words the account may hold, scrolled to the end: the cards there are built as the
+    // end comes into view.
+    registry.add(page, QStringLiteral("many-terms-scrolled-to-end"), [] {
+        QStringList words;
+        for (int index = 0; index < 500; ++index)
+            words.append(savedWords.at(index % savedWords.size()) + QStringLiteral(" %1").arg(index + 1));
+        return pageShot(words, 500, {}, [](DictionaryColumnContentView &view, DictionaryWorld &) {
+            QScrollBar &scrollBar = *view.scrollArea()->verticalScrollBar();
+            scrollBar.setValue(scrollBar.maximum());
         });
     });
     registry.add(page, QStringLiteral("editor-minimum-height"), [] { return pageShot(savedWords, 8, QStringLiteral("one")); });

@@ -1,10 +1,10 @@
 #include "ui/dashboard/dictionary/DictionaryManageSectionView.h"
 
 #include "ui/dashboard/dictionary/DictionaryAssetImage.h"
-#include "ui/dashboard/dictionary/DictionaryEmptyStateView.h"
 #include "ui/dashboard/dictionary/DictionaryPalette.h"
 #include "ui/dashboard/dictionary/DictionarySearchBarView.h"
 #include "ui/dashboard/dictionary/DictionaryTermCardView.h"
+#include "ui/dashboard/dictionary/DictionaryTermGridView.h"
 #include "ui/dashboard/dictionary/DictionaryTooltipIconButton.h"
 #include "ui/widgets/ViewStyle.h"
 
@@ -12,18 +12,9 @@
 
 #include "core/Localization.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-
-namespace {
-
-constexpr int gridColumnSpacing = 13;
-constexpr int gridRowSpacing = 16;
-constexpr int gridTopSpacing = 24;
-
-} // namespace
 
 DictionaryManageSectionView::DictionaryManageSectionView(DictionaryPageViewModel &viewModel, HotkeyTooltipState &tooltips,
                                                          std::function<void(const DictionaryWordItem &)> onEditItem,
@@ -32,8 +23,6 @@ DictionaryManageSectionView::DictionaryManageSectionView(DictionaryPageViewModel
     : QWidget(parent)
     , m_viewModel(viewModel)
     , m_tooltips(tooltips)
-    , m_onEditItem(std::move(onEditItem))
-    , m_onDeleteItem(std::move(onDeleteItem))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -54,6 +43,8 @@ DictionaryManageSectionView::DictionaryManageSectionView(DictionaryPageViewModel
     column->addLayout(m_header);
     m_contentLayout = new QVBoxLayout;
     m_contentLayout->setContentsMargins(0, 0, 0, 0);
+    m_grid = new DictionaryTermGridView(m_tooltips, std::move(onEditItem), std::move(onDeleteItem), this);
+    m_contentLayout->addWidget(m_grid);
     column->addLayout(m_contentLayout);
     column->addStretch(1);
     connect(&m_viewModel, &DictionaryPageViewModel::changed, this, &DictionaryManageSectionView::render);
@@ -62,8 +53,7 @@ DictionaryManageSectionView::DictionaryManageSectionView(DictionaryPageViewModel
 
 QList<DictionaryTermCardView *> DictionaryManageSectionView::cards() const
 {
-    return m_content ? m_content->findChildren<DictionaryTermCardView *>(Qt::FindDirectChildrenOnly)
-                     : QList<DictionaryTermCardView *>();
+    return m_grid->cards();
 }
 
 void DictionaryManageSectionView::openSearch()
@@ -120,42 +110,29 @@ void DictionaryManageSectionView::renderSearchControl()
 void DictionaryManageSectionView::renderContent()
 {
     using Kind = DictionaryEmptyStateView::Kind;
+    const QList<DictionaryWordItem> items = m_viewModel.filteredItems();
     std::optional<Kind> empty;
     if (m_viewModel.savedItems().isEmpty() && !m_viewModel.hasSearchQuery())
         empty = Kind::noWords;
-    const QList<DictionaryWordItem> items = m_viewModel.filteredItems();
-    if (!empty && m_viewModel.hasSearchQuery() && items.isEmpty())
+    else if (m_viewModel.hasSearchQuery() && items.isEmpty())
         empty = Kind::noMatches;
-    const int emptyKind = empty ? int(*empty) : -1;
-    if (m_content && emptyKind == m_shownEmptyKind && (empty || m_shownItems == items))
+    m_grid->setItems(items);
+    m_grid->setVisible(!empty);
+    showEmptyState(empty);
+}
+
+void DictionaryManageSectionView::showEmptyState(std::optional<DictionaryEmptyStateView::Kind> kind)
+{
+    if (m_emptyState && (!kind || m_emptyState->kind() != *kind)) {
+        m_emptyState->hide();
+        m_emptyState->deleteLater();
+        m_emptyState = nullptr;
+    }
+    if (!kind || m_emptyState)
         return;
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater(); // a click in one of its cards may still be running
-    }
-    m_shownEmptyKind = emptyKind;
-    m_shownItems = items;
-    if (empty) {
-        m_content = new DictionaryEmptyStateView(*empty, this);
-        m_contentLayout->addWidget(m_content);
-        m_content->show();
-        return;
-    }
-    m_content = new QWidget(this);
-    auto *grid = new QGridLayout(m_content);
-    grid->setContentsMargins(0, gridTopSpacing, 0, 0);
-    grid->setHorizontalSpacing(gridColumnSpacing);
-    grid->setVerticalSpacing(gridRowSpacing);
-    for (int column = 0; column < columnCount; ++column)
-        grid->setColumnStretch(column, 1);
-    for (qsizetype index = 0; index < items.size(); ++index) {
-        const DictionaryWordItem &item = items.at(index);
-        auto *card = new DictionaryTermCardView(
-            item, m_tooltips, [this, item] { m_onEditItem(item); }, [this, item] { m_onDeleteItem(item); }, m_content);
-        grid->addWidget(card, int(index / columnCount), int(index % columnCount));
-    }
-    m_contentLayout->addWidget(m_content);
-    m_content->show();
+    m_emptyState = new DictionaryEmptyStateView(*kind, this);
+    m_contentLayout->addWidget(m_emptyState);
+    m_emptyState->show();
 }
 
 #include "moc_DictionaryManageSectionView.cpp"

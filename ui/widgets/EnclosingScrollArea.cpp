@@ -1,0 +1,40 @@
+#include "ui/widgets/EnclosingScrollArea.h"
+
+#include <QAbstractScrollArea>
+#include <QScrollBar>
+
+EnclosingScrollArea::EnclosingScrollArea(QWidget &widget, std::function<void()> onScroll)
+    : m_widget(widget)
+    , m_onScroll(std::move(onScroll))
+{
+}
+
+EnclosingScrollArea::~EnclosingScrollArea()
+{
+    // The widget outlives this while it is torn down; its area must not call in meanwhile.
+    detach();
+}
+
+void EnclosingScrollArea::attach()
+{
+    QAbstractScrollArea *area = nullptr;
+    for (QWidget *ancestor = m_widget.parentWidget(); ancestor && !area; ancestor = ancestor->parentWidget())
+        area = qobject_cast<QAbstractScrollArea *>(ancestor);
+    if (area == m_area)
+        return;
+    detach();
+    m_area = area;
+    if (!area)
+        return;
+    // The area made its own connections when it was made, so it moves its content first.
+    m_scrollConnection = QObject::connect(area->verticalScrollBar(), &QScrollBar::valueChanged, &m_widget,
+                                          [this] { m_onScroll(); });
+    m_rangeConnection = QObject::connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, &m_widget,
+                                         [this] { m_onScroll(); });
+}
+
+void EnclosingScrollArea::detach()
+{
+    QObject::disconnect(m_scrollConnection);
+    QObject::disconnect(m_rangeConnection);
+}
