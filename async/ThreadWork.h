@@ -44,19 +44,23 @@ QCoro::Task<Result> runOnOwnThread(std::function<Result()> work, CancellationTok
     QPromise<void> done;
     QFuture<void> finished = done.future();
     done.start();
-    std::thread([outcome, done = std::move(done), work = std::move(work)]() mutable {
-        std::optional<Result> result;
-        std::exception_ptr failure;
-        try {
-            result.emplace(work());
-        } catch (...) {
-            failure = std::current_exception();
-        }
+    std::thread([outcome = outcome, done = std::move(done), work = std::move(work)]() mutable {
         {
+            std::optional<Result> result;
+            std::exception_ptr failure;
+            try {
+                result.emplace(work());
+            } catch (...) {
+                failure = std::current_exception();
+            }
             const std::lock_guard lock(outcome->mutex);
             outcome->result = std::move(result);
-            outcome->failure = failure;
+            outcome->failure = std::move(failure);
         }
+        // What the work made, an error included, is freed by the waiting side alone, which may
+        // still be reading it: an error's text is shared by reference counts that
+        // ThreadSanitizer does not see.
+        outcome.reset();
         done.finish();
     }).detach();
     co_await waitForFinished(std::move(finished), token);
