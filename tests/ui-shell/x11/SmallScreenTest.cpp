@@ -167,13 +167,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return (frame = frameOnScreen(m_display, window->winId())).has_value(); },
                                     testsupport::waitLimitMs))
             << "the window manager did not frame the window";
-        // The layouts the showing asked for run before the contents are measured.
-        settle();
         const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
         EXPECT_TRUE(workArea.contains(*frame)) << "frame " << frame->x() << "," << frame->y() << " " << frame->width() << "x"
                                                << frame->height() << " outside the work area of height " << workArea.height();
         EXPECT_GT(frame->height(), window->height()) << "the frame has a title bar";
-        EXPECT_EQ(unreachableButtons(*window), QStringList());
+        // The layouts below the window follow its size a few event loop passes later.
+        QStringList unreachable;
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return (unreachable = unreachableButtons(*window)).isEmpty(); }, testsupport::waitLimitMs))
+            << unreachable.join(QStringLiteral(", ")).toStdString();
     }
 
 private:
