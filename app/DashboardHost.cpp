@@ -192,13 +192,14 @@ void DashboardHost::refreshStatCards()
 void DashboardHost::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // The view's minimum size, within the room its window has on the screen.
+    // The view's minimum size, within the room its window has on the screen: a widget is never
+    // laid out smaller than its own minimum, so the view's, not only the host's, gives way.
     QSize minimum = RodaDashboardView::minimumSize;
-    if (const auto *shell = qobject_cast<const ShellWindow *>(window())) {
+    if (auto *shell = qobject_cast<ShellWindow *>(window())) {
         if (const std::optional<QSize> room = shell->roomOnScreen())
             minimum = minimum.boundedTo(*room);
     }
-    setMinimumSize(minimum);
+    m_view->setMinimumSize(minimum);
     refreshHistory();
     refreshStatCards();
     m_state->actions.onAppear();

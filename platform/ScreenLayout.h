@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QList>
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QWindow;
 
 // One display, in the desktop's global coordinates (top-left origin, logical pixels).
 struct ScreenInfo
@@ -18,7 +21,8 @@ struct ScreenInfo
     friend bool operator==(const ScreenInfo &, const ScreenInfo &) = default;
 };
 
-// The displays and the pointer. Main thread only; every call reads the current state.
+// The displays, the pointer and the frames the window manager draws around windows. Main thread
+// only; every call reads the current state.
 class ScreenLayout
 {
 public:
@@ -28,6 +32,12 @@ public:
     virtual QList<ScreenInfo> screens() const = 0;
     // Where the pointer is, in global coordinates.
     virtual QPoint pointerLocation() const = 0;
+    // The frame the window manager draws around the top-level `window` (its title bar and borders),
+    // as margins around the window's own geometry. For a window not shown yet the window manager is
+    // asked for the frame it will draw, and its answer awaited for a moment, so that a window can be
+    // placed with its frame before it first shows. Zero where no window manager draws a frame or
+    // tells its size.
+    virtual QMargins frameMargins(QWindow &window) = 0;
 
     // A registered handler; destroying it ends the observation.
     class Observation

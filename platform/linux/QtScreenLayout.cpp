@@ -1,14 +1,21 @@
 #include "platform/linux/QtScreenLayout.h"
 
+#include "platform/linux/X11FrameExtents.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QObject>
 #include <QScreen>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
 namespace {
+
+// How long a window manager that offers to tell a window's frame before it is mapped may take to
+// answer; it answers at once, unless it is stuck.
+constexpr int frameAnswerWaitMs = 500;
 
 ScreenInfo infoOf(const QScreen &screen)
 {
@@ -111,6 +118,16 @@ QList<ScreenInfo> QtScreenLayout::screens() const
 QPoint QtScreenLayout::pointerLocation() const
 {
     return QCursor::pos();
+}
+
+QMargins QtScreenLayout::frameMargins(QWindow &window)
+{
+    if (qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        if (const std::optional<QMargins> extents = x11FrameExtents(window.winId(), frameAnswerWaitMs))
+            return *extents;
+    }
+    // Qt measures the frame window of a shown window; a window not shown has none yet.
+    return window.frameMargins();
 }
 
 std::unique_ptr<ScreenLayout::Observation> QtScreenLayout::observeScreenChanges(std::function<void()> handler)

@@ -13,6 +13,7 @@ public:
 
     QList<ScreenInfo> screens() const override { return displays; }
     QPoint pointerLocation() const override { return pointer; }
+    QMargins frameMargins(QWindow &) override { return frame; }
     std::unique_ptr<Observation> observeScreenChanges(std::function<void()> handler) override;
     std::unique_ptr<Observation> observeDesktopSwitches(std::function<void()> handler) override;
 
@@ -23,6 +24,8 @@ public:
 
     QList<ScreenInfo> displays;
     QPoint pointer;
+    // No window manager's frame unless a test sets one.
+    QMargins frame;
 
 private:
     using Handlers = std::list<std::function<void()>>;

@@ -103,10 +103,29 @@ TEST(ShellWindowTest, CentresOnAGivenArea)
 {
     FakeScreenLayout screens;
     DashboardWindow window(screens);
-    window.resize(1200, 800);
-    window.centerOn(QRect(100, 50, 1080, 800));
-    EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(40, 50));
-    EXPECT_EQ(window.size(), QSize(1200, 800));
+    window.resize(1200, 780);
+    window.centerOn(QRect(100, 50, 1080, 780));
+    EXPECT_EQ(window.geometry().topLeft(), QPoint(40, 50));
+    EXPECT_EQ(window.size(), QSize(1200, 780));
+}
+
+// The window manager's frame is part of what is centred and of what has to stay on the screen.
+TEST(ShellWindowTest, CentringKeepsTheFrameWithinTheVisibleScreen)
+{
+    FakeScreenLayout screens; // visible: (0, 25) to (1440, 830)
+    screens.frame = QMargins(2, 24, 2, 2);
+    DashboardWindow window(screens);
+    window.resize(1000, 600);
+    window.centerOn(QRect(100, 100, 400, 400));
+    EXPECT_EQ(window.geometry(), QRect(2, 24 + 25, 1000, 600)) << "pushed in from the top-left corner";
+    window.centerOn(QRect(1000, 600, 400, 400));
+    EXPECT_EQ(window.geometry(), QRect(1440 - 1000 - 2, 830 - 600 - 2, 1000, 600)) << "pushed in from the bottom-right";
+    window.centerOnActiveScreen();
+    EXPECT_EQ(window.geometry().marginsAdded(screens.frame).center(), QRect(0, 25, 1440, 805).center());
+
+    window.resize(1600, 900);
+    window.centerOnActiveScreen();
+    EXPECT_EQ(window.geometry().topLeft(), QPoint(2, 25 + 24)) << "too large: the title bar stays on the screen";
 }
 
 TEST(ShellWindowTest, TaskBarEntryCanBeDroppedAndRestoredWhileShown)
@@ -175,26 +194,29 @@ TEST(ShellWindowTest, DashboardSizeLimitsFollowTheModeAndKeepTheUsersSize)
     EXPECT_FALSE(window.resizeToStandardSizeIfNeeded());
 }
 
-TEST(ShellWindowTest, WindowsFitTheVisiblePartOfASmallScreen)
+TEST(ShellWindowTest, WindowsFitTheVisiblePartOfASmallScreenWithTheirFrames)
 {
     FakeScreenLayout screens;
-    // 1366 x 768 with a 30-pixel panel.
+    // 1366 x 768 with a 30-pixel panel; a frame with a 22-pixel title bar.
     screens.displays = {ScreenInfo{QRect(0, 0, 1366, 768), QRect(0, 30, 1366, 738), 1}};
+    screens.frame = QMargins(1, 22, 1, 1);
     OnboardingWindow onboarding(screens);
-    EXPECT_EQ(onboarding.size(), QSize(1080, 738));
-    EXPECT_EQ(onboarding.minimumSize(), QSize(980, 738));
-    EXPECT_EQ(onboarding.maximumSize(), QSize(1366, 738));
+    EXPECT_EQ(onboarding.size(), QSize(1080, 715));
+    EXPECT_EQ(onboarding.minimumSize(), QSize(980, 715));
+    EXPECT_EQ(onboarding.maximumSize(), QSize(1364, 715));
 
     DashboardWindow window(screens);
-    EXPECT_EQ(window.size(), QSize(1080, 738));
+    EXPECT_EQ(window.size(), QSize(1080, 715));
     window.applySizeLimits(SettingsWindowSizeMode::Expanded);
-    EXPECT_EQ(window.minimumSize(), QSize(980, 738));
-    EXPECT_EQ(window.maximumSize(), QSize(1366, 738));
+    EXPECT_EQ(window.minimumSize(), QSize(980, 715));
+    EXPECT_EQ(window.maximumSize(), QSize(1364, 715));
     window.resize(2000, 900);
-    EXPECT_EQ(window.size(), QSize(1366, 738));
+    EXPECT_EQ(window.size(), QSize(1364, 715));
     EXPECT_TRUE(window.resizeToStandardSizeIfNeeded());
-    EXPECT_EQ(window.size(), QSize(1080, 738));
+    EXPECT_EQ(window.size(), QSize(1080, 715));
     EXPECT_FALSE(window.resizeToStandardSizeIfNeeded());
     window.applySizeLimits(SettingsWindowSizeMode::Compact);
     EXPECT_EQ(window.minimumSize(), QSize(980, 420));
+    window.centerOnActiveScreen();
+    EXPECT_EQ(window.geometry().marginsAdded(screens.frame), QRect(142, 30, 1082, 738));
 }

@@ -6,8 +6,9 @@
 // The application's main window, which hosts the settings host view: titled, closable,
 // minimisable and resizable, created at the standard size. Its size bounds follow the size mode
 // the delegate applies; it never changes its own size otherwise, so a size the user dragged it to
-// stays until the delegate asks for the standard size again. Every size it takes is kept within
-// the visible part of its screen: on a small screen it is smaller than the mode asks.
+// stays until the delegate asks for the standard size again. Every size it takes is kept, with
+// the window manager's frame around it, within the visible part of its screen: on a small screen
+// it is smaller than the mode asks.
 class DashboardWindow final : public ShellWindow
 {
     Q_OBJECT

@@ -5,6 +5,9 @@
 #include <QCloseEvent>
 #include <QRectF>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
 
 ShellWindow::ShellWindow(const QString &identifier, ScreenLayout &screens, QWidget *parent)
     : QWidget(parent, Qt::Window)
@@ -48,37 +51,55 @@ bool ShellWindow::showsInTaskBar() const
 
 void ShellWindow::centerOnActiveScreen()
 {
-    const QList<ScreenInfo> screens = m_screens.screens();
-    if (screens.isEmpty())
-        return;
-    const QPoint pointer = m_screens.pointerLocation();
-    const auto underPointer = std::find_if(screens.begin(), screens.end(),
-                                           [&](const ScreenInfo &screen) { return screen.frame.contains(pointer); });
-    centerOn((underPointer != screens.end() ? *underPointer : screens.first()).visibleFrame);
+    if (const std::optional<QRect> visible = visibleFrameAt(m_screens.pointerLocation()))
+        centerOn(*visible);
 }
 
-std::optional<QSize> ShellWindow::roomOnScreen() const
+std::optional<QRect> ShellWindow::visibleFrameAt(const QPoint &point) const
 {
     const QList<ScreenInfo> screens = m_screens.screens();
     if (screens.isEmpty())
         return std::nullopt;
-    const QPoint centre = frameGeometry().center();
     const auto holding = std::find_if(screens.begin(), screens.end(),
-                                      [&](const ScreenInfo &screen) { return screen.frame.contains(centre); });
-    const QRect visible = (holding != screens.end() ? *holding : screens.first()).visibleFrame;
-    const QSize frame = frameGeometry().size() - geometry().size();
-    return (visible.size() - frame).expandedTo(QSize(0, 0));
+                                      [&](const ScreenInfo &screen) { return screen.frame.contains(point); });
+    return (holding != screens.end() ? *holding : screens.first()).visibleFrame;
 }
 
-QSize ShellWindow::fittedToScreen(const QSize &size) const
+QMargins ShellWindow::frameMargins()
+{
+    // Made now when it does not exist yet, so that the window manager can be asked about it.
+    winId();
+    return m_screens.frameMargins(*windowHandle());
+}
+
+std::optional<QSize> ShellWindow::roomOnScreen()
+{
+    const std::optional<QRect> visible = visibleFrameAt(frameGeometry().center());
+    if (!visible)
+        return std::nullopt;
+    return visible->size().shrunkBy(frameMargins()).expandedTo(QSize(0, 0));
+}
+
+QSize ShellWindow::fittedToScreen(const QSize &size)
 {
     const std::optional<QSize> room = roomOnScreen();
     return room ? size.boundedTo(*room) : size;
 }
 
+// The frame, not only the window, goes where it is asked; what would stick out of the visible
+// part of the screen is brought in, the title bar last, so that it always stays within reach.
 void ShellWindow::centerOn(const QRect &area)
 {
-    move(centeredOrigin(frameGeometry().size(), area));
+    const QMargins frame = frameMargins();
+    const QSize outer = size().grownBy(frame);
+    QRect placed(centeredOrigin(outer, area), outer);
+    if (const std::optional<QRect> visible = visibleFrameAt(placed.center())) {
+        placed.moveRight(std::min(placed.right(), visible->right()));
+        placed.moveBottom(std::min(placed.bottom(), visible->bottom()));
+        placed.moveLeft(std::max(placed.left(), visible->left()));
+        placed.moveTop(std::max(placed.top(), visible->top()));
+    }
+    setGeometry(placed.marginsRemoved(frame));
 }
 
 QPoint ShellWindow::centeredOrigin(const QSize &size, const QRect &area)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -52,24 +53,32 @@ public:
     // under the pointer, else of the primary screen; without any screen it stays where it is.
     // The size is kept.
     void centerOnActiveScreen();
-    // Moves the window so that its centre lies on the centre of `area` (global coordinates); the
-    // size is kept.
+    // Moves the window so that its centre lies on the centre of `area` (global coordinates), as far
+    // as the visible part of its screen allows: the window, its frame included, stays within it
+    // where it fits, and the frame's top-left corner does where it does not. The size is kept.
     void centerOn(const QRect &area);
 
     // Where a window of `size` has its top-left corner when its centre lies on the centre of `area`.
     static QPoint centeredOrigin(const QSize &size, const QRect &area);
 
     // The largest size the window can have within the visible part of the screen it lies on
-    // (else the primary one), its frame taken off; none without any screen.
-    std::optional<QSize> roomOnScreen() const;
+    // (else the primary one), the window manager's frame around it taken off; none without any
+    // screen.
+    std::optional<QSize> roomOnScreen();
     // `size` made no larger than roomOnScreen(); as it is without any screen.
-    QSize fittedToScreen(const QSize &size) const;
+    QSize fittedToScreen(const QSize &size);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
+    // The visible part of the screen whose frame holds `point`, else of the primary screen; none
+    // without any screen.
+    std::optional<QRect> visibleFrameAt(const QPoint &point) const;
+    // The frame the window manager draws, or will draw, around the window.
+    QMargins frameMargins();
+
     const QString m_identifier;
     ScreenLayout &m_screens;
     QPointer<QWidget> m_content;
