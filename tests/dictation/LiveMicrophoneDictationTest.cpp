@@ -3,6 +3,7 @@
 // must hold the whole word: a capture that starts late loses its beginning, one that stops early
 // its end.
 #include "tests/dictation/RecordingFixture.h"
+#include "tests/support/LoudSpan.h"
 #include "tests/support/PulseAudioServer.h"
 #include "tests/support/WaitLimit.h"
 
@@ -14,15 +15,14 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtEndian>
 
-#include <algorithm>
-#include <cmath>
 #include <optional>
 
 namespace {
 
 using Answer = devservice::RecognitionStreamScript::Answer;
+using testsupport::loudSpan;
+using testsupport::samplesOf;
 
 constexpr int sampleRate = 16000;
 
@@ -32,34 +32,6 @@ bool run(const QString &program, const QStringList &arguments)
     process.start(program, arguments);
     return process.waitForFinished(testsupport::waitLimitMs) && process.exitStatus() == QProcess::NormalExit
         && process.exitCode() == 0;
-}
-
-// The samples of 16-bit PCM, in full scale.
-std::vector<double> samplesOf(const QByteArray &pcm)
-{
-    std::vector<double> samples;
-    for (qsizetype index = 0; index + 1 < pcm.size(); index += 2)
-        samples.push_back(qFromLittleEndian<qint16>(pcm.constData() + index) / 32768.0);
-    return samples;
-}
-
-// The number of samples from the first to the last that is louder than `threshold`.
-qsizetype loudSpan(const std::vector<double> &samples, double threshold)
-{
-    const auto loud = [threshold](double sample) { return std::abs(sample) > threshold; };
-    const auto first = std::find_if(samples.begin(), samples.end(), loud);
-    const auto last = std::find_if(samples.rbegin(), samples.rend(), loud).base();
-    return first < last ? last - first : 0;
-}
-
-// The streams recording from the sound server's sources, as `pactl` lists them; -1 when it fails.
-int captureStreamCount()
-{
-    QProcess pactl;
-    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")});
-    if (!pactl.waitForFinished(testsupport::waitLimitMs) || pactl.exitCode() != 0)
-        return -1;
-    return int(QString::fromUtf8(pactl.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
 }
 
 // Made before the rig and gone after it: the rig's capture controller uses the backend to its end.
@@ -190,10 +162,12 @@ TEST_F(LiveMicrophoneDictationTest, AWordSpokenAsTheKeyGoesDownReachesTheSocketW
 
     advance(1);
     // The virtual microphone records from the output's monitor itself.
-    const int idle = captureStreamCount();
+    const int idle = PulseAudioServer::captureStreamCount();
     ASSERT_GE(idle, 0);
     fnDown();
-    ASSERT_TRUE(waitFor([idle] { return captureStreamCount() == idle + 1; })) << "the microphone did not open at the press";
+    ASSERT_TRUE(waitFor([idle] { return PulseAudioServer::captureStreamCount() == idle + 1; }))
+        << "the microphone did not open at the press";
     fnUp();
-    EXPECT_TRUE(waitFor([idle] { return captureStreamCount() == idle; })) << "a stream still records after the tap";
+    EXPECT_TRUE(waitFor([idle] { return PulseAudioServer::captureStreamCount() == idle; }))
+        << "a stream still records after the tap";
 }
