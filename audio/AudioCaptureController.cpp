@@ -131,7 +131,8 @@ void AudioCaptureController::setupManualCaptureSession()
 
 void AudioCaptureController::openForPendingHold()
 {
-    if (m_isRecording || m_holdPending)
+    // A recording cut by a device change is still a recording: its audio waits for its resumption.
+    if (m_isRecording || m_holdPending || m_isConfigurationPending || m_isDeviceSwitching)
         return;
     try {
         if (m_preferredInputDeviceUID) {
@@ -165,13 +166,8 @@ void AudioCaptureController::dropPendingHold()
 {
     if (!std::exchange(m_holdPending, false))
         return;
-    updateTapGate();
-    if (m_manualCaptureSession && m_manualCaptureSession->isRunning())
-        m_manualCaptureSession->stop();
-    if (!m_isDeviceSwitching)
-        setTapInstalled(false);
-    m_tap->takeConverted();
-    m_collector.reset();
+    // As at the end of a recording: no stream stays open for a press that recorded nothing.
+    stopEngineInternal(false);
 }
 
 void AudioCaptureController::startRecordingInternal(bool preserveState)
@@ -180,8 +176,10 @@ void AudioCaptureController::startRecordingInternal(bool preserveState)
         return;
     // The audio heard since the press begins the recording: collected on, not started afresh.
     const bool takesPendingHold = std::exchange(m_holdPending, false) && m_collector && !preserveState;
-    if (!preserveState)
+    if (!preserveState) {
         m_leadInFrames = 0;
+        m_owedLeadIn.clear();
+    }
     if (takesPendingHold)
         preserveState = true;
     if (m_preferredInputDeviceUID) {
@@ -210,7 +208,9 @@ void AudioCaptureController::startRecordingInternal(bool preserveState)
         handOverPendingHoldAudio();
 }
 
-// What the tap still holds comes after, as the recording's next chunks.
+// Reported in a later turn of the event loop, not from inside the start: the owner opens the
+// stream that the chunks go to once the start has returned. What the tap still holds comes after,
+// as the recording's next chunks.
 void AudioCaptureController::handOverPendingHoldAudio()
 {
     m_vad.reset();
@@ -218,8 +218,17 @@ void AudioCaptureController::handOverPendingHoldAudio()
     m_leadInFrames = m_collector ? m_collector->accumulatedFrames() : 0;
     if (m_leadInFrames == 0)
         return;
+    m_owedLeadIn = m_collector->pcmData();
+    QMetaObject::invokeMethod(this, "deliverConvertedBuffers", Qt::QueuedConnection);
+}
+
+void AudioCaptureController::sendOwedLeadIn()
+{
+    if (!m_isRecording || m_owedLeadIn.isEmpty())
+        return;
+    const QByteArray leadIn = std::exchange(m_owedLeadIn, {});
     if (onPCMChunk)
-        onPCMChunk(m_collector->pcmData());
+        onPCMChunk(leadIn);
     announceFirstSample();
 }
 
@@ -279,6 +288,8 @@ void AudioCaptureController::startManualCaptureRecording(bool preserveState)
 
 void AudioCaptureController::deliverConvertedBuffers()
 {
+    // Every chunk of a recording that took a pending hold's audio comes after that audio.
+    sendOwedLeadIn();
     for (const AudioFloatBuffer &buffer : m_tap->takeConverted())
         deliver(buffer);
 }
@@ -437,8 +448,10 @@ void AudioCaptureController::stopEngineInternal(bool preserveRecordingState)
     m_tap->reset();
     m_nativeFormat.reset();
     m_manualCaptureSession.reset();
-    if (!preserveRecordingState)
+    if (!preserveRecordingState) {
         m_collector.reset();
+        m_owedLeadIn.clear();
+    }
     setTapInstalled(false);
     if (m_audioEngine)
         retainEngineForDeferredRelease(std::move(m_audioEngine));

@@ -6,6 +6,7 @@
 #include "core/RodaLogger.h"
 #include "platform/AudioCaptureFormat.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QTimer>
 
@@ -84,12 +85,15 @@ public:
     // stream did not start.
     void startRecordingInternal(bool preserveState);
     // The dictation key went down and its hold is pending: the microphone opens now, and what it
-    // hears until startRecordingInternal() becomes the start of that recording (the clip's lead-in,
-    // sent as the first chunk). Does nothing during a recording, or when the microphone cannot open
-    // (the recording's own start reports that).
+    // hears until startRecordingInternal() becomes the start of that recording (the clip's lead-in).
+    // The lead-in is the recording's first chunk, reported after the start has returned, so that
+    // the owner can open the stream for the chunks right after the start. Does nothing during a
+    // recording (also one that a device change holds up), or when the microphone cannot open (the
+    // recording's own start reports that).
     void openForPendingHold();
     // The press ended as a tap or a combination, or no recording came of it: what was heard since
-    // is dropped and a chosen device's stream stops. Nothing changes once a recording took it.
+    // is dropped and the streams are torn down as at the end of a recording. Nothing changes once
+    // a recording took it.
     void dropPendingHold();
     bool isHoldPending() const { return m_holdPending; }
     // Ends the recording and returns its clip; none without a recording or during another stop.
@@ -141,6 +145,8 @@ private:
     void announceFirstSample();
     // At the start of a recording that takes the pending hold's audio: that audio goes out first.
     void handOverPendingHoldAudio();
+    // The lead-in, if the running recording still owes it to onPCMChunk.
+    void sendOwedLeadIn();
     RecordedClip makeClip() const;
     void retainEngineForDeferredRelease(std::unique_ptr<AudioCaptureStream> engine);
     void releaseRetiredEngines();
@@ -179,6 +185,7 @@ private:
     bool m_isRecording = false;
     bool m_holdPending = false;
     quint32 m_leadInFrames = 0; // of the running recording, heard while its hold was pending
+    QByteArray m_owedLeadIn;    // that audio, until it has gone out as the recording's first chunk
     bool m_emittedFirstSample = false;
     bool m_isStoppingRecording = false;
     bool m_isTapInstalled = false;

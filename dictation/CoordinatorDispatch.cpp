@@ -97,7 +97,12 @@ void RodaCoordinator::installShortcutCallbacks()
     HotkeyManager &hotkeys = m_environment.hotkeyManager;
     const QPointer<RodaCoordinator> self(this);
     hotkeys.onKeyDown = [self] {
-        post(self, [](RodaCoordinator &coordinator) { coordinator.m_recordingStart->handleHotkeyDown(true); });
+        post(self, [](RodaCoordinator &coordinator) {
+            coordinator.m_recordingStart->handleHotkeyDown(true);
+            // A key-down that started no recording (signed out, no microphone, one already running,
+            // a failed start) closes the microphone now rather than at the release.
+            coordinator.m_environment.audioController.dropPendingHold();
+        });
     };
     hotkeys.onKeyUp = [self] {
         post(self, [](RodaCoordinator &coordinator) {

@@ -56,17 +56,50 @@ bool HotkeyManager::gateIsOpen() const
     return !m_dictationShortcutCaptureActive && m_scheduler->now() >= m_dictationShortcutSuppressedUntil;
 }
 
+bool HotkeyManager::acceptsKeyDown() const
+{
+    // A second key-down while one is held (auto-repeat, or another hook) starts nothing.
+    return m_heldRoute == DictationRoute::None && gateIsOpen();
+}
+
 void HotkeyManager::deliverKeyDown(DictationRoute route)
 {
     post([this, route] {
-        // A second key-down while one is held (auto-repeat, or another hook) starts nothing.
-        if (m_heldRoute != DictationRoute::None || !gateIsOpen())
+        if (!acceptsKeyDown()) {
+            tellPendingHoldDropped();
             return;
+        }
         captureCurrentInputSourceIfNeeded();
         m_heldRoute = route;
+        // The recording that starts now takes what the pending hold heard.
+        m_pendingHoldTold = false;
         if (onKeyDown)
             onKeyDown();
     });
+}
+
+void HotkeyManager::deliverPendingHold()
+{
+    // Through the same gate as the key-down it announces: a key that would start nothing opens
+    // nothing either.
+    post([this] {
+        if (!acceptsKeyDown())
+            return;
+        m_pendingHoldTold = true;
+        if (onHoldPending)
+            onHoldPending();
+    });
+}
+
+void HotkeyManager::deliverPendingHoldDropped()
+{
+    post([this] { tellPendingHoldDropped(); });
+}
+
+void HotkeyManager::tellPendingHoldDropped()
+{
+    if (std::exchange(m_pendingHoldTold, false) && onHoldDropped)
+        onHoldDropped();
 }
 
 void HotkeyManager::deliverKeyUp(DictationRoute route)

@@ -77,7 +77,9 @@ public:
     std::function<void()> onKeyDown;
     std::function<void()> onKeyUp;
     // The dictation key (the Fn key's hold) went down and its hold is pending: onKeyDown follows
-    // when it is recognised, onHoldDropped when the press ends as a tap or a combination first.
+    // when it is recognised and delivered, onHoldDropped when the press ends as a tap or a
+    // combination first, or when the gate drops its key-down. Every onHoldPending ends in exactly
+    // one of the two; none comes while the gate is closed or another key-down is held.
     std::function<void()> onHoldPending;
     std::function<void()> onHoldDropped;
     std::function<void()> onFnDoubleTap;
@@ -106,7 +108,12 @@ private:
     // Delivery
     void post(std::function<void()> work);
     bool gateIsOpen() const;
+    bool acceptsKeyDown() const;
     void deliverKeyDown(DictationRoute route);
+    void deliverPendingHold();
+    void deliverPendingHoldDropped();
+    // Tells onHoldDropped if a pending hold was told and has not ended yet.
+    void tellPendingHoldDropped();
     void deliverKeyUp(DictationRoute route);
     void deliverHandsFreeShortcut();
     void handleShortcutEvent(quint32 id, bool pressed);
@@ -175,6 +182,8 @@ private:
     std::shared_ptr<HotkeyScheduler> m_scheduler;
 
     DictationRoute m_heldRoute = DictationRoute::None;
+    // onHoldPending was called and neither onKeyDown nor onHoldDropped has ended that hold yet.
+    bool m_pendingHoldTold = false;
     bool m_dictationShortcutRegistered = false;
     HotkeyDescriptor m_currentDescriptor = HotkeyDescriptor::fnKey();
 

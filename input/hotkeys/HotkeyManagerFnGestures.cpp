@@ -121,8 +121,7 @@ void HotkeyManager::handleFnFlagsChanged(const KeyEvent &event)
         if (m_fnLongPressEnabled) {
             const double delay = std::max(fnMinimumHoldDelay, m_fnActivationDelay);
             m_fnHoldWorkItem = m_scheduler->schedule(delay, [this] { recogniseFnHold(); });
-            if (onHoldPending)
-                onHoldPending();
+            deliverPendingHold();
         }
         return;
     }
@@ -164,10 +163,8 @@ void HotkeyManager::handleFnCombination(const KeyEvent &event)
 
 void HotkeyManager::dropPendingFnHold()
 {
-    if (!std::exchange(m_fnHoldWorkItem, {}))
-        return;
-    if (onHoldDropped)
-        onHoldDropped();
+    if (std::exchange(m_fnHoldWorkItem, {}))
+        deliverPendingHoldDropped();
 }
 
 void HotkeyManager::handleFnSpace(const KeyEvent &event)

@@ -123,7 +123,8 @@ TEST_F(VirtualMicrophoneCaptureTest, WhatThePulseAudioMicrophoneHearsEndsInTheCl
 
 // The dictation key goes down and the speech starts at once: the microphone opens at the press, so
 // a tone that starts then is whole in the recording that starts once the hold is recognised, and
-// the stream has it from its first chunk. A press that comes to nothing keeps nothing.
+// the stream has it from its first chunk, reported once the start has returned (the owner opens
+// the stream for it then). A press that comes to nothing keeps nothing and leaves no stream open.
 TEST_F(VirtualMicrophoneCaptureTest, AToneFromThePressIsWholeInTheRecording)
 {
     for (const std::optional<QString> &choice : choices) {
@@ -134,6 +135,7 @@ TEST_F(VirtualMicrophoneCaptureTest, AToneFromThePressIsWholeInTheRecording)
         ASSERT_TRUE(controller->isHoldPending());
         controller->dropPendingHold();
         EXPECT_FALSE(controller->makeClipSnapshot().has_value());
+        EXPECT_EQ(controller->captureState(), AudioCaptureState::Inactive);
 
         controller->openForPendingHold();
         play();
@@ -147,6 +149,7 @@ TEST_F(VirtualMicrophoneCaptureTest, AToneFromThePressIsWholeInTheRecording)
             20000));
         EXPECT_TRUE(streamed.isEmpty()) << "nothing goes out before the recording starts";
         controller->startRecordingInternal(false);
+        EXPECT_TRUE(streamed.isEmpty()) << "a chunk was reported from inside the start";
         waitUntilPlayed();
         const std::optional<RecordedClip> clip = controller->stopRecording();
 

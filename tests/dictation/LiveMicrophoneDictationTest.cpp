@@ -3,23 +3,26 @@
 // must hold the whole word: a capture that starts late loses its beginning, one that stops early
 // its end.
 #include "tests/dictation/RecordingFixture.h"
+#include "tests/support/LoudSpan.h"
 #include "tests/support/PulseAudioServer.h"
 #include "tests/support/WaitLimit.h"
 
+#include "audio/AudioCaptureController.h"
+#include "audio/RecordedClip.h"
 #include "platform/AudioCaptureBackend.h"
-#include "usage/UsageHistoryEntry.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtEndian>
 
-#include <cmath>
+#include <optional>
 
 namespace {
 
 using Answer = devservice::RecognitionStreamScript::Answer;
+using testsupport::loudSpan;
+using testsupport::samplesOf;
 
 constexpr int sampleRate = 16000;
 
@@ -29,24 +32,6 @@ bool run(const QString &program, const QStringList &arguments)
     process.start(program, arguments);
     return process.waitForFinished(testsupport::waitLimitMs) && process.exitStatus() == QProcess::NormalExit
         && process.exitCode() == 0;
-}
-
-// The samples of 16-bit PCM, in full scale.
-std::vector<double> samplesOf(const QByteArray &pcm)
-{
-    std::vector<double> samples;
-    for (qsizetype index = 0; index + 1 < pcm.size(); index += 2)
-        samples.push_back(qFromLittleEndian<qint16>(pcm.constData() + index) / 32768.0);
-    return samples;
-}
-
-// The number of samples from the first to the last that is louder than `threshold`.
-qsizetype loudSpan(const std::vector<double> &samples, double threshold)
-{
-    const auto loud = [threshold](double sample) { return std::abs(sample) > threshold; };
-    const auto first = std::find_if(samples.begin(), samples.end(), loud);
-    const auto last = std::find_if(samples.rbegin(), samples.rend(), loud).base();
-    return first < last ? last - first : 0;
 }
 
 // Made before the rig and gone after it: the rig's capture controller uses the backend to its end.
@@ -97,6 +82,24 @@ protected:
         return word;
     }
 
+    // How many samples of the word the service received, and how many the word has.
+    struct Heard
+    {
+        qsizetype heard = 0;
+        qsizetype spoken = 0;
+    };
+    Heard heardOf(const QString &word)
+    {
+        const auto connection = recognitionScript().lastConnection();
+        if (!connection)
+            return {};
+        // The recording gain raises every sample; the same threshold, raised alike, finds the same
+        // span of speech in both. The sound server's resampling blurs its edges by a few samples.
+        const double threshold = 0.05;
+        return {loudSpan(samplesOf(connection->audio), threshold * double(AudioCaptureController::inputGain)),
+                loudSpan(samplesOf(pcmOf(word)), threshold)};
+    }
+
     static QByteArray pcmOf(const QString &wavPath)
     {
         QFile file(wavPath);
@@ -122,17 +125,49 @@ TEST_F(LiveMicrophoneDictationTest, AWordSpokenRightAfterThePressReachesTheServi
     ASSERT_EQ(speaker.exitCode(), 0) << speaker.readAllStandardError().toStdString();
     release();
 
+    ASSERT_TRUE(waitForDictation());
+    const Heard heard = heardOf(word);
+    ASSERT_GT(heard.spoken, sampleRate / 4) << "the fixture holds no word";
+    EXPECT_GE(heard.heard, heard.spoken - sampleRate / 100) << "heard " << heard.heard << " of " << heard.spoken << " samples";
+}
+
+// The user presses the dictation key and speaks at once, before the key's hold is recognised: the
+// microphone opened at the press, and the socket gets the word from its first 20 ms on. A tap of
+// the key leaves no stream recording on the sound server.
+TEST_F(LiveMicrophoneDictationTest, AWordSpokenAsTheKeyGoesDownReachesTheSocketWholeAndATapLeavesNothingOpen)
+{
+    const QString word = spokenWord();
+    ASSERT_FALSE(word.isEmpty()) << "espeak-ng and sox did not make the spoken word";
+    recognitionScript().scriptAnswer(Answer::final(QStringLiteral("dictation")));
+    holdFnToDictate(0.1);
+
+    fnDown();
+    QProcess speaker;
+    speaker.start(QStringLiteral("paplay"), {QStringLiteral("--device=virt"), word});
+    // The hold is recognised only once a tenth of a second of the word has been heard.
     ASSERT_TRUE(waitFor([this] {
-        return std::any_of(usageStore->history().cbegin(), usageStore->history().cend(),
-                           [](const UsageHistoryEntry &entry) { return entry.kind == UsageHistoryEntry::Kind::dictation; });
+        const std::optional<RecordedClip> heard = audioController->makeClipSnapshot();
+        return heard && loudSpan(samplesOf(heard->pcmData), 0.05) > sampleRate / 10;
     }));
-    const auto connection = recognitionScript().lastConnection();
-    ASSERT_TRUE(connection);
-    // The recording gain raises every sample; the same threshold, raised alike, finds the same
-    // span of speech in both. The sound server's resampling blurs its edges by a few samples.
-    const double threshold = 0.05;
-    const qsizetype spoken = loudSpan(samplesOf(pcmOf(word)), threshold);
-    const qsizetype heard = loudSpan(samplesOf(connection->audio), threshold * double(AudioCaptureController::inputGain));
-    ASSERT_GT(spoken, sampleRate / 4) << "the fixture holds no word";
-    EXPECT_GE(heard, spoken - sampleRate / 100) << "heard " << heard << " of " << spoken << " samples of speech";
+    advance(0.1);
+    ASSERT_TRUE(state().isRecording);
+    ASSERT_TRUE(speaker.waitForFinished(testsupport::waitLimitMs));
+    ASSERT_EQ(speaker.exitCode(), 0) << speaker.readAllStandardError().toStdString();
+    fnUp();
+
+    ASSERT_TRUE(waitForDictation());
+    const Heard heard = heardOf(word);
+    ASSERT_GT(heard.spoken, sampleRate / 4) << "the fixture holds no word";
+    EXPECT_GE(heard.heard, heard.spoken - sampleRate / 50) << "heard " << heard.heard << " of " << heard.spoken << " samples";
+
+    advance(1);
+    // The virtual microphone records from the output's monitor itself.
+    const int idle = PulseAudioServer::captureStreamCount();
+    ASSERT_GE(idle, 0);
+    fnDown();
+    ASSERT_TRUE(waitFor([idle] { return PulseAudioServer::captureStreamCount() == idle + 1; }))
+        << "the microphone did not open at the press";
+    fnUp();
+    EXPECT_TRUE(waitFor([idle] { return PulseAudioServer::captureStreamCount() == idle; }))
+        << "a stream still records after the tap";
 }

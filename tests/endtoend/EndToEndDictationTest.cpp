@@ -3,19 +3,29 @@
 #include "tests/endtoend/EndToEndFixture.h"
 
 #include "tests/endtoend/EndToEndLimits.h"
+#include "tests/endtoend/PhysicalKeyboard.h"
 
+#include "audio/AudioCaptureController.h"
+#include "tests/support/LoudSpan.h"
+#include "tests/support/PulseAudioServer.h"
 #include "tools/dev-service/BatchRecognitionScript.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QTest>
+
+#include <X11/keysym.h>
 
 #include <csignal>
 
 namespace {
 
 using Answer = devservice::RecognitionStreamScript::Answer;
+using testsupport::loudSpan;
+using testsupport::samplesOf;
 
 QJsonObject completedPolish(const QString &text)
 {
@@ -81,6 +91,46 @@ TEST_F(EndToEndDictationTest, EndToEndDictationAfterDroppedSocketArrivesThroughT
     EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == copiedBefore; }, endtoend::waitLimit))
         << "the clipboard holds \"" << QGuiApplication::clipboard()->text().toStdString() << "\"";
     EXPECT_TRUE(waitForStoredDictation(polished)) << "the history does not hold the dictation";
+}
+
+// The user presses Right Ctrl and speaks at once: the socket gets the clip from its first 20 ms of
+// speech on, whether it began before the key's hold was recognised or after. A tap of the key then
+// leaves no stream open, and sends nothing.
+TEST_F(EndToEndDictationTest, EndToEndSpeechFromThePressReachesTheSocketAndATapLeavesNothingOpen)
+{
+    dictate(Speech::atThePress);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !storedDictations().isEmpty(); }, endtoend::waitLimit))
+        << "the dictation did not end";
+
+    // The recording gain raises every sample; the same threshold, raised alike, finds the same span
+    // of speech in both. The sound server's resampling blurs its edges by a few samples.
+    const double threshold = 0.05;
+    const qsizetype spoken = loudSpan(samplesOf(clipPCM()), threshold);
+    const qsizetype heard = loudSpan(samplesOf(recording().audio), threshold * double(AudioCaptureController::inputGain));
+    ASSERT_GT(spoken, 16000) << "the clip holds no speech";
+    EXPECT_GE(heard, spoken - 16000 / 50) << "the socket heard " << heard << " of " << spoken << " samples of speech";
+
+    const size_t streams = service().state().recognitionStream().connections().size();
+    const int idle = PulseAudioServer::captureStreamCount();
+    ASSERT_GE(idle, 0);
+    const auto engineLines = [this] {
+        return program().log().filter(QRegularExpression(QStringLiteral("Audio engine (started and prepared|stopped)")));
+    };
+    const qsizetype linesBefore = engineLines().size();
+    PhysicalKeyboard keyboard;
+    keyboard.press(XK_Control_R);
+    keyboard.release(XK_Control_R);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QStringList lines = engineLines().mid(linesBefore);
+            return !lines.filter(QStringLiteral("started and prepared")).isEmpty()
+                && lines.constLast().contains(QStringLiteral("stopped"));
+        },
+        endtoend::waitLimit))
+        << "the microphone opened at the press was not closed after the tap";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PulseAudioServer::captureStreamCount() == idle; }, endtoend::waitLimit))
+        << "a stream still records after the tap";
+    EXPECT_EQ(service().state().recognitionStream().connections().size(), streams);
 }
 
 // A logout (SIGTERM) while the dictation waits for its text ends the program through its own

@@ -15,6 +15,7 @@
 #include "usage/UsageStore.h"
 
 #include <QCoroTask>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -46,7 +47,7 @@ const QString keychainService = QStringLiteral("com.kesto.agent");
 void EndToEndTest::SetUp()
 {
     RequestLayerTest::SetUp();
-    for (const char *tool : {"openbox", "pulseaudio", "pactl", "paplay", "espeak-ng", "sox"}) {
+    for (const char *tool : {"openbox", "pulseaudio", "pactl", "paplay", "pacat", "espeak-ng", "sox"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             GTEST_SKIP() << "needs " << tool << " (scripts/setup installs it)";
     }
@@ -77,6 +78,8 @@ void EndToEndTest::TearDown()
     target.reset();
     m_program.reset();
     m_windowManager.reset();
+    m_silence.kill();
+    m_silence.waitForFinished(endtoend::processExitLimit);
     m_microphone.reset();
     m_world.reset();
     RequestLayerTest::TearDown();
@@ -130,10 +133,22 @@ void EndToEndTest::focusTextTarget()
     ASSERT_TRUE(target->waitUntilFocused()) << "the other application never got the focus";
 }
 
-void EndToEndTest::dictate()
+void EndToEndTest::dictate(Speech speech)
 {
     PhysicalKeyboard keyboard;
     ASSERT_TRUE(keyboard.isValid()) << "the X server has no XTest or no keyboard device";
+    QProcess player;
+    player.setProcessChannelMode(QProcess::ForwardedChannels);
+    const auto play = [&] { player.start(QStringLiteral("paplay"), {QStringLiteral("--device=virt"), m_clipPath}); };
+    if (speech == Speech::atThePress && m_silence.state() == QProcess::NotRunning) {
+        // An output with nothing playing lets a new capture wait up to two seconds for its first
+        // samples; with a stream playing it starts at once.
+        m_silence.setStandardInputFile(QStringLiteral("/dev/zero"));
+        m_silence.start(QStringLiteral("pacat"), {QStringLiteral("--device=virt"), QStringLiteral("--latency-msec=10")});
+        ASSERT_TRUE(QTest::qWaitFor([] { return PulseAudioServer::playbackStreamCount() > 0; }, endtoend::waitLimit))
+            << "the silent stream does not play";
+    }
+    const int idleCaptures = PulseAudioServer::captureStreamCount();
     devservice::RecognitionStreamScript &streams = service().state().recognitionStream();
     const size_t streamsBefore = streams.connections().size();
     // The recording's stream; the program also opens streams that only measure the connection.
@@ -145,14 +160,19 @@ void EndToEndTest::dictate()
         return nullptr;
     };
     keyboard.press(XK_Control_R);
+    if (speech == Speech::atThePress) {
+        // The first word as soon as the microphone listens, as a user speaks right after the press.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return PulseAudioServer::captureStreamCount() > idleCaptures; }, endtoend::waitLimit))
+            << "the microphone did not open at the press";
+        play();
+    }
     ASSERT_TRUE(QTest::qWaitFor([&] { return recordingStream() != nullptr; }, endtoend::waitLimit))
         << "holding Right Ctrl streamed no recording";
     m_recording = recordingStream();
     const std::shared_ptr<devservice::RecognitionStreamScript::Connection> stream = m_recording;
 
-    QProcess player;
-    player.setProcessChannelMode(QProcess::ForwardedChannels);
-    player.start(QStringLiteral("paplay"), {QStringLiteral("--device=virt"), m_clipPath});
+    if (speech == Speech::onceStreaming)
+        play();
     ASSERT_TRUE(QTest::qWaitFor([&] { return player.state() == QProcess::NotRunning; }, endtoend::waitLimit));
     ASSERT_EQ(player.exitCode(), 0);
     // Half a second more of audio, so that the end of the clip has been streamed too.
@@ -160,6 +180,12 @@ void EndToEndTest::dictate()
     ASSERT_TRUE(QTest::qWaitFor([&] { return stream->audio.size() >= heardWhenPlayed + 16000; }, endtoend::waitLimit))
         << "the recording stopped streaming audio";
     keyboard.release(XK_Control_R);
+}
+
+QByteArray EndToEndTest::clipPCM() const
+{
+    QFile clip(m_clipPath);
+    return clip.open(QIODevice::ReadOnly) ? clip.readAll().mid(44) : QByteArray();
 }
 
 bool EndToEndTest::heardSpeech(const QByteArray &pcm)

@@ -11,7 +11,9 @@
 #include "tools/dev-service/RecognitionStreamScript.h"
 #include "usage/UsageHistoryEntry.h"
 
+#include <QByteArray>
 #include <QList>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -38,9 +40,19 @@ protected:
     void launchProgram();
     // Starts the other application and waits until its line edit has the focus.
     void focusTextTarget();
+    // When the spoken clip starts playing into the microphone.
+    enum class Speech {
+        // Once the recording streams: a dictation as most tests need it.
+        onceStreaming,
+        // As soon as the microphone opens at the press of Right Ctrl, with a silent stream playing
+        // into the output so that the microphone hears the clip from its first sample.
+        atThePress,
+    };
     // Holds Right Ctrl while the spoken clip plays into the microphone, and releases it once the
     // recording has heard the clip to its end.
-    void dictate();
+    void dictate(Speech speech = Speech::onceStreaming);
+    // The spoken clip as 16 kHz mono 16-bit PCM.
+    QByteArray clipPCM() const;
 
     // The stream of the last dictation's recording.
     const devservice::RecognitionStreamScript::Connection &recording() const { return *m_recording; }
@@ -66,4 +78,5 @@ private:
     QString m_clipPath;
     QString m_deviceID;
     std::shared_ptr<devservice::RecognitionStreamScript::Connection> m_recording;
+    QProcess m_silence;
 };

@@ -1,5 +1,7 @@
 #include "tests/input/HotkeyFixture.h"
 
+#include <functional>
+
 namespace {
 
 struct FnGestureTest : HotkeyFixture
@@ -73,6 +75,42 @@ TEST_F(FnGestureTest, APendingHoldIsToldAtThePressAndWhenItComesToNothing)
     fnUp();
     advance(1);
     EXPECT_TRUE(takeEvents().isEmpty());
+}
+
+// While a shortcut is being recorded or the shortcut is muted, a hold opens nothing; a hold told
+// before the gate closed is dropped when its key-down is. Either way the hold ends: the microphone
+// opened for it must not stay open for the next dictation.
+TEST_F(FnGestureTest, APendingHoldPassesTheGateOfItsKeyDown)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(HotkeyManager &)> beforePress;
+        std::function<void(HotkeyManager &)> whilePending;
+        QStringList expected;
+    };
+    const auto captureOn = [](HotkeyManager &manager) { manager.setDictationShortcutCaptureActive(true); };
+    const auto nothing = [](HotkeyManager &) {};
+    const Case cases[] = {
+        {"capturing a shortcut", captureOn, nothing, {}},
+        {"muted", [](HotkeyManager &manager) { manager.suppressDictationShortcut(1); }, nothing, {}},
+        {"capture begins while pending", nothing, captureOn, {"pending", "dropped"}},
+    };
+    setUp(true, 0.3);
+    manager->onHoldPending = [this] { events.append(QStringLiteral("pending")); };
+    manager->onHoldDropped = [this] { events.append(QStringLiteral("dropped")); };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.beforePress(*manager);
+        fnDown();
+        c.whilePending(*manager);
+        advance(0.5);
+        fnUp();
+        advance(0.05);
+        EXPECT_EQ(takeEvents(), c.expected);
+        manager->setDictationShortcutCaptureActive(false);
+        advance(2);
+    }
 }
 
 TEST_F(FnGestureTest, ShortTapThresholdFollowsTheDoubleTapInterval)

@@ -39,6 +39,25 @@ bool PulseAudioServer::pactl(const QStringList &arguments)
     return run(QStringLiteral("pactl"), arguments);
 }
 
+int PulseAudioServer::captureStreamCount()
+{
+    return listedCount(QStringLiteral("source-outputs"));
+}
+
+int PulseAudioServer::playbackStreamCount()
+{
+    return listedCount(QStringLiteral("sink-inputs"));
+}
+
+int PulseAudioServer::listedCount(const QString &what)
+{
+    QProcess process;
+    process.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), what});
+    if (!process.waitForFinished() || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return -1;
+    return int(QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
+}
+
 bool PulseAudioServer::run(const QString &program, const QStringList &arguments)
 {
     QProcess process;

@@ -24,9 +24,15 @@ public:
 
     // Runs pactl against the server; whether it succeeded.
     static bool pactl(const QStringList &arguments);
+    // The streams recording from the server's sources (a remapped source's own included), and those
+    // playing into its outputs; -1 when pactl fails.
+    static int captureStreamCount();
+    static int playbackStreamCount();
 
 private:
     static bool run(const QString &program, const QStringList &arguments);
+    // The entries of `pactl list short <what>`.
+    static int listedCount(const QString &what);
 
     QString m_runtime;
     bool m_started = false;
