@@ -78,7 +78,8 @@ struct Dashboard
 {
     explicit Dashboard(int records)
     {
-        const QDateTime now = QDateTime::currentDateTime();
+        // In UTC, as the usage store keeps them.
+        const QDateTime now = QDateTime::currentDateTimeUtc();
         for (int index = 0; index < records; ++index)
             items.append(record(now.addDays(-index / recordsPerDay).addSecs(-index), index));
         window.history.updateMessages(items);
@@ -151,7 +152,7 @@ void BM_DictationDashboardUpdate(benchmark::State &state)
     QList<UsageHistoryPresentation> &items = dashboard.items;
     qint64 count = items.size();
     for (auto _ : state) {
-        items.prepend(record(QDateTime::currentDateTime(), int(items.size())));
+        items.prepend(record(QDateTime::currentDateTimeUtc(), int(items.size())));
         ++count;
         const Clock::time_point start = Clock::now();
         dashboard.window.history.updateMessages(items);
