@@ -26,7 +26,11 @@ void DashboardHistoryState::setActiveMessageSectionLabel(const QString &label)
 void DashboardHistoryState::updateMessages(const QList<UsageHistoryPresentation> &items)
 {
     const QString previousLabel = m_activeMessageSectionLabel;
-    QList<MessageSection> sections = historysections::makeMessageSections(historysections::makeRodaMessages(items, m_calendar()));
+    const historysections::Calendar calendar = m_calendar();
+    if (!m_dayTexts || m_dayTexts->language() != calendar.language || m_dayTexts->zone() != calendar.zone)
+        m_dayTexts = std::make_unique<HistoryDayTexts>(calendar.language, calendar.zone);
+    QList<MessageSection> sections = historysections::makeMessageSections(
+        historysections::makeRodaMessages(items, calendar, *m_dayTexts));
     QSet<QUuid> triggers = historysections::makePaginationTriggerIDs(items);
     if (sections == m_messageSections && triggers == m_paginationTriggerIDs)
         return;

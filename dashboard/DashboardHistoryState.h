@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dashboard/HistoryDayTexts.h"
 #include "dashboard/HistorySections.h"
 #include "dashboard/HomeStatCardModel.h"
 #include "dashboard/MessageSection.h"
@@ -12,6 +13,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 
 // The dashboard's history list and statistics cards, kept ready to draw: rebuilt whole from the
 // usage model's history and totals at each change. Main thread only.
@@ -56,6 +58,8 @@ Q_SIGNALS:
 
 private:
     const CalendarSource m_calendar;
+    // Made again when the language or time zone changes.
+    std::unique_ptr<HistoryDayTexts> m_dayTexts;
     QList<MessageSection> m_messageSections;
     QSet<QUuid> m_paginationTriggerIDs;
     QString m_activeMessageSectionLabel;

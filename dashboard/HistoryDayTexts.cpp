@@ -34,6 +34,18 @@ std::unique_ptr<icu::SimpleDateFormat> makeFormat(icu::DateTimePatternGenerator 
     return format;
 }
 
+// The value kept in `memo` for `key`, made the first time. Beyond a bound the memo starts afresh.
+template<typename Key, typename Value, typename Make>
+Value kept(QHash<Key, Value> &memo, const Key &key, Make make)
+{
+    if (const auto found = memo.constFind(key); found != memo.cend())
+        return *found;
+    constexpr qsizetype bound = 20000;
+    if (memo.size() >= bound)
+        memo.clear();
+    return *memo.insert(key, make());
+}
+
 QString formatted(const icu::SimpleDateFormat *format, const QDateTime &date)
 {
     if (!format)
@@ -70,19 +82,20 @@ HistoryDayTexts::~HistoryDayTexts() = default;
 
 QDate HistoryDayTexts::day(const QDateTime &date) const
 {
-    return date.toTimeZone(m_zone).date();
+    return kept(m_days, date.toMSecsSinceEpoch(), [&] { return date.toTimeZone(m_zone).date(); });
 }
 
 QString HistoryDayTexts::dayText(const QDateTime &date) const
 {
-    const QString text = formatted(m_formats->day.get(), date);
-    if (!text.isEmpty())
-        return text;
-    // Without a pattern for the skeleton, the language's own short date form.
-    return QLocale(locale(m_language)).toString(day(date), QLocale::ShortFormat);
+    const QDate shown = day(date);
+    return kept(m_dayTexts, shown, [&] {
+        const QString text = formatted(m_formats->day.get(), date);
+        // Without a pattern for the skeleton, the language's own short date form.
+        return !text.isEmpty() ? text : QLocale(locale(m_language)).toString(shown, QLocale::ShortFormat);
+    });
 }
 
 QString HistoryDayTexts::timeText(const QDateTime &date) const
 {
-    return formatted(m_formats->time.get(), date);
+    return kept(m_timeTexts, date.toMSecsSinceEpoch(), [&] { return formatted(m_formats->time.get(), date); });
 }

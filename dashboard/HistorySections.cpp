@@ -14,14 +14,9 @@ QString text(const char *key, AppLanguage language)
     return localizedStringIfPresent(name, language).value_or(name);
 }
 
-QList<UsageHistoryPresentation> listed(const QList<UsageHistoryPresentation> &items)
+bool isListed(const UsageHistoryPresentation &item)
 {
-    QList<UsageHistoryPresentation> kept;
-    for (const UsageHistoryPresentation &item : items) {
-        if (!item.isRiskBlocked)
-            kept.append(item);
-    }
-    return kept;
+    return !item.isRiskBlocked;
 }
 
 } // namespace
@@ -30,16 +25,26 @@ namespace historysections {
 
 QList<RodaMessage> makeRodaMessages(const QList<UsageHistoryPresentation> &items, const Calendar &calendar)
 {
-    const HistoryDayTexts texts(calendar.language, calendar.zone);
+    return makeRodaMessages(items, calendar, HistoryDayTexts(calendar.language, calendar.zone));
+}
+
+QList<RodaMessage> makeRodaMessages(const QList<UsageHistoryPresentation> &items, const Calendar &calendar,
+                                    const HistoryDayTexts &texts)
+{
     const QDate today = texts.day(calendar.now);
+    const QString todayLabel = text("roda_dashboard_today", calendar.language);
+    const QString yesterdayLabel = text("roda_dashboard_yesterday", calendar.language);
     QList<RodaMessage> messages;
-    for (const UsageHistoryPresentation &item : listed(items)) {
+    messages.reserve(items.size());
+    for (const UsageHistoryPresentation &item : items) {
+        if (!isListed(item))
+            continue;
         const QDate day = texts.day(item.timestampDate);
         QString dayLabel;
         if (day == today)
-            dayLabel = text("roda_dashboard_today", calendar.language);
+            dayLabel = todayLabel;
         else if (day == today.addDays(-1))
-            dayLabel = text("roda_dashboard_yesterday", calendar.language);
+            dayLabel = yesterdayLabel;
         else
             dayLabel = texts.dayText(item.timestampDate);
         messages.append({item.id, dayLabel, texts.timeText(item.timestampDate),
@@ -62,10 +67,14 @@ QList<MessageSection> makeMessageSections(const QList<RodaMessage> &messages)
 
 QSet<QUuid> makePaginationTriggerIDs(const QList<UsageHistoryPresentation> &items)
 {
-    const QList<UsageHistoryPresentation> kept = listed(items);
     QSet<QUuid> ids;
-    for (qsizetype i = std::max<qsizetype>(0, kept.size() - paginationTriggerCount); i < kept.size(); ++i)
-        ids.insert(kept.at(i).id);
+    qsizetype counted = 0;
+    for (auto item = items.crbegin(); item != items.crend() && counted < paginationTriggerCount; ++item) {
+        if (!isListed(*item))
+            continue;
+        ids.insert(item->id);
+        ++counted;
+    }
     return ids;
 }
 

@@ -13,6 +13,8 @@
 #include <QTimeZone>
 #include <QUuid>
 
+class HistoryDayTexts;
+
 // The history list as the dashboard draws it: rows labelled by day, grouped into day sections,
 // and the rows whose appearance asks for the next page. Blocked records are never listed.
 namespace historysections {
@@ -26,6 +28,9 @@ struct Calendar
 };
 
 QList<RodaMessage> makeRodaMessages(const QList<UsageHistoryPresentation> &items, const Calendar &calendar);
+// The same with texts kept from earlier calls, for the calendar's language and zone.
+QList<RodaMessage> makeRodaMessages(const QList<UsageHistoryPresentation> &items, const Calendar &calendar,
+                                    const HistoryDayTexts &texts);
 // Consecutive rows of one label form a section; a label that comes back later starts another.
 QList<MessageSection> makeMessageSections(const QList<RodaMessage> &messages);
 // The ids of the last five listed records.

@@ -17,6 +17,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QLayout>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -364,6 +366,62 @@ TEST_F(HistoryPanelTest, ANewRecordKeepsTheOtherRowsAndTheirHover)
     ASSERT_EQ(view.rows().size(), 1);
     EXPECT_EQ(view.rows().first()->message().text, QStringLiteral("today, mended"));
     EXPECT_TRUE(view.sectionLabels().isEmpty());
+}
+
+// Each row as tall as its own layout asks at its width, as wide as its card, the rows of a card
+// one under the other with a divider between each two.
+bool rowsFitTheirText(HistoryPanelView &view)
+{
+    const QList<RodaMessageRow *> rows = view.rows();
+    for (qsizetype index = 0; index < rows.size(); ++index) {
+        const RodaMessageRow &row = *rows[index];
+        if (row.height() != row.layout()->totalHeightForWidth(row.width()) || row.width() != row.parentWidget()->width())
+            return false;
+        const bool sameCard = index > 0 && row.parentWidget() == rows[index - 1]->parentWidget();
+        if (sameCard && row.y() != rows[index - 1]->geometry().bottom() + 2)
+            return false;
+    }
+    return true;
+}
+
+TEST_F(HistoryPanelTest, ARowsHeightFollowsItsTextAndTheWidth)
+{
+    const QString oneLine = QStringLiteral("A few words.");
+    const QString twoLines = QStringLiteral("A sentence that somebody dictated into an editor, and another one after it, "
+                                            "somewhat longer.");
+    const QString endless = twoLines.repeated(20);
+    show({record(oneLine), record(twoLines), record(endless), record(oneLine, 1)});
+    HistoryPanelView &view = makePanel({640, 2000});
+    RodaMessageRow *shortRow = rowWithText(view, oneLine);
+    RodaMessageRow *longRow = rowWithText(view, twoLines);
+    RodaMessageRow *endlessRow = rowWithText(view, endless);
+    ASSERT_TRUE(shortRow && longRow && endlessRow);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return longRow->width() > 0 && rowsFitTheirText(view); }));
+    EXPECT_LT(shortRow->height(), longRow->height());
+    EXPECT_LT(longRow->height(), endlessRow->height());
+    const int fiveLines = endlessRow->height();
+
+    // A wider window re-wraps: the sentences fit on one line; the endless text keeps its five.
+    const int narrow = longRow->width();
+    area->resize(1600, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return longRow->width() > narrow && rowsFitTheirText(view); }));
+    EXPECT_EQ(longRow->height(), shortRow->height());
+    EXPECT_EQ(endlessRow->height(), fiveLines);
+
+    // Batch mode's checkboxes narrow the text: a line that just fits wraps.
+    area->resize(640, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return longRow->width() == narrow && rowsFitTheirText(view); }));
+    const QWidget &column = *shortRow->findChild<QWidget *>(QStringLiteral("historyRowText"));
+    QString justFits = QStringLiteral("word");
+    while (QFontMetricsF(column.font()).horizontalAdvance(justFits + QStringLiteral(" word")) < column.width() - 4)
+        justFits += QStringLiteral(" word");
+    show(QList<UsageHistoryPresentation>{record(justFits), record(oneLine), record(twoLines)});
+    RodaMessageRow *fitting = rowWithText(view, justFits);
+    ASSERT_TRUE(fitting);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fitting->width() == narrow && rowsFitTheirText(view); }));
+    const int oneLineHeight = fitting->height();
+    state->historyMutations.setHistoryBatchDeleteMode(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fitting->height() > oneLineHeight && rowsFitTheirText(view); }));
 }
 
 TEST_F(HistoryPanelTest, DaysAreBuiltAsTheyComeIntoView)

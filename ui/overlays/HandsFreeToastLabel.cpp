@@ -85,8 +85,10 @@ QSize HandsFreeToastLabel::minimumSizeHint() const
 
 int HandsFreeToastLabel::heightForWidth(int width) const
 {
-    const qsizetype count = std::max<qsizetype>(lines(m_text, m_font, width, m_lineLimit).size(), 1);
-    return int(std::ceil(count * QFontMetricsF(m_font).lineSpacing()));
+    return m_heights.height(width, [this](int at) {
+        const qsizetype count = std::max<qsizetype>(lines(m_text, m_font, at, m_lineLimit).size(), 1);
+        return int(std::ceil(count * QFontMetricsF(m_font).lineSpacing()));
+    });
 }
 
 void HandsFreeToastLabel::paintEvent(QPaintEvent *)

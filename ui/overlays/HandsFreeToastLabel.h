@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/HeightForWidthCache.h"
+
 #include <QColor>
 #include <QFont>
 #include <QStringList>
@@ -33,4 +35,5 @@ private:
     QFont m_font;
     QColor m_color;
     int m_lineLimit;
+    HeightForWidthCache m_heights;
 };

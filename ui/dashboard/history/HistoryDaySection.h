@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QList>
-#include <QPointer>
 #include <QWidget>
 
+class HistoryDayCard;
 class QLabel;
-class QVBoxLayout;
 class RodaMessageRow;
 
 // One day of the history list: its label (the first day's stays hidden, the header shows it) above
@@ -26,7 +25,5 @@ public:
 
 private:
     QLabel *m_label = nullptr;
-    QWidget *m_card = nullptr;
-    QVBoxLayout *m_cardRows = nullptr;
-    QList<QPointer<RodaMessageRow>> m_rows;
+    HistoryDayCard *m_card = nullptr;
 };

@@ -405,12 +405,19 @@ void HistoryPanelView::noteRowsShown()
 {
     QSet<QUuid> inView;
     QList<QUuid> appeared;
-    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
-        if (!it.value() || !it.value()->isVisible() || it.value()->visibleRegion().isEmpty())
+    // Only the rows of the days in view are looked at: asking each of a long history's rows costs
+    // a frame.
+    for (const Section &section : std::as_const(m_sections)) {
+        if (!section.widget || !section.widget->isVisible() || section.widget->visibleRegion().isEmpty())
             continue;
-        inView.insert(it.key());
-        if (!m_rowsInView.contains(it.key()))
-            appeared.append(it.key());
+        for (const RodaMessageRow *row : section.widget->rows()) {
+            const QUuid id = row->message().id;
+            if (!row->isVisible() || row->visibleRegion().isEmpty())
+                continue;
+            inView.insert(id);
+            if (!m_rowsInView.contains(id))
+                appeared.append(id);
+        }
     }
     m_rowsInView = inView;
     for (const QUuid &id : std::as_const(appeared))

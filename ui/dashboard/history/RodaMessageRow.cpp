@@ -5,6 +5,7 @@
 #include "ui/dashboard/history/HistoryActionIcon.h"
 #include "ui/dashboard/history/HistoryRetryHint.h"
 #include "ui/widgets/ElidedTextLine.h"
+#include "ui/widgets/HeightForWidthCache.h"
 #include "ui/widgets/SymbolImage.h"
 #include "ui/widgets/ViewStyle.h"
 
@@ -13,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,6 +23,9 @@
 #include <QPainterPath>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -71,26 +76,38 @@ public:
     }
 
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
-    {
-        return std::max(textMinHeight, int(std::ceil(wrappedTextHeight(m_text, font(), width, bodyMaxLines, bodyLineSpacing))));
-    }
+    int heightForWidth(int width) const override { return std::max(textMinHeight, textHeight(width)); }
     QSize sizeHint() const override { return {200, heightForWidth(200)}; }
     QSize minimumSizeHint() const override { return {0, textMinHeight}; }
 
 protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange)
+            m_textHeights.clear();
+        QWidget::changeEvent(event);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        const qreal used = wrappedTextHeight(m_text, font(), width(), bodyMaxLines, bodyLineSpacing);
+        const int used = textHeight(width());
         // Shorter than the minimum height: the text sits at the bottom.
-        const qreal top = std::max<qreal>(0, height() - used);
+        const int top = std::max(0, height() - used);
         drawWrappedText(painter, m_text, font(), m_color, QRectF(0, top, width(), used), bodyMaxLines, bodyLineSpacing);
     }
 
 private:
+    int textHeight(int width) const
+    {
+        return m_textHeights.height(width, [this](int at) {
+            return int(std::ceil(wrappedTextHeight(m_text, font(), at, bodyMaxLines, bodyLineSpacing)));
+        });
+    }
+
     const QString m_text;
     const QColor m_color;
+    HeightForWidthCache m_textHeights;
 };
 
 // The grey bar in place of a withheld record's text.
@@ -188,6 +205,27 @@ private:
     bool m_selected = false;
 };
 
+// The row's layout, which lets the row forget the heights it keeps whenever the layout is
+// invalidated: a child changed its size or visibility, or the layout is about to be applied.
+class RodaMessageRow::Layout final : public QHBoxLayout
+{
+public:
+    Layout(RodaMessageRow &row)
+        : QHBoxLayout(&row)
+        , m_heights(row.m_heights)
+    {
+    }
+
+    void invalidate() override
+    {
+        m_heights.clear();
+        QHBoxLayout::invalidate();
+    }
+
+private:
+    HeightForWidthCache &m_heights;
+};
+
 RodaMessageRow::RodaMessageRow(const RodaMessage &message, bool canOfferFeedback, ScrollActivityStore &scrollActivity,
                                Pasteboard &pasteboard, Callbacks callbacks, QWidget *parent)
     : QWidget(parent)
@@ -208,9 +246,14 @@ RodaMessageRow::RodaMessageRow(const RodaMessage &message, bool canOfferFeedback
     });
 }
 
+int RodaMessageRow::heightForWidth(int width) const
+{
+    return m_heights.height(width, [this](int at) { return QWidget::heightForWidth(at); });
+}
+
 void RodaMessageRow::build()
 {
-    auto *row = new QHBoxLayout(this);
+    auto *row = new Layout(*this);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(rowSpacing);
     row->setAlignment(Qt::AlignTop);
@@ -251,6 +294,7 @@ void RodaMessageRow::build()
         auto *body = new BodyText(
             m_message.text, m_message.isAnomaly ? dashboardpalette::contentTertiaryText() : dashboardpalette::contentBodyText(),
             m_mainColumn);
+        body->setObjectName(QStringLiteral("historyRowText"));
         body->setFont(viewstyle::systemFont(14));
         column->addWidget(body);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/dashboard/history/HistoryRowActions.h"
+#include "ui/widgets/HeightForWidthCache.h"
 
 #include "dashboard/RodaMessage.h"
 
@@ -55,6 +56,9 @@ public:
     // What a bar button or context-menu item does.
     void perform(Action action);
 
+    // Kept per width until something in the row changes its layout.
+    int heightForWidth(int width) const override;
+
 protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -65,6 +69,7 @@ protected:
 
 private:
     class Checkbox;
+    class Layout;
 
     void build();
     void rebuildActionCell();
@@ -91,4 +96,5 @@ private:
     QWidget *m_mainColumn = nullptr;
     QWidget *m_actionCell = nullptr;
     QHBoxLayout *m_actionLayout = nullptr;
+    HeightForWidthCache m_heights;
 };
