@@ -2,6 +2,8 @@
 #include "ui/settings/EditableHotkeyArea.h"
 #include "ui/settings/HotkeyTooltipState.h"
 
+#include "core/HotkeyDescriptor.h"
+
 #include <QEnterEvent>
 #include <QGuiApplication>
 
