@@ -82,6 +82,8 @@ HistoryDayTexts::~HistoryDayTexts() = default;
 
 QDate HistoryDayTexts::day(const QDateTime &date) const
 {
+    if (!date.isValid())
+        return {};
     return kept(m_days, date.toMSecsSinceEpoch(), [&] { return date.toTimeZone(m_zone).date(); });
 }
 
@@ -97,5 +99,7 @@ QString HistoryDayTexts::dayText(const QDateTime &date) const
 
 QString HistoryDayTexts::timeText(const QDateTime &date) const
 {
+    if (!date.isValid())
+        return formatted(m_formats->time.get(), date);
     return kept(m_timeTexts, date.toMSecsSinceEpoch(), [&] { return formatted(m_formats->time.get(), date); });
 }

@@ -91,9 +91,9 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        const int used = textHeight(width());
+        const qreal used = wrappedTextHeight(m_text, font(), width(), bodyMaxLines, bodyLineSpacing);
         // Shorter than the minimum height: the text sits at the bottom.
-        const int top = std::max(0, height() - used);
+        const qreal top = std::max<qreal>(0, height() - used);
         drawWrappedText(painter, m_text, font(), m_color, QRectF(0, top, width(), used), bodyMaxLines, bodyLineSpacing);
     }
 
@@ -210,7 +210,7 @@ private:
 class RodaMessageRow::Layout final : public QHBoxLayout
 {
 public:
-    Layout(RodaMessageRow &row)
+    explicit Layout(RodaMessageRow &row)
         : QHBoxLayout(&row)
         , m_heights(row.m_heights)
     {
