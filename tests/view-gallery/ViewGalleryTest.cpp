@@ -223,6 +223,7 @@ const QStringList expectedPictures = {
     QStringLiteral("new-user-home-guide-700.png"),
     QStringLiteral("dictionary-page-empty.png"),
     QStringLiteral("dictionary-page-with-terms.png"),
+    QStringLiteral("dictionary-page-many-terms-scrolled-to-end.png"),
     QStringLiteral("dictionary-page-searching-with-results.png"),
     QStringLiteral("dictionary-page-searching-without-results.png"),
     QStringLiteral("dictionary-page-editor-minimum-height.png"),
