@@ -6,6 +6,7 @@
 #include "tests/support/PulseAudioServer.h"
 #include "tests/support/WaitLimit.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -161,6 +163,41 @@ TEST_F(VirtualMicrophoneCaptureTest, AToneFromThePressIsWholeInTheRecording)
         EXPECT_GE(heard.size(), size_t(sineFrames - 320)) << "the tone's start is missing";
         EXPECT_EQ(streamed, clip->pcmData);
     }
+}
+
+// A stream stopped before the server has made it (a tap of the dictation key on a busy machine)
+// leaves nothing recording on the server once it is made.
+TEST(AudioCaptureVirtualMicrophoneTest, AStreamStoppedAsItOpensLeavesNoStreamOnTheServer)
+{
+    if (!PulseAudioServer::installed())
+        GTEST_SKIP() << "needs pulseaudio (scripts/setup installs it)";
+    TestEnvironment environment;
+    PulseAudioServer server(environment);
+    if (!server.started())
+        GTEST_SKIP() << "the PulseAudio server with a virtual microphone did not start";
+    PulseAudioCaptureBackend backend;
+    const auto recording = [] { return PulseAudioServer::captureStreamCount(QCoreApplication::applicationPid()); };
+    const std::unique_ptr<AudioCaptureStream> stopped = backend.openStream(std::nullopt);
+    ASSERT_NE(stopped, nullptr);
+    ASSERT_EQ(stopped->start(), std::nullopt);
+    stopped->stop();
+
+    // The server makes streams in the order asked: once a later one delivers audio, the stopped
+    // one has been made too.
+    const std::unique_ptr<AudioCaptureStream> later = backend.openStream(std::nullopt);
+    ASSERT_NE(later, nullptr);
+    std::atomic<bool> heard = false;
+    later->setBufferHandler([&heard](const AudioCaptureBuffer &) { heard = true; });
+    ASSERT_EQ(later->start(), std::nullopt);
+    QProcess silence;
+    silence.setStandardInputFile(QStringLiteral("/dev/zero"));
+    silence.start(QStringLiteral("pacat"), {QStringLiteral("--device=virt"), QStringLiteral("--latency-msec=10")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.load(); }, testsupport::waitLimitMs));
+    later->stop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recording() == 0; }, testsupport::waitLimitMs))
+        << recording() << " streams still record";
+    silence.kill();
+    silence.waitForFinished();
 }
 
 // The backend's view of the server follows the server: a source that comes, becomes the default
