@@ -65,11 +65,19 @@ void PulseAudioCaptureStream::stop()
     PulseAudioCaptureServer::Lock lock(*m_server);
     m_running = false;
     if (m_stream) {
-        // Callbacks run on the audio thread with the lock held: none runs now, and none will.
-        pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+        // Callbacks run on the audio thread with the lock held: none runs now, and none of this
+        // object will.
         pa_stream_set_read_callback(m_stream, nullptr, nullptr);
-        pa_stream_disconnect(m_stream);
-        pa_stream_unref(std::exchange(m_stream, nullptr));
+        if (pa_stream_get_state(m_stream) == PA_STREAM_CREATING) {
+            // The server cannot end a stream it has not finished making: it would record on, for
+            // nobody, until the program ends. The stream ends itself once it is made.
+            pa_stream_set_state_callback(m_stream, &PulseAudioCaptureStream::endWhenMade, nullptr);
+            m_stream = nullptr;
+        } else {
+            pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+            pa_stream_disconnect(m_stream);
+            pa_stream_unref(std::exchange(m_stream, nullptr));
+        }
     }
     m_handler = nullptr;
     m_partialFrame.clear();
@@ -79,6 +87,18 @@ void PulseAudioCaptureStream::stateChanged(pa_stream *stream, void *data)
 {
     if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
         static_cast<PulseAudioCaptureStream *>(data)->m_running = false;
+}
+
+void PulseAudioCaptureStream::endWhenMade(pa_stream *stream, void *)
+{
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_READY) {
+        pa_stream_disconnect(stream);
+    } else if (!PA_STREAM_IS_GOOD(state)) {
+        // Ended (or never made): the reference that stop() left behind goes with it.
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_unref(stream);
+    }
 }
 
 void PulseAudioCaptureStream::readable(pa_stream *stream, size_t, void *data)

@@ -31,6 +31,8 @@ public:
 private:
     // On the audio thread.
     static void stateChanged(pa_stream *stream, void *data);
+    // The state callback of a stream stopped before the server had made it, which owns it.
+    static void endWhenMade(pa_stream *stream, void *);
     static void readable(pa_stream *stream, size_t length, void *data);
     void deliver(const char *bytes, size_t length);
 

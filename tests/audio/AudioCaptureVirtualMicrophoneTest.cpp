@@ -6,6 +6,7 @@
 #include "tests/support/PulseAudioServer.h"
 #include "tests/support/WaitLimit.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -163,22 +165,62 @@ TEST_F(VirtualMicrophoneCaptureTest, AToneFromThePressIsWholeInTheRecording)
     }
 }
 
+// The PulseAudio backend itself, on a private server with the virtual microphone.
+class AudioCaptureVirtualMicrophoneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!PulseAudioServer::installed())
+            GTEST_SKIP() << "needs pulseaudio (scripts/setup installs it)";
+        server.emplace(environment);
+        if (!server->started())
+            GTEST_SKIP() << "the PulseAudio server with a virtual microphone did not start";
+        backend.emplace();
+    }
+
+    TestEnvironment environment;
+    std::optional<PulseAudioServer> server;
+    std::optional<PulseAudioCaptureBackend> backend;
+};
+
+// A stream stopped before the server has made it (a tap of the dictation key on a busy machine)
+// leaves nothing recording on the server once it is made.
+TEST_F(AudioCaptureVirtualMicrophoneTest, AStreamStoppedAsItOpensLeavesNoStreamOnTheServer)
+{
+    const auto recording = [] { return PulseAudioServer::captureStreamCount(QCoreApplication::applicationPid()); };
+    const std::unique_ptr<AudioCaptureStream> stopped = backend->openStream(std::nullopt);
+    ASSERT_NE(stopped, nullptr);
+    ASSERT_EQ(stopped->start(), std::nullopt);
+    stopped->stop();
+
+    // The server makes streams in the order asked: once a later one delivers audio, the stopped
+    // one has been made too.
+    const std::unique_ptr<AudioCaptureStream> later = backend->openStream(std::nullopt);
+    ASSERT_NE(later, nullptr);
+    std::atomic<bool> heard = false;
+    later->setBufferHandler([&heard](const AudioCaptureBuffer &) { heard = true; });
+    ASSERT_EQ(later->start(), std::nullopt);
+    QProcess silence;
+    silence.setStandardInputFile(QStringLiteral("/dev/zero"));
+    silence.start(QStringLiteral("pacat"), {QStringLiteral("--device=virt"), QStringLiteral("--latency-msec=10")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.load(); }, testsupport::waitLimitMs));
+    later->stop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recording() == 0; }, testsupport::waitLimitMs))
+        << recording() << " streams still record";
+    silence.kill();
+    silence.waitForFinished();
+}
+
 // The backend's view of the server follows the server: a source that comes, becomes the default
 // input and goes is each time a configuration change, and a stream on it stops when it goes
 // instead of moving to another source.
-TEST(AudioCaptureVirtualMicrophoneTest, SourcesComingAndGoingAreConfigurationChanges)
+TEST_F(AudioCaptureVirtualMicrophoneTest, SourcesComingAndGoingAreConfigurationChanges)
 {
-    if (!PulseAudioServer::installed())
-        GTEST_SKIP() << "needs pulseaudio (scripts/setup installs it)";
-    TestEnvironment environment;
-    PulseAudioServer server(environment);
-    if (!server.started())
-        GTEST_SKIP() << "the PulseAudio server with a virtual microphone did not start";
-    PulseAudioCaptureBackend backend;
     int changes = 0;
-    QObject::connect(&backend, &AudioCaptureBackend::configurationChanged, [&] { ++changes; });
+    QObject::connect(&*backend, &AudioCaptureBackend::configurationChanged, [&] { ++changes; });
     const QString second = QStringLiteral("secondmic");
-    ASSERT_EQ(backend.openStream(second), nullptr);
+    ASSERT_EQ(backend->openStream(second), nullptr);
 
     QProcess load;
     load.start(QStringLiteral("pactl"),
@@ -187,7 +229,7 @@ TEST(AudioCaptureVirtualMicrophoneTest, SourcesComingAndGoingAreConfigurationCha
     ASSERT_TRUE(load.waitForFinished(testsupport::waitLimitMs));
     const QString module = QString::fromUtf8(load.readAllStandardOutput()).trimmed();
     ASSERT_TRUE(QTest::qWaitFor([&] { return changes > 0; }, testsupport::waitLimitMs));
-    const std::unique_ptr<AudioCaptureStream> stream = backend.openStream(second);
+    const std::unique_ptr<AudioCaptureStream> stream = backend->openStream(second);
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(stream->deviceName(), QStringLiteral("SecondMic"));
     EXPECT_TRUE(stream->format().isValid());
@@ -196,11 +238,11 @@ TEST(AudioCaptureVirtualMicrophoneTest, SourcesComingAndGoingAreConfigurationCha
     changes = 0;
     ASSERT_TRUE(PulseAudioServer::pactl({QStringLiteral("set-default-source"), second}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return changes > 0; }, testsupport::waitLimitMs));
-    EXPECT_EQ(backend.openStream(std::nullopt)->deviceName(), QStringLiteral("SecondMic"));
+    EXPECT_EQ(backend->openStream(std::nullopt)->deviceName(), QStringLiteral("SecondMic"));
 
     changes = 0;
     ASSERT_TRUE(PulseAudioServer::pactl({QStringLiteral("unload-module"), module}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return changes > 0 && !stream->isRunning(); }, testsupport::waitLimitMs));
     EXPECT_FALSE(stream->format().isValid());
-    EXPECT_EQ(backend.openStream(second), nullptr);
+    EXPECT_EQ(backend->openStream(second), nullptr);
 }

@@ -11,6 +11,7 @@
 #include "audio/RecordedClip.h"
 #include "platform/AudioCaptureBackend.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -161,13 +162,9 @@ TEST_F(LiveMicrophoneDictationTest, AWordSpokenAsTheKeyGoesDownReachesTheSocketW
     EXPECT_GE(heard.heard, heard.spoken - sampleRate / 50) << "heard " << heard.heard << " of " << heard.spoken << " samples";
 
     advance(1);
-    // The virtual microphone records from the output's monitor itself.
-    const int idle = PulseAudioServer::captureStreamCount();
-    ASSERT_GE(idle, 0);
+    const auto captures = [] { return PulseAudioServer::captureStreamCount(QCoreApplication::applicationPid()); };
     fnDown();
-    ASSERT_TRUE(waitFor([idle] { return PulseAudioServer::captureStreamCount() == idle + 1; }))
-        << "the microphone did not open at the press";
+    ASSERT_TRUE(waitFor([&] { return captures() == 1; })) << "the microphone did not open at the press";
     fnUp();
-    EXPECT_TRUE(waitFor([idle] { return PulseAudioServer::captureStreamCount() == idle; }))
-        << "a stream still records after the tap";
+    EXPECT_TRUE(waitFor([&] { return captures() == 0; })) << "a stream still records after the tap";
 }

@@ -111,8 +111,6 @@ TEST_F(EndToEndDictationTest, EndToEndSpeechFromThePressReachesTheSocketAndATapL
     EXPECT_GE(heard, spoken - 16000 / 50) << "the socket heard " << heard << " of " << spoken << " samples of speech";
 
     const size_t streams = service().state().recognitionStream().connections().size();
-    const int idle = PulseAudioServer::captureStreamCount();
-    ASSERT_GE(idle, 0);
     const auto engineLines = [this] {
         return program().log().filter(QRegularExpression(QStringLiteral("Audio engine (started and prepared|stopped)")));
     };
@@ -128,7 +126,8 @@ TEST_F(EndToEndDictationTest, EndToEndSpeechFromThePressReachesTheSocketAndATapL
         },
         endtoend::waitLimit))
         << "the microphone opened at the press was not closed after the tap";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return PulseAudioServer::captureStreamCount() == idle; }, endtoend::waitLimit))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return PulseAudioServer::captureStreamCount(program().processId()) == 0; }, endtoend::waitLimit))
         << "a stream still records after the tap";
     EXPECT_EQ(service().state().recognitionStream().connections().size(), streams);
 }

@@ -148,7 +148,6 @@ void EndToEndTest::dictate(Speech speech)
         ASSERT_TRUE(QTest::qWaitFor([] { return PulseAudioServer::playbackStreamCount() > 0; }, endtoend::waitLimit))
             << "the silent stream does not play";
     }
-    const int idleCaptures = PulseAudioServer::captureStreamCount();
     devservice::RecognitionStreamScript &streams = service().state().recognitionStream();
     const size_t streamsBefore = streams.connections().size();
     // The recording's stream; the program also opens streams that only measure the connection.
@@ -162,7 +161,8 @@ void EndToEndTest::dictate(Speech speech)
     keyboard.press(XK_Control_R);
     if (speech == Speech::atThePress) {
         // The first word as soon as the microphone listens, as a user speaks right after the press.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return PulseAudioServer::captureStreamCount() > idleCaptures; }, endtoend::waitLimit))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return PulseAudioServer::captureStreamCount(m_program->processId()) > 0; },
+                                    endtoend::waitLimit))
             << "the microphone did not open at the press";
         play();
     }

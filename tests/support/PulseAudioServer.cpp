@@ -39,23 +39,25 @@ bool PulseAudioServer::pactl(const QStringList &arguments)
     return run(QStringLiteral("pactl"), arguments);
 }
 
-int PulseAudioServer::captureStreamCount()
+int PulseAudioServer::captureStreamCount(qint64 processID)
 {
-    return listedCount(QStringLiteral("source-outputs"));
+    const std::optional<QString> streams = listed({QStringLiteral("source-outputs")});
+    return streams ? int(streams->count(QStringLiteral("application.process.id = \"%1\"").arg(processID))) : -1;
 }
 
 int PulseAudioServer::playbackStreamCount()
 {
-    return listedCount(QStringLiteral("sink-inputs"));
+    const std::optional<QString> streams = listed({QStringLiteral("short"), QStringLiteral("sink-inputs")});
+    return streams ? int(streams->split(QLatin1Char('\n'), Qt::SkipEmptyParts).size()) : -1;
 }
 
-int PulseAudioServer::listedCount(const QString &what)
+std::optional<QString> PulseAudioServer::listed(const QStringList &arguments)
 {
     QProcess process;
-    process.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), what});
+    process.start(QStringLiteral("pactl"), QStringList{QStringLiteral("list")} + arguments);
     if (!process.waitForFinished() || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return -1;
-    return int(QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
+        return std::nullopt;
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 bool PulseAudioServer::run(const QString &program, const QStringList &arguments)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // A private PulseAudio server for one test, as the testing recipe makes it: a null output "virt"
 // and the virtual microphone "virtmic" ("VirtualMic", remapped from the output's monitor) as the
 // default input. The test's environment points XDG_RUNTIME_DIR at a folder of its own, so the
@@ -24,15 +26,15 @@ public:
 
     // Runs pactl against the server; whether it succeeded.
     static bool pactl(const QStringList &arguments);
-    // The streams recording from the server's sources (a remapped source's own included), and those
-    // playing into its outputs; -1 when pactl fails.
-    static int captureStreamCount();
+    // The streams that the process records from the server's sources, and all those playing into
+    // its outputs; -1 when pactl fails.
+    static int captureStreamCount(qint64 processID);
     static int playbackStreamCount();
 
 private:
     static bool run(const QString &program, const QStringList &arguments);
-    // The entries of `pactl list short <what>`.
-    static int listedCount(const QString &what);
+    // What `pactl list <arguments>` prints; none when it fails.
+    static std::optional<QString> listed(const QStringList &arguments);
 
     QString m_runtime;
     bool m_started = false;
