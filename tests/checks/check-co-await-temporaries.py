@@ -13,17 +13,13 @@ import pathlib
 import re
 import sys
 
+from source_text import strip_comments_and_strings
+
 CAPTURING_LAMBDA = re.compile(r"\[\s*[^\]\s][^\]]*\]\s*(\(|\{|mutable)")
 # Type{...} or Type<...>{...}: a braced temporary of a named type. Subscripts (a[i]{) and
 # control statements do not match; a brace after '=', 'return' or an operator is not a temporary
 # argument of a call.
 BRACED_TEMPORARY = re.compile(r"\b[A-Za-z_][\w:]*(<[^;{}]*>)?\{")
-
-
-def strip_comments_and_strings(text):
-    text = re.sub(r"/\*.*?\*/", lambda m: "\n" * m.group(0).count("\n"), text, flags=re.S)
-    text = re.sub(r"//[^\n]*", "", text)
-    return re.sub(r'"(\\.|[^"\\\n])*"', '""', text)
 
 
 def co_await_statements(text):

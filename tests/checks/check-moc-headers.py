@@ -17,6 +17,8 @@ import pathlib
 import re
 import sys
 
+from source_text import strip_comments_and_strings
+
 META_OBJECT = re.compile(r"\b(Q_OBJECT|Q_GADGET|Q_NAMESPACE)\b")
 CONDITIONAL = re.compile(r"^[ \t]*#[ \t]*(if|ifdef|ifndef)\b", re.M)
 DIRECTIVE = re.compile(r"^[ \t]*#[^\n]*", re.M)
@@ -37,12 +39,6 @@ MOC_KNOWS = {
     "Q_MOC_RUN", "Q_EMIT",
 }
 SKIPPED_FOLDERS = {".git", "build"}
-
-
-def strip_comments_and_strings(text):
-    text = re.sub(r"/\*.*?\*/", lambda m: "\n" * m.group(0).count("\n"), text, flags=re.S)
-    text = re.sub(r"//[^\n]*", "", text)
-    return re.sub(r'"(\\.|[^"\\\n])*"', '""', text)
 
 
 def tree_files(root, pattern):
