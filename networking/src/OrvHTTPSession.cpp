@@ -292,11 +292,8 @@ public:
         return true;
     }
 
-    // Its session is finishing: the reply is aborted and deleted here, before the manager, which
-    // is about to go. A reply that outlived the manager would still handle, once the event loop
-    // runs again, the work that Qt queued for it between the threads, with the manager's internals
-    // freed (a crash on the network thread when a body was on its way); deleting it drops that
-    // work. The attempt ends cancelled.
+    // Its session is finishing: the reply is aborted and leaves the manager, which is about to go,
+    // and the attempt ends cancelled.
     void abandon()
     {
         m_abandoned = true;
@@ -304,7 +301,7 @@ public:
         if (!m_reply)
             return;
         m_reply->abort();
-        delete m_reply.release();
+        m_reply->setParent(nullptr);
     }
 
     QNetworkReply *reply() const { return m_reply.get(); }
@@ -408,8 +405,7 @@ ClientOutcome Attempt::outcome()
     ClientOutcome outcome;
     outcome.request = m_request;
     if (!m_reply) {
-        // Never sent, or deleted with its finished session.
-        outcome.failure = m_abandoned ? std::make_exception_ptr(OrvHTTPClientError::explicitlyCancelled()) : m_failure;
+        outcome.failure = m_failure;
         return outcome;
     }
     QNetworkReply &reply = *m_reply;

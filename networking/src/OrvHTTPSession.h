@@ -83,8 +83,7 @@ private:
 //
 // finishAll() ends every session of the process on the main thread, before the application object
 // goes: what is in flight ends cancelled, nothing is sent or retried any more, and each session's
-// QNetworkAccessManager (with its replies, its connections and its thread) is destroyed there and
-// then, so that nothing Qt queued for them runs when the event loop runs again.
+// QNetworkAccessManager (with its connections and its thread) is destroyed there and then.
 class HTTPSession : public QObject
 {
     friend class Attempt;

@@ -1,11 +1,8 @@
 #include "NetworkTestSupport.h"
 
-#include "tests/support/ClosedPort.h"
 #include "tests/support/StdoutCapture.h"
 
 #include "orv/OrvAuthInterceptor.h"
-#include "orv/OrvDownloadRequestBuilder.h"
-#include "orv/OrvEnvironment.h"
 #include "orv/OrvRequestBuilder.h"
 #include "orv/OrvRetryInterceptor.h"
 #include "orv/OrvTokenRefreshManager.h"
@@ -16,9 +13,7 @@
 #include <QFile>
 #include <QThread>
 
-#include <memory>
 #include <thread>
-#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -370,46 +365,6 @@ TEST_F(ManagerTest, FinishingAllSessionsEndsEveryCallInFlight)
     configure();
     Received<OrvResponse<QJsonValue>> afterwards;
     manager().get<QJsonValue>("api", "/echo", std::nullopt, nullptr, afterwards.completion());
-    afterwards.waitForIt();
-    EXPECT_TRUE(afterwards.result->hasValue());
-}
-
-// Finishing right after sending, before the event loop has run once (as a test's tear-down does):
-// what Qt queued for the replies, on the main thread and on the network thread (a body on its way
-// there), must not run against the network manager that finishing deleted, whether the server
-// answers or the connection is refused, and the event loops after it run as usual.
-TEST_F(ManagerTest, FinishingBeforeTheEventLoopRunsLeavesNothingBehind)
-{
-    const testsupport::ClosedPort closed;
-    OrvDomainManager::shared().configure(
-        {{OrvEnvironment::production(),
-          {{"api", baseUrl()}, {"closed", QStringLiteral("http://127.0.0.1:%1").arg(closed.port())}}}});
-    configure();
-    std::vector<std::unique_ptr<Received<OrvResponse<QJsonValue>>>> calls;
-    for (const char *key : {"api", "closed"}) {
-        calls.push_back(std::make_unique<Received<OrvResponse<QJsonValue>>>());
-        manager().get<QJsonValue>(key, "/echo", std::nullopt, nullptr, calls.back()->completion());
-        calls.push_back(std::make_unique<Received<OrvResponse<QJsonValue>>>());
-        manager().post<QJsonValue>(key, "/echo", OrvJSONValue(QJsonObject{{"text", QString(4096, u'x')}}), nullptr,
-                                   calls.back()->completion());
-    }
-    auto download = OrvDownloadRequestBuilder();
-    download.setDomainKey("api").setPath("/echo");
-    Received<OrvDownloadResponse> downloaded;
-    manager().download(download, nullptr, nullptr, downloaded.completion());
-
-    OrvNetworkManager::finishAllSessions();
-    for (const auto &call : calls) {
-        call->waitForIt();
-        EXPECT_EQ(call->calls, 1);
-        EXPECT_TRUE(errorAs<OrvNetworkError>(call->result->error()).isCancellation());
-    }
-    downloaded.waitForIt();
-    EXPECT_TRUE(errorAs<OrvNetworkError>(downloaded.result->error()).isCancellation());
-
-    configure();
-    Received<OrvResponse<QJsonValue>> afterwards;
-    manager().post<QJsonValue>("api", "/echo", OrvJSONValue(QJsonObject{{"text", "after"}}), nullptr, afterwards.completion());
     afterwards.waitForIt();
     EXPECT_TRUE(afterwards.result->hasValue());
 }

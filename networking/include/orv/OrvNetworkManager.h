@@ -57,9 +57,8 @@ public:
     // The end of the process's network use, on the main thread before the application object goes:
     // resets the shared manager and finishes every HTTP session of the library, its own and those
     // of managers still held: calls in flight end cancelled, nothing is sent or retried any more,
-    // and each session's QNetworkAccessManager, with its replies, connections and thread, is
-    // destroyed at once, also when the event loop has not run since the calls were made; the event
-    // loop may run again afterwards. A manager configured afterwards works as usual.
+    // and each session's QNetworkAccessManager, with its connections and its thread, is destroyed
+    // at once. A manager configured afterwards works as usual.
     static void finishAllSessions();
 
     ~OrvNetworkManager();
