@@ -6,6 +6,7 @@
 // - opening the home page until it is laid out;
 // - one wheel step of the home page at places spread over a scrolled-through history, until laid
 //   out.
+#include "bench/support/WidgetTiming.h"
 #include "tests/support/TestEnvironment.h"
 
 #include "dashboard/DashboardWindowState.h"
@@ -26,20 +27,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QUuid>
 #include <QWheelEvent>
 
-#include <algorithm>
-#include <chrono>
 #include <memory>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace widgettiming;
 
 constexpr int recordsPerDay = 20;
 constexpr QSize pageSize(900, 700);
@@ -54,23 +53,6 @@ UsageHistoryPresentation record(const QDateTime &when, int index)
     item.timestampDate = when;
     item.isSuccessful = true;
     return item;
-}
-
-void processEvents()
-{
-    for (int turn = 0; turn < 3; ++turn)
-        QCoreApplication::processEvents();
-}
-
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 // A signed-out dashboard window state holding `records` records, 20 a day, newest first.
@@ -214,16 +196,3 @@ void BM_HomePageScrollStep(benchmark::State &state)
 BENCHMARK(BM_DictationDashboardUpdate)->Args({1000, 0})->Args({1000, 1})->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenHomePage)->Arg(1000)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HomePageScrollStep)->Arg(1000)->Iterations(40)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!qEnvironmentVariableIsSet("QT_LOGGING_RULES"))
-        qputenv("QT_LOGGING_RULES", "com.kesto.agent.*.info=false");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

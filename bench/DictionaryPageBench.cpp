@@ -3,6 +3,8 @@
 // erasing it again, four keystrokes a round) until the page is laid out; and opening the page
 // and scrolling it to its end until the last card is laid out. Medians over the iterations, in
 // milliseconds.
+#include "bench/support/WidgetTiming.h"
+
 #include "dashboard/DashboardToasts.h"
 #include "dashboard/DelayedCalls.h"
 #include "dashboard/DictionaryDraftRuntimeStore.h"
@@ -18,20 +20,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QUuid>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace widgettiming;
 
 constexpr int wordCount = 500;
 // The dashboard's detail pane at 1366 x 768, beside the sidebar.
@@ -54,28 +54,12 @@ QList<HotwordReplacement> savedWords()
     return words;
 }
 
-void processEvents()
-{
-    for (int turn = 0; turn < 3; ++turn)
-        QCoreApplication::processEvents();
-}
-
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 // The dashboard's dictionary over services that never answer, and the page over it.
 struct DictionaryPage
 {
     DictionaryPage()
     {
+        LocalizationManager::shared().setLanguage(AppLanguage::en);
         editing.syncFromSettings(savedWords(), wordCount, wordCount);
         view = std::make_unique<DictionaryColumnContentView>(editing, draft, toasts);
         view->resize(pageSize);
@@ -152,17 +136,3 @@ void BM_DictionaryOpenAndScrollToEnd(benchmark::State &state)
 
 BENCHMARK(BM_DictionarySearchKeystroke)->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DictionaryOpenAndScrollToEnd)->Iterations(15)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!qEnvironmentVariableIsSet("QT_LOGGING_RULES"))
-        qputenv("QT_LOGGING_RULES", "com.kesto.agent.*.info=false");
-    QApplication app(argc, argv);
-    LocalizationManager::shared().setLanguage(AppLanguage::en);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
