@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QAbstractScrollArea>
 #include <QMetaObject>
 #include <QPointer>
 
 #include <functional>
 
-class QAbstractScrollArea;
 class QWidget;
 
 // The scroll area a widget lies in, followed: `onScroll` runs each time it scrolls vertically or
