@@ -4,13 +4,17 @@
 
 // Made right after the application object, so that it goes right before it: by then every other
 // object of the program has gone, and what is left of the network (the shared manager, sessions
-// that calls still hold, their connections and threads) ends on the main thread while the
-// application is still there.
+// made since the calls in flight were ended, their connections and threads) ends on the main
+// thread while the application is still there.
 class NetworkTeardown
 {
 public:
     NetworkTeardown() = default;
-    ~NetworkTeardown() { OrvNetworkManager::finishAllSessions(); }
+    ~NetworkTeardown()
+    {
+        OrvNetworkManager::finishAllSessions();
+        OrvNetworkManager::reset();
+    }
     NetworkTeardown(const NetworkTeardown &) = delete;
     NetworkTeardown &operator=(const NetworkTeardown &) = delete;
 };

@@ -13,6 +13,8 @@
 #include "platform/PlatformServices.h"
 #include "services/AppConfiguration.h"
 
+#include "orv/OrvNetworkManager.h"
+
 #include <QApplication>
 #include <QTimer>
 
@@ -78,7 +80,11 @@ int run(int argc, char *argv[])
         if (!urls.isEmpty())
             delegate.openURLs(urls);
     });
-    return app.exec();
+    const int status = app.exec();
+    // The calls still in flight end here, cancelled, while everything that awaits them is still
+    // there; a call made while the program goes is not sent.
+    OrvNetworkManager::finishAllSessions();
+    return status;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <memory>
 #include <utility>
 
 namespace async::detail {
@@ -32,9 +33,26 @@ void ResumeLatch::openLater()
         return;
     m_open = true;
     if (auto waiter = std::exchange(m_waiter, {})) {
+        m_posted = std::make_shared<std::coroutine_handle<>>(waiter);
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+            QCoreApplication::instance(),
+            [posted = m_posted] {
+                if (auto taken = std::exchange(*posted, {}))
+                    taken.resume();
+            },
+            Qt::QueuedConnection);
     }
+}
+
+void ResumeLatch::resumePostedNow()
+{
+    assertOnMainThread("ResumeLatch::resumePostedNow");
+    // Moved out first: the resumed coroutine may end, and this latch with its frame.
+    const std::shared_ptr<std::coroutine_handle<>> posted = std::move(m_posted);
+    if (!posted)
+        return;
+    if (auto taken = std::exchange(*posted, {}))
+        taken.resume();
 }
 
 } // namespace async::detail

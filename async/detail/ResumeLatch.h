@@ -3,6 +3,7 @@
 #include "async/AsyncExport.h"
 
 #include <coroutine>
+#include <memory>
 
 namespace async::detail {
 
@@ -35,11 +36,18 @@ public:
     // that cancelling never runs the cancelled work's continuation inside the canceller.
     void openLater();
 
+    // Resumes at once, inside the caller, the coroutine whose resumption openLater() posted and
+    // the event loop has not run yet; the posted resumption then does nothing. For an end after
+    // which no event loop may run again.
+    void resumePostedNow();
+
 private:
     void suspend(std::coroutine_handle<> handle) noexcept;
 
     bool m_open = false;
     std::coroutine_handle<> m_waiter;
+    // Shared with the posted resumption; whichever of the two comes first takes the handle.
+    std::shared_ptr<std::coroutine_handle<>> m_posted;
 };
 
 } // namespace async::detail

@@ -292,8 +292,11 @@ public:
         return true;
     }
 
-    // Its session is finishing: the reply is aborted and leaves the manager, which is about to go,
-    // and the attempt ends cancelled.
+    // Its session is finishing: the reply is aborted and deleted here, before the manager, which
+    // is about to go. A reply that outlived the manager would still handle, once the event loop
+    // runs again, the work that Qt queued for it between the threads, with the manager's internals
+    // freed (a crash on the network thread when a body was on its way); deleting it drops that
+    // work. The attempt ends cancelled.
     void abandon()
     {
         m_abandoned = true;
@@ -301,8 +304,12 @@ public:
         if (!m_reply)
             return;
         m_reply->abort();
-        m_reply->setParent(nullptr);
+        delete m_reply.release();
     }
+
+    // Resumes the call that its session's finish ended, within the finish: no event loop may run
+    // after it.
+    void resumeAbandoned() { m_finished.resumePostedNow(); }
 
     QNetworkReply *reply() const { return m_reply.get(); }
     async::detail::ResumeLatch::Awaiter finished() { return m_finished.wait(); }
@@ -405,7 +412,8 @@ ClientOutcome Attempt::outcome()
     ClientOutcome outcome;
     outcome.request = m_request;
     if (!m_reply) {
-        outcome.failure = m_failure;
+        // Never sent, or deleted with its finished session.
+        outcome.failure = m_abandoned ? std::make_exception_ptr(OrvHTTPClientError::explicitlyCancelled()) : m_failure;
         return outcome;
     }
     QNetworkReply &reply = *m_reply;
@@ -490,20 +498,31 @@ void HTTPSession::finishAll()
         const std::lock_guard guard(liveSessions().lock);
         sessions = liveSessions().sessions;
     }
+    QList<QPointer<Attempt>> abandoned;
     for (HTTPSession *session : std::as_const(sessions))
-        session->finish();
+        abandoned += session->finish();
+    // Only once every session is finished, so that the calls resumed can send nothing more. An
+    // attempt may be gone by its turn: a call resumed before it can have ended it.
+    for (const QPointer<Attempt> &attempt : std::as_const(abandoned)) {
+        if (attempt)
+            attempt->resumeAbandoned();
+    }
 }
 
-void HTTPSession::finish()
+QList<QPointer<Attempt>> HTTPSession::finish()
 {
     if (m_finished)
-        return;
+        return {};
     m_finished = true;
+    QList<QPointer<Attempt>> abandoned;
     const QSet<Attempt *> inFlight = m_inFlight;
-    for (Attempt *attempt : inFlight)
+    for (Attempt *attempt : inFlight) {
         attempt->abandon();
+        abandoned.append(attempt);
+    }
     m_timeoutTick.stop();
     delete std::exchange(m_manager, nullptr);
+    return abandoned;
 }
 
 void HTTPSession::watch(Attempt *attempt)

@@ -13,6 +13,7 @@
 
 #include <QBasicTimer>
 #include <QCoroTask>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -83,7 +84,10 @@ private:
 //
 // finishAll() ends every session of the process on the main thread, before the application object
 // goes: what is in flight ends cancelled, nothing is sent or retried any more, and each session's
-// QNetworkAccessManager (with its connections and its thread) is destroyed there and then.
+// QNetworkAccessManager (with its replies, its connections and its thread) is destroyed there and
+// then, so that nothing Qt queued for them runs when the event loop runs again. The calls it ended
+// resume before it returns, once every session is finished, rather than from an event loop that
+// may never run again: a call left suspended would hold what awaits it for good.
 class HTTPSession : public QObject
 {
     friend class Attempt;
@@ -111,7 +115,8 @@ private:
     void watch(Attempt *attempt);
     void unwatch(Attempt *attempt);
     void timerEvent(QTimerEvent *event) override;
-    void finish();
+    // Ends what is in flight and deletes the network manager; the calls ended, still to resume.
+    QList<QPointer<Attempt>> finish();
 
     OrvSessionConfiguration m_configuration;
     std::shared_ptr<OrvRequestInterceptor> m_interceptor;

@@ -173,7 +173,6 @@ void OrvNetworkManager::reset()
 
 void OrvNetworkManager::finishAllSessions()
 {
-    reset();
     orv::detail::HTTPSession::finishAll();
 }
 

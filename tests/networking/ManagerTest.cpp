@@ -1,19 +1,26 @@
 #include "NetworkTestSupport.h"
 
+#include "tests/support/ClosedPort.h"
 #include "tests/support/StdoutCapture.h"
 
 #include "orv/OrvAuthInterceptor.h"
+#include "orv/OrvDownloadRequestBuilder.h"
+#include "orv/OrvEnvironment.h"
 #include "orv/OrvRequestBuilder.h"
 #include "orv/OrvRetryInterceptor.h"
 #include "orv/OrvTokenRefreshManager.h"
 
+#include "async/CancellationToken.h"
 #include "async/Error.h"
 #include "async/Sleep.h"
 
 #include <QFile>
 #include <QThread>
 
+#include <memory>
+#include <optional>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -367,6 +374,91 @@ TEST_F(ManagerTest, FinishingAllSessionsEndsEveryCallInFlight)
     manager().get<QJsonValue>("api", "/echo", std::nullopt, nullptr, afterwards.completion());
     afterwards.waitForIt();
     EXPECT_TRUE(afterwards.result->hasValue());
+}
+
+// Finishing right after sending, before the event loop has run once (as a test's tear-down does):
+// what Qt queued for the replies, on the main thread and on the network thread (a body on its way
+// there), must not run against the network manager that finishing deleted, whether the server
+// answers or the connection is refused, and the event loops after it run as usual.
+TEST_F(ManagerTest, FinishingBeforeTheEventLoopRunsLeavesNothingBehind)
+{
+    const testsupport::ClosedPort closed;
+    OrvDomainManager::shared().configure(
+        {{OrvEnvironment::production(),
+          {{"api", baseUrl()}, {"closed", QStringLiteral("http://127.0.0.1:%1").arg(closed.port())}}}});
+    configure();
+    std::vector<std::unique_ptr<Received<OrvResponse<QJsonValue>>>> calls;
+    for (const char *key : {"api", "closed"}) {
+        calls.push_back(std::make_unique<Received<OrvResponse<QJsonValue>>>());
+        manager().get<QJsonValue>(key, "/echo", std::nullopt, nullptr, calls.back()->completion());
+        calls.push_back(std::make_unique<Received<OrvResponse<QJsonValue>>>());
+        manager().post<QJsonValue>(key, "/echo", OrvJSONValue(QJsonObject{{"text", QString(4096, u'x')}}), nullptr,
+                                   calls.back()->completion());
+    }
+    auto download = OrvDownloadRequestBuilder();
+    download.setDomainKey("api").setPath("/echo");
+    Received<OrvDownloadResponse> downloaded;
+    manager().download(download, nullptr, nullptr, downloaded.completion());
+
+    OrvNetworkManager::finishAllSessions();
+    for (const auto &call : calls) {
+        call->waitForIt();
+        EXPECT_EQ(call->calls, 1);
+        EXPECT_TRUE(errorAs<OrvNetworkError>(call->result->error()).isCancellation());
+    }
+    downloaded.waitForIt();
+    EXPECT_TRUE(errorAs<OrvNetworkError>(downloaded.result->error()).isCancellation());
+
+    configure();
+    Received<OrvResponse<QJsonValue>> afterwards;
+    manager().post<QJsonValue>("api", "/echo", OrvJSONValue(QJsonObject{{"text", "after"}}), nullptr, afterwards.completion());
+    afterwards.waitForIt();
+    EXPECT_TRUE(afterwards.result->hasValue());
+}
+
+namespace {
+
+// A coroutine call awaiting /echo, and whether it ended cancelled.
+QCoro::Task<void> awaitEcho(async::CancellationToken token, std::optional<bool> *endedCancelled)
+{
+    try {
+        co_await OrvNetworkManager::shared().get<QJsonValue>("api", "/echo", std::nullopt, std::move(token));
+        *endedCancelled = false;
+    } catch (const OrvNetworkError &error) {
+        *endedCancelled = error.isCancellation();
+    }
+}
+
+} // namespace
+
+// At the program's end no event loop runs after the finish, so the calls it ends resume inside it,
+// through their response interceptors to the coroutines that await them: the one in flight, and
+// the one whose cancellation was posted just before. A call on the finished shared manager ends
+// cancelled without being sent.
+TEST_F(ManagerTest, FinishingResumesTheCallsItEndsBeforeItReturns)
+{
+    service().holdAnswers("GET", QStringLiteral("/echo"));
+    QStringList intercepted;
+    configure([&intercepted](auto &b) { b.addResponseInterceptor(std::make_shared<Proceeding>("seen", &intercepted)); });
+    std::optional<bool> inFlight;
+    std::optional<bool> cancelledFirst;
+    async::CancellationSource cancellation;
+    QCoro::Task<void> first = awaitEcho({}, &inFlight);
+    QCoro::Task<void> second = awaitEcho(cancellation.token(), &cancelledFirst);
+    ASSERT_TRUE(testsupport::waitFor([this] { return service().heldAnswers("GET", QStringLiteral("/echo")) == 2; }));
+    cancellation.cancel();
+
+    OrvNetworkManager::finishAllSessions();
+    EXPECT_EQ(inFlight, std::optional<bool>(true));
+    EXPECT_EQ(cancelledFirst, std::optional<bool>(true));
+    EXPECT_EQ(intercepted.size(), 2);
+    service().releaseAnswers("GET", QStringLiteral("/echo"));
+
+    std::optional<bool> afterwards;
+    QCoro::Task<void> third = awaitEcho({}, &afterwards);
+    ASSERT_TRUE(testsupport::waitFor([&afterwards] { return afterwards.has_value(); }));
+    EXPECT_TRUE(*afterwards);
+    EXPECT_EQ(service().receivedRequests(QStringLiteral("/echo")).size(), 2);
 }
 
 TEST_F(ManagerTest, ErrorsThrownInsideTheLibraryAreCaughtByTypeOutsideIt)

@@ -18,5 +18,6 @@ int main(int argc, char *argv[])
     const int status = RUN_ALL_TESTS();
     // What the cases left of the network ends on the main thread while the application is there.
     OrvNetworkManager::finishAllSessions();
+    OrvNetworkManager::reset();
     return status;
 }

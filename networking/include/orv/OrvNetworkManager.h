@@ -54,11 +54,16 @@ public:
     static void configure(const OrvNetworkConfiguration &configuration);
     static OrvNetworkManager &shared();
     static void reset();
-    // The end of the process's network use, on the main thread before the application object goes:
-    // resets the shared manager and finishes every HTTP session of the library, its own and those
-    // of managers still held: calls in flight end cancelled, nothing is sent or retried any more,
-    // and each session's QNetworkAccessManager, with its connections and its thread, is destroyed
-    // at once. A manager configured afterwards works as usual.
+    // The end of the process's network use, on the main thread: finishes every HTTP session of the
+    // library, the shared manager's and those of managers still held. Calls in flight end
+    // cancelled, nothing is sent or retried any more, and each session's QNetworkAccessManager,
+    // with its replies, connections and thread, is destroyed at once, also when the event loop has
+    // not run since the calls were made; the event loop may run again afterwards. The coroutine
+    // calls ended so resume inside this call, with their response interceptors and what awaits
+    // them, which must all still be there: call it before the objects that make calls go.
+    // Callback-style completions still arrive through their context's event loop. The shared
+    // manager stays, and a call made on it afterwards ends cancelled, unsent; reset() it before
+    // the application object goes. A manager configured afterwards works as usual.
     static void finishAllSessions();
 
     ~OrvNetworkManager();
