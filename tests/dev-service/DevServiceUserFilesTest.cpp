@@ -234,7 +234,7 @@ TEST_F(DevServiceUserFilesTest, TheNextRunAnswersWithTheSameDictionaryPersonasHi
     EXPECT_FALSE(m_handedOutPersonas.contains(personaID)) << personaID;
 }
 
-TEST_F(DevServiceUserFilesTest, TheFileIsTheOwnersAloneInAFolderOfItsOwn)
+TEST_F(DevServiceUserFilesTest, TheKeptFilesAndTheirFoldersAreTheOwnersAlone)
 {
     ServiceRun run(m_folder.path());
     ASSERT_TRUE(run.listen());
