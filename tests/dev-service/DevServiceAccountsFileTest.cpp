@@ -1,12 +1,8 @@
-#include "tests/dev-service/SignedCalls.h"
-#include "tests/support/RunTask.h"
+#include "tests/dev-service/ServiceRun.h"
 #include "tests/support/WaitLimit.h"
-#include "tools/dev-service/DevService.h"
-#include "tools/dev-service/routes/Routes.h"
 
 #include <QDir>
 #include <QFile>
-#include <QNetworkAccessManager>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -17,69 +13,6 @@
 using namespace signedcalls;
 
 namespace {
-
-// "13812345678" under the develop pair, made with `openssl enc -aes-256-cbc -base64 -A`.
-const QString encryptedAccountPhone = QStringLiteral("aL5CZmhsCffPtGVblI9vyQ==");
-
-// The calls of a signed-in program to a dev service at `base`, over its socket.
-class AccountCalls
-{
-public:
-    QUrl base;
-
-    Answer post(const QString &path, const QJsonObject &body, const Headers &headers = signedHeaders())
-    {
-        return testsupport::runTask(send(&m_manager, "POST", base.resolved(QUrl(path)), headers, json(body)));
-    }
-
-    Answer phoneLogin()
-    {
-        return post(QStringLiteral("/userapi/v1/palvorin-login"),
-                    {{QStringLiteral("phone"), encryptedAccountPhone},
-                     {QStringLiteral("code"), 12345},
-                     {QStringLiteral("device_id"), QStringLiteral("d")},
-                     {QStringLiteral("source_id"), QStringLiteral("palvorin")}});
-    }
-
-    Answer profile(const QString &accessToken)
-    {
-        return post(
-            QStringLiteral("/userapi/v1/user-profile"),
-            {{QStringLiteral("device_id"), QStringLiteral("d")}, {QStringLiteral("source_id"), QStringLiteral("palvorin")}},
-            bearer(accessToken));
-    }
-
-    Answer refresh(const QString &refreshToken)
-    {
-        return post(QStringLiteral("/userapi/v1/refresh"),
-                    {{QStringLiteral("refresh_token"), QStringLiteral("Bearer ") + refreshToken}});
-    }
-
-private:
-    QNetworkAccessManager m_manager;
-};
-
-// One run of the dev service in this process that keeps its accounts in the test's folder, as
-// the program vendral-dev-service does in its data folder.
-class ServiceRun : public AccountCalls
-{
-public:
-    explicit ServiceRun(const QString &folder)
-    {
-        devservice::installRoutes(m_service);
-        m_service.keepAccountsIn(folder);
-    }
-
-    bool listen()
-    {
-        const bool listening = m_service.listen() != 0;
-        base = m_service.baseUrl();
-        return listening;
-    }
-
-private:
-    devservice::DevService m_service;
-};
 
 // One run of the program vendral-dev-service, as scripts/run starts it, with its accounts in
 // the test's folder; stopped as scripts/run stops it.

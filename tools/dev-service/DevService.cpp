@@ -1,5 +1,7 @@
 #include "tools/dev-service/DevService.h"
 
+#include "tools/dev-service/KeptState.h"
+
 #include <QAbstractHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -139,7 +141,7 @@ DevService::DevService(QObject *parent)
 
 DevService::~DevService()
 {
-    saveAccounts();
+    keepChanges();
     // Sockets are children and would outlive the list that their disconnect handler edits.
     for (const auto &entry : std::exchange(m_openSockets, {})) {
         entry.second->disconnect(this);
@@ -155,18 +157,13 @@ quint16 DevService::listen(quint16 port)
 
 void DevService::keepAccountsIn(const QString &folder)
 {
-    m_accountsFile = std::make_unique<AccountsFile>(folder);
-    m_accountsFile->load([this](const QJsonObject &record) { return m_state.accountsFromJson(record); });
-    m_keptAccounts = m_state.accountsToJson();
+    m_kept = std::make_unique<KeptState>(folder, m_state);
 }
 
-void DevService::saveAccounts()
+void DevService::keepChanges()
 {
-    if (!m_accountsFile)
-        return;
-    const QJsonObject accounts = m_state.accountsToJson();
-    if (accounts != m_keptAccounts && m_accountsFile->save(accounts))
-        m_keptAccounts = accounts;
+    if (m_kept)
+        m_kept->save();
 }
 
 QUrl DevService::baseUrl() const
@@ -277,7 +274,7 @@ DevResponse DevService::respond(DevRequest &request, Route **matched)
         response = DevResponse::businessError(404, QStringLiteral("nothing scripted for %1").arg(request.path), 404);
     }
     response.delay = std::max(response.delay, route->delay);
-    saveAccounts();
+    keepChanges();
     return response;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "tools/dev-service/AccountsFile.h"
 #include "tools/dev-service/DevRequest.h"
 #include "tools/dev-service/DevResponse.h"
 #include "tools/dev-service/DevServiceState.h"
@@ -24,6 +23,7 @@ class QWebSocket;
 namespace devservice {
 
 class DevHttpServer;
+class KeptState;
 
 using DevHandler = std::function<DevResponse(const DevRequest &)>;
 using DevWebSocketHandler = std::function<void(QWebSocket *socket)>;
@@ -58,10 +58,14 @@ public:
     // expire their tokens through it.
     DevServiceState &state() { return m_state; }
 
-    // Reads the accounts and tokens kept in the folder (see AccountsFile) and from now on keeps
-    // them there after every request that changed them, and when the service stops. Without
-    // this call the service forgets them when it stops.
+    // Reads the accounts and tokens kept in the folder, with each account's hot words, personas
+    // and history (see KeptState), and from now on keeps them there after every request that
+    // changed them, and when the service stops. Without this call the service forgets them when
+    // it stops.
     void keepAccountsIn(const QString &folder);
+    // Keeps what changed outside a request (a final streamed over a socket); nothing without
+    // keepAccountsIn().
+    void keepChanges();
 
     // Control for tests.
     // The next request to the route gets `response` instead of the handler's answer; scripted
@@ -103,7 +107,6 @@ private:
         std::vector<std::function<void()>> held; // each sends one held answer
     };
 
-    void saveAccounts();
     struct WebSocketRoute
     {
         DevWebSocketHandler handler;
@@ -124,8 +127,7 @@ private:
     QList<QPair<QString, QWebSocket *>> m_openSockets;
     std::deque<DevRequest> m_received;
     DevServiceState m_state;
-    std::unique_ptr<AccountsFile> m_accountsFile;
-    QJsonObject m_keptAccounts; // what the file holds
+    std::unique_ptr<KeptState> m_kept;
 };
 
 } // namespace devservice

@@ -1,5 +1,7 @@
 #include "tools/dev-service/DevServiceState.h"
 
+#include "tools/dev-service/KeptJson.h"
+
 #include <QJsonArray>
 #include <QUuid>
 
@@ -7,8 +9,10 @@ namespace devservice {
 
 namespace {
 
-// The format of the accounts record; a record of another version is not read.
+// The formats of the accounts record and of an account's books; a record of another version is
+// not read.
 constexpr int accountsVersion = 1;
+constexpr int accountBooksVersion = 1;
 
 template<typename Token>
 QJsonObject tokensToJson(const QHash<QString, Token> &tokens)
@@ -112,7 +116,9 @@ QJsonObject DevServiceState::accountsToJson() const
     return {{QStringLiteral("version"), accountsVersion},
             {QStringLiteral("directory"), m_users.toJson()},
             {QStringLiteral("access_tokens"), tokensToJson(m_accessTokens)},
-            {QStringLiteral("refresh_tokens"), tokensToJson(m_refreshTokens)}};
+            {QStringLiteral("refresh_tokens"), tokensToJson(m_refreshTokens)},
+            {QStringLiteral("next_hotword_id"), m_hotwords.nextID()},
+            {QStringLiteral("next_persona_id"), m_personas.nextID()}};
 }
 
 bool DevServiceState::accountsFromJson(const QJsonObject &record)
@@ -121,10 +127,47 @@ bool DevServiceState::accountsFromJson(const QJsonObject &record)
         return false;
     const auto accessTokens = tokensFromJson<Token>(record.value(QStringLiteral("access_tokens")));
     const auto refreshTokens = tokensFromJson<Token>(record.value(QStringLiteral("refresh_tokens")));
-    if (!accessTokens || !refreshTokens || !m_users.fromJson(record.value(QStringLiteral("directory")).toObject()))
+    // A record kept before the accounts' books were has none: their ids start afresh.
+    const auto nextID = [&record](const char *key, qint64 fresh) {
+        return record.contains(QLatin1String(key)) ? kept::integer(record, key) : std::optional(fresh);
+    };
+    const std::optional<qint64> nextHotwordID = nextID("next_hotword_id", m_hotwords.nextID());
+    const std::optional<qint64> nextPersonaID = nextID("next_persona_id", m_personas.nextID());
+    if (!accessTokens || !refreshTokens || !nextHotwordID || !nextPersonaID
+        || !m_users.fromJson(record.value(QStringLiteral("directory")).toObject()))
         return false;
     m_accessTokens = *accessTokens;
     m_refreshTokens = *refreshTokens;
+    m_hotwords.setNextID(*nextHotwordID);
+    m_personas.setNextID(*nextPersonaID);
+    return true;
+}
+
+std::optional<QJsonObject> DevServiceState::accountBooksToJson(const QString &userID) const
+{
+    if (m_hotwords.words(userID).isEmpty() && m_personas.customPersonas(userID).isEmpty()
+        && m_personas.hiddenBuiltinKeys(userID).isEmpty() && m_history.records(userID).isEmpty())
+        return std::nullopt;
+    return QJsonObject{{QStringLiteral("version"), accountBooksVersion},
+                       {QStringLiteral("user_id"), userID},
+                       {QStringLiteral("hotwords"), m_hotwords.keptJson(userID)},
+                       {QStringLiteral("personas"), m_personas.keptJson(userID)},
+                       {QStringLiteral("history"), m_history.keptJson(userID)}};
+}
+
+bool DevServiceState::accountBooksFromJson(const QString &userID, const QJsonObject &record)
+{
+    if (record.value(QStringLiteral("version")).toInt() != accountBooksVersion
+        || record.value(QStringLiteral("user_id")).toString() != userID)
+        return false;
+    std::optional<QList<DevHotword>> hotwords = HotwordBook::fromKeptJson(record.value(QStringLiteral("hotwords")));
+    std::optional<PersonaBook::UserPersonas> personas = PersonaBook::fromKeptJson(record.value(QStringLiteral("personas")));
+    std::optional<QList<DevHistoryRecord>> history = HistoryBook::fromKeptJson(record.value(QStringLiteral("history")));
+    if (!hotwords || !personas || !history)
+        return false;
+    m_hotwords.restore(userID, std::move(*hotwords));
+    m_personas.restore(userID, std::move(*personas));
+    m_history.restore(userID, std::move(*history));
     return true;
 }
 

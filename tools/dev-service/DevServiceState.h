@@ -86,11 +86,17 @@ public:
     // Forgets every token of the user, as a restart of the service does: they are unknown from now on.
     void forgetUser(const QString &userID);
 
-    // What a sign-in needs to outlive the service: the accounts and every token with its user and
-    // whether it has expired. fromJson() replaces them and is false (changing nothing) for a
-    // record it cannot read.
+    // What a sign-in needs to outlive the service: the accounts, every token with its user and
+    // whether it has expired, and the numbers of the next hot word and persona ids (so that no id
+    // comes back). fromJson() replaces them and is false (changing nothing) for a record it
+    // cannot read.
     QJsonObject accountsToJson() const;
     bool accountsFromJson(const QJsonObject &record);
+    // What an account keeps beside it: its hot words, personas and history (from which its totals
+    // are counted), or nothing when it has none of them. fromJson() replaces them and is false
+    // (changing nothing) for a record it cannot read, or one of another account.
+    std::optional<QJsonObject> accountBooksToJson(const QString &userID) const;
+    bool accountBooksFromJson(const QString &userID, const QJsonObject &record);
 
     UserDirectory &users() { return m_users; }
     HotwordBook &hotwords() { return m_hotwords; }

@@ -1,9 +1,13 @@
 #include "tools/dev-service/HistoryBook.h"
 
+#include "tools/dev-service/KeptJson.h"
+
 #include <QRegularExpression>
 #include <QUuid>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace devservice {
 
@@ -93,6 +97,75 @@ std::variant<PageQuery, QString> readQuery(const QUrlQuery &query)
             return QStringLiteral("order must be asc or desc");
     }
     return read;
+}
+
+QJsonObject keptRecord(const DevHistoryRecord &record)
+{
+    QJsonObject fields{{QStringLiteral("id"), record.id},
+                       {QStringLiteral("type"), record.type},
+                       {QStringLiteral("status"), record.status},
+                       {QStringLiteral("title"), record.title},
+                       {QStringLiteral("session_id"), record.sessionID},
+                       {QStringLiteral("device_id"), record.deviceID},
+                       {QStringLiteral("request_id"), record.requestID},
+                       {QStringLiteral("transcript_text"), record.transcriptText},
+                       {QStringLiteral("duration_seconds"), record.durationSeconds},
+                       {QStringLiteral("is_inline"), record.isInline},
+                       {QStringLiteral("created_at"), timeText(record.createdAt)},
+                       {QStringLiteral("updated_at"), timeText(record.updatedAt)}};
+    if (record.polishedText)
+        fields.insert(QStringLiteral("polished_text"), *record.polishedText);
+    if (record.polishStatus)
+        fields.insert(QStringLiteral("polish_status"), *record.polishStatus);
+    if (record.audioPath)
+        fields.insert(QStringLiteral("audio_path"), *record.audioPath);
+    return fields;
+}
+
+// A time as timeText() writes it; nothing for any other text.
+std::optional<QDateTime> keptTime(const QJsonObject &record, const char *key)
+{
+    const std::optional<QString> text = kept::text(record, key);
+    const QDateTime moment = text ? QDateTime::fromString(*text, Qt::ISODateWithMs) : QDateTime();
+    return moment.isValid() ? std::optional(moment.toUTC()) : std::nullopt;
+}
+
+std::optional<DevHistoryRecord> recordFromKeptJson(const QJsonValue &value)
+{
+    const QJsonObject fields = value.toObject();
+    DevHistoryRecord record;
+    const std::pair<const char *, QString *> texts[] = {
+        {"id", &record.id},
+        {"type", &record.type},
+        {"status", &record.status},
+        {"title", &record.title},
+        {"session_id", &record.sessionID},
+        {"device_id", &record.deviceID},
+        {"request_id", &record.requestID},
+        {"transcript_text", &record.transcriptText},
+    };
+    const bool textsRead = std::all_of(std::begin(texts), std::end(texts), [&fields](const auto &text) {
+        const std::optional<QString> read = kept::text(fields, text.first);
+        *text.second = read.value_or(QString());
+        return read.has_value();
+    });
+    const std::optional<double> duration = kept::number(fields, "duration_seconds");
+    const std::optional<bool> isInline = kept::flag(fields, "is_inline");
+    const std::optional<QDateTime> createdAt = keptTime(fields, "created_at");
+    const std::optional<QDateTime> updatedAt = keptTime(fields, "updated_at");
+    const std::optional<std::optional<QString>> polishedText = kept::optionalText(fields, "polished_text");
+    const std::optional<std::optional<QString>> polishStatus = kept::optionalText(fields, "polish_status");
+    const std::optional<std::optional<QString>> audioPath = kept::optionalText(fields, "audio_path");
+    if (!textsRead || !duration || !isInline || !createdAt || !updatedAt || !polishedText || !polishStatus || !audioPath)
+        return std::nullopt;
+    record.durationSeconds = *duration;
+    record.isInline = *isInline;
+    record.createdAt = *createdAt;
+    record.updatedAt = *updatedAt;
+    record.polishedText = *polishedText;
+    record.polishStatus = *polishStatus;
+    record.audioPath = *audioPath;
+    return record;
 }
 
 } // namespace
@@ -229,6 +302,24 @@ QJsonObject HistoryBook::stats(const QString &userID) const
     if (updatedAt.isValid())
         stats.insert(QStringLiteral("updated_at"), timeText(updatedAt));
     return stats;
+}
+
+QJsonArray HistoryBook::keptJson(const QString &userID) const
+{
+    QJsonArray records;
+    for (const DevHistoryRecord &record : m_records.value(userID))
+        records.append(keptRecord(record));
+    return records;
+}
+
+std::optional<QList<DevHistoryRecord>> HistoryBook::fromKeptJson(const QJsonValue &records)
+{
+    return kept::list(records, &recordFromKeptJson);
+}
+
+void HistoryBook::restore(const QString &userID, QList<DevHistoryRecord> records)
+{
+    m_records.insert(userID, std::move(records));
 }
 
 } // namespace devservice

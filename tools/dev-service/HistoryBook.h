@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -89,6 +90,13 @@ public:
     // {"total_sessions", "total_words", "total_characters", "total_duration_seconds",
     // "updated_at" (absent without records)}.
     QJsonObject stats(const QString &userID) const;
+
+    // The user's records as the service keeps them across restarts, and back: fromKeptJson()
+    // reads what keptJson() wrote and refuses anything else, restore() puts them in place of the
+    // user's.
+    QJsonArray keptJson(const QString &userID) const;
+    static std::optional<QList<DevHistoryRecord>> fromKeptJson(const QJsonValue &records);
+    void restore(const QString &userID, QList<DevHistoryRecord> records);
 
     // Switches for tests, shaping every user's pages.
     CursorForm cursorForm = CursorForm::Token;

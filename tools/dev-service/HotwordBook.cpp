@@ -1,6 +1,9 @@
 #include "tools/dev-service/HotwordBook.h"
 
+#include "tools/dev-service/KeptJson.h"
+
 #include <QDateTime>
+#include <QJsonObject>
 
 #include <algorithm>
 
@@ -64,6 +67,34 @@ std::optional<DevHotword> HotwordBook::update(const QString &userID, const QStri
 bool HotwordBook::remove(const QString &userID, const QString &id)
 {
     return m_words[userID].removeIf([&](const DevHotword &word) { return word.id == id; }) > 0;
+}
+
+QJsonArray HotwordBook::keptJson(const QString &userID) const
+{
+    QJsonArray words;
+    for (const DevHotword &word : m_words.value(userID))
+        words.append(QJsonObject{{QStringLiteral("id"), word.id},
+                                 {QStringLiteral("text"), word.text},
+                                 {QStringLiteral("updated_at"), word.updatedAt}});
+    return words;
+}
+
+std::optional<QList<DevHotword>> HotwordBook::fromKeptJson(const QJsonValue &words)
+{
+    return kept::list(words, [](const QJsonValue &value) -> std::optional<DevHotword> {
+        const QJsonObject record = value.toObject();
+        const std::optional<QString> id = kept::text(record, "id");
+        const std::optional<QString> text = kept::text(record, "text");
+        const std::optional<double> updatedAt = kept::number(record, "updated_at");
+        if (!id || !text || !updatedAt)
+            return std::nullopt;
+        return DevHotword{*id, *text, *updatedAt};
+    });
+}
+
+void HotwordBook::restore(const QString &userID, QList<DevHotword> words)
+{
+    m_words.insert(userID, std::move(words));
 }
 
 std::optional<HotwordBook::Failure> HotwordBook::takeFailure(const QString &id)

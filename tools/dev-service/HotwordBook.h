@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -55,6 +57,16 @@ public:
     bool remove(const QString &userID, const QString &id);
 
     static bool isSensitive(const QString &text);
+
+    // The user's words as the service keeps them across restarts, and back: fromKeptJson() reads
+    // what keptJson() wrote and refuses anything else, restore() puts the words in place of the
+    // user's.
+    QJsonArray keptJson(const QString &userID) const;
+    static std::optional<QList<DevHotword>> fromKeptJson(const QJsonValue &words);
+    void restore(const QString &userID, QList<DevHotword> words);
+    // The number in the next new id, kept too, so that no id comes back after a restart.
+    qint64 nextID() const { return m_nextID; }
+    void setNextID(qint64 nextID) { m_nextID = nextID; }
 
     // While set, answers use the snake_case spellings ("used_count", "updated_at", ...).
     bool snakeCase() const { return m_snakeCase; }

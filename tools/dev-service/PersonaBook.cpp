@@ -1,5 +1,7 @@
 #include "tools/dev-service/PersonaBook.h"
 
+#include "tools/dev-service/KeptJson.h"
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -75,6 +77,28 @@ QJsonObject hiddenAnswer(const QStringList &hidden)
         }
     }
     return {{QStringLiteral("builtinKeys"), keys}, {QStringLiteral("builtinIDs"), ids}};
+}
+
+// A custom persona as keptJson() writes it: in the update answer's form.
+std::optional<PersonaBook::CustomPersona> customFromKeptJson(const QJsonValue &value)
+{
+    const QJsonObject record = value.toObject();
+    const std::optional<qint64> id = kept::integer(record, "id");
+    const std::optional<qint64> personaIndex = kept::integer(record, "persona_index");
+    const std::optional<QString> name = kept::text(record, "name");
+    const std::optional<QString> icon = kept::text(record, "icon");
+    const std::optional<QString> prompt = kept::text(record, "prompt");
+    const std::optional<QString> remark = kept::text(record, "remark");
+    const std::optional<QString> createdAt = kept::text(record, "created_at");
+    const std::optional<QString> updatedAt = kept::text(record, "updated_at");
+    if (!id || !personaIndex || !name || !icon || !prompt || !remark || !createdAt || !updatedAt)
+        return std::nullopt;
+    return PersonaBook::CustomPersona{*id, *personaIndex, {*name, *icon, *prompt, *remark}, *createdAt, *updatedAt};
+}
+
+std::optional<QString> hiddenKeyFromKeptJson(const QJsonValue &value)
+{
+    return value.isString() && builtinIndex(value.toString()) ? std::optional(value.toString()) : std::nullopt;
 }
 
 } // namespace
@@ -239,6 +263,32 @@ QList<PersonaBook::CustomPersona> PersonaBook::customPersonas(const QString &use
 QStringList PersonaBook::hiddenBuiltinKeys(const QString &userID) const
 {
     return m_users.value(userID).hiddenKeys;
+}
+
+QJsonObject PersonaBook::keptJson(const QString &userID) const
+{
+    const UserPersonas user = m_users.value(userID);
+    QJsonArray custom;
+    for (const CustomPersona &persona : user.custom)
+        custom.append(persona.toSnakeCaseJson());
+    return {{QStringLiteral("custom"), custom},
+            {QStringLiteral("hidden_builtin_keys"), QJsonArray::fromStringList(user.hiddenKeys)}};
+}
+
+std::optional<PersonaBook::UserPersonas> PersonaBook::fromKeptJson(const QJsonValue &personas)
+{
+    const QJsonObject record = personas.toObject();
+    const std::optional<QList<CustomPersona>> custom = kept::list(record.value(QStringLiteral("custom")), &customFromKeptJson);
+    const std::optional<QList<QString>> hiddenKeys = kept::list(record.value(QStringLiteral("hidden_builtin_keys")),
+                                                                &hiddenKeyFromKeptJson);
+    if (!custom || !hiddenKeys)
+        return std::nullopt;
+    return UserPersonas{*custom, *hiddenKeys};
+}
+
+void PersonaBook::restore(const QString &userID, UserPersonas personas)
+{
+    m_users.insert(userID, std::move(personas));
 }
 
 } // namespace devservice

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -58,6 +59,13 @@ public:
         QJsonObject toSnakeCaseJson() const;
     };
 
+    // What one user has: custom personas, and the keys of the built-in ones hidden.
+    struct UserPersonas
+    {
+        QList<CustomPersona> custom;
+        QStringList hiddenKeys;
+    };
+
     enum class BuiltinMember {
         List,   // "builtin": [...]
         Absent, // no "builtin" member
@@ -83,6 +91,16 @@ public:
     QList<CustomPersona> customPersonas(const QString &userID) const;
     QStringList hiddenBuiltinKeys(const QString &userID) const;
 
+    // The user's personas as the service keeps them across restarts, and back: fromKeptJson()
+    // reads what keptJson() wrote and refuses anything else, restore() puts them in place of the
+    // user's.
+    QJsonObject keptJson(const QString &userID) const;
+    static std::optional<UserPersonas> fromKeptJson(const QJsonValue &personas);
+    void restore(const QString &userID, UserPersonas personas);
+    // The next custom persona's id, kept too, so that no id comes back after a restart.
+    qint64 nextID() const { return m_nextID; }
+    void setNextID(qint64 nextID) { m_nextID = nextID; }
+
     // Switches for tests, shaping the list answer of every user.
     bool answerEmptyList = false; // both lists empty
     BuiltinMember builtinMember = BuiltinMember::List;
@@ -92,12 +110,6 @@ public:
     QJsonArray extraCustomRecords;    // appended to "custom" as given
 
 private:
-    struct UserPersonas
-    {
-        QList<CustomPersona> custom;
-        QStringList hiddenKeys;
-    };
-
     QJsonArray builtinRecords(const UserPersonas &user) const;
     QJsonArray customRecords(const UserPersonas &user) const;
     CustomPersona *find(const QString &userID, qint64 personaIndex);

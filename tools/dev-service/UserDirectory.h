@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -53,6 +54,7 @@ public:
     const DevUser *find(const QString &userID) const;
     // Forgets the account (after a write-off).
     void remove(const QString &userID);
+    QStringList userIDs() const { return m_users.keys(); }
 
     // The accounts and who signs in with which number, to be kept across restarts; fromJson()
     // replaces them and is false (leaving them as they were) for a record it cannot read.

@@ -21,10 +21,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on; 0 picks a free one."),
                                         QStringLiteral("port"), QStringLiteral("8765"));
     parser.addOption(portOption);
-    // Accounts and tokens outlive the service, so that the program finds its user still signed in.
+    // Accounts and tokens outlive the service, so that the program finds its user still signed in,
+    // and so do each account's hot words, personas and history, as the real service keeps them.
     const QCommandLineOption accountsOption(
         QStringLiteral("accounts-dir"),
-        QStringLiteral("Folder that keeps the accounts and tokens across restarts; an empty value keeps none."),
+        QStringLiteral("Folder that keeps the accounts, their tokens, hot words, personas and history across restarts; an "
+                       "empty value keeps none."),
         QStringLiteral("folder"), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     parser.addOption(accountsOption);
     // A release made by scripts/package-release, published on the update channel named.

@@ -44,13 +44,13 @@ void recordFinal(HistoryBook &history, const Connection &connection, const QJson
     history.add(connection.userID, record);
 }
 
-void answerEnd(DevServiceState &state, QWebSocket *socket, const std::shared_ptr<Connection> &connection)
+void answerEnd(DevService &service, QWebSocket *socket, const std::shared_ptr<Connection> &connection)
 {
-    const RecognitionStreamScript::Answer answer = state.recognitionStream().takeAnswer();
+    const RecognitionStreamScript::Answer answer = service.state().recognitionStream().takeAnswer();
     std::chrono::milliseconds wait = answer.delay;
     if (answer.notBefore)
         wait = std::max(wait, std::chrono::milliseconds(answer.notBefore->remainingTime()));
-    QTimer::singleShot(wait, socket, [&state, socket, connection, answer] {
+    QTimer::singleShot(wait, socket, [&service, socket, connection, answer] {
         if (answer.dropSocket) {
             socket->abort();
             return;
@@ -58,15 +58,17 @@ void answerEnd(DevServiceState &state, QWebSocket *socket, const std::shared_ptr
         for (const QJsonObject &message : answer.messages) {
             const QJsonObject sent = addressed(message, connection->sessionID);
             sendSocketMessage(socket, sent);
-            if (sent.value(QStringLiteral("type")).toString() == QLatin1String("final"))
-                recordFinal(state.history(), *connection, sent.value(QStringLiteral("data")).toObject());
+            if (sent.value(QStringLiteral("type")).toString() == QLatin1String("final")) {
+                recordFinal(service.state().history(), *connection, sent.value(QStringLiteral("data")).toObject());
+                service.keepChanges();
+            }
         }
     });
 }
 
-void receive(DevServiceState &state, QWebSocket *socket, const std::shared_ptr<Connection> &connection, const QString &text)
+void receive(DevService &service, QWebSocket *socket, const std::shared_ptr<Connection> &connection, const QString &text)
 {
-    RecognitionStreamScript &script = state.recognitionStream();
+    RecognitionStreamScript &script = service.state().recognitionStream();
     const QJsonObject frame = QJsonDocument::fromJson(text.toUtf8()).object();
     connection->frames.append(frame);
     const QString type = frame.value(QStringLiteral("type")).toString();
@@ -92,7 +94,7 @@ void receive(DevServiceState &state, QWebSocket *socket, const std::shared_ptr<C
                 socketMessage(QStringLiteral("partial"),
                               {{QStringLiteral("session_id"), connection->sessionID}, {QStringLiteral("text"), *partial}}));
     } else if (type == QLatin1String("end")) {
-        answerEnd(state, socket, connection);
+        answerEnd(service, socket, connection);
     }
 }
 
@@ -123,12 +125,11 @@ void addRecognitionStreamRoutes(DevService &service)
         const QString authorization = QString::fromUtf8(socket->request().rawHeader(QByteArrayLiteral("Authorization")));
         QString userID;
         const bool authorized = service.state().isValidBearer(authorization, &userID);
-        DevServiceState &state = service.state();
-        const auto connection = state.recognitionStream().addConnection(socket, authorized);
+        const auto connection = service.state().recognitionStream().addConnection(socket, authorized);
         connection->userID = authorized ? userID : QString();
-        QObject::connect(socket, &QWebSocket::textMessageReceived, socket, [&state, socket, connection](const QString &text) {
+        QObject::connect(socket, &QWebSocket::textMessageReceived, socket, [&service, socket, connection](const QString &text) {
             if (connection->authorized)
-                receive(state, socket, connection, text);
+                receive(service, socket, connection, text);
             else
                 socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("unauthorized"));
         });
