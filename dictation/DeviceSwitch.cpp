@@ -205,6 +205,24 @@ void DeviceSwitch::handleDeviceSwitchCompleted()
     endHandsFreeAndMute();
 }
 
+void DeviceSwitch::endForQuit()
+{
+    auto &env = m_coordinator.environment();
+    auto &state = m_coordinator.state();
+    // The capture stops recording under the dictation while it rebuilds on the new device, and
+    // keeps the audio until it reports the cut; that report may come after the quit, or not at all.
+    const bool cutUnreported = state.isRecording && !state.deviceSwitchInProgress && !env.audioController.isRecording();
+    if (!cutUnreported && !state.deviceSwitchInProgress)
+        return;
+    state.isHotkeyPressed = false;
+    endHandsFreeAndMute();
+    state.shouldResumeAfterDeviceSwitch = false;
+    if (cutUnreported)
+        handleDeviceSwitchBegin(env.audioInputDeviceManager.currentInputDeviceName(), env.audioController.makeClipSnapshot());
+    else
+        settleDeviceSwitchPendingRequest();
+}
+
 void DeviceSwitch::cancelDeviceSwitch()
 {
     auto &state = m_coordinator.state();

@@ -27,6 +27,10 @@ public:
     // The interrupted target while it still runs; else the frontmost other application.
     std::optional<RunningApplication> resumeTargetApplication();
     void stopRecordingForInputDeviceChange();
+    // The program quits during a switch: no recording resumes on the new device (the key counts as
+    // released, hands-free mode ends), and a recording that the capture has cut for the switch but
+    // not yet reported is closed now as the switch's segment, from the audio the capture holds.
+    void endForQuit();
     // Ends whatever the switch still runs: the processing of the preserved segment is cancelled
     // (it keeps its recording as an offline copy) and no recording resumes when the switch
     // completes.

@@ -70,11 +70,12 @@ void RecordingStop::handleHotkeyUp()
 void RecordingStop::stopForQuit()
 {
     auto &state = m_coordinator.state();
-    if (!state.isRecording)
-        return;
     // A release that still comes finds no recording of its own.
-    state.ignoreNextHotkeyUp = state.isHotkeyPressed;
-    stopRecording(RecordingCompletionBehavior::inject);
+    if (state.isRecording)
+        state.ignoreNextHotkeyUp = state.isHotkeyPressed;
+    m_coordinator.deviceSwitch().endForQuit();
+    if (state.isRecording)
+        stopRecording(RecordingCompletionBehavior::inject);
 }
 
 void RecordingStop::stopRecording(RecordingCompletionBehavior behavior, std::optional<QString> message,

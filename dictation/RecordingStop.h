@@ -25,7 +25,8 @@ public:
 
     void handleHotkeyUp();
     // Quitting ends a recording under way as its release would, so that what was said is
-    // processed, or kept offline, like a dictation already being processed.
+    // processed, or kept offline, like a dictation already being processed; a device switch under
+    // way closes the recording it cut and resumes none.
     void stopForQuit();
     void stopRecording(RecordingCompletionBehavior behavior, std::optional<QString> message = std::nullopt,
                        std::optional<QString> terminationType = std::nullopt, bool skipTapRemoval = false);

@@ -2,9 +2,17 @@
 
 #include "tests/dictation/RecordingFixture.h"
 
+#include "audio/AudioCaptureController.h"
+#include "platform/testing/FakeAudioCaptureBackend.h"
+#include "speech/OfflineTranscriptionItem.h"
+
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
 
 namespace {
 
@@ -262,6 +270,114 @@ TEST_F(DeviceSwitchTest, InputSourceChangeToAnotherDeviceStopsTheRecording)
         EXPECT_FALSE(state().ignoreNextHotkeyUp);
         EXPECT_TRUE(failureRows().isEmpty());
     }
+}
+
+// A quit can land at any moment of a switch: while the capture rebuilds on the new device, right
+// after it has reported the cut (its reports still queued), while the segment is processed and the
+// new device still opens, or once recording has resumed on it. What was spoken before the quit is
+// kept as offline copies, each piece once, and nothing records after the quit.
+TEST_F(DeviceSwitchTest, QuitDuringASwitchKeepsWhatWasSpokenOffline)
+{
+    enum class Moment {
+        captureRebuilding,
+        cutReported,
+        segmentProcessing,
+        resumed
+    };
+    struct Case
+    {
+        const char *name;
+        Moment moment;
+        QList<double> kept; // seconds of each offline copy, in order of length
+    };
+    const Case cases[] = {
+        {"the capture rebuilds on the new device", Moment::captureRebuilding, {1.0}},
+        {"the capture has reported the cut", Moment::cutReported, {1.0}},
+        {"the segment is processed, the new device still opens", Moment::segmentProcessing, {1.0}},
+        {"recording resumed on the new device", Moment::resumed, {0.8, 1.0}},
+    };
+    const QString usbUID = QStringLiteral("usb");
+    microphone.addDevice(usbUID, QStringLiteral("USB Microphone"),
+                         AudioCaptureFormat{16000, 1, AudioCaptureFormat::SampleType::Int16},
+                         FakeAudioCaptureBackend::sine(660, 0.5));
+    using std::chrono::milliseconds;
+    audioController->setTiming({.configurationChangeDelay = milliseconds(30),
+                                .reconfigurationFinishDelay = milliseconds(10),
+                                .recoveryDelays = {milliseconds(20)},
+                                .engineReleaseGracePeriod = milliseconds(50)});
+    // Nothing is recognised before the quit's stop: what is still being processed then is kept.
+    const QString presign = QStringLiteral("/agent-asr/storage/presign");
+    service().holdAnswers("POST", presign);
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        coordinator().start(); // each quit stops it
+        audioController->setPreferredInputDevice(std::nullopt);
+        const QList<QUuid> keptBefore = offlineStore->items().keys();
+        const qsizetype rowsBefore = failureRows().size();
+        bool quitLanded = false;
+        const auto quit = [&] {
+            stop().stopForQuit();
+            quitLanded = true;
+        };
+        // The capture's completion report, forwarded to the coordinator as the moment needs.
+        const std::function<void()> reportCompletion = audioController->onDeviceSwitchCompleted;
+        bool completionHeld = false;
+        audioController->onDeviceSwitchCompleted = [&] {
+            if (c.moment == Moment::segmentProcessing) {
+                completionHeld = true;
+                return;
+            }
+            reportCompletion();
+            if (c.moment == Moment::cutReported)
+                quit();
+        };
+
+        press();
+        const QString first = requestID();
+        speak(1);
+        // The user picks the USB microphone: the capture rebuilds on it under the recording.
+        ASSERT_TRUE(audioController->setPreferredInputDevice(usbUID));
+        microphone.announceConfigurationChange();
+        switch (c.moment) {
+        case Moment::captureRebuilding:
+            quit();
+            break;
+        case Moment::cutReported:
+            ASSERT_TRUE(waitFor([&] { return quitLanded; }));
+            break;
+        case Moment::segmentProcessing:
+            ASSERT_TRUE(waitFor([&] { return state().deviceSwitchInProgress && completionHeld; }));
+            ASSERT_TRUE(state().deviceSwitchTranscriptionTask.isActive());
+            quit();
+            reportCompletion();
+            break;
+        case Moment::resumed:
+            ASSERT_TRUE(waitFor([&] { return state().isRecording && requestID() != first; }));
+            speak(0.8);
+            quit();
+            break;
+        }
+        // What the capture still reports arrives while the quit waits for the dictations.
+        ASSERT_TRUE(waitFor([&] { return !audioController->isDeviceSwitching() && !state().deviceSwitchInProgress; }));
+        EXPECT_FALSE(state().isRecording) << "nothing records after the quit";
+        EXPECT_FALSE(audioController->isRecording());
+        coordinator().stop();
+        finishProcessing();
+        audioController->onDeviceSwitchCompleted = reportCompletion;
+
+        QList<double> kept;
+        for (const OfflineTranscriptionItem &item : offlineStore->items()) {
+            if (!keptBefore.contains(item.id))
+                kept.append(item.duration);
+        }
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(kept.size(), c.kept.size());
+        for (qsizetype i = 0; i < std::min(kept.size(), c.kept.size()); ++i)
+            EXPECT_NEAR(kept[i], c.kept[i], 0.01);
+        EXPECT_EQ(failureRows().size(), rowsBefore + c.kept.size()) << "a failure row for each kept copy, no other";
+    }
+    service().releaseAnswers("POST", presign);
 }
 
 } // namespace
