@@ -3,11 +3,14 @@
 #include "tests/support/LogCapture.h"
 
 #include "account/UserAuthManager.h"
+#include "app/AppTermination.h"
+#include "app/DashboardHost.h"
 #include "audio/AudioInputDeviceManager.h"
 #include "audio/WAVData.h"
 #include "core/HotkeyDescriptor.h"
 #include "core/SettingsStore.h"
 #include "dashboard/DashboardWindowCloseInterceptionController.h"
+#include "dashboard/DictionaryDraftRuntimeStore.h"
 #include "dictation/CoordinatorState.h"
 #include "dictation/RodaCoordinator.h"
 #include "dictation/RodaRetryCenter.h"
@@ -32,7 +35,10 @@
 
 #include <QCoroTask>
 
+#include <QAbstractButton>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QTest>
 #include <QtEndian>
 
 #include <cmath>
@@ -314,6 +320,41 @@ TEST_F(DictationLifecycleTest, QuitDuringProcessingKeepsTheDictationForARetryAtT
 
     service().releaseAnswers("POST", batchPath);
     expectTheRetryRecognises(rows.constFirst(), keptID);
+}
+
+// The quit confirmed in the dashboard's question about an unsaved dictionary draft while a
+// dictation is processed. The quit waits for the dictation on an event loop of its own, where the
+// question's card fades out and goes: that is after the click on the card's button has been
+// handled, not inside it. The dictation is kept.
+TEST_F(DictationLifecycleTest, QuitConfirmedInTheDashboardRunsOnceTheClickIsOver)
+{
+    startHeldDictation();
+    OnboardingManager::markOnboardingCompleted(app().authManager->currentSession()->userID, *app().defaults);
+    delegate().showSettingsWindow(true, false);
+    ASSERT_TRUE(waitFor([&] {
+        const DashboardWindow *window = delegate().settingsWindow();
+        const DashboardHost *host = window ? window->findChild<DashboardHost *>() : nullptr;
+        return host && host->isVisible();
+    }));
+    app().dictionaryDraftRuntimeStore->setDraftText(QStringLiteral("not saved yet"));
+    // As the program does: termination requests are carried out by the quitting sequence.
+    AppTermination termination(delegate());
+    QSignalSpy ended(&termination, &AppTermination::finished);
+    termination.request();
+    QAbstractButton *discard = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        discard = delegate().settingsWindow()->findChild<QAbstractButton *>(QStringLiteral("dictionaryUnsavedDiscard"));
+        return discard && discard->isVisible();
+    }));
+    EXPECT_FALSE(delegate().isTerminating());
+
+    const QPointer<QAbstractButton> clicked(discard);
+    QTest::mouseClick(discard, Qt::LeftButton);
+    EXPECT_TRUE(clicked) << "the button was deleted inside its own click";
+    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }));
+    EXPECT_FALSE(delegate().isCoordinatorRunning());
+    EXPECT_EQ(delegate().settingsWindow(), nullptr);
+    EXPECT_EQ(app().offlineRecordingStore->items().size(), 1);
 }
 
 // The program told to stop (a logout) right after the dictation key went up, before the keyboard
