@@ -138,6 +138,42 @@ TEST_F(AppDelegateTest, QuittingAsksTheDashboardThenReleasesEverything)
     EXPECT_LT(text.indexOf(QStringLiteral("应用即将终止，开始清理资源")), text.indexOf(QStringLiteral("资源清理完成")));
 }
 
+// Requests to quit are carried out on the event loop's next pass: those made before it count as
+// one, one that the dashboard holds back leaves the next to ask again, and once the program quits
+// further requests change nothing.
+TEST_F(AppDelegateTest, QuitRequestsAreCarriedOutOnTheNextPassAndOnce)
+{
+    launch();
+    AppTermination termination(delegate());
+    QSignalSpy ended(&termination, &AppTermination::finished);
+    DashboardWindowCloseInterceptionController &interception = *app().dashboardWindowCloseInterceptionController;
+    QSignalSpy asked(&interception, &DashboardWindowCloseInterceptionController::appTerminationRequestSubject);
+    interception.shouldInterceptAppTermination = true;
+
+    termination.request();
+    Q_EMIT delegate().terminationRequested();
+    EXPECT_EQ(asked.count(), 0) << "carried out inside the request";
+    settle();
+    EXPECT_EQ(asked.count(), 1);
+    EXPECT_FALSE(delegate().isTerminating());
+    termination.request();
+    settle();
+    EXPECT_EQ(asked.count(), 2);
+
+    delegate().approveAppTerminationFromDashboard();
+    termination.request();
+    settle();
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_TRUE(delegate().isTerminating());
+    EXPECT_EQ(delegate().statusItemController(), nullptr);
+    const LogCapture log;
+    termination.request();
+    settle();
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_EQ(asked.count(), 2);
+    EXPECT_FALSE(log.allText().contains(QStringLiteral("应用即将终止"))) << "cleaned up twice";
+}
+
 // URLs that are no sign-in redirect are ignored, yet the dashboard comes forward, and the launch
 // counts as a URL callback from then on.
 TEST_F(AppDelegateTest, OpenedUrlsBringTheDashboardForward)
