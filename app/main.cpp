@@ -1,6 +1,7 @@
 // The program's entry: one instance per user (a second one hands its URLs or a reopen request to
 // the first and leaves), then the application delegate over the platform's services.
 #include "app/AppDelegate.h"
+#include "app/AppTermination.h"
 #include "app/IdleHeapRelease.h"
 #include "app/LaunchArguments.h"
 #include "app/NetworkTeardown.h"
@@ -55,24 +56,17 @@ int run(int argc, char *argv[])
         if (state == Qt::ApplicationActive)
             delegate.applicationDidBecomeActive();
     });
-    // Quitting asks the delegate, lets it clean up (which may wait a moment for the dictations
-    // being processed) and ends the event loop; a request while that runs changes nothing.
-    bool quitting = false;
-    const auto quit = [&delegate, &quitting] {
-        if (quitting || !delegate.applicationShouldTerminate())
-            return;
-        quitting = true;
-        delegate.applicationWillTerminate();
-        QApplication::quit();
-    };
-    QObject::connect(&delegate, &AppDelegate::terminationRequested, &app, quit);
+    // Quitting asks the delegate, lets it clean up and ends the event loop, once the event loop is
+    // back from whatever asked for it.
+    AppTermination termination(delegate);
+    QObject::connect(&termination, &AppTermination::finished, &app, &QApplication::quit);
     // A logout or a `kill` ends the program the same way. The session is going away, so the
     // dashboard's question about unsaved edits is not asked.
     TerminationSignals terminationSignals;
-    QObject::connect(&terminationSignals, &TerminationSignals::received, &app, [&delegate, quit](int signalNumber) {
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &app, [&delegate, &termination](int signalNumber) {
         std::fprintf(stderr, "vendral: signal %d, quitting\n", signalNumber);
         delegate.approveAppTerminationFromDashboard();
-        quit();
+        termination.request();
     });
 
     QTimer::singleShot(0, &delegate, [&delegate, urls = arguments.parsedUrls()] {

@@ -3,11 +3,14 @@
 #include "tests/support/LogCapture.h"
 
 #include "account/UserAuthManager.h"
+#include "app/AppTermination.h"
+#include "app/DashboardHost.h"
 #include "audio/AudioInputDeviceManager.h"
 #include "audio/WAVData.h"
 #include "core/HotkeyDescriptor.h"
 #include "core/SettingsStore.h"
 #include "dashboard/DashboardWindowCloseInterceptionController.h"
+#include "dashboard/DictionaryDraftRuntimeStore.h"
 #include "dictation/CoordinatorState.h"
 #include "dictation/RodaCoordinator.h"
 #include "dictation/RodaRetryCenter.h"
@@ -32,7 +35,10 @@
 
 #include <QCoroTask>
 
+#include <QAbstractButton>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QTest>
 #include <QtEndian>
 
 #include <cmath>
@@ -130,6 +136,42 @@ TEST_F(AppDelegateTest, QuittingAsksTheDashboardThenReleasesEverything)
     EXPECT_EQ(delegate().statusItemController(), nullptr);
     const QString text = log.allText();
     EXPECT_LT(text.indexOf(QStringLiteral("应用即将终止，开始清理资源")), text.indexOf(QStringLiteral("资源清理完成")));
+}
+
+// Requests to quit are carried out on the event loop's next pass: those made before it count as
+// one, one that the dashboard holds back leaves the next to ask again, and once the program quits
+// further requests change nothing.
+TEST_F(AppDelegateTest, QuitRequestsAreCarriedOutOnTheNextPassAndOnce)
+{
+    launch();
+    AppTermination termination(delegate());
+    QSignalSpy ended(&termination, &AppTermination::finished);
+    DashboardWindowCloseInterceptionController &interception = *app().dashboardWindowCloseInterceptionController;
+    QSignalSpy asked(&interception, &DashboardWindowCloseInterceptionController::appTerminationRequestSubject);
+    interception.shouldInterceptAppTermination = true;
+
+    termination.request();
+    Q_EMIT delegate().terminationRequested();
+    EXPECT_EQ(asked.count(), 0) << "carried out inside the request";
+    settle();
+    EXPECT_EQ(asked.count(), 1);
+    EXPECT_FALSE(delegate().isTerminating());
+    termination.request();
+    settle();
+    EXPECT_EQ(asked.count(), 2);
+
+    delegate().approveAppTerminationFromDashboard();
+    termination.request();
+    settle();
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_TRUE(delegate().isTerminating());
+    EXPECT_EQ(delegate().statusItemController(), nullptr);
+    const LogCapture log;
+    termination.request();
+    settle();
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_EQ(asked.count(), 2);
+    EXPECT_FALSE(log.allText().contains(QStringLiteral("应用即将终止"))) << "cleaned up twice";
 }
 
 // URLs that are no sign-in redirect are ignored, yet the dashboard comes forward, and the launch
@@ -314,6 +356,41 @@ TEST_F(DictationLifecycleTest, QuitDuringProcessingKeepsTheDictationForARetryAtT
 
     service().releaseAnswers("POST", batchPath);
     expectTheRetryRecognises(rows.constFirst(), keptID);
+}
+
+// The quit confirmed in the dashboard's question about an unsaved dictionary draft while a
+// dictation is processed. The quit waits for the dictation on an event loop of its own, where the
+// question's card fades out and goes: that is after the click on the card's button has been
+// handled, not inside it. The dictation is kept.
+TEST_F(DictationLifecycleTest, QuitConfirmedInTheDashboardRunsOnceTheClickIsOver)
+{
+    startHeldDictation();
+    OnboardingManager::markOnboardingCompleted(app().authManager->currentSession()->userID, *app().defaults);
+    delegate().showSettingsWindow(true, false);
+    ASSERT_TRUE(waitFor([&] {
+        const DashboardWindow *window = delegate().settingsWindow();
+        const DashboardHost *host = window ? window->findChild<DashboardHost *>() : nullptr;
+        return host && host->isVisible();
+    }));
+    app().dictionaryDraftRuntimeStore->setDraftText(QStringLiteral("not saved yet"));
+    // As the program does: termination requests are carried out by the quitting sequence.
+    AppTermination termination(delegate());
+    QSignalSpy ended(&termination, &AppTermination::finished);
+    termination.request();
+    QAbstractButton *discard = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        discard = delegate().settingsWindow()->findChild<QAbstractButton *>(QStringLiteral("dictionaryUnsavedDiscard"));
+        return discard && discard->isVisible();
+    }));
+    EXPECT_FALSE(delegate().isTerminating());
+
+    const QPointer<QAbstractButton> clicked(discard);
+    QTest::mouseClick(discard, Qt::LeftButton);
+    EXPECT_TRUE(clicked) << "the button was deleted inside its own click";
+    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }));
+    EXPECT_FALSE(delegate().isCoordinatorRunning());
+    EXPECT_EQ(delegate().settingsWindow(), nullptr);
+    EXPECT_EQ(app().offlineRecordingStore->items().size(), 1);
 }
 
 // The program told to stop (a logout) right after the dictation key went up, before the keyboard
