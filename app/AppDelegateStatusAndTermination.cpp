@@ -16,7 +16,7 @@
 #include "ui/shell/OnboardingWindow.h"
 #include "ui/shell/StatusItemController.h"
 
-// Without a tray (no StatusNotifierItem host) the controller says so once; the dashboard opens
+// Without a tray the controller says so once; the dashboard opens
 // instead, and the hotkeys work all the same.
 void AppDelegate::setupStatusItem()
 {

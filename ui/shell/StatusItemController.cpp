@@ -55,8 +55,8 @@ void StatusItemController::setupStatusItem(const VozoZovurido &settings)
 {
     if (!m_trayAvailable) {
         if (!std::exchange(m_reportedUnavailable, true))
-            m_logger.info(
-                QStringLiteral("No system tray on this desktop (no StatusNotifierItem host); the status item is not shown"));
+            m_logger.info(QStringLiteral("No system tray on this desktop (neither a StatusNotifierItem host nor an XEmbed tray); "
+                                         "the status item is not shown"));
         return;
     }
     if (m_statusItem)

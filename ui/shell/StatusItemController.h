@@ -20,7 +20,7 @@ struct VozoZovurido;
 // The application's permanent presence: an icon in the system tray showing the active persona
 // (the logo for the default one), with a menu to switch persona, open the dashboard or quit.
 // The menu is built anew for every settings record it is given. Where the desktop has no tray
-// (no StatusNotifierItem host, or a bare X server), there is no icon: the controller says so
+// (neither a StatusNotifierItem host nor an XEmbed tray, as on a bare X server), there is no icon: the controller says so
 // once in the log and through isAvailable(), and the caller opens the dashboard instead.
 // Main thread only.
 class StatusItemController : public QObject
