@@ -3,6 +3,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/WaitLimit.h"
 
+#include "ui/dashboard/MouseMoveMonitor.h"
 #include "ui/dashboard/history/DashboardDialogCard.h"
 #include "ui/dashboard/history/HistoryActionMenuLayer.h"
 #include "ui/dashboard/history/HistoryActionMenuView.h"
@@ -20,6 +21,7 @@
 #include <QFontMetricsF>
 #include <QLayout>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -332,6 +334,85 @@ TEST_F(HistoryPanelTest, HoverBarNeedsThePointerToMoveAndHidesWhileTheListScroll
     withheld.perform(RodaMessageRow::Action::copy);
     EXPECT_EQ(pasteboard.text(), QStringLiteral("the user's own clipboard"));
     EXPECT_FALSE(copied);
+}
+
+TEST_F(HistoryPanelTest, HoverBarFollowsThePointerInTheOrderQtReportsIt)
+{
+    QList<UsageHistoryPresentation> items;
+    for (int i = 0; i < 12; ++i)
+        items.append(record(QStringLiteral("record %1").arg(i)));
+    show(items);
+    HistoryPanelView &view = makePanel({640, 300});
+    // As the home page does for its window.
+    new MouseMoveMonitor(*area, [this] { state->scrollActivity.noteMouseMove(); });
+    ScrollActivityStore &scroll = state->scrollActivity;
+    // The pointer moved by the window system: Qt sends the enter and leave a movement causes
+    // before the movement itself.
+    const auto movePointer = [this](QPoint to) { QTest::mouseMove(area->windowHandle(), to); };
+    const auto centreOf = [this](const QWidget *widget) { return widget->mapTo(area.get(), widget->rect().center()); };
+    const auto rowAt = [this](QPoint point) -> RodaMessageRow * {
+        for (QWidget *widget = area->childAt(point); widget; widget = widget->parentWidget()) {
+            if (auto *row = qobject_cast<RodaMessageRow *>(widget))
+                return row;
+        }
+        return nullptr;
+    };
+    const QList<RodaMessageRow *> rows = view.rows();
+    ASSERT_GE(rows.size(), 3);
+    // Content moving under a resting pointer, by a row: the scroll step, then the enter of the
+    // row now under the pointer, with no movement.
+    const int rowPitch = rows.at(1)->y() - rows.at(0)->y();
+    const auto scrollUnderPointer = [&](QPoint pointer) {
+        scroll.noteScrollActivity();
+        scrollTo(area->verticalScrollBar()->value() + rowPitch);
+        RodaMessageRow *under = rowAt(pointer);
+        if (!under)
+            return under;
+        QEnterEvent enter(under->mapFrom(area.get(), QPointF(pointer)), QPointF(pointer), area->mapToGlobal(QPointF(pointer)));
+        QCoreApplication::sendEvent(under, &enter);
+        return under;
+    };
+
+    // A new user's first movement onto a row.
+    movePointer(centreOf(rows.at(1)));
+    EXPECT_TRUE(rows.at(1)->isActionBarShown());
+    movePointer(centreOf(rows.at(2)));
+    EXPECT_FALSE(rows.at(1)->isActionBarShown());
+    EXPECT_TRUE(rows.at(2)->isActionBarShown());
+
+    // Content scrolled under the resting pointer shows no bar, not even once scrolling has ended.
+    const QPoint resting = centreOf(rows.at(2));
+    RodaMessageRow *under = scrollUnderPointer(resting);
+    ASSERT_TRUE(under);
+    ASSERT_NE(under, rows.at(2));
+    clock.advance(0ms);
+    EXPECT_FALSE(rows.at(2)->isActionBarShown());
+    EXPECT_FALSE(under->isActionBarShown());
+    // A movement within the row while the list still scrolls shows none either.
+    movePointer(resting + QPoint(4, 0));
+    EXPECT_FALSE(under->isActionBarShown());
+    clock.advance(ScrollActivityStore::scrollEndDelay);
+    EXPECT_FALSE(under->isActionBarShown());
+    // The pointer moving within the row after scrolling has ended does.
+    movePointer(resting + QPoint(8, 0));
+    EXPECT_TRUE(under->isActionBarShown());
+
+    // The first movement after a scroll enters another row: that entry is real.
+    under = scrollUnderPointer(resting + QPoint(8, 0));
+    ASSERT_TRUE(under);
+    clock.advance(ScrollActivityStore::scrollEndDelay);
+    ASSERT_FALSE(under->isActionBarShown());
+    RodaMessageRow *next = rowAt(resting + QPoint(8, 0) + QPoint(0, under->height()));
+    ASSERT_TRUE(next);
+    ASSERT_NE(next, under);
+    movePointer(centreOf(next));
+    EXPECT_TRUE(next->isActionBarShown());
+
+    // In batch mode neither an entry nor a movement counts.
+    state->historyMutations.setHistoryBatchDeleteMode(true);
+    movePointer(centreOf(under));
+    movePointer(centreOf(under) + QPoint(4, 0));
+    EXPECT_FALSE(under->isHovering());
 }
 
 TEST_F(HistoryPanelTest, ANewRecordKeepsTheOtherRowsAndTheirHover)

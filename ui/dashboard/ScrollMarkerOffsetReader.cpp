@@ -1,6 +1,6 @@
 #include "ui/dashboard/ScrollMarkerOffsetReader.h"
 
-#include "ui/dashboard/EnclosingScrollArea.h"
+#include "ui/widgets/EnclosingScrollArea.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
@@ -38,7 +38,7 @@ bool ScrollMarkerOffsetReader::eventFilter(QObject *watched, QEvent *event)
 
 void ScrollMarkerOffsetReader::attach()
 {
-    QAbstractScrollArea *area = m_marker ? enclosingScrollArea(*m_marker) : nullptr;
+    QAbstractScrollArea *area = m_marker ? EnclosingScrollArea::around(*m_marker) : nullptr;
     if (area == m_area)
         return;
     disconnect(m_scrollConnection);

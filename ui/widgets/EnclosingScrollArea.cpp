@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QScrollBar>
+#include <QWidget>
 
 EnclosingScrollArea::EnclosingScrollArea(QWidget &widget, std::function<void()> onScroll)
     : m_widget(widget)
@@ -15,11 +16,18 @@ EnclosingScrollArea::~EnclosingScrollArea()
     detach();
 }
 
+QAbstractScrollArea *EnclosingScrollArea::around(const QWidget &widget)
+{
+    for (QWidget *ancestor = widget.parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(ancestor))
+            return area;
+    }
+    return nullptr;
+}
+
 void EnclosingScrollArea::attach()
 {
-    QAbstractScrollArea *area = nullptr;
-    for (QWidget *ancestor = m_widget.parentWidget(); ancestor && !area; ancestor = ancestor->parentWidget())
-        area = qobject_cast<QAbstractScrollArea *>(ancestor);
+    QAbstractScrollArea *area = around(m_widget);
     if (area == m_area)
         return;
     detach();

@@ -21,6 +21,8 @@ public:
     EnclosingScrollArea &operator=(const EnclosingScrollArea &) = delete;
 
     void attach();
+    // The nearest scroll area among the ancestors of `widget`; null outside any.
+    static QAbstractScrollArea *around(const QWidget &widget);
     // Null while the widget lies in no scroll area.
     QAbstractScrollArea *area() const { return m_area; }
 

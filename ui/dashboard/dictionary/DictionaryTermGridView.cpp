@@ -1,6 +1,7 @@
 #include "ui/dashboard/dictionary/DictionaryTermGridView.h"
 
 #include "ui/dashboard/dictionary/DictionaryTermCardView.h"
+#include "ui/widgets/DiscardWidget.h"
 
 #include <QAbstractScrollArea>
 #include <QMultiHash>
@@ -16,12 +17,6 @@ constexpr int rowPitch = DictionaryTermCardView::cardHeight + DictionaryTermGrid
 int floorDivided(int value, int divisor)
 {
     return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
-}
-
-void discardCard(DictionaryTermCardView *card)
-{
-    card->hide();
-    card->deleteLater(); // a click in one of its buttons may still be running
 }
 
 } // namespace
@@ -58,7 +53,7 @@ void DictionaryTermGridView::setItems(const QList<DictionaryWordItem> &items)
         }
     }
     for (DictionaryTermCardView *card : std::as_const(built))
-        discardCard(card);
+        discardWidget(card);
     m_items = items;
     m_cards = cards;
     const int rows = rowCount();

@@ -7,6 +7,7 @@
 #include "ui/dashboard/history/HistoryEmptyState.h"
 #include "ui/dashboard/history/HistoryHeaderView.h"
 #include "ui/dashboard/history/RodaMessageRow.h"
+#include "ui/widgets/DiscardWidget.h"
 #include "ui/widgets/ViewStyle.h"
 
 #include "dashboard/DashboardWindowState.h"
@@ -17,9 +18,9 @@
 #include "core/Localization.h"
 #include "core/LocalizationManager.h"
 
+#include <QAbstractScrollArea>
 #include <QLabel>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -39,14 +40,6 @@ QLabel *sectionTitle(const QString &text, QWidget *parent)
     label->setFont(viewstyle::systemFont(14, QFont::DemiBold));
     viewstyle::setTextColor(*label, dashboardpalette::contentBodyText());
     return label;
-}
-
-void discardWidget(QWidget *widget)
-{
-    if (!widget)
-        return;
-    widget->hide();
-    widget->deleteLater();
 }
 
 // The widget whose top is the top of the scrolled document the panel lies in: the content of
@@ -216,7 +209,8 @@ bool HistoryPanelView::needsMoreSections() const
 {
     if (m_sections.isEmpty() || m_sections.last().widget)
         return false;
-    if (!m_scrollArea)
+    const QAbstractScrollArea *area = m_scrollArea.area();
+    if (!area)
         return true;
     const HistoryDaySection *last = nullptr;
     for (const Section &section : m_sections) {
@@ -225,7 +219,7 @@ bool HistoryPanelView::needsMoreSections() const
     }
     if (!last)
         return true;
-    const QWidget *viewport = m_scrollArea->viewport();
+    const QWidget *viewport = area->viewport();
     const int lastBottom = last->mapTo(viewport, QPoint(0, last->height())).y();
     return lastBottom < 2 * viewport->height();
 }
@@ -346,7 +340,7 @@ void HistoryPanelView::resizeEvent(QResizeEvent *event)
 void HistoryPanelView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    attachToScrollArea();
+    m_scrollArea.attach();
     placeEmptyState();
     scheduleGeometrySync();
 }
@@ -359,24 +353,6 @@ void HistoryPanelView::placeEmptyState()
     const QPoint centre(width() / 2, m_title->geometry().center().y() + emptyStateDrop);
     m_emptyState->move(centre - QPoint(HistoryEmptyState::fixedWidth / 2, m_emptyState->height() / 2));
     m_emptyState->raise();
-}
-
-void HistoryPanelView::attachToScrollArea()
-{
-    QAbstractScrollArea *area = nullptr;
-    for (QWidget *ancestor = parentWidget(); ancestor && !area; ancestor = ancestor->parentWidget())
-        area = qobject_cast<QAbstractScrollArea *>(ancestor);
-    if (area == m_scrollArea)
-        return;
-    disconnect(m_scrollConnection);
-    disconnect(m_rangeConnection);
-    m_scrollArea = area;
-    if (!area)
-        return;
-    m_scrollConnection = connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
-                                 &HistoryPanelView::scheduleGeometrySync);
-    m_rangeConnection = connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, this,
-                                &HistoryPanelView::scheduleGeometrySync);
 }
 
 void HistoryPanelView::scheduleGeometrySync()

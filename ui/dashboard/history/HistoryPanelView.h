@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/dashboard/history/HistoryActiveSection.h"
+#include "ui/widgets/EnclosingScrollArea.h"
 
 #include "dashboard/RodaMessage.h"
 
@@ -19,7 +20,6 @@ class HistoryDaySection;
 class HistoryEmptyState;
 class HistoryHeaderView;
 class Pasteboard;
-class QAbstractScrollArea;
 class QLabel;
 class QVBoxLayout;
 class RodaMessageRow;
@@ -80,8 +80,6 @@ private:
     void discardUnlistedRows();
     void refresh();
     void placeEmptyState();
-    // Follows the scroll area the panel lies in, so that rows coming into view are noticed.
-    void attachToScrollArea();
     void scheduleGeometrySync();
     void syncGeometry();
     void noteRowsShown();
@@ -114,7 +112,6 @@ private:
     // The rows in view at the last check: a row counts as shown each time it comes into view.
     QSet<QUuid> m_rowsInView;
     bool m_isGeometrySyncScheduled = false;
-    QPointer<QAbstractScrollArea> m_scrollArea;
-    QMetaObject::Connection m_scrollConnection;
-    QMetaObject::Connection m_rangeConnection;
+    // Rows come into view as the page scrolls.
+    EnclosingScrollArea m_scrollArea{*this, [this] { scheduleGeometrySync(); }};
 };

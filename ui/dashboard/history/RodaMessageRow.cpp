@@ -17,8 +17,10 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QHoverEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -237,6 +239,9 @@ RodaMessageRow::RodaMessageRow(const RodaMessage &message, bool canOfferFeedback
 {
     setObjectName(QStringLiteral("historyRow"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // The row hears the pointer move over any of its children: after a scroll, that movement
+    // rather than the entry before it is what shows the bar.
+    setAttribute(Qt::WA_Hover);
     build();
     connect(&m_scrollActivity, &ScrollActivityStore::isScrollingChanged, this, [this](bool scrolling) {
         if (scrolling)
@@ -416,16 +421,6 @@ void RodaMessageRow::retry()
     QTimer::singleShot(0, [handOver = m_callbacks.retryFailedDictation, id = m_message.id] { handOver(id); });
 }
 
-void RodaMessageRow::handleHover(bool hovering)
-{
-    if (m_selectionMode || m_scrollActivity.isScrolling())
-        return;
-    // Content scrolled under a resting pointer does not count as the pointer entering.
-    if (hovering && !m_scrollActivity.acceptsHover())
-        return;
-    setHovering(hovering);
-}
-
 void RodaMessageRow::setHovering(bool hovering)
 {
     if (m_isHovering == hovering)
@@ -434,16 +429,34 @@ void RodaMessageRow::setHovering(bool hovering)
     refreshActionBar();
 }
 
+bool RodaMessageRow::isHoverFrozen() const
+{
+    return m_selectionMode || m_scrollActivity.isScrolling();
+}
+
 void RodaMessageRow::enterEvent(QEnterEvent *event)
 {
     QWidget::enterEvent(event);
-    handleHover(true);
+    // Content scrolled under a resting pointer does not count as the pointer entering. Qt sends
+    // a real entry before the movement that caused it, so that movement shows the bar instead.
+    if (!isHoverFrozen() && m_scrollActivity.acceptsHover())
+        setHovering(true);
+}
+
+bool RodaMessageRow::event(QEvent *event)
+{
+    // While a button pressed in the row is held, movements outside the row come here too.
+    if (event->type() == QEvent::HoverMove && !isHoverFrozen()
+        && rect().contains(static_cast<QHoverEvent *>(event)->position().toPoint()))
+        setHovering(true);
+    return QWidget::event(event);
 }
 
 void RodaMessageRow::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
-    handleHover(false);
+    if (!isHoverFrozen())
+        setHovering(false);
 }
 
 void RodaMessageRow::hideEvent(QHideEvent *event)

@@ -60,6 +60,7 @@ public:
     int heightForWidth(int width) const override;
 
 protected:
+    bool event(QEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -73,7 +74,8 @@ private:
 
     void build();
     void rebuildActionCell();
-    void handleHover(bool hovering);
+    // In batch mode and while the list scrolls the pointer changes nothing.
+    bool isHoverFrozen() const;
     void setHovering(bool hovering);
     void refreshActionBar();
     void refreshRetryCursor();
