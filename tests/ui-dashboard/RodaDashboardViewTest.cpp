@@ -9,7 +9,10 @@
 #include "ui/dashboard/SidebarNavButton.h"
 #include "ui/dashboard/SidebarView.h"
 
+#include "account/UserAuthState.h"
 #include "dashboard/DashboardWindowCloseInterceptionController.h"
+#include "dashboard/DictionaryExitAction.h"
+#include "dashboard/RodaMessage.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RunTask.h"
 #include "ui/account/CardShadowEffect.h"
@@ -19,6 +22,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+
+#include <cmath>
+#include <functional>
+#include <string_view>
 
 namespace {
 
@@ -264,6 +271,92 @@ TEST_F(RodaDashboardViewFixture, ClosedOverlaysAndDialogsTakeNoClicksWhileTheyFa
     state->historyMutations.dismissClearHistoryDialog();
     EXPECT_FALSE(window.dialogs()->takesClicks());
     EXPECT_TRUE(QTest::qWaitFor([&] { return help.isNull() && card.isNull(); }));
+}
+
+// Every sheet, panel, dialog and prompt stands in the middle of the window at the size it really
+// has, at the smallest window and a large one: also one whose minimum size is larger than its size
+// hint (as the ledger sheet's is), which Qt would otherwise hold to that minimum from the top-left
+// corner of the place it was given.
+TEST_F(RodaDashboardViewFixture, EveryOverlayStandsInTheMiddleOfTheWindow)
+{
+    using Layer = DashboardDialogsContainer::Layer;
+    const auto card = [this](Layer layer) { return [this, layer] { return window.dialogs()->card(layer); }; };
+    const struct
+    {
+        const char *name;
+        std::function<QWidget *()> overlay;
+    } overlays[] = {
+        {"ledger sheet", [this] { return window.ledgerSheet(); }},
+        {"help sheet", [this] { return window.helpSheet(); }},
+        {"result feedback sheet", [this] { return window.resultFeedbackSheet(); }},
+        {"settings panel", [this] { return window.settingsPanel(); }},
+        {"record deletion", card(Layer::historyDelete)},
+        {"clearing the history", card(Layer::clearHistory)},
+        {"batch deletion", card(Layer::batchDelete)},
+        {"word editor", card(Layer::dictionaryEdit)},
+        {"word deletion", card(Layer::dictionaryDelete)},
+        {"unsaved draft", card(Layer::dictionaryUnsavedChanges)},
+        {"persona save error", card(Layer::personaSaveError)},
+        {"persona deletion", card(Layer::personaDelete)},
+        {"welcome", card(Layer::welcome)},
+        {"optimisation plan", card(Layer::optimizationPlan)},
+        {"benefit upgrade", card(Layer::benefitUpgrade)},
+    };
+    const auto expectAllCentred = [&] {
+        for (const QSize size : {RodaDashboardView::minimumSize, QSize(1600, 1000)}) {
+            window.resize(size);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return window.dialogs()->size() == size; }));
+            for (const auto &entry : overlays) {
+                const QWidget *overlay = entry.overlay();
+                if (!overlay)
+                    continue;
+                SCOPED_TRACE(QStringLiteral("%1 in %2 by %3")
+                                 .arg(QString::fromLatin1(entry.name))
+                                 .arg(size.width())
+                                 .arg(size.height())
+                                 .toStdString());
+                const QRectF shown(overlay->mapTo(&window, QPoint(0, 0)), overlay->size());
+                const QPointF offset = shown.center() - QRectF(window.rect()).center();
+                EXPECT_LE(std::abs(offset.x()), 1) << "off by " << offset.x() << " across";
+                EXPECT_LE(std::abs(offset.y()), 1) << "off by " << offset.y() << " down";
+            }
+        }
+    };
+
+    state->navigation.openSettings(AccountPanelNav::account);
+    state->navigation.openLedgerSheet();
+    state->navigation.openHelp();
+    state->feedback.presentResultFeedback(QUuid::createUuid());
+    RodaMessage message;
+    message.id = QUuid::createUuid();
+    state->historyMutations.requestMessageDeletion(message);
+    state->historyMutations.presentClearHistoryDialog();
+    state->historyMutations.presentBatchDeleteDialog();
+    state->dictionary.presentEditDialog(QStringLiteral("id"), QStringLiteral("word"));
+    state->dictionary.requestDeleteTerm({QStringLiteral("id"), QStringLiteral("word")});
+    draft.setDraftText(QStringLiteral("unsaved"));
+    state->dictionary.requestExit(DictionaryExitAction::closeWindow);
+    state->personas.setSaveError(QStringLiteral("The name is taken."));
+    state->personas.setShowDeleteConfirmation(true);
+    UserAuthSession session;
+    session.userID = QStringLiteral("u");
+    session.firstLogin = true;
+    authState = UserAuthState::authenticated(session);
+    state->newUser.evaluateNewUserPrompts(authState);
+    state->newUser.presentOptimizationPlanPrompt();
+    // All of them at once, but for the benefit upgrade.
+    for (const auto &entry : overlays)
+        EXPECT_EQ(entry.overlay() != nullptr, std::string_view(entry.name) != "benefit upgrade") << entry.name;
+    expectAllCentred();
+
+    // The benefit upgrade comes alone, to another account that has signed in before.
+    state->newUser.resetNewUserFlowState();
+    session.userID = QStringLiteral("v");
+    session.firstLogin = false;
+    authState = UserAuthState::authenticated(session);
+    state->newUser.evaluateNewUserPrompts(authState);
+    ASSERT_TRUE(window.dialogs()->card(Layer::benefitUpgrade));
+    expectAllCentred();
 }
 
 TEST_F(RodaDashboardViewFixture, AHoveredEntryIsLightlyFilledAndTheActiveOneKeepsItsFill)

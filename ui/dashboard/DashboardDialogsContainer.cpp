@@ -2,6 +2,7 @@
 
 #include "ui/account/UserAgreementsMaskView.h"
 #include "ui/dashboard/DashboardBackdrop.h"
+#include "ui/dashboard/OverlayPlacement.h"
 #include "ui/dashboard/PersonaSaveErrorDialog.h"
 #include "ui/dashboard/ViewTransition.h"
 
@@ -176,18 +177,12 @@ void DashboardDialogsContainer::place(Layer layer)
         shown.card->setGeometry(rect());
         return;
     }
-    const LayerRule &layerRule = rule(layer);
-    // The history, persona and error cards shrink with a narrow window; the others keep their
-    // own width.
-    const bool padded = layer <= Layer::personaDelete;
-    const int room = std::max(0, width() - (padded ? 2 * cardPadding : 0));
-    int cardWidth = shown.card->sizeHint().width();
-    if (layerRule.maximumWidth > 0)
-        cardWidth = layerRule.maximumWidth;
-    cardWidth = std::min({cardWidth, room, shown.card->maximumWidth()});
-    const int cardHeight = shown.card->hasHeightForWidth() ? shown.card->heightForWidth(cardWidth)
-                                                           : shown.card->sizeHint().height();
-    shown.card->setGeometry((width() - cardWidth) / 2, (height() - cardHeight) / 2, cardWidth, cardHeight);
+    // The history, persona and error cards are as wide as their limit and shrink with a narrow
+    // window; the others keep their own width.
+    const int padding = layer <= Layer::personaDelete ? cardPadding : 0;
+    const int limit = rule(layer).maximumWidth;
+    shown.card->setGeometry(overlayplacement::centred(*shown.card, rect().marginsRemoved({padding, padding, padding, padding}),
+                                                      {limit, 0}, {limit > 0 ? limit : QWIDGETSIZE_MAX, QWIDGETSIZE_MAX}));
 }
 
 void DashboardDialogsContainer::resizeEvent(QResizeEvent *event)
