@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <cmath>
 #include <functional>
@@ -202,6 +203,81 @@ TEST_F(RodaDashboardViewFixture, TheDialogsLayerPassesClicksThroughUntilADialogI
     QTest::mouseClick(window.dialogs()->backdrop(DashboardDialogsContainer::Layer::dictionaryEdit), Qt::LeftButton, {},
                       QPoint(5, 5));
     EXPECT_TRUE(state->dictionary.isPresentingEditDialog());
+}
+
+// A double click on a prompt's button that brings the welcome prompt, or uncovers it, does nothing
+// on the welcome prompt, whose button lies under it: the second click comes before the change is
+// shown. Once it is, the welcome prompt takes clicks.
+TEST_F(RodaDashboardViewFixture, ADoubleClickOnAPromptsButtonDoesNothingOnThePromptItBrings)
+{
+    int welcomeClicks = 0;
+    const auto button = [](const QString &name, std::function<void()> action) {
+        return [name, action](DashboardWindowState &, QWidget *parent) -> QWidget * {
+            auto *view = new QPushButton(name, parent);
+            view->setFixedSize(396, 280);
+            QObject::connect(view, &QPushButton::clicked, view, action);
+            return view;
+        };
+    };
+    DashboardSlots slots = standInSlots();
+    slots.welcomePrompt = button(QStringLiteral("welcome"), [&] { ++welcomeClicks; });
+    slots.optimizationPlanPrompt = button(QStringLiteral("join"), [this] { state->newUser.chooseOptimizationPlan(true); });
+    slots.benefitUpgradePrompt = button(QStringLiteral("got it"), [this] { state->newUser.completeBenefitUpgrade(); });
+    const struct
+    {
+        const char *name;
+        std::function<void(QWindow *, QPoint)> click;
+    } gestures[] = {
+        {"double click", [](QWindow *window, QPoint at) { QTest::mouseDClick(window, Qt::LeftButton, {}, at); }},
+        {"two clicks",
+         [](QWindow *window, QPoint at) {
+             QTest::mouseClick(window, Qt::LeftButton, {}, at);
+             QTest::mouseClick(window, Qt::LeftButton, {}, at);
+         }},
+    };
+    const struct
+    {
+        const char *name;
+        bool firstLogin;
+        std::function<void()> present;
+        std::function<bool()> presented;
+    } prompts[] = {
+        {"the optimisation plan, over the welcome", true, [this] { state->newUser.presentOptimizationPlanPrompt(); },
+         [this] { return state->newUser.showOptimizationPlanPrompt(); }},
+        {"the benefit upgrade, before the welcome", false, [] {}, [this] { return state->newUser.showBenefitUpgradePrompt(); }},
+    };
+    int account = 0;
+    for (const auto &prompt : prompts) {
+        for (const auto &gesture : gestures) {
+            SCOPED_TRACE(QStringLiteral("%1 on %2")
+                             .arg(QString::fromLatin1(gesture.name), QString::fromLatin1(prompt.name))
+                             .toStdString());
+            DashboardDialogsContainer layer(*state, slots);
+            layer.resize(RodaDashboardView::minimumSize);
+            layer.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&layer));
+            UserAuthSession session;
+            session.userID = QString::number(++account);
+            session.firstLogin = prompt.firstLogin;
+            authState = UserAuthState::authenticated(session);
+            state->newUser.resetNewUserFlowState();
+            state->newUser.evaluateNewUserPrompts(authState);
+            prompt.present();
+            ASSERT_TRUE(prompt.presented());
+            const QPoint middle = layer.rect().center();
+            const auto under = [&] { return qobject_cast<QPushButton *>(layer.childAt(middle)); };
+            ASSERT_TRUE(QTest::qWaitFor([&] { return under() && under()->text() != QStringLiteral("welcome"); }));
+
+            welcomeClicks = 0;
+            gesture.click(layer.windowHandle(), middle);
+            EXPECT_FALSE(prompt.presented());
+            ASSERT_TRUE(state->newUser.showNewUserWelcomePrompt());
+            EXPECT_EQ(welcomeClicks, 0);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return under() && under()->text() == QStringLiteral("welcome"); }));
+            QTest::mouseClick(layer.windowHandle(), Qt::LeftButton, {}, middle);
+            EXPECT_EQ(welcomeClicks, 1);
+        }
+    }
 }
 
 TEST_F(RodaDashboardViewFixture, DialogsAreOrderedByDepth)

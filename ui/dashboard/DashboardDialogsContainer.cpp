@@ -1,6 +1,7 @@
 #include "ui/dashboard/DashboardDialogsContainer.h"
 
 #include "ui/account/UserAgreementsMaskView.h"
+#include "ui/dashboard/DashboardAnimation.h"
 #include "ui/dashboard/DashboardBackdrop.h"
 #include "ui/dashboard/OverlayPlacement.h"
 #include "ui/dashboard/PersonaSaveErrorDialog.h"
@@ -9,6 +10,10 @@
 #include "dashboard/DashboardWindowState.h"
 
 #include "core/Localization.h"
+
+#include <QGuiApplication>
+#include <QStyleHints>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -125,11 +130,14 @@ void DashboardDialogsContainer::refresh()
         QWidget *widget;
     };
     QList<Element> elements;
+    bool cardsChanged = false;
     for (int index = 0; index <= int(Layer::optimizationPlan); ++index) {
         const Layer layer = Layer(index);
         const LayerRule &layerRule = rule(layer);
         Shown &shown = m_shown[layer];
         if (!layerRule.isShown(m_state)) {
+            if (shown.card)
+                cardsChanged = true;
             // They go later: the click that closed them may still be running in them.
             ViewTransition::fade().dismiss(shown.backdrop, DashboardAnimation::standard());
             cardTransition(layer).dismiss(shown.card, DashboardAnimation::standard());
@@ -142,6 +150,7 @@ void DashboardDialogsContainer::refresh()
                 m_shown.remove(layer);
                 continue;
             }
+            cardsChanged = true;
             if (layerRule.backdropDepth) {
                 const auto onClick = layerRule.onBackdropClick;
                 shown.backdrop = new DashboardBackdrop(
@@ -164,6 +173,28 @@ void DashboardDialogsContainer::refresh()
     for (const Element &element : std::as_const(elements))
         element.widget->raise();
     setAttribute(Qt::WA_TransparentForMouseEvents, m_shown.isEmpty());
+    if (cardsChanged && !m_shown.isEmpty())
+        holdClicks();
+    if (m_clickHold)
+        m_clickHold->raise();
+}
+
+// A click that brings a dialog, or answers one and brings or uncovers another, is often the first
+// of a double click: until the change is shown (it has played, and a double click's second press
+// can no longer come) the layer takes the clicks and does nothing with them, so the second never
+// acts on the dialog that the first brought.
+void DashboardDialogsContainer::holdClicks()
+{
+    if (m_clickHold) {
+        m_clickHold->hide();
+        m_clickHold->deleteLater();
+    }
+    m_clickHold = new DashboardBackdrop(0, nullptr, this);
+    m_clickHold->setGeometry(rect());
+    m_clickHold->show();
+    const int heldMs = std::max(int(DashboardAnimation::standard().duration.count()),
+                                QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    QTimer::singleShot(heldMs, m_clickHold, &QObject::deleteLater);
 }
 
 void DashboardDialogsContainer::place(Layer layer)
@@ -188,6 +219,8 @@ void DashboardDialogsContainer::place(Layer layer)
 void DashboardDialogsContainer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (m_clickHold)
+        m_clickHold->setGeometry(rect());
     for (auto it = m_shown.cbegin(); it != m_shown.cend(); ++it)
         place(it.key());
 }
