@@ -3,6 +3,8 @@
 #include "async/Error.h"
 #include "core/LocalizationManager.h"
 
+#include <QFontMetrics>
+
 namespace {
 
 template<typename T>
@@ -22,6 +24,16 @@ QCoro::Task<void> refusedName(QString)
     co_return;
 }
 
+// Like the real sheets and cards, a stand-in asks for less room than its minimum size, which Qt
+// holds it to whatever geometry it is given.
+class StandIn final : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override { return fontMetrics().size(0, text()) + QSize(24, 24); }
+};
+
 } // namespace
 
 DashboardWindowFixture::DashboardWindowFixture()
@@ -32,7 +44,7 @@ DashboardWindowFixture::DashboardWindowFixture()
         .navigation = {track, [] { return std::optional<QString>(); }, [] {}},
         .history = {[](QUuid) { return ready(true); }, [] { return ready(true); }, [](QList<QUuid>) { return ready(true); },
                     track},
-        .feedback = {[](const QUuid &) { return std::optional<ResultFeedbackContext>(); },
+        .feedback = {[](const QUuid &historyID) { return std::optional(ResultFeedbackContext{.historyID = historyID}); },
                      [] { return ready(ResultFeedbackFlow::Diagnostics()); },
                      [](ResultFeedbackContext, QString, std::optional<QString>, std::optional<ResultFeedbackFlow::Diagnostics>) {
                          return ready(ResultFeedbackFlow::Outcome());
@@ -55,7 +67,7 @@ DashboardWindowFixture::DashboardWindowFixture()
 DashboardSlots::View DashboardWindowFixture::standIn(const QString &name, QSize size)
 {
     return [name, size](DashboardWindowState &, QWidget *parent) -> QWidget * {
-        auto *view = new QLabel(name, parent);
+        auto *view = new StandIn(name, parent);
         view->setObjectName(name);
         view->setAlignment(Qt::AlignCenter);
         view->setStyleSheet(QStringLiteral("background: #DDE6F5; border: 1px solid #9AA9C2; border-radius: 12px;"));

@@ -9,7 +9,10 @@
 #include "ui/dashboard/SidebarNavButton.h"
 #include "ui/dashboard/SidebarView.h"
 
+#include "account/UserAuthState.h"
 #include "dashboard/DashboardWindowCloseInterceptionController.h"
+#include "dashboard/DictionaryExitAction.h"
+#include "dashboard/RodaMessage.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RunTask.h"
 #include "ui/account/CardShadowEffect.h"
@@ -19,6 +22,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
+
+#include <cmath>
+#include <functional>
+#include <string_view>
 
 namespace {
 
@@ -197,6 +205,81 @@ TEST_F(RodaDashboardViewFixture, TheDialogsLayerPassesClicksThroughUntilADialogI
     EXPECT_TRUE(state->dictionary.isPresentingEditDialog());
 }
 
+// A double click on a prompt's button that brings the welcome prompt, or uncovers it, does nothing
+// on the welcome prompt, whose button lies under it: the second click comes before the change is
+// shown. Once it is, the welcome prompt takes clicks.
+TEST_F(RodaDashboardViewFixture, ADoubleClickOnAPromptsButtonDoesNothingOnThePromptItBrings)
+{
+    int welcomeClicks = 0;
+    const auto button = [](const QString &name, std::function<void()> action) {
+        return [name, action](DashboardWindowState &, QWidget *parent) -> QWidget * {
+            auto *view = new QPushButton(name, parent);
+            view->setFixedSize(396, 280);
+            QObject::connect(view, &QPushButton::clicked, view, action);
+            return view;
+        };
+    };
+    DashboardSlots slots = standInSlots();
+    slots.welcomePrompt = button(QStringLiteral("welcome"), [&] { ++welcomeClicks; });
+    slots.optimizationPlanPrompt = button(QStringLiteral("join"), [this] { state->newUser.chooseOptimizationPlan(true); });
+    slots.benefitUpgradePrompt = button(QStringLiteral("got it"), [this] { state->newUser.completeBenefitUpgrade(); });
+    const struct
+    {
+        const char *name;
+        std::function<void(QWindow *, QPoint)> click;
+    } gestures[] = {
+        {"double click", [](QWindow *window, QPoint at) { QTest::mouseDClick(window, Qt::LeftButton, {}, at); }},
+        {"two clicks",
+         [](QWindow *window, QPoint at) {
+             QTest::mouseClick(window, Qt::LeftButton, {}, at);
+             QTest::mouseClick(window, Qt::LeftButton, {}, at);
+         }},
+    };
+    const struct
+    {
+        const char *name;
+        bool firstLogin;
+        std::function<void()> present;
+        std::function<bool()> presented;
+    } prompts[] = {
+        {"the optimisation plan, over the welcome", true, [this] { state->newUser.presentOptimizationPlanPrompt(); },
+         [this] { return state->newUser.showOptimizationPlanPrompt(); }},
+        {"the benefit upgrade, before the welcome", false, [] {}, [this] { return state->newUser.showBenefitUpgradePrompt(); }},
+    };
+    int account = 0;
+    for (const auto &prompt : prompts) {
+        for (const auto &gesture : gestures) {
+            SCOPED_TRACE(QStringLiteral("%1 on %2")
+                             .arg(QString::fromLatin1(gesture.name), QString::fromLatin1(prompt.name))
+                             .toStdString());
+            DashboardDialogsContainer layer(*state, slots);
+            layer.resize(RodaDashboardView::minimumSize);
+            layer.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&layer));
+            UserAuthSession session;
+            session.userID = QString::number(++account);
+            session.firstLogin = prompt.firstLogin;
+            authState = UserAuthState::authenticated(session);
+            state->newUser.resetNewUserFlowState();
+            state->newUser.evaluateNewUserPrompts(authState);
+            prompt.present();
+            ASSERT_TRUE(prompt.presented());
+            const QPoint middle = layer.rect().center();
+            const auto under = [&] { return qobject_cast<QPushButton *>(layer.childAt(middle)); };
+            ASSERT_TRUE(QTest::qWaitFor([&] { return under() && under()->text() != QStringLiteral("welcome"); }));
+
+            welcomeClicks = 0;
+            gesture.click(layer.windowHandle(), middle);
+            EXPECT_FALSE(prompt.presented());
+            ASSERT_TRUE(state->newUser.showNewUserWelcomePrompt());
+            EXPECT_EQ(welcomeClicks, 0);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return under() && under()->text() == QStringLiteral("welcome"); }));
+            QTest::mouseClick(layer.windowHandle(), Qt::LeftButton, {}, middle);
+            EXPECT_EQ(welcomeClicks, 1);
+        }
+    }
+}
+
 TEST_F(RodaDashboardViewFixture, DialogsAreOrderedByDepth)
 {
     state->historyMutations.presentClearHistoryDialog();
@@ -264,6 +347,92 @@ TEST_F(RodaDashboardViewFixture, ClosedOverlaysAndDialogsTakeNoClicksWhileTheyFa
     state->historyMutations.dismissClearHistoryDialog();
     EXPECT_FALSE(window.dialogs()->takesClicks());
     EXPECT_TRUE(QTest::qWaitFor([&] { return help.isNull() && card.isNull(); }));
+}
+
+// Every sheet, panel, dialog and prompt stands in the middle of the window at the size it really
+// has, at the smallest window and a large one: also one whose minimum size is larger than its size
+// hint (as the ledger sheet's is), which Qt would otherwise hold to that minimum from the top-left
+// corner of the place it was given.
+TEST_F(RodaDashboardViewFixture, EveryOverlayStandsInTheMiddleOfTheWindow)
+{
+    using Layer = DashboardDialogsContainer::Layer;
+    const auto card = [this](Layer layer) { return [this, layer] { return window.dialogs()->card(layer); }; };
+    const struct
+    {
+        const char *name;
+        std::function<QWidget *()> overlay;
+    } overlays[] = {
+        {"ledger sheet", [this] { return window.ledgerSheet(); }},
+        {"help sheet", [this] { return window.helpSheet(); }},
+        {"result feedback sheet", [this] { return window.resultFeedbackSheet(); }},
+        {"settings panel", [this] { return window.settingsPanel(); }},
+        {"record deletion", card(Layer::historyDelete)},
+        {"clearing the history", card(Layer::clearHistory)},
+        {"batch deletion", card(Layer::batchDelete)},
+        {"word editor", card(Layer::dictionaryEdit)},
+        {"word deletion", card(Layer::dictionaryDelete)},
+        {"unsaved draft", card(Layer::dictionaryUnsavedChanges)},
+        {"persona save error", card(Layer::personaSaveError)},
+        {"persona deletion", card(Layer::personaDelete)},
+        {"welcome", card(Layer::welcome)},
+        {"optimisation plan", card(Layer::optimizationPlan)},
+        {"benefit upgrade", card(Layer::benefitUpgrade)},
+    };
+    const auto expectAllCentred = [&] {
+        for (const QSize size : {RodaDashboardView::minimumSize, QSize(1600, 1000)}) {
+            window.resize(size);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return window.dialogs()->size() == size; }));
+            for (const auto &entry : overlays) {
+                const QWidget *overlay = entry.overlay();
+                if (!overlay)
+                    continue;
+                SCOPED_TRACE(QStringLiteral("%1 in %2 by %3")
+                                 .arg(QString::fromLatin1(entry.name))
+                                 .arg(size.width())
+                                 .arg(size.height())
+                                 .toStdString());
+                const QRectF shown(overlay->mapTo(&window, QPoint(0, 0)), overlay->size());
+                const QPointF offset = shown.center() - QRectF(window.rect()).center();
+                EXPECT_LE(std::abs(offset.x()), 1) << "off by " << offset.x() << " across";
+                EXPECT_LE(std::abs(offset.y()), 1) << "off by " << offset.y() << " down";
+            }
+        }
+    };
+
+    state->navigation.openSettings(AccountPanelNav::account);
+    state->navigation.openLedgerSheet();
+    state->navigation.openHelp();
+    state->feedback.presentResultFeedback(QUuid::createUuid());
+    RodaMessage message;
+    message.id = QUuid::createUuid();
+    state->historyMutations.requestMessageDeletion(message);
+    state->historyMutations.presentClearHistoryDialog();
+    state->historyMutations.presentBatchDeleteDialog();
+    state->dictionary.presentEditDialog(QStringLiteral("id"), QStringLiteral("word"));
+    state->dictionary.requestDeleteTerm({QStringLiteral("id"), QStringLiteral("word")});
+    draft.setDraftText(QStringLiteral("unsaved"));
+    state->dictionary.requestExit(DictionaryExitAction::closeWindow);
+    state->personas.setSaveError(QStringLiteral("The name is taken."));
+    state->personas.setShowDeleteConfirmation(true);
+    UserAuthSession session;
+    session.userID = QStringLiteral("u");
+    session.firstLogin = true;
+    authState = UserAuthState::authenticated(session);
+    state->newUser.evaluateNewUserPrompts(authState);
+    state->newUser.presentOptimizationPlanPrompt();
+    // All of them at once, but for the benefit upgrade.
+    for (const auto &entry : overlays)
+        EXPECT_EQ(entry.overlay() != nullptr, std::string_view(entry.name) != "benefit upgrade") << entry.name;
+    expectAllCentred();
+
+    // The benefit upgrade comes alone, to another account that has signed in before.
+    state->newUser.resetNewUserFlowState();
+    session.userID = QStringLiteral("v");
+    session.firstLogin = false;
+    authState = UserAuthState::authenticated(session);
+    state->newUser.evaluateNewUserPrompts(authState);
+    ASSERT_TRUE(window.dialogs()->card(Layer::benefitUpgrade));
+    expectAllCentred();
 }
 
 TEST_F(RodaDashboardViewFixture, AHoveredEntryIsLightlyFilledAndTheActiveOneKeepsItsFill)

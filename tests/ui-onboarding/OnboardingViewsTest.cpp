@@ -30,6 +30,10 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
+
+#include <algorithm>
+#include <functional>
 
 class OnboardingViewsTest : public OnboardingTest
 {
@@ -37,11 +41,7 @@ protected:
     void SetUp() override
     {
         OnboardingTest::SetUp();
-        flow = std::make_unique<OnboardingFlow>(services(), OnboardingFlow::Callbacks{}, PermissionStates{});
-        flow->appear();
-        view = std::make_unique<QuorvaneRodaOnboardingView>(*flow, keyboard);
-        view->resize(1080, 800);
-        view->show();
+        startAt(OnboardingStep::landing);
     }
     void TearDown() override
     {
@@ -54,7 +54,25 @@ protected:
         while (flow->step() < step)
             flow->advance();
     }
+    // A window that opens on `step`, shown at once, with no step fading out over it.
+    void startAt(OnboardingStep step, PermissionStates permissions = {})
+    {
+        view.reset();
+        OnboardingFlow::Callbacks callbacks{
+            [this] { requests << QStringLiteral("accessibility"); },
+            [this] { requests << QStringLiteral("microphone"); },
+            [this](bool, const std::optional<QString> &) { requests << QStringLiteral("finish"); },
+            {}};
+        flow = std::make_unique<OnboardingFlow>(services(), std::move(callbacks), permissions);
+        flow->appear();
+        goTo(step);
+        view = std::make_unique<QuorvaneRodaOnboardingView>(*flow, keyboard);
+        view->resize(1080, 800);
+        view->show();
+    }
 
+    // What the flow asked of the window: "accessibility", "microphone", "finish".
+    QStringList requests;
     std::unique_ptr<OnboardingFlow> flow;
     std::unique_ptr<QuorvaneRodaOnboardingView> view;
 };
@@ -67,7 +85,8 @@ TEST_F(OnboardingViewsTest, TheWindowScalesItsStepsByWidthAndHeight)
 }
 
 // A new step cross-fades with the one before it: a picture of the old step lies over the new one,
-// lets presses through and goes once faded. The same step built again at another scale does not.
+// takes the presses meant for it until it is shown, and goes. The same step built again at another
+// scale does not.
 TEST_F(OnboardingViewsTest, ANewStepCrossFadesWithTheOneBefore)
 {
     flow->advance();
@@ -75,7 +94,7 @@ TEST_F(OnboardingViewsTest, ANewStepCrossFadesWithTheOneBefore)
     ASSERT_NE(fade, nullptr);
     const QObjectList stack = view->children();
     EXPECT_GT(stack.indexOf(fade.data()), stack.indexOf(view->page())) << "the picture lies over the new step";
-    EXPECT_TRUE(fade->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(view->childAt(view->rect().center()), fade.data());
     EXPECT_GT(fade->opacity(), 0.5);
     EXPECT_TRUE(QTest::qWaitFor([&] { return fade.isNull(); }, testsupport::waitLimitMs));
 
@@ -117,6 +136,59 @@ TEST_F(OnboardingViewsTest, APermissionStepSaysWhatToDoUntilGrantedAndThenMovesO
             flow->goBack();
             while (flow->step() > c.step)
                 flow->goBack();
+        }
+    }
+}
+
+// A double click on the button that moves on, or two clicks in a row, moves on by one step,
+// wherever on the button it falls: the second click comes before the next step is shown, and
+// does nothing there (the practice step's Skip lies under the left part of the hotkey step's Next,
+// the accessibility step's Next under the microphone step's).
+TEST_F(OnboardingViewsTest, ADoubleClickOnAStepsButtonMovesOnByOneStep)
+{
+    const struct
+    {
+        OnboardingStep step;
+        const char *title;
+    } buttons[] = {
+        {OnboardingStep::landing, "onboarding_quorvane_landing_action_start"},
+        {OnboardingStep::microphone, "onboarding_quorvane_common_next"},
+        {OnboardingStep::accessibility, "onboarding_quorvane_common_next"},
+        {OnboardingStep::hotkey, "onboarding_quorvane_common_next"},
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void(QWindow *, QPoint)> click;
+    } gestures[] = {
+        {"double click", [](QWindow *window, QPoint at) { QTest::mouseDClick(window, Qt::LeftButton, {}, at); }},
+        {"two clicks",
+         [](QWindow *window, QPoint at) {
+             QTest::mouseClick(window, Qt::LeftButton, {}, at);
+             QTest::mouseClick(window, Qt::LeftButton, {}, at);
+         }},
+    };
+    for (const auto &button : buttons) {
+        for (const auto &gesture : gestures) {
+            for (const qreal across : {0.25, 0.75}) {
+                SCOPED_TRACE(QStringLiteral("%1 on step %2 at %3 of the button")
+                                 .arg(QString::fromLatin1(gesture.name))
+                                 .arg(int(button.step))
+                                 .arg(across)
+                                 .toStdString());
+                startAt(button.step, PermissionStates{true, true, false});
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+                requests.clear();
+                const QList<PrimaryActionButton *> found = view->page()->findChildren<PrimaryActionButton *>();
+                const auto next = std::find_if(found.cbegin(), found.cend(), [&](const PrimaryActionButton *candidate) {
+                    return candidate->text() == localizedString(QString::fromLatin1(button.title));
+                });
+                ASSERT_NE(next, found.cend());
+                const QPoint at = (*next)->mapTo(view.get(), QPoint(qRound((*next)->width() * across), (*next)->height() / 2));
+                gesture.click(view->windowHandle(), at);
+                EXPECT_EQ(flow->step(), nextStep(button.step));
+                EXPECT_EQ(requests, QStringList());
+            }
         }
     }
 }

@@ -11,16 +11,27 @@
 
 #include "core/LocalizationManager.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
 
+// Like the real sheets and cards, a stand-in asks for less room than its minimum size, which Qt
+// holds it to whatever geometry it is given.
+class StandIn final : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override { return fontMetrics().size(0, text()) + QSize(24, 24); }
+};
+
 // A labelled stand-in for a view another area fills in.
 DashboardSlots::View standIn(const QString &name, QSize size)
 {
     return [name, size](DashboardWindowState &, QWidget *parent) -> QWidget * {
-        auto *view = new QLabel(name, parent);
+        auto *view = new StandIn(name, parent);
         view->setAlignment(Qt::AlignCenter);
         view->setStyleSheet(QStringLiteral("background: #EEF2F8; color: #6E6E73; border: 1px dashed #9AA9C2;"
                                            " border-radius: 16px; font-size: 15px;"));

@@ -1,13 +1,19 @@
 #include "ui/dashboard/DashboardDialogsContainer.h"
 
 #include "ui/account/UserAgreementsMaskView.h"
+#include "ui/dashboard/DashboardAnimation.h"
 #include "ui/dashboard/DashboardBackdrop.h"
+#include "ui/dashboard/OverlayPlacement.h"
 #include "ui/dashboard/PersonaSaveErrorDialog.h"
 #include "ui/dashboard/ViewTransition.h"
 
 #include "dashboard/DashboardWindowState.h"
 
 #include "core/Localization.h"
+
+#include <QGuiApplication>
+#include <QStyleHints>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -124,11 +130,14 @@ void DashboardDialogsContainer::refresh()
         QWidget *widget;
     };
     QList<Element> elements;
+    bool cardsChanged = false;
     for (int index = 0; index <= int(Layer::optimizationPlan); ++index) {
         const Layer layer = Layer(index);
         const LayerRule &layerRule = rule(layer);
         Shown &shown = m_shown[layer];
         if (!layerRule.isShown(m_state)) {
+            if (shown.card)
+                cardsChanged = true;
             // They go later: the click that closed them may still be running in them.
             ViewTransition::fade().dismiss(shown.backdrop, DashboardAnimation::standard());
             cardTransition(layer).dismiss(shown.card, DashboardAnimation::standard());
@@ -141,6 +150,7 @@ void DashboardDialogsContainer::refresh()
                 m_shown.remove(layer);
                 continue;
             }
+            cardsChanged = true;
             if (layerRule.backdropDepth) {
                 const auto onClick = layerRule.onBackdropClick;
                 shown.backdrop = new DashboardBackdrop(
@@ -163,6 +173,28 @@ void DashboardDialogsContainer::refresh()
     for (const Element &element : std::as_const(elements))
         element.widget->raise();
     setAttribute(Qt::WA_TransparentForMouseEvents, m_shown.isEmpty());
+    if (cardsChanged && !m_shown.isEmpty())
+        holdClicks();
+    if (m_clickHold)
+        m_clickHold->raise();
+}
+
+// A click that brings a dialog, or answers one and brings or uncovers another, is often the first
+// of a double click: until the change is shown (it has played, and a double click's second press
+// can no longer come) the layer takes the clicks and does nothing with them, so the second never
+// acts on the dialog that the first brought.
+void DashboardDialogsContainer::holdClicks()
+{
+    if (m_clickHold) {
+        m_clickHold->hide();
+        m_clickHold->deleteLater();
+    }
+    m_clickHold = new DashboardBackdrop(0, nullptr, this);
+    m_clickHold->setGeometry(rect());
+    m_clickHold->show();
+    const int heldMs = std::max(int(DashboardAnimation::standard().duration.count()),
+                                QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    QTimer::singleShot(heldMs, m_clickHold, &QObject::deleteLater);
 }
 
 void DashboardDialogsContainer::place(Layer layer)
@@ -176,23 +208,19 @@ void DashboardDialogsContainer::place(Layer layer)
         shown.card->setGeometry(rect());
         return;
     }
-    const LayerRule &layerRule = rule(layer);
-    // The history, persona and error cards shrink with a narrow window; the others keep their
-    // own width.
-    const bool padded = layer <= Layer::personaDelete;
-    const int room = std::max(0, width() - (padded ? 2 * cardPadding : 0));
-    int cardWidth = shown.card->sizeHint().width();
-    if (layerRule.maximumWidth > 0)
-        cardWidth = layerRule.maximumWidth;
-    cardWidth = std::min({cardWidth, room, shown.card->maximumWidth()});
-    const int cardHeight = shown.card->hasHeightForWidth() ? shown.card->heightForWidth(cardWidth)
-                                                           : shown.card->sizeHint().height();
-    shown.card->setGeometry((width() - cardWidth) / 2, (height() - cardHeight) / 2, cardWidth, cardHeight);
+    // The history, persona and error cards are as wide as their limit and shrink with a narrow
+    // window; the others keep their own width.
+    const int padding = layer <= Layer::personaDelete ? cardPadding : 0;
+    const int limit = rule(layer).maximumWidth;
+    shown.card->setGeometry(overlayplacement::centred(*shown.card, rect().marginsRemoved({padding, padding, padding, padding}),
+                                                      {limit, 0}, {limit > 0 ? limit : QWIDGETSIZE_MAX, QWIDGETSIZE_MAX}));
 }
 
 void DashboardDialogsContainer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (m_clickHold)
+        m_clickHold->setGeometry(rect());
     for (auto it = m_shown.cbegin(); it != m_shown.cend(); ++it)
         place(it.key());
 }

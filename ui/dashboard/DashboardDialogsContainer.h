@@ -12,8 +12,9 @@ class DashboardWindowState;
 // state says so is shown, each on its shade (a click on the shade cancels where the dialog
 // allows it) and ordered by depth: the unsaved-draft question in front, then the new-user
 // prompts over their mask, the persona cards, the dictionary cards and the history cards. It
-// takes clicks only while something is shown. The cards of other parts come from their slots; a
-// dialog whose slot is empty is not shown.
+// takes clicks only while something is shown; when a card has come or gone, the clicks that come
+// before the change is shown do nothing. The cards of other parts come from their slots; a dialog
+// whose slot is empty is not shown.
 class DashboardDialogsContainer final : public QWidget
 {
     Q_OBJECT
@@ -54,6 +55,7 @@ private:
     struct LayerRule;
 
     void refresh();
+    void holdClicks();
     void place(Layer layer);
     QWidget *makeCard(Layer layer);
     const LayerRule &rule(Layer layer) const;
@@ -61,4 +63,5 @@ private:
     DashboardWindowState &m_state;
     const DashboardSlots m_slots;
     QHash<Layer, Shown> m_shown;
+    QPointer<QWidget> m_clickHold;
 };

@@ -5,6 +5,7 @@
 #include "ui/dashboard/DashboardPalette.h"
 #include "ui/dashboard/DashboardToastOverlayStack.h"
 #include "ui/dashboard/DetailPane.h"
+#include "ui/dashboard/OverlayPlacement.h"
 #include "ui/dashboard/PermissionToastView.h"
 #include "ui/dashboard/SidebarView.h"
 #include "ui/dashboard/ViewTransition.h"
@@ -32,16 +33,11 @@ constexpr int settingsPadding = 24;
 constexpr QSize settingsMinimum{760, 580};
 constexpr QSize settingsMaximum{840, 660};
 
-// Centres `view` in `area`, at its own size bounded by the given range.
+// Centres `view`, when there is one, in `area` at the size it will really have.
 void centre(QWidget *view, const QRect &area, QSize minimum, QSize maximum)
 {
-    if (!view)
-        return;
-    QSize size = view->sizeHint().expandedTo(minimum).boundedTo(maximum);
-    size = size.boundedTo(area.size());
-    if (view->hasHeightForWidth())
-        size.setHeight(std::min(area.height(), std::max(size.height(), view->heightForWidth(size.width()))));
-    view->setGeometry(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
+    if (view)
+        view->setGeometry(overlayplacement::centred(*view, area, minimum, maximum));
 }
 
 } // namespace

@@ -1,8 +1,14 @@
 #include "ui/onboarding/StepFadeOut.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QStyleHints>
+#include <QTimer>
 #include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,7 +30,6 @@ StepFadeOut::StepFadeOut(const QPixmap &picture, QWidget &parent)
     : QWidget(&parent)
     , m_picture(picture)
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
     parent.installEventFilter(this);
     auto *animation = new QVariantAnimation(this);
     animation->setStartValue(1.0);
@@ -35,8 +40,10 @@ StepFadeOut::StepFadeOut(const QPixmap &picture, QWidget &parent)
         m_opacity = value.toReal();
         update();
     });
-    connect(animation, &QVariantAnimation::finished, this, &QObject::deleteLater);
     animation->start();
+    // The new step is shown once it has faded in and a double click's second press, which comes
+    // up to the double-click interval after the first, can no longer come.
+    QTimer::singleShot(std::max(fadeMs, QGuiApplication::styleHints()->mouseDoubleClickInterval()), this, &QObject::deleteLater);
 }
 
 bool StepFadeOut::eventFilter(QObject *watched, QEvent *event)
@@ -46,6 +53,21 @@ bool StepFadeOut::eventFilter(QObject *watched, QEvent *event)
     if (watched == parentWidget() && event->type() == QEvent::ChildAdded)
         raise();
     return false;
+}
+
+void StepFadeOut::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void StepFadeOut::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void StepFadeOut::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->accept();
 }
 
 void StepFadeOut::paintEvent(QPaintEvent *)

@@ -5,7 +5,9 @@
 
 // A picture of the onboarding step that was, lying over the step that replaced it and fading out
 // with ease in and out in 0.2 s, so that the steps cross-fade on the white page. It stays over
-// every page built meanwhile, lets every press through to them and deletes itself at the end.
+// every page built meanwhile and takes the presses meant for them until the new step is shown:
+// the second click of a double click on a step's button does nothing on the step it brought. It
+// deletes itself at the end.
 class StepFadeOut final : public QWidget
 {
     Q_OBJECT
@@ -19,6 +21,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
