@@ -16,6 +16,7 @@
 #include "account-panel/AccountPanelNavInfo.h"
 #include "account/UserAuthManager.h"
 #include "ui/settings/HotkeyTooltipOverlay.h"
+#include "ui/widgets/OverlayPlacement.h"
 #include "update/VersionUpdateController.h"
 
 #include <QBoxLayout>
@@ -323,12 +324,8 @@ void UserAccountPanelView::layOutOverlays()
             cover->setGeometry(rect());
     }
     for (QWidget *centred : {m_explanationSheet.data(), m_micTestCard.data()}) {
-        if (!centred)
-            continue;
-        const QSize size = centred->sizeHint().expandedTo(centred->minimumSize()).boundedTo(this->size());
-        const int height = centred->hasHeightForWidth() ? std::max(size.height(), centred->heightForWidth(size.width()))
-                                                        : size.height();
-        centred->setGeometry((width() - size.width()) / 2, (this->height() - height) / 2, size.width(), height);
+        if (centred)
+            centred->setGeometry(overlayplacement::centred(*centred, rect(), {}, {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX}));
     }
 }
 

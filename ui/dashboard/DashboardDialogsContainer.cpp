@@ -3,16 +3,15 @@
 #include "ui/account/UserAgreementsMaskView.h"
 #include "ui/dashboard/DashboardAnimation.h"
 #include "ui/dashboard/DashboardBackdrop.h"
-#include "ui/dashboard/OverlayPlacement.h"
 #include "ui/dashboard/PersonaSaveErrorDialog.h"
 #include "ui/dashboard/ViewTransition.h"
+#include "ui/widgets/DoubleClickHold.h"
+#include "ui/widgets/OverlayPlacement.h"
 
 #include "dashboard/DashboardWindowState.h"
 
 #include "core/Localization.h"
 
-#include <QGuiApplication>
-#include <QStyleHints>
 #include <QTimer>
 
 #include <algorithm>
@@ -192,9 +191,7 @@ void DashboardDialogsContainer::holdClicks()
     m_clickHold = new DashboardBackdrop(0, nullptr, this);
     m_clickHold->setGeometry(rect());
     m_clickHold->show();
-    const int heldMs = std::max(int(DashboardAnimation::standard().duration.count()),
-                                QGuiApplication::styleHints()->mouseDoubleClickInterval());
-    QTimer::singleShot(heldMs, m_clickHold, &QObject::deleteLater);
+    QTimer::singleShot(doubleClickHold(DashboardAnimation::standard().duration), m_clickHold, &QObject::deleteLater);
 }
 
 void DashboardDialogsContainer::place(Layer layer)

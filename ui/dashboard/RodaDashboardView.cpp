@@ -5,7 +5,7 @@
 #include "ui/dashboard/DashboardPalette.h"
 #include "ui/dashboard/DashboardToastOverlayStack.h"
 #include "ui/dashboard/DetailPane.h"
-#include "ui/dashboard/OverlayPlacement.h"
+#include "ui/widgets/OverlayPlacement.h"
 #include "ui/dashboard/PermissionToastView.h"
 #include "ui/dashboard/SidebarView.h"
 #include "ui/dashboard/ViewTransition.h"

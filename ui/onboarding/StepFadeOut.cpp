@@ -1,18 +1,18 @@
 #include "ui/onboarding/StepFadeOut.h"
 
+#include "ui/widgets/DoubleClickHold.h"
+
 #include <QEvent>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleHints>
 #include <QTimer>
 #include <QVariantAnimation>
 
-#include <algorithm>
+#include <chrono>
 
 namespace {
 
-constexpr int fadeMs = 200;
+constexpr std::chrono::milliseconds stepFade{200};
 
 } // namespace
 
@@ -34,16 +34,16 @@ StepFadeOut::StepFadeOut(const QPixmap &picture, QWidget &parent)
     auto *animation = new QVariantAnimation(this);
     animation->setStartValue(1.0);
     animation->setEndValue(0.0);
-    animation->setDuration(fadeMs);
+    animation->setDuration(int(stepFade.count()));
     animation->setEasingCurve(QEasingCurve::InOutQuad);
     connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_opacity = value.toReal();
         update();
     });
     animation->start();
-    // The new step is shown once it has faded in and a double click's second press, which comes
-    // up to the double-click interval after the first, can no longer come.
-    QTimer::singleShot(std::max(fadeMs, QGuiApplication::styleHints()->mouseDoubleClickInterval()), this, &QObject::deleteLater);
+    // The new step is shown once it has faded in and a double click's second press can no longer
+    // come.
+    QTimer::singleShot(doubleClickHold(stepFade), this, &QObject::deleteLater);
 }
 
 bool StepFadeOut::eventFilter(QObject *watched, QEvent *event)

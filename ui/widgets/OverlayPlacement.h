@@ -5,7 +5,7 @@
 
 class QWidget;
 
-// Where a sheet, panel or dialog card of the dashboard window stands: in the middle of its area,
+// Where a sheet, panel or dialog card over a window's content stands: in the middle of its area,
 // at the size Qt will really give it. Qt holds a widget to its own minimum and maximum size
 // whatever geometry it is given, keeping the top-left corner: a view centred at any other size
 // would stand off the middle.

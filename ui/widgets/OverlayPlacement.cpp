@@ -1,4 +1,4 @@
-#include "ui/dashboard/OverlayPlacement.h"
+#include "ui/widgets/OverlayPlacement.h"
 
 #include <QWidget>
 
