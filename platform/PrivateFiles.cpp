@@ -1,11 +1,18 @@
 #include "platform/PrivateFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <system_error>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +44,55 @@ bool keepToOwner(const QString &path, QFile::Permissions ownerMode)
     return QFile::setPermissions(path, QFile::permissions(path) & ownerMode);
 }
 
+// An unfinished copy is "<name>" + this + six random letters or digits: a name that no person
+// gives a file, so that the clean-up at start never takes one of theirs.
+const QString copyMark = QStringLiteral(".vendral-unfinished-");
+constexpr int copySuffixLength = 6;
+constexpr char copySuffixCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int maxLinkDepth = 128;
+
+QString systemError(int code)
+{
+    return QString::fromStdString(std::generic_category().message(code));
+}
+
+// Where a write lands: at the end of the symbolic links, which stay links; a loop of links is replaced.
+QString writtenPath(const QString &path)
+{
+    QFileInfo file(path);
+    for (int depth = 0; depth < maxLinkDepth && file.isSymLink(); ++depth)
+        file.setFile(file.symLinkTarget());
+    return file.isSymLink() ? path : file.absoluteFilePath();
+}
+
+QString unfinishedCopyPath(const QString &target)
+{
+    constexpr int choices = int(sizeof copySuffixCharacters) - 1;
+    QString suffix;
+    for (int i = 0; i < copySuffixLength; ++i)
+        suffix.append(QLatin1Char(copySuffixCharacters[QRandomGenerator::global()->bounded(choices)]));
+    return target + copyMark + suffix;
+}
+
+// The content is on the disk before the copy takes the file's place: a crash after the rename
+// leaves the new content, never an empty file.
+std::optional<QString> fill(QFile &copy, const QByteArray &content)
+{
+    if (!copy.setPermissions(fileMode) || copy.write(content) != content.size() || !copy.flush())
+        return copy.errorString();
+    if (::fdatasync(copy.handle()) != 0)
+        return systemError(errno);
+    copy.close();
+    return std::nullopt;
+}
+
+std::optional<QString> moveOver(const QString &copy, const QString &target)
+{
+    if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(target).constData()) != 0)
+        return systemError(errno);
+    return std::nullopt;
+}
+
 } // namespace
 
 namespace PrivateFiles {
@@ -61,19 +117,34 @@ bool write(const QString &path, const QByteArray &content, QString *error)
         *error = QStringLiteral("the folder %1 could not be made private").arg(folder);
         return false;
     }
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.setPermissions(fileMode) && file.write(content) == content.size()
-        && file.commit())
+    const QString target = writtenPath(path);
+    if (const QFileInfo existing(target); existing.exists() && !existing.isWritable()) {
+        *error = QStringLiteral("%1 is read-only").arg(target);
+        return false;
+    }
+    // Created with the file's mode, of which the umask can only take; fill() gives the owner back
+    // what it took.
+    QFile copy(unfinishedCopyPath(target));
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly, fileMode)) {
+        *error = copy.errorString();
+        return false;
+    }
+    std::optional<QString> failure = fill(copy, content);
+    if (!failure)
+        failure = moveOver(copy.fileName(), target);
+    if (!failure)
         return true;
-    *error = file.errorString();
+    copy.remove();
+    *error = *failure;
     return false;
 }
 
 void removeUnfinishedWrites(const QString &path)
 {
-    const QFileInfo target(path);
-    const QRegularExpression copyName(
-        QRegularExpression::anchoredPattern(QRegularExpression::escape(target.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
+    const QFileInfo target(writtenPath(path));
+    const QRegularExpression copyName(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(target.fileName() + copyMark)
+        + QStringLiteral("[%1]{%2}").arg(QLatin1String(copySuffixCharacters)).arg(copySuffixLength)));
     const QDir folder = target.absoluteDir();
     for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (copyName.match(name).hasMatch())

@@ -15,11 +15,13 @@ bool makeFolder(const QString &path);
 // older run wrote more openly becomes 0600.
 void tightenFiles(const QString &folder);
 // Writes the file atomically with mode 0600, into its folder made private first; the content goes
-// out only once the mode is set.
+// out only once the mode is set. The content is written and synced to a copy beside the file,
+// "<name>.vendral-unfinished-XXXXXX" (six random letters or digits), which is then renamed over it.
+// A symbolic link is followed and stays; a file its owner made read-only is not replaced.
 bool write(const QString &path, const QByteArray &content, QString *error);
-// Removes the full copies that writes of the file left beside it when the program was killed
-// between making the copy and renaming it over the file: "<name>.XXXXXX", six letters or digits.
-// Called at start, before the first write, when no write of the file can be under way.
+// Removes the copies that writes of the file left beside it when the program was killed between
+// making the copy and renaming it over the file. Only that name is ours: a "<name>.backup" is the
+// user's. Called at start, before the first write, when no write of the file can be under way.
 void removeUnfinishedWrites(const QString &path);
 
 } // namespace PrivateFiles

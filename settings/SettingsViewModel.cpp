@@ -54,16 +54,6 @@ SettingsViewModel::SettingsViewModel(Services services, RodaLogger logger, QObje
 
 SettingsViewModel::~SettingsViewModel() = default;
 
-template<typename T>
-bool SettingsViewModel::assign(T &member, const T &value, Property property)
-{
-    if (member == value)
-        return false;
-    member = value;
-    Q_EMIT changed(property);
-    return true;
-}
-
 void SettingsViewModel::loadFromStore()
 {
     const VozoZovurido stored = m_settingsStore.settings();

@@ -232,8 +232,16 @@ Q_SIGNALS:
 private:
     class PersonaOperationScope;
 
+    // Every source of the model announces its changes through it, so its body is here.
     template<typename T>
-    bool assign(T &member, const T &value, Property property);
+    bool assign(T &member, const T &value, Property property)
+    {
+        if (member == value)
+            return false;
+        member = value;
+        Q_EMIT changed(property);
+        return true;
+    }
     void republish(Property property) { Q_EMIT changed(property); }
 
     // Store mirror

@@ -189,17 +189,24 @@ TEST(UserDefaultsTest, WritesSayWhetherTheyReachedTheFile)
 }
 
 // A kill between a save's full copy and its rename leaves the copy beside the file; the next start
-// removes such copies of its own file, and nothing else.
+// removes such copies of its own file, and nothing else: the user's own copies stay, whatever
+// their name.
 TEST(UserDefaultsTest, CopiesThatKilledSavesLeftAreRemovedAtStart)
 {
     TestEnvironment environment;
     const QString path = environment.settingsFilePath();
     const QString folder = QFileInfo(path).absolutePath();
     writeFile(path, R"({"k": {"string": "saved"}})");
-    const QStringList leftovers{QStringLiteral("settings.json.DzZOLr"), QStringLiteral("settings.json.a1B2c3")};
-    const QStringList others{QStringLiteral("settings.json.abc"), QStringLiteral("settings.json.DzZOLr7"),
-                             QStringLiteral("settings.json.unreadable-20240229T235958"), QStringLiteral("other.json.DzZOLr"),
-                             QStringLiteral("settings.jsonXDzZOLr")};
+    const QStringList leftovers{QStringLiteral("settings.json.vendral-unfinished-DzZOLr"),
+                                QStringLiteral("settings.json.vendral-unfinished-a1B2c3")};
+    const QStringList others{QStringLiteral("settings.json.backup"),
+                             QStringLiteral("settings.json.before"),
+                             QStringLiteral("settings.json.DzZOLr"),
+                             QStringLiteral("settings.json.abc"),
+                             QStringLiteral("settings.json.vendral-unfinished-DzZOLr7"),
+                             QStringLiteral("settings.json.unreadable-20240229T235958"),
+                             QStringLiteral("other.json.vendral-unfinished-DzZOLr"),
+                             QStringLiteral("settings.jsonXvendral-unfinished-DzZOLr")};
     for (const QString &name : leftovers + others)
         writeFile(folder + QLatin1Char('/') + name, R"({"k": {"string": "half"}})");
 

@@ -184,3 +184,34 @@ TEST_F(PendingResultFeedbackStoreTest, ABadItemIsKeptAsStoredAndTheGoodOnesStayQ
         EXPECT_EQ(PendingResultFeedbackStore(environment.root()).items().keys(), QList<QUuid>{second.id});
     }
 }
+
+// The queue's start removes the copy that a write killed before its rename left, and keeps the
+// user's own copies of the queue file.
+TEST_F(PendingResultFeedbackStoreTest, OnlyTheCopyOfAKilledWriteIsRemovedAtStart)
+{
+    const PendingResultFeedbackItem item = bareItem();
+    QString path;
+    {
+        PendingResultFeedbackStore store(environment.root());
+        store.insert(item);
+        store.persist();
+        path = store.metadataPath();
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    const QStringList users{QStringLiteral("items.json.backup"), QStringLiteral("items.json.before"),
+                            QStringLiteral("items.json.DzZOLr")};
+    for (const QString &name : users + QStringList{QStringLiteral("items.json.vendral-unfinished-DzZOLr")}) {
+        QFile file(folder + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[]");
+    }
+
+    const PendingResultFeedbackStore store(environment.root());
+
+    EXPECT_EQ(store.items().keys(), QList<QUuid>{item.id});
+    QStringList remaining = QDir(folder).entryList(QDir::Files);
+    QStringList expected = users + QStringList{QStringLiteral("items.json")};
+    remaining.sort();
+    expected.sort();
+    EXPECT_EQ(remaining.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
+}

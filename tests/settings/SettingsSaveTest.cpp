@@ -3,6 +3,7 @@
 #include "core/Localization.h"
 #include "personas/PreferenceError.h"
 #include "tests/support/RunTask.h"
+#include "tools/dev-service/HotwordBook.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,14 @@ QStringList numberedWords(int count)
     for (int i = 0; i < count; ++i)
         words.append(QStringLiteral("word%1").arg(i));
     return words;
+}
+
+QStringList hotwordIDs(const QList<devservice::DevHotword> &words)
+{
+    QStringList ids;
+    for (const devservice::DevHotword &word : words)
+        ids.append(word.id);
+    return ids;
 }
 
 } // namespace
@@ -71,6 +80,30 @@ TEST_F(SettingsSaveTest, HotWordsOverTheLimitsStopTheWholeSave)
         EXPECT_EQ(settingsStore->settings(), before);
         EXPECT_TRUE(service().state().hotwords().words(signedInUser).isEmpty());
     }
+}
+
+// The service keeps more words than the page accepts in one save. A save that leaves such a list
+// as it is goes through: the limits are for lists the user changed, so the page's other settings
+// are stored and the words are not sent again.
+TEST_F(SettingsSaveTest, AnUnchangedStoredListOverTheLimitDoesNotStopTheSave)
+{
+    signIn(signedInUser);
+    const QStringList words = numberedWords(int(SettingsViewModel::hotwordCountLimit) + 6);
+    service().state().hotwords().addAll(signedInUser, words);
+    ASSERT_TRUE(testsupport::runTask(preferences->refreshHotwords()).hasValue());
+    settle();
+    ASSERT_EQ(model->polisherHotwordsText(), words.join(QLatin1Char('\n')));
+    const QStringList idsOnService = hotwordIDs(service().state().hotwords().words(signedInUser));
+    model->setAutoCapitalize(!model->autoCapitalize());
+    const bool autoCapitalize = model->autoCapitalize();
+
+    testsupport::runTask(model->save());
+
+    EXPECT_EQ(model->hotwordSaveError(), std::nullopt);
+    EXPECT_EQ(settingsStore->settings().autoCapitalize, autoCapitalize);
+    EXPECT_EQ(settingsStore->settings().polisherHotwords, words);
+    EXPECT_EQ(model->polisherHotwordsText(), words.join(QLatin1Char('\n')));
+    EXPECT_EQ(hotwordIDs(service().state().hotwords().words(signedInUser)), idsOnService);
 }
 
 // The service does not take the list (nobody is signed in here): the failure is shown, the text
