@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 using namespace std::chrono_literals;
@@ -17,6 +18,17 @@ namespace {
 QCoro::Task<void> sleepLong(async::CancellationToken token)
 {
     co_await async::sleepFor(1h, token);
+}
+
+// Sleeps long and notes, once the sleep has ended, whether it was cancelled.
+QCoro::Task<void> sleepLongAndNote(async::CancellationToken token, std::optional<bool> *endedCancelled)
+{
+    try {
+        co_await async::sleepFor(1h, token);
+        *endedCancelled = false;
+    } catch (const async::CancelledError &) {
+        *endedCancelled = true;
+    }
 }
 
 } // namespace
@@ -62,6 +74,28 @@ TEST(CancellationTest, ChildTakesTheReasonOfItsParent)
     async::CancellationSource child(parent.token());
     parent.cancel(async::CancellationReason::TimedOut);
     EXPECT_EQ(child.token().reason(), async::CancellationReason::TimedOut);
+}
+
+// A cancelled wait resumes from the event loop, never inside the canceller; at an end after which
+// no event loop runs, the source resumes at once what its cancellation ended, through the sources
+// made from its token too, and the event loop that may run later resumes nothing twice.
+TEST(CancellationTest, ResumingWhatACancellationEndedRunsItInsideTheCall)
+{
+    async::CancellationSource source;
+    async::CancellationSource child(source.token());
+    std::optional<bool> own;
+    std::optional<bool> ofChild;
+    QCoro::Task<void> sleeping = sleepLongAndNote(source.token(), &own);
+    QCoro::Task<void> sleepingOnChild = sleepLongAndNote(child.token(), &ofChild);
+
+    source.cancel();
+    EXPECT_FALSE(own.has_value());
+    EXPECT_FALSE(ofChild.has_value());
+    source.resumeCancelledNow();
+    EXPECT_EQ(own, std::optional<bool>(true));
+    EXPECT_EQ(ofChild, std::optional<bool>(true));
+    source.resumeCancelledNow();
+    testsupport::flushPostedEvents();
 }
 
 TEST(CancellationTest, DefaultTokenIsNeverCancelled)
