@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <coroutine>
 #include <memory>
 #include <vector>
@@ -8,13 +10,13 @@ namespace async::detail {
 
 // A coroutine's resumption posted to the main thread's event loop, which something may run sooner:
 // whichever comes first resumes the coroutine, and the other finds nothing left to do.
-class PostedResumption
+class PostedResumption : public std::enable_shared_from_this<PostedResumption>
 {
 public:
-    explicit PostedResumption(std::coroutine_handle<> waiter)
-        : m_waiter(waiter)
-    {
-    }
+    PostedResumption(std::coroutine_handle<> waiter, quint64 sequence);
+    ~PostedResumption();
+    PostedResumption(const PostedResumption &) = delete;
+    PostedResumption &operator=(const PostedResumption &) = delete;
 
     // Posts the resumption of `waiter`. The notes alive on this thread keep it too.
     static std::shared_ptr<PostedResumption> post(std::coroutine_handle<> waiter);
@@ -22,8 +24,13 @@ public:
     // Resumes the coroutine here, unless that was done already.
     void resumeNow();
 
+    // Resumes here every coroutine whose resumption was posted and has not run, in the order
+    // posted, those posted meanwhile included.
+    static void resumeEveryPostedNow();
+
 private:
     std::coroutine_handle<> m_waiter;
+    quint64 m_sequence;
 };
 
 using PostedResumptions = std::vector<std::shared_ptr<PostedResumption>>;

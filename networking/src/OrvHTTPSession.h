@@ -144,7 +144,8 @@ private:
     struct Ended
     {
         QList<async::CancellationSource> calls;
-        // Their resumption may have been posted before the finish: by a time-out, a failed write.
+        // The attempts in flight, whose resumption may have been posted before the finish and
+        // outside any cancellation (by a time-out, a failed write).
         QList<QPointer<Attempt>> attempts;
     };
     // Cancels every call, ends what is in flight and deletes the network manager.

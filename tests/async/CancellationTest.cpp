@@ -1,5 +1,6 @@
 #include "async/CancellationToken.h"
 #include "async/Error.h"
+#include "async/PostedWaits.h"
 #include "async/Sleep.h"
 #include "async/TaskHandle.h"
 #include "async/Timeout.h"
@@ -7,9 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
-#include <optional>
 #include <stdexcept>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -20,14 +22,13 @@ QCoro::Task<void> sleepLong(async::CancellationToken token)
     co_await async::sleepFor(1h, token);
 }
 
-// Sleeps long and notes, once the sleep has ended, whether it was cancelled.
-QCoro::Task<void> sleepLongAndNote(async::CancellationToken token, std::optional<bool> *endedCancelled)
+// Sleeps long, and records `which` once a cancellation has ended the sleep.
+QCoro::Task<void> sleepLongAndRecordCancellation(async::CancellationToken token, std::vector<int> *ended, int which)
 {
     try {
         co_await async::sleepFor(1h, token);
-        *endedCancelled = false;
     } catch (const async::CancelledError &) {
-        *endedCancelled = true;
+        ended->push_back(which);
     }
 }
 
@@ -83,19 +84,38 @@ TEST(CancellationTest, ResumingWhatACancellationEndedRunsItInsideTheCall)
 {
     async::CancellationSource source;
     async::CancellationSource child(source.token());
-    std::optional<bool> own;
-    std::optional<bool> ofChild;
-    QCoro::Task<void> sleeping = sleepLongAndNote(source.token(), &own);
-    QCoro::Task<void> sleepingOnChild = sleepLongAndNote(child.token(), &ofChild);
+    std::vector<int> ended;
+    QCoro::Task<void> sleeping = sleepLongAndRecordCancellation(source.token(), &ended, 1);
+    QCoro::Task<void> sleepingOnChild = sleepLongAndRecordCancellation(child.token(), &ended, 2);
 
     source.cancel();
-    EXPECT_FALSE(own.has_value());
-    EXPECT_FALSE(ofChild.has_value());
+    EXPECT_TRUE(ended.empty());
     source.resumeCancelledNow();
-    EXPECT_EQ(own, std::optional<bool>(true));
-    EXPECT_EQ(ofChild, std::optional<bool>(true));
+    std::sort(ended.begin(), ended.end());
+    EXPECT_EQ(ended, (std::vector<int>{1, 2}));
     source.resumeCancelledNow();
     testsupport::flushPostedEvents();
+    EXPECT_EQ(ended.size(), 2U);
+}
+
+// At the program's end, once its event loop has run for the last time, the waits whose resumption
+// is still posted resume at once, in the order posted; an event loop that runs after all resumes
+// nothing twice.
+TEST(PostedWaitsTest, WhatIsStillPostedResumesAtOnceInTheOrderPosted)
+{
+    async::CancellationSource first;
+    async::CancellationSource second;
+    std::vector<int> ended;
+    QCoro::Task<void> sleepingFirst = sleepLongAndRecordCancellation(first.token(), &ended, 1);
+    QCoro::Task<void> sleepingSecond = sleepLongAndRecordCancellation(second.token(), &ended, 2);
+    second.cancel();
+    first.cancel();
+    EXPECT_TRUE(ended.empty());
+
+    async::resumePostedWaitsNow();
+    EXPECT_EQ(ended, (std::vector<int>{2, 1}));
+    testsupport::flushPostedEvents();
+    EXPECT_EQ(ended.size(), 2U);
 }
 
 TEST(CancellationTest, DefaultTokenIsNeverCancelled)
