@@ -2,10 +2,12 @@
 
 #include "async/Error.h"
 #include "async/detail/MainThread.h"
+#include "async/detail/PostedResumption.h"
 
 #include <QtGlobal>
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -19,6 +21,9 @@ struct CancellationState
     CancellationReason reason = CancellationReason::None;
     quint64 nextId = 1;
     std::map<quint64, std::function<void()>> callbacks;
+    // The resumptions that the callbacks posted, for resumeCancelledNow(). Main thread only, as
+    // cancelling is.
+    PostedResumptions ended;
 
     void cancel(CancellationReason why)
     {
@@ -31,6 +36,7 @@ struct CancellationState
             toRun.swap(callbacks);
         }
         // Outside the lock: a callback may register, unregister or cancel other tokens.
+        const PostedResumptionNote noting(ended);
         for (auto &[id, fn] : toRun)
             fn();
     }
@@ -158,7 +164,18 @@ void CancellationSource::cancel(CancellationReason reason)
     // Its callbacks abort replies and sockets and resume coroutines, all of the main thread; a
     // caller elsewhere hops there first (OrvTaskCancelable does).
     detail::assertOnMainThread("CancellationSource::cancel");
-    m_state->cancel(reason);
+    // Held here: a callback may destroy this source, and the state with it otherwise.
+    const std::shared_ptr<detail::CancellationState> state = m_state;
+    state->cancel(reason);
+}
+
+void CancellationSource::resumeCancelledNow()
+{
+    detail::assertOnMainThread("CancellationSource::resumeCancelledNow");
+    // Taken first: a resumed coroutine may end, and this source with it.
+    const detail::PostedResumptions ended = std::exchange(m_state->ended, {});
+    for (const std::shared_ptr<detail::PostedResumption> &resumption : ended)
+        resumption->resumeNow();
 }
 
 } // namespace async

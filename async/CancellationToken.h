@@ -76,6 +76,15 @@ public:
 
     void cancel(CancellationReason reason = CancellationReason::Cancelled);
 
+    // Resumes at once, inside this call, the coroutines whose waits this source's cancellation
+    // ended (through the sources made from its token too) and that the event loop has not resumed
+    // yet; their resumption from the event loop then does nothing. A cancelled wait resumes from
+    // the event loop, so that cancelling never runs the cancelled work inside the canceller: this
+    // is for an end after which no event loop may run, whose caller is ready for that work to run
+    // here. Before the cancellation, or once it is resumed, there is nothing to do. On the main
+    // thread (asserted).
+    void resumeCancelledNow();
+
 private:
     std::shared_ptr<detail::CancellationState> m_state;
     std::shared_ptr<CancellationRegistration> m_parentLink;

@@ -1,9 +1,7 @@
 #include "async/detail/ResumeLatch.h"
 
 #include "async/detail/MainThread.h"
-
-#include <QCoreApplication>
-#include <QMetaObject>
+#include "async/detail/PostedResumption.h"
 
 #include <memory>
 #include <utility>
@@ -32,27 +30,16 @@ void ResumeLatch::openLater()
     if (m_open)
         return;
     m_open = true;
-    if (auto waiter = std::exchange(m_waiter, {})) {
-        m_posted = std::make_shared<std::coroutine_handle<>>(waiter);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [posted = m_posted] {
-                if (auto taken = std::exchange(*posted, {}))
-                    taken.resume();
-            },
-            Qt::QueuedConnection);
-    }
+    if (auto waiter = std::exchange(m_waiter, {}))
+        m_posted = PostedResumption::post(waiter);
 }
 
 void ResumeLatch::resumePostedNow()
 {
     assertOnMainThread("ResumeLatch::resumePostedNow");
     // Moved out first: the resumed coroutine may end, and this latch with its frame.
-    const std::shared_ptr<std::coroutine_handle<>> posted = std::move(m_posted);
-    if (!posted)
-        return;
-    if (auto taken = std::exchange(*posted, {}))
-        taken.resume();
+    if (const std::shared_ptr<PostedResumption> posted = std::move(m_posted))
+        posted->resumeNow();
 }
 
 } // namespace async::detail

@@ -7,6 +7,8 @@
 
 namespace async::detail {
 
+class PostedResumption;
+
 // Suspends a coroutine (`co_await latch.wait()`) until open() is called once. Lives in the
 // awaiting coroutine's frame; everything that may open it must be disconnected before the frame
 // moves on. Not copyable: the awaiter refers to it, as the compiler may copy awaiters.
@@ -33,7 +35,8 @@ public:
     void open();
 
     // Resumes the waiting coroutine from the event loop. Used when the caller is a cancel(), so
-    // that cancelling never runs the cancelled work's continuation inside the canceller.
+    // that cancelling never runs the cancelled work's continuation inside the canceller; that
+    // cancellation can still resume it sooner (CancellationSource::resumeCancelledNow()).
     void openLater();
 
     // Resumes at once, inside the caller, the coroutine whose resumption openLater() posted and
@@ -46,8 +49,7 @@ private:
 
     bool m_open = false;
     std::coroutine_handle<> m_waiter;
-    // Shared with the posted resumption; whichever of the two comes first takes the handle.
-    std::shared_ptr<std::coroutine_handle<>> m_posted;
+    std::shared_ptr<PostedResumption> m_posted;
 };
 
 } // namespace async::detail

@@ -1,7 +1,6 @@
 #include "OrvHTTPSession.h"
 
 #include "OrvDuration.h"
-#include "OrvMainThread.h"
 #include "OrvPendingCallback.h"
 #include "OrvSessionDefaults.h"
 #include "orv/OrvHTTPClientError.h"
@@ -307,8 +306,8 @@ public:
         delete m_reply.release();
     }
 
-    // Resumes the call that its session's finish ended, within the finish: no event loop may run
-    // after it.
+    // Resumes the call whose end its session's finish found posted, within the finish: no event
+    // loop may run after it.
     void resumeAbandoned() { m_finished.resumePostedNow(); }
 
     QNetworkReply *reply() const { return m_reply.get(); }
@@ -470,6 +469,20 @@ void HTTPTask::cancel()
         m_reply->abort();
 }
 
+CallCancellation::CallCancellation(HTTPSession &session, const async::CancellationToken &callers)
+    : m_session(session)
+    , m_source(callers)
+{
+    m_session.m_calls.insert(this);
+    if (m_session.m_finished)
+        m_source.cancel();
+}
+
+CallCancellation::~CallCancellation()
+{
+    m_session.m_calls.remove(this);
+}
+
 HTTPSession::HTTPSession(OrvSessionConfiguration configuration, std::shared_ptr<OrvRequestInterceptor> interceptor)
     : m_configuration(std::move(configuration))
     , m_interceptor(std::move(interceptor))
@@ -498,31 +511,41 @@ void HTTPSession::finishAll()
         const std::lock_guard guard(liveSessions().lock);
         sessions = liveSessions().sessions;
     }
-    QList<QPointer<Attempt>> abandoned;
-    for (HTTPSession *session : std::as_const(sessions))
-        abandoned += session->finish();
+    Ended ended;
+    for (HTTPSession *session : std::as_const(sessions)) {
+        Ended ofSession = session->finish();
+        ended.calls += ofSession.calls;
+        ended.attempts += ofSession.attempts;
+    }
     // Only once every session is finished, so that the calls resumed can send nothing more. An
     // attempt may be gone by its turn: a call resumed before it can have ended it.
-    for (const QPointer<Attempt> &attempt : std::as_const(abandoned)) {
+    for (async::CancellationSource &call : ended.calls)
+        call.resumeCancelledNow();
+    for (const QPointer<Attempt> &attempt : std::as_const(ended.attempts)) {
         if (attempt)
             attempt->resumeAbandoned();
     }
 }
 
-QList<QPointer<Attempt>> HTTPSession::finish()
+HTTPSession::Ended HTTPSession::finish()
 {
     if (m_finished)
         return {};
     m_finished = true;
-    QList<QPointer<Attempt>> abandoned;
+    Ended ended;
+    for (CallCancellation *call : std::as_const(m_calls))
+        ended.calls.append(call->m_source);
+    // A cancelled wait resumes later, so no call ends while they are cancelled one by one.
+    for (async::CancellationSource &call : ended.calls)
+        call.cancel();
     const QSet<Attempt *> inFlight = m_inFlight;
     for (Attempt *attempt : inFlight) {
         attempt->abandon();
-        abandoned.append(attempt);
+        ended.attempts.append(attempt);
     }
     m_timeoutTick.stop();
     delete std::exchange(m_manager, nullptr);
-    return abandoned;
+    return ended;
 }
 
 void HTTPSession::watch(Attempt *attempt)
@@ -569,11 +592,10 @@ std::shared_ptr<HTTPTask> HTTPSession::createTask(OrvURLRequest request, Transfe
 
 QCoro::Task<ClientOutcome> HTTPSession::run(std::shared_ptr<HTTPTask> task, async::CancellationToken token)
 {
-    const auto registration = token.onCancel([weakTask = std::weak_ptr<HTTPTask>(task)] {
-        runOnMainThread([weakTask] {
-            if (const auto cancelled = weakTask.lock())
-                cancelled->cancel();
-        });
+    const CallCancellation call(*this, token);
+    const auto registration = call.token().onCancel([weakTask = std::weak_ptr<HTTPTask>(task)] {
+        if (const auto cancelled = weakTask.lock())
+            cancelled->cancel();
     });
     for (;;) {
         ClientOutcome outcome;
@@ -584,13 +606,14 @@ QCoro::Task<ClientOutcome> HTTPSession::run(std::shared_ptr<HTTPTask> task, asyn
             adapted = adapt(task->m_request, adapting);
             if (!adapted) {
                 // Interceptors usually complete at once; then the latch is open and nothing waits.
+                const auto stopWaiting = adapting->endWaitOnCancel(call.token());
                 co_await adapting->wait();
                 adapted = adapting->take();
             }
         }
-        // Also when the cancellation came while an interceptor was still adapting: the request
-        // must not leave then. Nothing leaves a finished session.
-        if (task->m_cancelled || m_finished) {
+        // Also when the interceptor completed after the cancellation: the request must not leave
+        // then. Nothing leaves a finished session, whose finish cancelled every call.
+        if (task->m_cancelled) {
             outcome.failure = std::make_exception_ptr(OrvHTTPClientError::explicitlyCancelled());
             co_return outcome;
         }
@@ -618,14 +641,19 @@ QCoro::Task<ClientOutcome> HTTPSession::run(std::shared_ptr<HTTPTask> task, asyn
         task->m_state.response = outcome.response;
         for (const auto &protocol : m_configuration.protocolClasses)
             protocol->didComplete(outcome.request, outcome.response, outcome.body, outcome.failure);
-        if (!outcome.failure || task->m_cancelled || m_finished)
+        if (!outcome.failure || task->m_cancelled)
             co_return outcome;
 
         const auto deciding = PendingCallback<OrvRetryDecision>::make();
         std::optional<OrvRetryDecision> decided = retryDecision(task->m_state, outcome.failure, deciding);
         if (!decided) {
+            const auto stopWaiting = deciding->endWaitOnCancel(call.token());
             co_await deciding->wait();
             decided = deciding->take();
+        }
+        if (task->m_cancelled) {
+            outcome.failure = std::make_exception_ptr(OrvHTTPClientError::explicitlyCancelled());
+            co_return outcome;
         }
         const OrvRetryDecision decision = std::move(*decided);
         if (!decision.isRetry()) {
@@ -635,7 +663,7 @@ QCoro::Task<ClientOutcome> HTTPSession::run(std::shared_ptr<HTTPTask> task, asyn
         }
         if (decision.kind() == OrvRetryDecision::Kind::RetryWithDelay && decision.delay() > 0) {
             try {
-                co_await async::sleepFor(toDuration(decision.delay()), token);
+                co_await async::sleepFor(toDuration(decision.delay()), call.token());
             } catch (const async::Error &) {
                 // Cancelled while waiting: the next round reports the cancellation.
             }

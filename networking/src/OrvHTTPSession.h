@@ -78,12 +78,35 @@ private:
     QPointer<QNetworkReply> m_reply;
 };
 
+class HTTPSession;
+
+// The cancellation of what one call of a session awaits: the caller's token, or the session's
+// finish, whichever comes first. Lives in the call's frame, on the main thread; made on a finished
+// session, it is cancelled at once.
+class CallCancellation
+{
+public:
+    CallCancellation(HTTPSession &session, const async::CancellationToken &callers);
+    ~CallCancellation();
+    CallCancellation(const CallCancellation &) = delete;
+    CallCancellation &operator=(const CallCancellation &) = delete;
+
+    async::CancellationToken token() const { return m_source.token(); }
+
+private:
+    friend class HTTPSession;
+
+    HTTPSession &m_session;
+    async::CancellationSource m_source;
+};
+
 // The library's HTTP client over QNetworkAccessManager. Every attempt of a request is adapted by
 // the session's request interceptor just before it leaves; a failed attempt is offered to the
 // interceptor's retry decision. Lives on the main thread.
 //
 // finishAll() ends every session of the process on the main thread, before the application object
-// goes: what is in flight ends cancelled, nothing is sent or retried any more, and each session's
+// goes: every call ends cancelled, whatever it awaits (a reply, an interceptor's decision, the
+// delay before a retry), nothing is sent or retried any more, and each session's
 // QNetworkAccessManager (with its replies, its connections and its thread) is destroyed there and
 // then, so that nothing Qt queued for them runs when the event loop runs again. The calls it ended
 // resume before it returns, once every session is finished, rather than from an event loop that
@@ -91,13 +114,15 @@ private:
 class HTTPSession : public QObject
 {
     friend class Attempt;
+    friend class CallCancellation;
 
 public:
     HTTPSession(OrvSessionConfiguration configuration, std::shared_ptr<OrvRequestInterceptor> interceptor);
     ~HTTPSession() override;
 
     std::shared_ptr<HTTPTask> createTask(OrvURLRequest request, Transfer transfer);
-    // Sends the task until it succeeds or is not retried. Cancelling the token cancels the task.
+    // Sends the task until it succeeds or is not retried. Cancelling the token cancels the task,
+    // and ends at once what it awaits.
     QCoro::Task<ClientOutcome> run(std::shared_ptr<HTTPTask> task, async::CancellationToken token);
 
     static void finishAll();
@@ -115,14 +140,23 @@ private:
     void watch(Attempt *attempt);
     void unwatch(Attempt *attempt);
     void timerEvent(QTimerEvent *event) override;
-    // Ends what is in flight and deletes the network manager; the calls ended, still to resume.
-    QList<QPointer<Attempt>> finish();
+    // What a finish ended, still to resume.
+    struct Ended
+    {
+        QList<async::CancellationSource> calls;
+        // The attempts in flight, whose resumption may have been posted before the finish and
+        // outside any cancellation (by a time-out, a failed write).
+        QList<QPointer<Attempt>> attempts;
+    };
+    // Cancels every call, ends what is in flight and deletes the network manager.
+    Ended finish();
 
     OrvSessionConfiguration m_configuration;
     std::shared_ptr<OrvRequestInterceptor> m_interceptor;
     QNetworkAccessManager *m_manager;
     Attempt *m_watched = nullptr; // a list linked through the attempts
     QSet<Attempt *> m_inFlight;
+    QSet<CallCancellation *> m_calls;
     bool m_finished = false;
     QBasicTimer m_timeoutTick;
 };

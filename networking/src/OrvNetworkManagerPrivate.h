@@ -3,10 +3,14 @@
 #include "OrvHTTPSession.h"
 #include "orv/OrvCompositeRequestInterceptor.h"
 #include "orv/OrvNetworkManager.h"
+#include "orv/OrvResponseInterceptor.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QUuid>
 
+#include <memory>
+#include <optional>
 #include <shared_mutex>
 
 class OrvDomainManager;
@@ -67,4 +71,11 @@ struct OrvNetworkManager::Private
     static QCoro::Task<orv::detail::ClientOutcome> perform(std::shared_ptr<Private> d,
                                                            std::shared_ptr<const OrvNetworkRequest> request, SendPlan plan,
                                                            bool isRetry, async::CancellationToken token);
+    // The repetition that `interceptor` asked for after `outcome`: the delay, its preparation
+    // (handleRetry) and the send; the session's finish ends the call cancelled instead.
+    static QCoro::Task<orv::detail::ClientOutcome> repeat(std::shared_ptr<Private> d,
+                                                          std::shared_ptr<const OrvNetworkRequest> request, SendPlan plan,
+                                                          std::shared_ptr<OrvResponseInterceptor> interceptor,
+                                                          std::optional<QByteArray> data, double delay,
+                                                          orv::detail::ClientOutcome outcome);
 };

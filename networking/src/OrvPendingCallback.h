@@ -2,11 +2,13 @@
 
 #include "OrvMainThread.h"
 
+#include "async/CancellationToken.h"
 #include "async/detail/ResumeLatch.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace orv::detail {
 
@@ -30,7 +32,17 @@ public:
     }
 
     async::detail::ResumeLatch::Awaiter wait() { return m_latch.wait(); }
-    T take() { return std::move(*m_value); }
+
+    // Ends the wait when `token` is cancelled, as a cancelled wait ends: from the event loop, or at
+    // once when the cancellation resumes what it ended. The value is then absent unless it came
+    // meanwhile; what the code that was handed the completion does is left to it.
+    [[nodiscard]] async::CancellationRegistration endWaitOnCancel(const async::CancellationToken &token)
+    {
+        return token.onCancel([this] { m_latch.openLater(); });
+    }
+
+    // The value, once the wait has ended; absent when a cancellation ended it first.
+    std::optional<T> take() { return std::move(m_value); }
 
 private:
     void deliver(T value)

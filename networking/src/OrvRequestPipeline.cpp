@@ -9,6 +9,7 @@
 #include "orv/OrvDomainManager.h"
 #include "orv/OrvHTTPClientError.h"
 
+#include "async/Error.h"
 #include "async/Sleep.h"
 
 #include <initializer_list>
@@ -181,14 +182,39 @@ QCoro::Task<ClientOutcome> OrvNetworkManager::Private::perform(std::shared_ptr<P
         }
         if (verdict.kind() != OrvInterceptResult::Kind::Retry || isRetry)
             continue;
-        if (verdict.retryDelay() > 0)
-            co_await async::sleepFor(orv::detail::toDuration(verdict.retryDelay()));
-        const auto pending = PendingCallback<std::exception_ptr>::make();
-        interceptor->handleRetry(request, data, pending->completion(pending));
-        co_await pending->wait();
-        if (const std::exception_ptr error = pending->take())
-            std::rethrow_exception(error);
-        co_return co_await perform(d, request, plan, true, {});
+        co_return co_await repeat(d, request, plan, interceptor, std::move(data), verdict.retryDelay(), std::move(outcome));
     }
     co_return outcome;
+}
+
+QCoro::Task<ClientOutcome> OrvNetworkManager::Private::repeat(std::shared_ptr<Private> d,
+                                                              std::shared_ptr<const OrvNetworkRequest> request, SendPlan plan,
+                                                              std::shared_ptr<OrvResponseInterceptor> interceptor,
+                                                              std::optional<QByteArray> data, double delay, ClientOutcome outcome)
+{
+    // Only the session's finish ends the wait or the interceptor's preparation: the repetition
+    // could not be sent any more, and the call ends cancelled instead.
+    const orv::detail::CallCancellation finishing(*d->session, {});
+    if (delay > 0) {
+        try {
+            co_await async::sleepFor(orv::detail::toDuration(delay), finishing.token());
+        } catch (const async::Error &) {
+            // Finished while waiting: reported below.
+        }
+    }
+    std::optional<std::exception_ptr> prepared;
+    if (!finishing.token().isCancelled()) {
+        const auto pending = PendingCallback<std::exception_ptr>::make();
+        interceptor->handleRetry(request, data, pending->completion(pending));
+        const auto stopWaiting = pending->endWaitOnCancel(finishing.token());
+        co_await pending->wait();
+        prepared = pending->take();
+    }
+    if (!prepared) {
+        outcome.failure = std::make_exception_ptr(OrvHTTPClientError::explicitlyCancelled());
+        co_return outcome;
+    }
+    if (*prepared)
+        std::rethrow_exception(*prepared);
+    co_return co_await perform(std::move(d), std::move(request), std::move(plan), true, {});
 }

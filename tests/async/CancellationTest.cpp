@@ -1,5 +1,6 @@
 #include "async/CancellationToken.h"
 #include "async/Error.h"
+#include "async/PostedWaits.h"
 #include "async/Sleep.h"
 #include "async/TaskHandle.h"
 #include "async/Timeout.h"
@@ -7,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -17,6 +20,16 @@ namespace {
 QCoro::Task<void> sleepLong(async::CancellationToken token)
 {
     co_await async::sleepFor(1h, token);
+}
+
+// Sleeps long, and records `which` once a cancellation has ended the sleep.
+QCoro::Task<void> sleepLongAndRecordCancellation(async::CancellationToken token, std::vector<int> *ended, int which)
+{
+    try {
+        co_await async::sleepFor(1h, token);
+    } catch (const async::CancelledError &) {
+        ended->push_back(which);
+    }
 }
 
 } // namespace
@@ -62,6 +75,47 @@ TEST(CancellationTest, ChildTakesTheReasonOfItsParent)
     async::CancellationSource child(parent.token());
     parent.cancel(async::CancellationReason::TimedOut);
     EXPECT_EQ(child.token().reason(), async::CancellationReason::TimedOut);
+}
+
+// A cancelled wait resumes from the event loop, never inside the canceller; at an end after which
+// no event loop runs, the source resumes at once what its cancellation ended, through the sources
+// made from its token too, and the event loop that may run later resumes nothing twice.
+TEST(CancellationTest, ResumingWhatACancellationEndedRunsItInsideTheCall)
+{
+    async::CancellationSource source;
+    async::CancellationSource child(source.token());
+    std::vector<int> ended;
+    QCoro::Task<void> sleeping = sleepLongAndRecordCancellation(source.token(), &ended, 1);
+    QCoro::Task<void> sleepingOnChild = sleepLongAndRecordCancellation(child.token(), &ended, 2);
+
+    source.cancel();
+    EXPECT_TRUE(ended.empty());
+    source.resumeCancelledNow();
+    std::sort(ended.begin(), ended.end());
+    EXPECT_EQ(ended, (std::vector<int>{1, 2}));
+    source.resumeCancelledNow();
+    testsupport::flushPostedEvents();
+    EXPECT_EQ(ended.size(), 2U);
+}
+
+// At the program's end, once its event loop has run for the last time, the waits whose resumption
+// is still posted resume at once, in the order posted; an event loop that runs after all resumes
+// nothing twice.
+TEST(PostedWaitsTest, WhatIsStillPostedResumesAtOnceInTheOrderPosted)
+{
+    async::CancellationSource first;
+    async::CancellationSource second;
+    std::vector<int> ended;
+    QCoro::Task<void> sleepingFirst = sleepLongAndRecordCancellation(first.token(), &ended, 1);
+    QCoro::Task<void> sleepingSecond = sleepLongAndRecordCancellation(second.token(), &ended, 2);
+    second.cancel();
+    first.cancel();
+    EXPECT_TRUE(ended.empty());
+
+    async::resumePostedWaitsNow();
+    EXPECT_EQ(ended, (std::vector<int>{2, 1}));
+    testsupport::flushPostedEvents();
+    EXPECT_EQ(ended.size(), 2U);
 }
 
 TEST(CancellationTest, DefaultTokenIsNeverCancelled)

@@ -113,10 +113,10 @@ void EndToEndTest::signInAsReturningUser()
     testsupport::flushPostedEvents();
 }
 
-void EndToEndTest::launchProgram()
+void EndToEndTest::launchProgram(const std::optional<QUrl> &serviceURL)
 {
     m_program = std::make_unique<ProgramUnderTest>(QStringList{
-        QStringLiteral("VENDRAL_SERVICE_URL=") + url(QString()).toString(QUrl::StripTrailingSlash),
+        QStringLiteral("VENDRAL_SERVICE_URL=") + serviceURL.value_or(url(QString())).toString(QUrl::StripTrailingSlash),
         QStringLiteral("QT_QPA_PLATFORM=xcb"),
         // The sign-in manager says its state changes at the debug level; the rest helps a reader of
         // a failed case.

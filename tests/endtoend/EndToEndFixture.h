@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -35,9 +36,9 @@ protected:
     // session in the program's keychain and user defaults, the agreements accepted, onboarding
     // completed.
     void signInAsReturningUser();
-    // Starts the program against the dev service and waits until it has restored the session
-    // and shown its window.
-    void launchProgram();
+    // Starts the program against the dev service, or the service at `serviceURL`, and waits until
+    // it has restored the session and shown its window.
+    void launchProgram(const std::optional<QUrl> &serviceURL = std::nullopt);
     // Starts the other application and waits until its line edit has the focus.
     void focusTextTarget();
     // When the spoken clip starts playing into the microphone.

@@ -19,7 +19,9 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -418,16 +420,108 @@ TEST_F(ManagerTest, FinishingBeforeTheEventLoopRunsLeavesNothingBehind)
 
 namespace {
 
-// A coroutine call awaiting /echo, and whether it ended cancelled.
-QCoro::Task<void> awaitEcho(async::CancellationToken token, std::optional<bool> *endedCancelled)
+// A coroutine call awaiting /echo of the domain key, and whether it ended cancelled.
+QCoro::Task<void> awaitEcho(const char *key, async::CancellationToken token, std::optional<bool> *endedCancelled)
 {
     try {
-        co_await OrvNetworkManager::shared().get<QJsonValue>("api", "/echo", std::nullopt, std::move(token));
+        co_await OrvNetworkManager::shared().get<QJsonValue>(key, "/echo", std::nullopt, std::move(token));
         *endedCancelled = false;
     } catch (const OrvNetworkError &error) {
         *endedCancelled = error.isCancellation();
     }
 }
+
+// What a request interceptor keeps a call waiting for.
+enum class Waiting {
+    AdaptDecision, // its completion kept, for later
+    RetryDecision, // its completion kept, for later
+    RetryDelay,    // an hour
+};
+
+class KeepingWaiting : public OrvRequestInterceptor
+{
+public:
+    explicit KeepingWaiting(Waiting waiting)
+        : m_waiting(waiting)
+    {
+    }
+
+    void adapt(OrvURLRequest request, AdaptCompletion completion) override
+    {
+        if (m_waiting == Waiting::AdaptDecision)
+            m_adaptation = std::move(completion);
+        else
+            completion(OrvAdaptResult::success(std::move(request)));
+    }
+    void retry(const OrvClientRequest &, std::exception_ptr, RetryCompletion completion) override
+    {
+        m_askedToRetry = true;
+        if (m_waiting == Waiting::RetryDecision)
+            m_decision = std::move(completion);
+        else
+            completion(OrvRetryDecision::retryWithDelay(3600));
+    }
+
+    // Whether a call waits now for what the interceptor keeps it waiting for.
+    bool keepsACallWaiting() const { return m_waiting == Waiting::AdaptDecision ? bool(m_adaptation) : m_askedToRetry; }
+
+    // Gives the decisions it kept, late, and lets go of them: they hold what holds the interceptor.
+    void decideLate()
+    {
+        if (const AdaptCompletion adaptation = std::exchange(m_adaptation, {}))
+            adaptation(OrvAdaptResult::failure(nullptr));
+        if (const RetryCompletion decision = std::exchange(m_decision, {}))
+            decision(OrvRetryDecision::doNotRetry());
+    }
+
+private:
+    Waiting m_waiting;
+    bool m_askedToRetry = false;
+    AdaptCompletion m_adaptation;
+    RetryCompletion m_decision;
+};
+
+// Asks for a repetition of every response, after `delay` seconds; keeps the completion of its
+// preparation for later, or gives it at once.
+class AskingARepetition : public OrvResponseInterceptor
+{
+public:
+    AskingARepetition(double delay, bool keepsPreparing)
+        : m_delay(delay)
+        , m_keepsPreparing(keepsPreparing)
+    {
+    }
+
+    QCoro::Task<OrvInterceptResult> intercept(std::optional<QByteArray>, std::optional<OrvHTTPResponse>, std::exception_ptr,
+                                              std::shared_ptr<const OrvNetworkRequest>) override
+    {
+        m_asked = true;
+        co_return OrvInterceptResult::retry(m_delay);
+    }
+    void handleRetry(std::shared_ptr<const OrvNetworkRequest>, std::optional<QByteArray>, RetryCompletion completion) override
+    {
+        if (m_keepsPreparing)
+            m_preparation = std::move(completion);
+        else
+            completion(nullptr);
+    }
+
+    // Whether a call waits now for the repetition.
+    bool keepsACallWaiting() const { return m_keepsPreparing ? bool(m_preparation) : m_asked; }
+
+    // Ends the preparation it kept, late, and lets go of it.
+    void prepareLate()
+    {
+        if (const RetryCompletion preparation = std::exchange(m_preparation, {}))
+            preparation(nullptr);
+    }
+
+private:
+    double m_delay;
+    bool m_keepsPreparing;
+    bool m_asked = false;
+    RetryCompletion m_preparation;
+};
 
 } // namespace
 
@@ -443,8 +537,8 @@ TEST_F(ManagerTest, FinishingResumesTheCallsItEndsBeforeItReturns)
     std::optional<bool> inFlight;
     std::optional<bool> cancelledFirst;
     async::CancellationSource cancellation;
-    QCoro::Task<void> first = awaitEcho({}, &inFlight);
-    QCoro::Task<void> second = awaitEcho(cancellation.token(), &cancelledFirst);
+    QCoro::Task<void> first = awaitEcho("api", {}, &inFlight);
+    QCoro::Task<void> second = awaitEcho("api", cancellation.token(), &cancelledFirst);
     ASSERT_TRUE(testsupport::waitFor([this] { return service().heldAnswers("GET", QStringLiteral("/echo")) == 2; }));
     cancellation.cancel();
 
@@ -455,10 +549,76 @@ TEST_F(ManagerTest, FinishingResumesTheCallsItEndsBeforeItReturns)
     service().releaseAnswers("GET", QStringLiteral("/echo"));
 
     std::optional<bool> afterwards;
-    QCoro::Task<void> third = awaitEcho({}, &afterwards);
+    QCoro::Task<void> third = awaitEcho("api", {}, &afterwards);
     ASSERT_TRUE(testsupport::waitFor([&afterwards] { return afterwards.has_value(); }));
     EXPECT_TRUE(*afterwards);
     EXPECT_EQ(service().receivedRequests(QStringLiteral("/echo")).size(), 2);
+}
+
+// Whatever a call waits for from its request interceptor (a decision, or the delay it decided
+// before the next try), the finish ends it cancelled and it has resumed, up to the coroutine that
+// awaits it, before the finish returns; the caller's cancellation ends it too, from the event loop.
+// A decision that comes afterwards is dropped.
+TEST_F(ManagerTest, FinishingOrCancellingEndsACallWaitingForItsRequestInterceptor)
+{
+    const testsupport::ClosedPort closed; // a refused send asks for a retry decision
+    OrvDomainManager::shared().configure(
+        {{OrvEnvironment::production(), {{"closed", QStringLiteral("http://127.0.0.1:%1").arg(closed.port())}}}});
+    struct Case
+    {
+        const char *name;
+        Waiting waiting;
+    };
+    for (const Case &c : {Case{"adapt decision", Waiting::AdaptDecision}, Case{"retry decision", Waiting::RetryDecision},
+                          Case{"retry delay", Waiting::RetryDelay}}) {
+        for (const bool byFinish : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (byFinish ? ", ended by the finish" : ", cancelled by the caller"));
+            const auto interceptor = std::make_shared<KeepingWaiting>(c.waiting);
+            configure([&interceptor](auto &b) { b.addRequestInterceptor(interceptor); });
+            async::CancellationSource caller;
+            std::optional<bool> endedCancelled;
+            QCoro::Task<void> call = awaitEcho("closed", caller.token(), &endedCancelled);
+            ASSERT_TRUE(testsupport::waitFor([&interceptor] { return interceptor->keepsACallWaiting(); }));
+
+            if (byFinish) {
+                OrvNetworkManager::finishAllSessions();
+            } else {
+                caller.cancel();
+                EXPECT_TRUE(testsupport::waitFor([&endedCancelled] { return endedCancelled.has_value(); }));
+            }
+            EXPECT_EQ(endedCancelled, std::optional<bool>(true));
+            interceptor->decideLate();
+            testsupport::flushPostedEvents();
+        }
+    }
+}
+
+// A call whose response interceptor asked for a repetition ends cancelled at the finish, before
+// the finish returns, while it waits for the delay before the repetition or for the interceptor to
+// prepare it; the repetition is not sent.
+TEST_F(ManagerTest, FinishingEndsACallWaitingForARepetitionWhichIsNotSent)
+{
+    struct Case
+    {
+        const char *name;
+        double delay;
+        bool keepsPreparing;
+    };
+    for (const Case &c : {Case{"delay", 3600, false}, Case{"preparation", 0, true}}) {
+        SCOPED_TRACE(c.name);
+        const auto interceptor = std::make_shared<AskingARepetition>(c.delay, c.keepsPreparing);
+        configure([&interceptor](auto &b) { b.addResponseInterceptor(interceptor); });
+        const qsizetype sentBefore = service().receivedRequests(QStringLiteral("/echo")).size();
+        std::optional<bool> endedCancelled;
+        QCoro::Task<void> call = awaitEcho("api", {}, &endedCancelled);
+        ASSERT_TRUE(testsupport::waitFor([&interceptor] { return interceptor->keepsACallWaiting(); }));
+
+        OrvNetworkManager::finishAllSessions();
+        EXPECT_EQ(endedCancelled, std::optional<bool>(true));
+        interceptor->prepareLate();
+        testsupport::flushPostedEvents();
+        EXPECT_EQ(service().receivedRequests(QStringLiteral("/echo")).size(), sentBefore + 1);
+    }
 }
 
 TEST_F(ManagerTest, ErrorsThrownInsideTheLibraryAreCaughtByTypeOutsideIt)

@@ -38,10 +38,17 @@
 // thread: the completion runs on the thread of `callbackContext` (the main thread when null),
 // never before the call has returned, exactly once, unless the context was destroyed.
 //
-// Cancellation: the token's cancellation (or the handle's cancel()) aborts the first send of a
-// call; the response interceptors still see the cancelled outcome, and the call ends with
-// OrvNetworkError RequestFailed ("Cancelled", -999), whose isCancellation() is true. Once a
-// response has arrived, a repetition asked for by an interceptor goes ahead regardless.
+// Cancellation: the token's cancellation (or the handle's cancel()) ends the first send of a call
+// at once, whatever it awaits: its reply, which is aborted, a request interceptor's adapt or retry
+// decision, or the delay before a retry. The response interceptors still see the cancelled
+// outcome, and the call ends with OrvNetworkError RequestFailed ("Cancelled", -999), whose
+// isCancellation() is true. Once a response has arrived, a repetition asked for by an interceptor
+// goes ahead regardless.
+//
+// A call that stops waiting for an interceptor's completion (adapt, retry, handleRetry) drops it
+// when it comes. What the interceptor started in order to complete, a coroutine of its own for
+// instance, is not the call's: the call neither ends it nor waits for it, and the interceptor must
+// see it end (a call of this library that it awaits ends like any other).
 //
 // Typed results: T is decoded from the body through OrvJSONDecodable<T> (see OrvJSONDecoder.h)
 // with the request's JSON decoder, or the configuration's.
@@ -55,15 +62,20 @@ public:
     static OrvNetworkManager &shared();
     static void reset();
     // The end of the process's network use, on the main thread: finishes every HTTP session of the
-    // library, the shared manager's and those of managers still held. Calls in flight end
-    // cancelled, nothing is sent or retried any more, and each session's QNetworkAccessManager,
-    // with its replies, connections and thread, is destroyed at once, also when the event loop has
-    // not run since the calls were made; the event loop may run again afterwards. The coroutine
-    // calls ended so resume inside this call, with their response interceptors and what awaits
-    // them, which must all still be there: call it before the objects that make calls go.
-    // Callback-style completions still arrive through their context's event loop. The shared
-    // manager stays, and a call made on it afterwards ends cancelled, unsent; reset() it before
-    // the application object goes. A manager configured afterwards works as usual.
+    // library, the shared manager's and those of managers still held. Every call in flight ends
+    // cancelled, whatever it awaits: its reply, a request interceptor's adapt or retry decision,
+    // the delay before a retry, or, once a response interceptor asked for a repetition, the delay
+    // before it and the interceptor's handleRetry() (the repetition is not sent then). Nothing is
+    // sent or retried any more, and each session's QNetworkAccessManager, with its replies,
+    // connections and thread, is destroyed at once, also when the event loop has not run since the
+    // calls were made; the event loop may run again afterwards. The coroutine calls ended so resume
+    // inside this call, once every session is finished, through their response interceptors to what
+    // awaits them, which must all still be there: call it before the objects that make calls go.
+    // A response interceptor's intercept() is awaited to its end, as always: one that waits on
+    // anything but this library's calls keeps its call waiting. Callback-style completions still
+    // arrive through their context's event loop. The shared manager stays, and a call made on it
+    // afterwards ends cancelled, unsent, without its request interceptors; reset() it before the
+    // application object goes. A manager configured afterwards works as usual.
     static void finishAllSessions();
 
     ~OrvNetworkManager();
