@@ -44,7 +44,10 @@ DashboardWindowFixture::DashboardWindowFixture()
         .navigation = {track, [] { return std::optional<QString>(); }, [] {}},
         .history = {[](QUuid) { return ready(true); }, [] { return ready(true); }, [](QList<QUuid>) { return ready(true); },
                     track},
-        .feedback = {[](const QUuid &historyID) { return std::optional(ResultFeedbackContext{.historyID = historyID}); },
+        .feedback = {[this](const QUuid &historyID) {
+                         return offersResultFeedback ? std::optional(ResultFeedbackContext{.historyID = historyID})
+                                                     : std::nullopt;
+                     },
                      [] { return ready(ResultFeedbackFlow::Diagnostics()); },
                      [](ResultFeedbackContext, QString, std::optional<QString>, std::optional<ResultFeedbackFlow::Diagnostics>) {
                          return ready(ResultFeedbackFlow::Outcome());

@@ -31,5 +31,7 @@ struct DashboardWindowFixture : testing::Test
     UserDefaults defaults{folder.filePath(QStringLiteral("defaults.json"))};
     UserAuthState authState = UserAuthState::unauthenticated();
     QStringList events;
+    // Whether a history record may be given result feedback: a row then offers it, and the sheet opens.
+    bool offersResultFeedback = false;
     std::unique_ptr<DashboardWindowState> state;
 };

@@ -402,6 +402,7 @@ TEST_F(RodaDashboardViewFixture, EveryOverlayStandsInTheMiddleOfTheWindow)
     state->navigation.openSettings(AccountPanelNav::account);
     state->navigation.openLedgerSheet();
     state->navigation.openHelp();
+    offersResultFeedback = true;
     state->feedback.presentResultFeedback(QUuid::createUuid());
     RodaMessage message;
     message.id = QUuid::createUuid();

@@ -5,10 +5,10 @@
 #include "ui/dashboard/DashboardPalette.h"
 #include "ui/dashboard/DashboardToastOverlayStack.h"
 #include "ui/dashboard/DetailPane.h"
-#include "ui/widgets/OverlayPlacement.h"
 #include "ui/dashboard/PermissionToastView.h"
 #include "ui/dashboard/SidebarView.h"
 #include "ui/dashboard/ViewTransition.h"
+#include "ui/widgets/OverlayPlacement.h"
 
 #include "dashboard/DashboardWindowCloseInterceptionController.h"
 #include "dashboard/DashboardWindowState.h"
