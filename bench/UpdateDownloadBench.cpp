@@ -3,6 +3,7 @@
 // the download until the verified tarball is in place, and how long the download took. The dev
 // service runs on a thread of its own, so that serving the bytes is no pause of the main thread.
 // Each iteration downloads the release once into a fresh folder on the temporary folder's disk.
+// Then the same timer's longest pause with nothing else to do, for comparison.
 #include "tests/update/ReleaseFixture.h"
 #include "tools/dev-service/DevService.h"
 #include "tools/dev-service/ReleaseFeed.h"
@@ -30,6 +31,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr qsizetype releaseSize = qsizetype(600) * 1024 * 1024;
 constexpr std::chrono::milliseconds tick{16};
+constexpr std::chrono::seconds idleSpan{6};
 
 using devservice::ReleaseFeed;
 
@@ -162,5 +164,24 @@ void BM_UpdateDownload600MiB(benchmark::State &state)
 }
 
 BENCHMARK(BM_UpdateDownload600MiB)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same timer with nothing else to do for as long as a download takes: what the machine's own
+// load makes of it, for comparison.
+void BM_IdleMainThread(benchmark::State &state)
+{
+    std::vector<double> pauses;
+    for (auto _ : state) {
+        QEventLoop loop;
+        QTimer::singleShot(idleSpan, &loop, &QEventLoop::quit);
+        const PauseMeter meter;
+        loop.exec();
+        pauses.push_back(milliseconds(meter.longest()));
+    }
+    std::sort(pauses.begin(), pauses.end());
+    state.counters["longest_pause_ms"] = pauses.back();
+    state.counters["median_longest_pause_ms"] = pauses[pauses.size() / 2];
+}
+
+BENCHMARK(BM_IdleMainThread)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
