@@ -60,3 +60,16 @@ TEST(ThreadWorkTest, CancellingEndsTheWaitWithoutWaitingForTheWork)
     gate->open.set_value();
     ended->get_future().wait();
 }
+
+// A job that its thread drops unrun (a worker that is going away) ends the wait, cancelled, rather
+// than leaving it waiting for good.
+TEST(ThreadWorkTest, AJobDroppedUnrunEndsTheWaitCancelled)
+{
+    const auto ran = std::make_shared<bool>(false);
+    std::function<int()> work = [ran] {
+        *ran = true;
+        return 1;
+    };
+    expectError<async::CancelledError>(async::runThrough([](std::function<void()>) {}, std::move(work)));
+    EXPECT_FALSE(*ran);
+}

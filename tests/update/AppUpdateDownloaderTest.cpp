@@ -13,12 +13,57 @@
 
 #include <QDir>
 #include <QFile>
+#include <QObject>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
+#include <memory>
+#include <optional>
 
 using devservice::DevResponse;
 using devservice::ReleaseFeed;
 using State = AppUpdateDownloader::State;
+
+namespace {
+
+QByteArray randomBytes(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
+    return bytes;
+}
+
+// Files of this process cannot grow past `bytes` while it lives: a write past it fails with EFBIG
+// (the signal that would end the process instead is ignored meanwhile).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limited{bytes, m_previous.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+} // namespace
 
 // Downloads from the dev service's downloads route into a private folder of a temporary one.
 class AppUpdateDownloaderTest : public DevServiceTest
@@ -47,6 +92,13 @@ protected:
         return downloader.download(downloadURL, std::move(checksum), std::move(signature));
     }
     QStringList filesInFolder() const { return QDir(folder()).entryList(QDir::Files | QDir::Hidden); }
+    // The release served at downloadURL from now on.
+    void publishTarball(const QByteArray &bytes)
+    {
+        tarball = bytes;
+        release.tarball = bytes;
+        service().state().releases().publish(QStringLiteral("stable"), release);
+    }
 
     releasefixture::KeyPair keys = releasefixture::newKeyPair();
     QTemporaryDir scratch;
@@ -218,6 +270,76 @@ TEST_F(AppUpdateDownloaderTest, ADownloadStillRunningAfterTenMinutesFails)
         limited.download(downloadURL, releasefixture::sha256Hex(tarball), releasefixture::sign(keys, tarball))));
     EXPECT_EQ(clock->asked.size(), 2);
     EXPECT_EQ(limited.state(), State::idle());
+}
+
+// A quit ends the program without another turn of the event loop: the downloader is destroyed and
+// nothing it posted runs. Its partial file goes with it, whether the transfer or the checks were
+// under way (a large release, so that the checks are still reading it then).
+TEST_F(AppUpdateDownloaderTest, AQuitDuringTheTransferOrTheChecksLeavesNoPartialFile)
+{
+    publishTarball(randomBytes(32 * 1024 * 1024));
+    enum class Stage {
+        Transfer,
+        Checks,
+    };
+    for (const Stage stage : {Stage::Transfer, Stage::Checks}) {
+        SCOPED_TRACE(stage == Stage::Transfer ? "the transfer" : "the checks");
+        auto quitting = std::make_unique<AppUpdateDownloader>(folder(), keys.publicKey);
+        std::optional<QStringList> leftAtQuit;
+        const auto quit = [&] {
+            quitting.reset();
+            leftAtQuit = filesInFolder();
+        };
+        QObject context;
+        if (stage == Stage::Transfer) {
+            service().holdAnswers("GET", downloadURL.path());
+        } else {
+            // Queued, so that it runs before the checks can report to the event loop.
+            QObject::connect(quitting.get(), &AppUpdateDownloader::stateChanged, &context, [&](const State &state) {
+                if (state == State::verifying())
+                    QMetaObject::invokeMethod(&context, quit, Qt::QueuedConnection);
+            });
+        }
+        QCoro::Task<QString> running = quitting->download(downloadURL, releasefixture::sha256Hex(tarball),
+                                                          releasefixture::sign(keys, tarball));
+        if (stage == Stage::Transfer) {
+            ASSERT_TRUE(testsupport::waitFor([&] { return service().heldAnswers("GET", downloadURL.path()) == 1; }));
+            quit();
+            service().releaseAnswers("GET", downloadURL.path());
+        } else {
+            ASSERT_TRUE(testsupport::waitFor([&] { return leftAtQuit.has_value(); }));
+        }
+        EXPECT_EQ(leftAtQuit, QStringList());
+        // Had the event loop run on, the download would have ended cancelled, removing nothing more.
+        expectError<async::CancelledError>(std::move(running));
+        EXPECT_TRUE(filesInFolder().isEmpty());
+    }
+}
+
+// A kill or a crash leaves the partial file behind; the next start removes it, and nothing else.
+TEST_F(AppUpdateDownloaderTest, APartialFileOfAnEarlierRunIsRemovedAtStart)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    for (const char *name : {"update.tar.gz.part", "update.tar.gz", "notes.txt"}) {
+        QFile file(folder() + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("left by an earlier run");
+    }
+    const AppUpdateDownloader restarted(folder(), keys.publicKey);
+    EXPECT_EQ(filesInFolder(), (QStringList{QStringLiteral("notes.txt"), QStringLiteral("update.tar.gz")}));
+}
+
+// A file that cannot be written whole (here, past the process's file size limit) fails the
+// download with the writing's own error, as soon as it happens, and leaves no file behind.
+TEST_F(AppUpdateDownloaderTest, AFailedWriteFailsTheDownload)
+{
+    publishTarball(randomBytes(8 * 1024 * 1024));
+    const FileSizeLimit limit(1024 * 1024);
+    const AppUpdateDownloadError error = expectError<AppUpdateDownloadError>(
+        download(releasefixture::sha256Hex(tarball), releasefixture::sign(keys, tarball)));
+    EXPECT_EQ(error.kind(), AppUpdateDownloadError::Kind::DownloadFailed);
+    EXPECT_EQ(downloader.state(), State::failed(qt_error_string(EFBIG)));
+    EXPECT_TRUE(filesInFolder().isEmpty());
 }
 
 // A key of small order would take any signature: with the identity point as the key, R the
