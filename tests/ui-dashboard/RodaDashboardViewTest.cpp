@@ -13,6 +13,7 @@
 #include "dashboard/DashboardWindowCloseInterceptionController.h"
 #include "dashboard/DictionaryExitAction.h"
 #include "dashboard/RodaMessage.h"
+#include "tests/support/DoubleClickGestures.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RunTask.h"
 #include "ui/account/CardShadowEffect.h"
@@ -226,18 +227,6 @@ TEST_F(RodaDashboardViewFixture, ADoubleClickOnAPromptsButtonDoesNothingOnThePro
     const struct
     {
         const char *name;
-        std::function<void(QWindow *, QPoint)> click;
-    } gestures[] = {
-        {"double click", [](QWindow *window, QPoint at) { QTest::mouseDClick(window, Qt::LeftButton, {}, at); }},
-        {"two clicks",
-         [](QWindow *window, QPoint at) {
-             QTest::mouseClick(window, Qt::LeftButton, {}, at);
-             QTest::mouseClick(window, Qt::LeftButton, {}, at);
-         }},
-    };
-    const struct
-    {
-        const char *name;
         bool firstLogin;
         std::function<void()> present;
         std::function<bool()> presented;
@@ -248,7 +237,7 @@ TEST_F(RodaDashboardViewFixture, ADoubleClickOnAPromptsButtonDoesNothingOnThePro
     };
     int account = 0;
     for (const auto &prompt : prompts) {
-        for (const auto &gesture : gestures) {
+        for (const auto &gesture : testsupport::doubleClickGestures) {
             SCOPED_TRACE(QStringLiteral("%1 on %2")
                              .arg(QString::fromLatin1(gesture.name), QString::fromLatin1(prompt.name))
                              .toStdString());

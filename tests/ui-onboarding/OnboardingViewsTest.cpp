@@ -1,4 +1,5 @@
 #include "tests/onboarding/OnboardingFixture.h"
+#include "tests/support/DoubleClickGestures.h"
 #include "tests/support/WaitLimit.h"
 
 #include "core/Localization.h"
@@ -156,20 +157,8 @@ TEST_F(OnboardingViewsTest, ADoubleClickOnAStepsButtonMovesOnByOneStep)
         {OnboardingStep::accessibility, "onboarding_quorvane_common_next"},
         {OnboardingStep::hotkey, "onboarding_quorvane_common_next"},
     };
-    const struct
-    {
-        const char *name;
-        std::function<void(QWindow *, QPoint)> click;
-    } gestures[] = {
-        {"double click", [](QWindow *window, QPoint at) { QTest::mouseDClick(window, Qt::LeftButton, {}, at); }},
-        {"two clicks",
-         [](QWindow *window, QPoint at) {
-             QTest::mouseClick(window, Qt::LeftButton, {}, at);
-             QTest::mouseClick(window, Qt::LeftButton, {}, at);
-         }},
-    };
     for (const auto &button : buttons) {
-        for (const auto &gesture : gestures) {
+        for (const auto &gesture : testsupport::doubleClickGestures) {
             for (const qreal across : {0.25, 0.75}) {
                 SCOPED_TRACE(QStringLiteral("%1 on step %2 at %3 of the button")
                                  .arg(QString::fromLatin1(gesture.name))
