@@ -1,5 +1,6 @@
 #include "core/UserDefaults.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,24 +10,6 @@
 
 #include <cmath>
 #include <limits>
-
-namespace {
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 TEST(UserDefaultsTest, ValuesKeepTheirTypeAcrossReopening)
 {
@@ -60,7 +43,7 @@ TEST(UserDefaultsTest, ValuesKeepTheirTypeAcrossReopening)
     EXPECT_EQ(reopened.stringList(QStringLiteral("list")),
               (QStringList{QStringLiteral("读"), QString(), QStringLiteral("write")}));
     EXPECT_EQ(reopened.stringList(QStringLiteral("empty list")), QStringList());
-    EXPECT_FALSE(readFile(path).contains("null")) << "JSON has no number for these, and null would lose them";
+    EXPECT_FALSE(testsupport::readFile(path).contains("null")) << "JSON has no number for these, and null would lose them";
     EXPECT_FALSE(reopened.contains(QStringLiteral("gone")));
     EXPECT_EQ(reopened.string(QStringLiteral("b")), std::nullopt) << "a value is read only as its own type";
     EXPECT_EQ(UserDefaults::standardFilePath(), path);
@@ -118,7 +101,7 @@ TEST(UserDefaultsTest, EntriesOfAnUnexpectedTypeAreReportedAsStored)
     for (const Case &c : cases)
         file += '"' + QByteArray(c.key) + "\": " + c.entry + ',';
     file.back() = '}';
-    writeFile(path, file);
+    testsupport::writeFile(path, file);
 
     const UserDefaults defaults(path);
     for (const Case &c : cases) {
@@ -140,14 +123,14 @@ TEST(UserDefaultsTest, AFileThatCannotBeReadIsNeverWritten)
     TestEnvironment environment;
     const QString path = environment.settingsFilePath();
     ASSERT_TRUE(QDir().mkpath(path));
-    writeFile(path + QStringLiteral("/inside"), "kept");
+    testsupport::writeFile(path + QStringLiteral("/inside"), "kept");
 
     UserDefaults defaults(path);
     EXPECT_TRUE(defaults.isReadOnly());
     EXPECT_FALSE(defaults.setString(QStringLiteral("k"), QStringLiteral("v")));
     EXPECT_EQ(defaults.string(QStringLiteral("k")), QStringLiteral("v")) << "the change holds for this run";
     EXPECT_TRUE(QFileInfo(path).isDir());
-    EXPECT_EQ(readFile(path + QStringLiteral("/inside")), "kept");
+    EXPECT_EQ(testsupport::readFile(path + QStringLiteral("/inside")), "kept");
 }
 
 TEST(UserDefaultsTest, AFileWithoutReadPermissionIsNeverWritten)
@@ -155,7 +138,7 @@ TEST(UserDefaultsTest, AFileWithoutReadPermissionIsNeverWritten)
     TestEnvironment environment;
     const QString path = environment.settingsFilePath();
     const QByteArray content = R"({"k": {"string": "mine"}})";
-    writeFile(path, content);
+    testsupport::writeFile(path, content);
     QFile::setPermissions(path, QFileDevice::WriteOwner);
     if (QFile probe(path); probe.open(QIODevice::ReadOnly))
         GTEST_SKIP() << "this user reads files without read permission (root)";
@@ -164,7 +147,7 @@ TEST(UserDefaultsTest, AFileWithoutReadPermissionIsNeverWritten)
     EXPECT_TRUE(defaults.isReadOnly());
     EXPECT_FALSE(defaults.setBoolean(QStringLiteral("other"), true));
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    EXPECT_EQ(readFile(path), content);
+    EXPECT_EQ(testsupport::readFile(path), content);
 }
 
 TEST(UserDefaultsTest, WritesSayWhetherTheyReachedTheFile)
@@ -172,7 +155,7 @@ TEST(UserDefaultsTest, WritesSayWhetherTheyReachedTheFile)
     TestEnvironment environment;
     const QString path = environment.settingsFilePath();
     const QString folder = QFileInfo(path).absolutePath();
-    writeFile(folder, "a file where the config folder should be"); // no folder can be made there, even by root
+    testsupport::writeFile(folder, "a file where the config folder should be"); // no folder can be made there, even by root
 
     UserDefaults defaults(path);
     EXPECT_FALSE(defaults.isReadOnly()) << "a file that does not exist yet is no damage";
@@ -196,7 +179,7 @@ TEST(UserDefaultsTest, CopiesThatKilledSavesLeftAreRemovedAtStart)
     TestEnvironment environment;
     const QString path = environment.settingsFilePath();
     const QString folder = QFileInfo(path).absolutePath();
-    writeFile(path, R"({"k": {"string": "saved"}})");
+    testsupport::writeFile(path, R"({"k": {"string": "saved"}})");
     const QStringList leftovers{QStringLiteral("settings.json.vendral-unfinished-DzZOLr"),
                                 QStringLiteral("settings.json.vendral-unfinished-a1B2c3")};
     const QStringList others{QStringLiteral("settings.json.backup"),
@@ -208,7 +191,7 @@ TEST(UserDefaultsTest, CopiesThatKilledSavesLeftAreRemovedAtStart)
                              QStringLiteral("other.json.vendral-unfinished-DzZOLr"),
                              QStringLiteral("settings.jsonXvendral-unfinished-DzZOLr")};
     for (const QString &name : leftovers + others)
-        writeFile(folder + QLatin1Char('/') + name, R"({"k": {"string": "half"}})");
+        testsupport::writeFile(folder + QLatin1Char('/') + name, R"({"k": {"string": "half"}})");
 
     const UserDefaults defaults(path);
     EXPECT_EQ(defaults.string(QStringLiteral("k")), QStringLiteral("saved"));

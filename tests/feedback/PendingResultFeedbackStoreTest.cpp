@@ -1,6 +1,7 @@
 #include "feedback/PendingResultFeedbackStore.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,12 +59,6 @@ QJsonObject writtenItem(const QJsonArray &array, const QUuid &id)
     return {};
 }
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class PendingResultFeedbackStoreTest : public ::testing::Test
@@ -88,7 +83,7 @@ TEST_F(PendingResultFeedbackStoreTest, TheQueueIsWrittenAsIdsAndItemsAndReadBack
     EXPECT_EQ(reloaded.items().value(full.id), full);
     EXPECT_EQ(reloaded.items().value(bare.id), bare);
 
-    const QJsonArray array = QJsonDocument::fromJson(contents(reloaded.metadataPath())).array();
+    const QJsonArray array = QJsonDocument::fromJson(testsupport::readFile(reloaded.metadataPath())).array();
     ASSERT_EQ(array.size(), 4);
     const QJsonObject written = writtenItem(array, full.id);
     EXPECT_EQ(written.value(QStringLiteral("historyID")).toString(), full.historyID.toString(QUuid::WithoutBraces).toUpper());
@@ -116,7 +111,7 @@ TEST_F(PendingResultFeedbackStoreTest, ADamagedQueueIsKeptAsideAndTheNextChangeW
         EXPECT_TRUE(store.items().isEmpty());
         const QStringList aside = QDir(folder).entryList({QStringLiteral("items.json.damaged-*")});
         ASSERT_EQ(aside.size(), 1);
-        EXPECT_EQ(contents(folder + QLatin1Char('/') + aside.constFirst()), damaged);
+        EXPECT_EQ(testsupport::readFile(folder + QLatin1Char('/') + aside.constFirst()), damaged);
         EXPECT_TRUE(log.allText().contains(aside.constFirst()));
 
         const PendingResultFeedbackItem item = bareItem();
@@ -176,7 +171,7 @@ TEST_F(PendingResultFeedbackStoreTest, ABadItemIsKeptAsStoredAndTheGoodOnesStayQ
         // The next write keeps the bad item exactly as it was stored, after the queued ones.
         store.remove(first.id);
         store.persist();
-        const QJsonArray written = QJsonDocument::fromJson(contents(path)).array();
+        const QJsonArray written = QJsonDocument::fromJson(testsupport::readFile(path)).array();
         QJsonArray expected{PendingResultFeedbackItem::uuidText(second.id), second.toJson()};
         for (const QJsonValue &value : c.bad)
             expected.append(value);

@@ -1,4 +1,5 @@
 #include "platform/PrivateFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,19 +21,6 @@ mode_t modeOfEntry(const QString &path)
     {
     };
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
-
-void writePlainly(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Names sorted into one line, which a failure shows readably.
@@ -81,7 +69,7 @@ TEST_F(PrivateFilesTest, AWriteReplacesTheFileWholeWithMode0600)
     for (const mode_t mask : {mode_t(0), mode_t(022), mode_t(0277)}) {
         SCOPED_TRACE(QString::number(mask, 8).toStdString());
         ASSERT_TRUE(QDir().mkpath(folder()));
-        writePlainly(path(), "old content");
+        testsupport::writeFile(path(), "old content");
         ASSERT_TRUE(QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
         QFile oldFile(path());
         ASSERT_TRUE(oldFile.open(QIODevice::ReadOnly));
@@ -93,7 +81,7 @@ TEST_F(PrivateFilesTest, AWriteReplacesTheFileWholeWithMode0600)
         }
 
         EXPECT_EQ(oldFile.readAll(), "old content");
-        EXPECT_EQ(contents(path()), "new content");
+        EXPECT_EQ(testsupport::readFile(path()), "new content");
         EXPECT_EQ(modeOfEntry(path()), 0600u);
         EXPECT_EQ(modeOfEntry(folder()), 0700u);
         EXPECT_EQ(namesIn(folder()), "settings.json");
@@ -116,7 +104,7 @@ TEST_F(PrivateFilesTest, AFailedWriteLeavesNoCopy)
 TEST_F(PrivateFilesTest, AReadOnlyFileIsNotReplaced)
 {
     ASSERT_TRUE(QDir().mkpath(folder()));
-    writePlainly(path(), "pinned");
+    testsupport::writeFile(path(), "pinned");
     ASSERT_TRUE(QFile::setPermissions(path(), QFile::ReadOwner));
     if (QFile probe(path()); probe.open(QIODevice::WriteOnly | QIODevice::Append))
         GTEST_SKIP() << "this user writes to read-only files (root)";
@@ -124,7 +112,7 @@ TEST_F(PrivateFilesTest, AReadOnlyFileIsNotReplaced)
     QString error;
     EXPECT_FALSE(PrivateFiles::write(path(), "content", &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(contents(path()), "pinned");
+    EXPECT_EQ(testsupport::readFile(path()), "pinned");
     EXPECT_EQ(namesIn(folder()), "settings.json");
 }
 
@@ -135,16 +123,16 @@ TEST_F(PrivateFilesTest, ALinkedFileIsWrittenThroughTheLink)
     const QString kept = m_root.filePath(QStringLiteral("dotfiles"));
     ASSERT_TRUE(QDir().mkpath(kept));
     ASSERT_TRUE(QDir().mkpath(folder()));
-    writePlainly(kept + QStringLiteral("/settings.json"), "old");
+    testsupport::writeFile(kept + QStringLiteral("/settings.json"), "old");
     ASSERT_TRUE(QFile::link(kept + QStringLiteral("/settings.json"), path()));
 
     QString error;
     ASSERT_TRUE(PrivateFiles::write(path(), "new", &error)) << error.toStdString();
     EXPECT_TRUE(QFileInfo(path()).isSymLink());
-    EXPECT_EQ(contents(kept + QStringLiteral("/settings.json")), "new");
+    EXPECT_EQ(testsupport::readFile(kept + QStringLiteral("/settings.json")), "new");
     EXPECT_EQ(namesIn(kept), "settings.json");
 
-    writePlainly(kept + QStringLiteral("/settings.json.vendral-unfinished-DzZOLr"), "half");
+    testsupport::writeFile(kept + QStringLiteral("/settings.json.vendral-unfinished-DzZOLr"), "half");
     PrivateFiles::removeUnfinishedWrites(path());
     EXPECT_EQ(namesIn(kept), "settings.json");
 }
@@ -167,7 +155,7 @@ TEST_F(PrivateFilesTest, TheCleanUpRemovesOnlyTheCopiesOfOurWrites)
                              QStringLiteral("other.json.vendral-unfinished-DzZOLr"),
                              QStringLiteral(".settings.json.vendral-unfinished-DzZOLr")};
     for (const QString &name : ours + theirs)
-        writePlainly(folder() + QLatin1Char('/') + name, "content");
+        testsupport::writeFile(folder() + QLatin1Char('/') + name, "content");
 
     PrivateFiles::removeUnfinishedWrites(path());
 

@@ -1,5 +1,6 @@
 #include "tests/speech/ASRClientFixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestFiles.h"
 
 #include "tools/dev-service/BatchRecognitionScript.h"
 #include "tools/dev-service/DevService.h"
@@ -27,12 +28,6 @@ using devservice::BatchRecognitionAnswer;
 using devservice::BatchRecognitionScript;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool isLowerCaseUuid(const QString &text)
 {
@@ -175,7 +170,7 @@ TEST_F(ASRClientFlowTest, WhenBothPathsFailOneOfflineCopyKeepsTheClipAndTheBatch
     ASSERT_TRUE(item.instructionActionData);
     EXPECT_EQ(QJsonDocument::fromJson(*item.instructionActionData).object(), instruction().toJson());
     EXPECT_FALSE(item.lastError);
-    EXPECT_EQ(readFile(offlineStore->audioFilePath(item)), recording.wavData);
+    EXPECT_EQ(testsupport::readFile(offlineStore->audioFilePath(item)), recording.wavData);
 
     // A second store over the same folder finds the copy: it is on disk, not only in memory.
     OfflineRecordingStore reopened(environment.root() + QStringLiteral("/offline"));

@@ -2,6 +2,7 @@
 
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,6 @@ QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
 }
 
 OfflineTranscriptionItem details(const QString &sessionID)
@@ -178,7 +171,7 @@ TEST_F(OfflineRecordingStoreTest, RemovingAnUnknownIdChangesNothing)
 TEST_F(OfflineRecordingStoreTest, AnIndexThatIsNotJSONIsKeptAsideAndTheStoreStartsEmpty)
 {
     const QByteArray damaged("{\"not\": json");
-    writeFile(indexPath(), damaged);
+    testsupport::writeFile(indexPath(), damaged);
 
     OfflineRecordingStore store;
     EXPECT_TRUE(store.items().isEmpty());
@@ -210,9 +203,9 @@ TEST_F(OfflineRecordingStoreTest, BadEntriesAreLeftOutAndTheGoodOnesStay)
     const QString notAnObject = id();
     index.insert(notAnObject, 5);
     const QByteArray original = QJsonDocument(index).toJson();
-    writeFile(indexPath(), original);
+    testsupport::writeFile(indexPath(), original);
     // The file a crafted name points at, one level above the store's folder.
-    writeFile(folder() + QStringLiteral("/../x.wav"), "outside");
+    testsupport::writeFile(folder() + QStringLiteral("/../x.wav"), "outside");
 
     OfflineRecordingStore store;
     ASSERT_EQ(store.items().size(), 1);
@@ -294,7 +287,7 @@ TEST_F(OfflineRecordingStoreTest, AudioThatCannotBeWrittenAddsNothing)
     OfflineRecordingStore store;
     ASSERT_TRUE(QDir(store.directory()).removeRecursively());
     // A file where the folder should be.
-    writeFile(store.directory(), "in the way");
+    testsupport::writeFile(store.directory(), "in the way");
     EXPECT_EQ(store.add("wav", details(QStringLiteral("s")), std::nullopt), std::nullopt);
     EXPECT_TRUE(store.items().isEmpty());
 }
