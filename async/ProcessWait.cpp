@@ -13,7 +13,8 @@ QCoro::Task<void> waitForProcess(QProcess *process, CancellationToken token)
     const auto ended = [guarded] { return !guarded || (guarded->state() == QProcess::NotRunning); };
     if (!ended()) {
         detail::ResumeLatch latch;
-        auto resume = [&latch, &token] { token.isCancelled() ? latch.openLater() : latch.open(); };
+        // Never inside the process's own signals: the caller may delete it once the wait is over.
+        const auto resume = [&latch] { latch.openLater(); };
         const QMetaObject::Connection connections[] = {
             QObject::connect(process, &QProcess::finished, resume),
             QObject::connect(process, &QProcess::errorOccurred,

@@ -12,8 +12,10 @@ QCoro::Task<void> waitForReply(QNetworkReply *reply, CancellationToken token)
     QPointer<QNetworkReply> guarded(reply);
     if (guarded && !guarded->isFinished()) {
         detail::ResumeLatch latch;
-        // Aborting emits finished synchronously; resume later then, not inside the canceller.
-        auto resume = [&latch, &token] { token.isCancelled() ? latch.openLater() : latch.open(); };
+        // Never inside the reply's own signals: the caller may delete the reply once the wait is
+        // over, and Qt still uses it after emitting finished (an abort or a time-out finishes it
+        // inside the aborting call).
+        const auto resume = [&latch] { latch.openLater(); };
         const auto finished = QObject::connect(guarded, &QNetworkReply::finished, resume);
         const auto destroyed = QObject::connect(guarded, &QObject::destroyed, resume);
         const auto registration = token.onCancel([guarded, &latch] {

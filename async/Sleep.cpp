@@ -15,7 +15,8 @@ QCoro::Task<void> sleepFor(std::chrono::milliseconds duration, CancellationToken
     QTimer timer;
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, [&latch] { latch.open(); });
+    // Not inside the timer's signal: the timer goes with this frame once the sleep is over.
+    QObject::connect(&timer, &QTimer::timeout, [&latch] { latch.openLater(); });
     const auto registration = token.onCancel([&timer, &latch] {
         timer.stop();
         latch.openLater();

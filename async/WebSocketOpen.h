@@ -12,13 +12,15 @@ namespace async {
 
 // Opens `socket` with `request` and waits until it is connected (true) or has failed or closed
 // (false). Cancelling the token aborts the socket and throws CancelledError or TimeoutError.
+// The wait ends from the event loop, after the signal: the caller may delete the socket then.
 // Header-only so that this library need not link Qt WebSockets; the caller does.
 inline QCoro::Task<bool> openWebSocket(QWebSocket *socket, QNetworkRequest request, CancellationToken token = {})
 {
     token.throwIfCancelled();
     QPointer<QWebSocket> guarded(socket);
     detail::ResumeLatch latch;
-    auto resume = [&latch, &token] { token.isCancelled() ? latch.openLater() : latch.open(); };
+    // Never inside the socket's own signals: the caller may delete it once the wait is over.
+    const auto resume = [&latch] { latch.openLater(); };
     const QMetaObject::Connection connections[] = {
         QObject::connect(socket, &QWebSocket::connected, resume),
         QObject::connect(socket, &QWebSocket::disconnected, resume),

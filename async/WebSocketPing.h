@@ -11,7 +11,8 @@ namespace async {
 
 // Sends one ping on the open `socket` and waits for its pong (true), or for the socket to close
 // or fail first (false). Cancelling the token aborts the socket and throws CancelledError or
-// TimeoutError. Header-only so that this library need not link Qt WebSockets; the caller does.
+// TimeoutError. The wait ends from the event loop, after the signal: the caller may delete the
+// socket then. Header-only so that this library need not link Qt WebSockets; the caller does.
 inline QCoro::Task<bool> pingWebSocket(QWebSocket *socket, CancellationToken token = {})
 {
     token.throwIfCancelled();
@@ -20,7 +21,8 @@ inline QCoro::Task<bool> pingWebSocket(QWebSocket *socket, CancellationToken tok
         co_return false;
     detail::ResumeLatch latch;
     bool answered = false;
-    auto resume = [&latch, &token] { token.isCancelled() ? latch.openLater() : latch.open(); };
+    // Never inside the socket's own signals: the caller may delete it once the wait is over.
+    const auto resume = [&latch] { latch.openLater(); };
     const QMetaObject::Connection connections[] = {
         QObject::connect(socket, &QWebSocket::pong,
                          [&answered, resume] {

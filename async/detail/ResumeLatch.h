@@ -35,8 +35,10 @@ public:
     void open();
 
     // Resumes the waiting coroutine from the event loop. Used when the caller is a cancel(), so
-    // that cancelling never runs the cancelled work's continuation inside the canceller; that
-    // cancellation can still resume it sooner (CancellationSource::resumeCancelledNow()).
+    // that cancelling never runs the cancelled work's continuation inside the canceller (that
+    // cancellation can still resume it sooner: CancellationSource::resumeCancelledNow()), and when
+    // the caller is a signal of the object waited on: the continuation may delete the object,
+    // which Qt forbids inside its own signal, as the code that emitted it still runs afterwards.
     void openLater();
 
     // Resumes at once, inside the caller, the coroutine whose resumption openLater() posted and
