@@ -1,5 +1,7 @@
 #include "tests/ui-account/AuthGateFixture.h"
 
+#include "tests/support/DoubleClickGestures.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/RunTask.h"
 #include "tools/dev-service/DevResponse.h"
 #include "tools/dev-service/UserDirectory.h"
@@ -9,6 +11,7 @@
 #include "ui/account/FilledButton.h"
 #include "ui/account/PlainTextButton.h"
 #include "ui/account/UserAgreementsPromptOverlay.h"
+#include "ui/widgets/ClickHold.h"
 #include "ui/widgets/ViewStyle.h"
 
 #include <QAccessible>
@@ -116,7 +119,9 @@ TEST_F(AuthGateTest, LoggingInWithoutConsentShowsTheAgreementsAndAcceptingLogsIn
     EXPECT_EQ(gate->agreementPrompt()->termsURL(), gate->termsURL());
     EXPECT_EQ(gate->agreementPrompt()->privacyURL(), gate->privacyURL());
     EXPECT_FALSE(manager->state().kind == UserAuthState::Kind::Authorizing) << "nothing is sent";
-    QTest::mouseClick(gate->windowHandle(), Qt::LeftButton, {}, gate->consentRow()->mapTo(gate.get(), QPoint(6, 6)));
+    const QPoint consent = gate->consentRow()->mapTo(gate.get(), QPoint(6, 6));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !qobject_cast<ClickHold *>(gate->childAt(consent)); }));
+    QTest::mouseClick(gate->windowHandle(), Qt::LeftButton, {}, consent);
     EXPECT_FALSE(gate->consentRow()->isTicked()) << "the screen under the card takes no clicks";
 
     QTest::mouseClick(gate->agreementPrompt()->acceptButton(), Qt::LeftButton);
@@ -182,6 +187,55 @@ TEST_F(AuthGateTest, DecliningClosesTheCardLogsNobodyInAndShowsWhy)
     QTest::keyClick(gate->phoneField(), Qt::Key_Return);
     waitForSignInToEnd();
     EXPECT_EQ(service().receivedRequests(loginPath).size(), 1);
+}
+
+// A double click on a button of the agreements card, or two clicks in a row, answers once: until
+// the card's going is shown the clicks do nothing, neither on the card, which would answer again,
+// nor on the screen it uncovers (the send-code button lies under 同意). Then the screen takes
+// clicks again.
+TEST_F(AuthGateTest, ADoubleClickOnAnAgreementsButtonAnswersOnceAndTouchesNothingUnderIt)
+{
+    const struct
+    {
+        const char *name;
+        AgreementActionButton *(UserAgreementsPromptOverlay::*button)() const;
+        const char *logged;
+    } answers[] = {
+        {"decline", &UserAgreementsPromptOverlay::declineButton, "agreements prompt dismissed via decline"},
+        {"accept", &UserAgreementsPromptOverlay::acceptButton, "agreements prompt dismissed via accept"},
+    };
+    QPoint at;
+    for (const auto &answer : answers) {
+        for (const auto &gesture : testsupport::doubleClickGestures) {
+            for (const bool animated : {true, false}) {
+                SCOPED_TRACE(QStringLiteral("%1 on %2, %3")
+                                 .arg(QString::fromLatin1(gesture.name), QString::fromLatin1(answer.name),
+                                      animated ? QStringLiteral("animated") : QStringLiteral("still"))
+                                 .toStdString());
+                makeGate();
+                gate->setAnimated(animated);
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(gate.get()));
+                typePhone(phone);
+                typeCode(code);
+                QTest::keyClick(gate->codeField(), Qt::Key_Return);
+                AgreementActionButton *button = (gate->agreementPrompt()->*answer.button)();
+                at = button->mapTo(gate.get(), button->rect().center());
+                ASSERT_TRUE(QTest::qWaitFor([&] { return gate->childAt(at) == button; }));
+
+                LogCapture log;
+                gesture.click(gate->windowHandle(), at);
+                EXPECT_EQ(log.messages(QStringLiteral("com.kesto.agent.auth")).filter(QString::fromLatin1(answer.logged)).size(),
+                          1);
+                EXPECT_FALSE(gate->isShowingAgreementPrompt());
+                EXPECT_FALSE(gate->isSendingCode());
+            }
+        }
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->childAt(at) == gate->sendCodeButton(); }));
+    QTest::mouseClick(gate->windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(gate->isSendingCode());
+    waitForCodeRequestToEnd();
+    EXPECT_EQ(service().receivedRequests(sendCodePath).size(), 1);
 }
 
 TEST_F(AuthGateTest, UntickingTheConsentKeepsTheStoredAcceptanceButAsksAgainAtTheNextLogin)

@@ -18,11 +18,13 @@
 #include "platform/testing/RecordingUrlOpener.h"
 #include "services/AppConfiguration.h"
 #include "services/SharedCredentialStore.h"
+#include "tests/support/DoubleClickGestures.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RunTask.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QSet>
 #include <QTest>
 
@@ -223,6 +225,7 @@ TEST_F(SettingsHostViewTest, ThePromptBlursTheContentTakesItsClicksAndIsLogged)
     EXPECT_TRUE(view.agreementPrompt()->isVisible());
     EXPECT_EQ(view.contentBlurRadius(), 5);
     EXPECT_FALSE(view.contentTakesClicks());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.childAt(consent) == view.agreementMask(); }));
     clickConsent();
     EXPECT_FALSE(gate->agreedToTerms()) << "the click under the prompt does not reach the gate";
 
@@ -236,6 +239,7 @@ TEST_F(SettingsHostViewTest, ThePromptBlursTheContentTakesItsClicksAndIsLogged)
     EXPECT_FALSE(view.isShowingAgreementPrompt());
     EXPECT_FALSE(view.agreementMask()->isVisible());
     EXPECT_EQ(view.contentBlurRadius(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->isAncestorOf(view.childAt(consent)); }));
     clickConsent();
     EXPECT_TRUE(gate->agreedToTerms()) << "with the prompt gone the gate takes clicks again";
 }
@@ -250,6 +254,65 @@ TEST_F(SettingsHostViewTest, DecliningThePromptSignsOutThroughTheManager)
     EXPECT_EQ(manager->agreementsDecision(), UserAuthManager::AgreementsDecision::Declined);
     EXPECT_FALSE(view.isShowingAgreementPrompt());
     EXPECT_EQ(view.content(), Content::SignInGate);
+}
+
+// A double click on a button of the agreements prompt, or two clicks in a row, answers once: until
+// the prompt's going is shown the clicks do nothing, neither on the prompt, which would answer
+// again, nor on the content it uncovers (here a dashboard that is one button). Then the content
+// takes clicks again.
+TEST_F(SettingsHostViewTest, ADoubleClickOnAPromptButtonAnswersOnceAndTouchesNothingUnderIt)
+{
+    completedUsers = {QStringLiteral("u1")};
+    int dashboardClicks = 0;
+    SettingsHostView::Dependencies withButton = dependencies();
+    withButton.makeDashboard = [&] {
+        auto *dashboard = new QPushButton;
+        dashboard->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        QObject::connect(dashboard, &QPushButton::clicked, [&] { ++dashboardClicks; });
+        return dashboard;
+    };
+    const struct
+    {
+        const char *name;
+        AgreementActionButton *(UserAgreementsPromptOverlay::*button)() const;
+        const char *logged;
+        Content content;
+    } answers[] = {
+        {"decline", &UserAgreementsPromptOverlay::declineButton, "agreements prompt dismissed via decline", Content::SignInGate},
+        {"accept", &UserAgreementsPromptOverlay::acceptButton, "agreements prompt dismissed via accept", Content::Dashboard},
+    };
+    QPoint at;
+    for (const auto &answer : answers) {
+        for (const auto &gesture : testsupport::doubleClickGestures) {
+            for (const bool animated : {true, false}) {
+                SCOPED_TRACE(QStringLiteral("%1 on %2, %3")
+                                 .arg(QString::fromLatin1(gesture.name), QString::fromLatin1(answer.name),
+                                      animated ? QStringLiteral("animated") : QStringLiteral("still"))
+                                 .toStdString());
+                host.reset();
+                signIn(QStringLiteral("u1"));
+                SettingsHostView &view = makeHost(withButton);
+                view.setAnimated(animated);
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, testsupport::waitLimitMs));
+                showPrompt(true);
+                AgreementActionButton *button = (view.agreementPrompt()->*answer.button)();
+                at = button->mapTo(&view, button->rect().center());
+                ASSERT_TRUE(QTest::qWaitFor([&] { return view.childAt(at) == button; }));
+
+                dashboardClicks = 0;
+                LogCapture log;
+                gesture.click(view.windowHandle(), at);
+                EXPECT_EQ(log.messages(QStringLiteral("com.kesto.agent.auth")).filter(QString::fromLatin1(answer.logged)).size(),
+                          1);
+                EXPECT_EQ(dashboardClicks, 0);
+                EXPECT_FALSE(view.isShowingAgreementPrompt());
+                EXPECT_EQ(view.content(), answer.content);
+            }
+        }
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->childAt(at) == host->contentWidget(); }));
+    QTest::mouseClick(host->windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(dashboardClicks, 1);
 }
 
 TEST_F(SettingsHostViewTest, NewContentAndThePromptAnimate)

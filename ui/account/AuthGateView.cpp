@@ -7,6 +7,7 @@
 #include "ui/account/RoundedBox.h"
 #include "ui/account/UserAgreementsMaskView.h"
 #include "ui/account/UserAgreementsPromptOverlay.h"
+#include "ui/widgets/ClickHold.h"
 #include "ui/widgets/ViewStyle.h"
 
 #include "account/DecimalDigits.h"
@@ -520,6 +521,9 @@ void AuthGateView::showAgreementPrompt(bool show)
     // The layer over the column takes the clicks; the keyboard still reaches the focused field.
     m_promptLayer->setVisible(true);
     m_promptLayer->raise();
+    // Until the card's coming or going is shown, clicks do nothing: the second click of a double
+    // click that answered the card neither answers again nor lands on the screen it uncovers.
+    ClickHold::over(*this, std::chrono::milliseconds(m_animated ? promptAnimationMilliseconds : 0));
     m_promptAnimation->stop();
     if (!m_animated) {
         applyPromptProgress(show ? 1 : 0);

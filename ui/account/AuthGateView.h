@@ -27,7 +27,8 @@ class UserAuthManager;
 // code fields with the send-code button and its resend countdown, the login button, the consent
 // row and the current sign-in error. It signs in only through UserAuthManager; when the user
 // logs in without having ticked the consent row it dims and blurs and shows the agreements card,
-// whose acceptance continues the login. Its owner replaces it once the manager's state is
+// whose acceptance continues the login; when the card comes or goes, the clicks that come before
+// the change is shown do nothing. Its owner replaces it once the manager's state is
 // authenticated; the screen itself never closes.
 class AuthGateView final : public QWidget
 {

@@ -6,6 +6,7 @@
 #include "ui/account/UserAgreementsMaskView.h"
 #include "ui/account/UserAgreementsPromptOverlay.h"
 #include "ui/shell/BlankPage.h"
+#include "ui/widgets/ClickHold.h"
 #include "ui/widgets/ViewStyle.h"
 #include "ui/widgets/WindowAccessor.h"
 
@@ -205,6 +206,9 @@ void SettingsHostView::showAgreementPrompt(bool show)
         m_promptLayer->show();
         m_promptLayer->raise();
     }
+    // Until the prompt's coming or going is shown, clicks do nothing: the second click of a double
+    // click that answered the prompt neither answers again nor lands on the content it uncovers.
+    ClickHold::over(*this, std::chrono::milliseconds(m_animated ? promptAnimationMilliseconds : 0));
     m_promptAnimation->stop();
     if (!m_animated) {
         applyPromptProgress(show ? 1 : 0);

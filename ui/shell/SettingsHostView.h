@@ -22,7 +22,8 @@ class UserAuthManager;
 // (signed out, loading or authorising), a blank white page (signed in, onboarding not finished:
 // the onboarding window covers the real work) or the dashboard (signed in and through
 // onboarding). While the sign-in manager asks for the user's consent it lays the agreements
-// prompt over that content, blurred and closed to clicks. After every change of what it shows it
+// prompt over that content, blurred and closed to clicks; when the prompt comes or goes, the
+// clicks that come before the change is shown do nothing. After every change of what it shows it
 // reports its window to the delegate, which configures the window; the view itself never moves or
 // resizes its window. The content is chosen again at each change of the sign-in state, each show
 // and each refresh(); content of the same kind is kept, so what the user typed into the gate
