@@ -5,14 +5,12 @@
 #include "ui/dashboard/DashboardBackdrop.h"
 #include "ui/dashboard/PersonaSaveErrorDialog.h"
 #include "ui/dashboard/ViewTransition.h"
-#include "ui/widgets/DoubleClickHold.h"
+#include "ui/widgets/ClickHold.h"
 #include "ui/widgets/OverlayPlacement.h"
 
 #include "dashboard/DashboardWindowState.h"
 
 #include "core/Localization.h"
-
-#include <QTimer>
 
 #include <algorithm>
 
@@ -188,10 +186,7 @@ void DashboardDialogsContainer::holdClicks()
         m_clickHold->hide();
         m_clickHold->deleteLater();
     }
-    m_clickHold = new DashboardBackdrop(0, nullptr, this);
-    m_clickHold->setGeometry(rect());
-    m_clickHold->show();
-    QTimer::singleShot(doubleClickHold(DashboardAnimation::standard().duration), m_clickHold, &QObject::deleteLater);
+    m_clickHold = ClickHold::over(*this, DashboardAnimation::standard().duration);
 }
 
 void DashboardDialogsContainer::place(Layer layer)
@@ -216,8 +211,6 @@ void DashboardDialogsContainer::place(Layer layer)
 void DashboardDialogsContainer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (m_clickHold)
-        m_clickHold->setGeometry(rect());
     for (auto it = m_shown.cbegin(); it != m_shown.cend(); ++it)
         place(it.key());
 }

@@ -5,13 +5,14 @@
 #include <QEvent>
 #include <QTimer>
 
-void ClickHold::over(QWidget &widget, std::chrono::milliseconds transition)
+ClickHold *ClickHold::over(QWidget &widget, std::chrono::milliseconds transition)
 {
     auto *hold = new ClickHold(widget);
     hold->setGeometry(widget.rect());
     hold->raise();
     hold->show();
     QTimer::singleShot(doubleClickHold(transition), hold, &QObject::deleteLater);
+    return hold;
 }
 
 ClickHold::ClickHold(QWidget &widget)

@@ -14,8 +14,9 @@ class ClickHold final : public QWidget
     Q_OBJECT
 
 public:
-    // Lays a hold over `widget` for a change that plays over `transition`.
-    static void over(QWidget &widget, std::chrono::milliseconds transition);
+    // Lays a hold over `widget` for a change that plays over `transition`; the widget's own
+    // children that come later lie above it unless it is raised again.
+    static ClickHold *over(QWidget &widget, std::chrono::milliseconds transition);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
