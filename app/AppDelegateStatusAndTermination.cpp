@@ -8,7 +8,6 @@
 #include "app/DockVisibility.h"
 #include "core/SettingsStore.h"
 #include "dashboard/DashboardWindowCloseInterceptionController.h"
-#include "dictation/RecordingStop.h"
 #include "dictation/RodaCoordinator.h"
 #include "input/hotkeys/HotkeyScheduler.h"
 #include "personas/PersonaSelectionService.h"
@@ -93,8 +92,9 @@ void AppDelegate::applicationWillTerminate()
     m_sessionActivationReopenSuppressionUntil.reset();
     // A dictation being processed, or still being recorded, is given a moment to finish; what is
     // still under way then is kept as an offline copy by the stop, to be retried at the next start.
+    // A shortcut pressed meanwhile records nothing.
     if (m_coordinator) {
-        m_coordinator->recordingStop().stopForQuit();
+        m_coordinator->beginQuit();
         m_coordinator->waitForProcessing(quitProcessingWait);
         m_coordinator->stop();
         // The runs just cancelled unwind on the event loop's next passes, writing nothing more;

@@ -116,10 +116,10 @@ Target *target = nullptr;
 TextInjector::Pauses countedPauses(std::shared_ptr<milliseconds> prescribed)
 {
     const TextInjector::Pauses real = TextInjector::realPauses();
-    return {[real, prescribed](milliseconds duration) {
+    return {[real, prescribed](milliseconds duration, async::CancellationToken token) {
                 if (duration < std::chrono::seconds(1))
                     *prescribed += duration;
-                return real.wait(duration);
+                return real.wait(duration, std::move(token));
             },
             [real, prescribed](milliseconds duration) {
                 *prescribed += duration;

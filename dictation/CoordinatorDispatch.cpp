@@ -56,6 +56,17 @@ void runOrPost(const QPointer<RodaCoordinator> &coordinator, Work work)
     post(coordinator, std::move(work));
 }
 
+// Posts a shortcut event that may start a recording or open the microphone: once the quit has
+// begun it does nothing, also when it was posted before.
+template<typename Work>
+void postOpening(const QPointer<RodaCoordinator> &coordinator, Work work)
+{
+    post(coordinator, [work = std::move(work)](RodaCoordinator &target) mutable {
+        if (!target.isQuitting())
+            work(target);
+    });
+}
+
 } // namespace
 
 void RodaCoordinator::installCaptureCallbacks()
@@ -97,7 +108,7 @@ void RodaCoordinator::installShortcutCallbacks()
     HotkeyManager &hotkeys = m_environment.hotkeyManager;
     const QPointer<RodaCoordinator> self(this);
     hotkeys.onKeyDown = [self] {
-        post(self, [](RodaCoordinator &coordinator) {
+        postOpening(self, [](RodaCoordinator &coordinator) {
             coordinator.m_recordingStart->handleHotkeyDown(true);
             // A key-down that started no recording (signed out, no microphone, one already running,
             // a failed start) closes the microphone now rather than at the release.
@@ -114,7 +125,7 @@ void RodaCoordinator::installShortcutCallbacks()
     // The microphone opens at the press, so that the first word is heard while the hold is
     // recognised; a tap or a combination drops what it heard.
     hotkeys.onHoldPending = [self] {
-        post(self, [](RodaCoordinator &coordinator) { coordinator.m_environment.audioController.openForPendingHold(); });
+        postOpening(self, [](RodaCoordinator &coordinator) { coordinator.m_environment.audioController.openForPendingHold(); });
     };
     hotkeys.onHoldDropped = [self] {
         post(self, [](RodaCoordinator &coordinator) { coordinator.m_environment.audioController.dropPendingHold(); });
@@ -123,7 +134,7 @@ void RodaCoordinator::installShortcutCallbacks()
         post(self, [](RodaCoordinator &coordinator) { coordinator.m_meetingControl->handleFnDoubleTapTrigger(); });
     };
     hotkeys.onHandsFreeShortcut = [self] {
-        post(self, [](RodaCoordinator &coordinator) { coordinator.m_recordingStart->handleHandsFreeHotkey(); });
+        postOpening(self, [](RodaCoordinator &coordinator) { coordinator.m_recordingStart->handleHandsFreeHotkey(); });
     };
 }
 

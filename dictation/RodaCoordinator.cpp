@@ -146,6 +146,13 @@ void RodaCoordinator::stop()
     m_state.userID.reset();
 }
 
+void RodaCoordinator::beginQuit()
+{
+    m_quitting = true;
+    m_environment.audioController.dropPendingHold();
+    m_recordingStop->stopForQuit();
+}
+
 bool RodaCoordinator::waitForProcessing(std::chrono::milliseconds limit)
 {
     const DictationsInFlight &inFlight = m_processing->inFlight();

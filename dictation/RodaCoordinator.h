@@ -59,6 +59,12 @@ public:
     // device switch are cancelled, every streaming session is closed (an opening still under way
     // closes its socket when it completes), the recording is dropped.
     void stop();
+    // The program quits. From then on, for good (a later start() does not undo it), no shortcut
+    // starts a recording or opens the microphone, also one already on its way to the coordinator;
+    // a hold pending now is dropped. A recording under way ends as its release would
+    // (RecordingStop::stopForQuit), and the dictations being processed go on.
+    void beginQuit();
+    bool isQuitting() const { return m_quitting; }
     // Lets the dictations being processed finish, for at most `limit` of real time; whether none
     // is left. Quitting waits so before it stops the coordinator.
     bool waitForProcessing(std::chrono::milliseconds limit);
@@ -133,6 +139,7 @@ private:
 
     DictationEnvironment m_environment;
     CoordinatorState m_state;
+    bool m_quitting = false;
     async::TaskHandle<> m_wakeRouteSelection;
 
     std::unique_ptr<CapsulePresentation> m_presentation;

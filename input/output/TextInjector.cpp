@@ -1,5 +1,6 @@
 #include "input/output/TextInjector.h"
 
+#include "async/Error.h"
 #include "async/Sleep.h"
 #include "core/GraphemeText.h"
 #include "core/RodaLogger.h"
@@ -61,6 +62,8 @@ struct TextInjector::State
     RodaLogger logger{QStringLiteral("inject")};
     // The ticket of the last paste's pending clipboard restore.
     std::optional<quint64> pendingRestore;
+    // Cancelled when the injector goes, which ends the waits of the pending restores.
+    async::CancellationSource injectorGone;
 };
 
 namespace {
@@ -96,11 +99,24 @@ void logRestore(State &state, ClipboardGuard::Restore restore)
     }
 }
 
+// A pause of an injection, which runs to its end even when the injector goes.
+QCoro::Task<void> pause(State &state, milliseconds duration)
+{
+    return state.pauses.wait(duration, async::CancellationToken());
+}
+
 QCoro::Task<void> restoreLater(std::shared_ptr<State> state, quint64 ticket, milliseconds delay)
 {
-    co_await state->pauses.wait(delay);
+    const async::CancellationToken injectorGone = state->injectorGone.token();
+    try {
+        co_await state->pauses.wait(delay, injectorGone);
+    } catch (const async::CancelledError &) {
+        // The injector went and restored the clipboard itself; what the state points at may be
+        // gone as well.
+        co_return;
+    }
     if (state->pendingRestore != ticket)
-        co_return; // done when the injector went
+        co_return; // a later paste's restore took over, or the injector went
     state->pendingRestore.reset();
     logRestore(*state, state->pasteboard.guard().restore(ticket));
 }
@@ -144,7 +160,7 @@ QCoro::Task<bool> waitForActivation(std::shared_ptr<State> state, qint32 process
             co_return true;
         if (waited >= timeout || deadline.hasExpired())
             co_return false;
-        co_await state->pauses.wait(activationPollInterval);
+        co_await pause(*state, activationPollInterval);
     }
 }
 
@@ -158,7 +174,7 @@ QCoro::Task<bool> waitForPasteRead(std::shared_ptr<State> state, int readsBefore
             co_return true;
         if (waited >= TextInjector::pasteReadLimit || deadline.hasExpired())
             co_return false;
-        co_await state->pauses.wait(pasteReadPollInterval);
+        co_await pause(*state, pasteReadPollInterval);
     }
 }
 
@@ -173,7 +189,7 @@ QCoro::Task<void> waitForModifiersReleased(std::shared_ptr<State> state)
             co_return;
         if (waited >= TextInjector::modifierReleaseLimit || deadline.hasExpired())
             break;
-        co_await state->pauses.wait(modifierPollInterval);
+        co_await pause(*state, modifierPollInterval);
     }
     state->logger.info(QStringLiteral("A modifier is still held; it is released before the text goes out"));
     if (!state->keys.releaseHeldModifiers())
@@ -205,7 +221,7 @@ QCoro::Task<bool> postPasteShortcut(std::shared_ptr<State> state)
             held.append(step.key);
         else
             held.removeOne(step.key);
-        co_await state->pauses.wait(step.pause);
+        co_await pause(*state, step.pause);
     }
     state->logger.info(QStringLiteral("Posted synthetic ⌘V events"));
     co_return true;
@@ -249,7 +265,7 @@ QCoro::Task<Paste> injectViaPasteboard(std::shared_ptr<State> state, QString tex
     state->logger.info(
         QStringLiteral("Activation result for %1: %2").arg(bundle, activated ? QStringLiteral("true") : QStringLiteral("false")));
     co_await waitForActivation(state, target->processIdentifier, activationTimeout);
-    co_await state->pauses.wait(pauseBeforePaste);
+    co_await pause(*state, pauseBeforePaste);
 
     if (!state->keys.isAvailable()) {
         state->logger.error(QStringLiteral("Failed to create CGEventSource for ") + bundle);
@@ -364,7 +380,7 @@ QCoro::Task<bool> injectText(std::shared_ptr<State> state, QString text, std::op
 
 TextInjector::Pauses TextInjector::realPauses()
 {
-    return {[](milliseconds duration) { return async::sleepFor(duration); },
+    return {[](milliseconds duration, async::CancellationToken token) { return async::sleepFor(duration, std::move(token)); },
             [](milliseconds duration) { QThread::msleep(static_cast<unsigned long>(duration.count())); }};
 }
 
@@ -378,6 +394,7 @@ TextInjector::~TextInjector()
 {
     if (const std::optional<quint64> ticket = std::exchange(m_state->pendingRestore, std::nullopt))
         logRestore(*m_state, m_state->pasteboard.guard().restore(*ticket));
+    m_state->injectorGone.cancel();
 }
 
 QCoro::Task<bool> TextInjector::inject(QString text, std::optional<RunningApplication> preferredApplication)

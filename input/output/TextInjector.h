@@ -1,5 +1,6 @@
 #pragma once
 
+#include "async/CancellationToken.h"
 #include "platform/RunningApplication.h"
 
 #include <QCoroTask>
@@ -34,11 +35,13 @@ class WorkspaceWindows;
 class TextInjector
 {
 public:
-    // How the injector pauses: `wait` suspends the calling coroutine (the main loop keeps running),
-    // `block` blocks the thread (the typing road only, whose pauses are a few milliseconds).
+    // How the injector pauses: `wait` suspends the calling coroutine (the main loop keeps running)
+    // until the time has passed, or until the token is cancelled, and then throws
+    // async::CancelledError; `block` blocks the thread (the typing road only, whose pauses are a
+    // few milliseconds).
     struct Pauses
     {
-        std::function<QCoro::Task<void>(std::chrono::milliseconds)> wait;
+        std::function<QCoro::Task<void>(std::chrono::milliseconds, async::CancellationToken)> wait;
         std::function<void(std::chrono::milliseconds)> block;
     };
     static Pauses realPauses();
@@ -50,7 +53,9 @@ public:
     // by the role of their focused element.
     TextInjector(Pasteboard &pasteboard, WorkspaceWindows &windows, KeySynthesizer &keys, Pauses pauses = realPauses(),
                  DictationContextCollector *contextCollector = nullptr);
-    // A clipboard restore still pending happens at once, so the user's clipboard is not lost.
+    // A clipboard restore still pending happens at once, so the user's clipboard is not lost, and
+    // its wait ends (from the event loop, or from async::resumePostedWaitsNow() at the program's
+    // end) with nothing more to do.
     ~TextInjector();
     TextInjector(const TextInjector &) = delete;
     TextInjector &operator=(const TextInjector &) = delete;

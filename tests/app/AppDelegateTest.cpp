@@ -243,6 +243,7 @@ TEST_F(AppDelegateTest, UsersResizeOfTheDashboardStays)
 namespace {
 
 const QString batchPath = QStringLiteral("/agent-asr/proxy/asr-hub/batch");
+const QString microphoneUID = QStringLiteral("mic");
 // Right Ctrl, which plays the Fn key.
 constexpr quint16 fnKeyCode = 63;
 
@@ -277,6 +278,12 @@ protected:
         launch();
         ASSERT_TRUE(signIn());
         ASSERT_TRUE(waitFor([&] { return delegate().isCoordinatorRunning(); }));
+        processHeldDictation();
+    }
+
+    // Starts processing such a dictation on the running coordinator.
+    void processHeldDictation()
+    {
         service().holdAnswers("POST", batchPath);
         DictationRequest request;
         request.requestID = QUuid::createUuid().toString(QUuid::Id128);
@@ -286,6 +293,32 @@ protected:
         m_processing = std::make_unique<StartedTask<void>>(
             coordinator.processing().processTranscription(spokenClip(), request, clock->now(), false));
         ASSERT_TRUE(waitFor([&] { return service().heldAnswers("POST", batchPath) == 1; }));
+    }
+
+    // A microphone, "mic", as the default input, playing a tone.
+    FakeAudioCaptureBackend &plugMicrophone()
+    {
+        auto &microphone = static_cast<FakeAudioCaptureBackend &>(*platform->audioCapture);
+        microphone.addDevice(microphoneUID, QStringLiteral("Microphone"),
+                             AudioCaptureFormat{16000, 1, AudioCaptureFormat::SampleType::Int16},
+                             FakeAudioCaptureBackend::sine(440, 0.5));
+        auto &devices = static_cast<FakeAudioDeviceSystem &>(*platform->audioDevices);
+        devices.plug(FakeAudioDeviceSystem::input(1, QStringLiteral("Microphone"), microphoneUID));
+        devices.setDefaultInput(1);
+        return microphone;
+    }
+
+    // The dictation key (Right Ctrl, the Fn key) going down or up, as the keyboard reports it.
+    void fnKey(bool down)
+    {
+        auto &keyboard = static_cast<FakeGlobalKeyboard &>(*platform->globalKeyboard);
+        keyboard.liveFlags = down ? HotkeyDescriptor::eventFnFlag : 0;
+        KeyEvent event;
+        event.type = KeyEvent::Type::FlagsChanged;
+        event.keyCode = fnKeyCode;
+        event.modifierFlags = keyboard.liveFlags;
+        event.timestamp = clock->now();
+        keyboard.send(FakeGlobalKeyboard::Road::GlobalMonitor, event);
     }
 
     // Retries the failure row's dictation: it is recognised, and its kept recording goes.
@@ -398,29 +431,13 @@ TEST_F(DictationLifecycleTest, QuitConfirmedInTheDashboardRunsOnceTheClickIsOver
 // processed is, and its retry at the next start recognises it.
 TEST_F(DictationLifecycleTest, QuitRightAfterTheReleaseKeepsTheDictationForARetryAtTheNextStart)
 {
-    auto &microphone = static_cast<FakeAudioCaptureBackend &>(*platform->audioCapture);
-    microphone.addDevice(QStringLiteral("mic"), QStringLiteral("Microphone"),
-                         AudioCaptureFormat{16000, 1, AudioCaptureFormat::SampleType::Int16},
-                         FakeAudioCaptureBackend::sine(440, 0.5));
-    auto &devices = static_cast<FakeAudioDeviceSystem &>(*platform->audioDevices);
-    devices.plug(FakeAudioDeviceSystem::input(1, QStringLiteral("Microphone"), QStringLiteral("mic")));
-    devices.setDefaultInput(1);
+    FakeAudioCaptureBackend &microphone = plugMicrophone();
     launch();
     ASSERT_TRUE(signIn());
     ASSERT_TRUE(waitFor([&] { return delegate().isCoordinatorRunning(); }));
     // The recogniser never answers the end of the stream: the quit finds the dictation unfinished.
     service().state().recognitionStream().scriptAnswer(devservice::RecognitionStreamScript::Answer::silence());
 
-    auto &keyboard = static_cast<FakeGlobalKeyboard &>(*platform->globalKeyboard);
-    const auto fnKey = [&](bool down) {
-        keyboard.liveFlags = down ? HotkeyDescriptor::eventFnFlag : 0;
-        KeyEvent event;
-        event.type = KeyEvent::Type::FlagsChanged;
-        event.keyCode = fnKeyCode;
-        event.modifierFlags = keyboard.liveFlags;
-        event.timestamp = clock->now();
-        keyboard.send(FakeGlobalKeyboard::Road::GlobalMonitor, event);
-    };
     const CoordinatorState &dictation = delegate().coordinator()->state();
     fnKey(true);
     clock->advance(0.2);
@@ -439,4 +456,55 @@ TEST_F(DictationLifecycleTest, QuitRightAfterTheReleaseKeepsTheDictationForARetr
     ASSERT_TRUE(kept);
     EXPECT_GT(kept->duration, 0.9) << "the speech is in the kept recording";
     expectTheRetryRecognises(rows.constFirst(), keptID);
+}
+
+// The dictation key pressed while the quit waits for the dictation being processed, held until
+// the wait is over or released within it: no microphone and no recognition socket opens, and the
+// dictation being processed is kept for a retry at the next start all the same.
+TEST_F(DictationLifecycleTest, AKeyPressedWhileTheQuitWaitsRecordsNothing)
+{
+    FakeAudioCaptureBackend &microphone = plugMicrophone();
+    launch();
+    ASSERT_TRUE(signIn());
+    ASSERT_TRUE(waitFor([&] { return delegate().isCoordinatorRunning(); }));
+    for (const bool releasedWithinTheWait : {false, true}) {
+        SCOPED_TRACE(releasedWithinTheWait ? "released within the wait" : "held until the wait is over");
+        processHeldDictation();
+        const int starts = microphone.device(microphoneUID)->startAttempts;
+        const size_t sockets = service().state().recognitionStream().connections().size();
+        const qsizetype kept = failureRows(*app().usageStore).size();
+        RodaCoordinator &coordinator = *delegate().coordinator();
+        bool pressedWithinTheWait = false;
+        bool recordedWithinTheWait = true;
+        // The first thing the quit's wait runs: the key goes down and is held past its hold delay;
+        // once the coordinator has had the key's events, it may go up again.
+        const auto nextPass = [&](const std::function<void()> &work) {
+            QMetaObject::invokeMethod(&delegate(), work, Qt::QueuedConnection);
+        };
+        nextPass([&] {
+            fnKey(true);
+            clock->advance(0.2);
+            nextPass([&] {
+                pressedWithinTheWait = delegate().isTerminating() && coordinator.processing().inFlight().hasRunsInProgress();
+                recordedWithinTheWait = coordinator.state().isRecording || microphone.runningStreamCount() > 0;
+                if (releasedWithinTheWait) {
+                    fnKey(false);
+                    clock->advance(0.05);
+                }
+            });
+        });
+        quitAndRelaunch();
+        ASSERT_TRUE(pressedWithinTheWait);
+        EXPECT_FALSE(recordedWithinTheWait);
+        EXPECT_EQ(microphone.device(microphoneUID)->startAttempts, starts) << "the microphone opened";
+        EXPECT_EQ(service().state().recognitionStream().connections().size(), sockets);
+        fnKey(false); // a key held through the quit goes up once the program has gone
+
+        ASSERT_TRUE(waitFor([&] { return delegate().isCoordinatorRunning(); }));
+        const QList<UsageHistoryEntry> rows = failureRows(*app().usageStore);
+        ASSERT_EQ(rows.size(), kept + 1);
+        EXPECT_TRUE(
+            app().offlineRecordingStore->item(QUuid::fromString(rows.constFirst().extraValue(QStringLiteral("retry_id")))));
+        service().releaseAnswers("POST", batchPath);
+    }
 }

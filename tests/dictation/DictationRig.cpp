@@ -39,7 +39,7 @@ struct NextPass
 // without returning to the loop, still finds the dictated text on the clipboard.
 TextInjector::Pauses noPauses()
 {
-    return TextInjector::Pauses{[](std::chrono::milliseconds duration) -> QCoro::Task<void> {
+    return TextInjector::Pauses{[](std::chrono::milliseconds duration, async::CancellationToken) -> QCoro::Task<void> {
                                     if (duration >= std::chrono::seconds(1)) {
                                         const NextPass nextPass;
                                         co_await nextPass;

@@ -81,6 +81,51 @@ TEST_F(RecordingStopTest, QuitHandsTheRecordingToProcessingAndALateReleaseLeaves
     EXPECT_TRUE(failureRows().isEmpty());
 }
 
+// Once the quit has begun no shortcut records, and the microphone stays closed: a hold pending at
+// that moment is dropped, and neither a key-down already on its way, nor the dictation key, its
+// hold or the hands-free shortcut pressed afterwards starts anything.
+TEST_F(RecordingStopTest, NoShortcutRecordsOnceTheQuitHasBegun)
+{
+    constexpr double holdDelay = 0.1;
+    holdFnToDictate(holdDelay);
+    fnDown();
+    ASSERT_EQ(microphone.runningStreamCount(), 1) << "the microphone opens while the hold is pending";
+    // A key-down that the coordinator has yet to handle.
+    hotkeyManager->onKeyDown();
+    const int starts = microphone.device(microphoneUID)->startAttempts;
+    const quint64 generation = state().recordingGeneration;
+
+    coordinator().beginQuit();
+    EXPECT_EQ(microphone.runningStreamCount(), 0) << "the pending hold was not dropped";
+    advance(holdDelay);
+    fnUp();
+    const struct
+    {
+        const char *name;
+        std::function<void()> press;
+        std::function<void()> release;
+    } roads[] = {
+        {"the dictation key", [this] { press(); }, [this] { release(); }},
+        {"the dictation key held past its hold delay",
+         [this] {
+             fnDown();
+             advance(holdDelay);
+         },
+         [this] { fnUp(); }},
+        {"the hands-free shortcut", [this] { pressHandsFree(); }, [] {}},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        road.press();
+        EXPECT_EQ(microphone.runningStreamCount(), 0);
+        EXPECT_FALSE(state().isRecording);
+        road.release();
+    }
+    EXPECT_EQ(microphone.device(microphoneUID)->startAttempts, starts);
+    EXPECT_EQ(state().recordingGeneration, generation) << "a recording started";
+    EXPECT_FALSE(capsulePanel.visible);
+}
+
 TEST_F(RecordingStopTest, ReleaseLeavesAHandsFreeRecordingRunning)
 {
     press();

@@ -134,15 +134,26 @@ TEST_F(EndToEndDictationTest, EndToEndSpeechFromThePressReachesTheSocketAndATapL
 
 // A logout (SIGTERM) while the dictation waits for its text ends the program through its own
 // quitting path: it exits normally, and the dictation is in its history with a kept recording to
-// retry at the next start.
+// retry at the next start. Right Ctrl pressed while the quit waits for the dictation, and held until
+// the program has gone, opens neither the microphone nor a socket.
 TEST_F(EndToEndDictationTest, EndToEndSigtermDuringProcessingKeepsTheDictationForARetry)
 {
     service().state().recognitionStream().scriptAnswer(Answer::silence());
 
     dictate();
     ASSERT_TRUE(program().waitForLogLine(QStringLiteral("processTranscription session="))) << "the dictation was not processed";
-    ASSERT_TRUE(program().endsCleanlyOnSignal(SIGTERM)) << "the program did not end cleanly on SIGTERM";
+    const auto microphoneOpenings = [this] { return program().log().filter(QStringLiteral("Audio engine started")).size(); };
+    const qsizetype openings = microphoneOpenings();
+    const size_t streams = service().state().recognitionStream().connections().size();
+    PhysicalKeyboard keyboard;
+    ASSERT_TRUE(program().endsCleanlyOnSignal(SIGTERM, [&] {
+        EXPECT_TRUE(program().waitForLogLine(QStringLiteral("waiting for the dictations being processed")));
+        keyboard.press(XK_Control_R);
+    })) << "the program did not end cleanly on SIGTERM";
+    keyboard.release(XK_Control_R);
 
+    EXPECT_EQ(microphoneOpenings(), openings) << "the microphone opened during the quit";
+    EXPECT_EQ(service().state().recognitionStream().connections().size(), streams) << "a socket opened during the quit";
     EXPECT_TRUE(program().waitForLogLine(QStringLiteral("资源清理完成")));
     QList<UsageHistoryEntry> kept;
     for (const UsageHistoryEntry &entry : storedHistory()) {

@@ -38,10 +38,12 @@ bool ProgramUnderTest::waitForLogLine(const QString &fragment)
     return found();
 }
 
-bool ProgramUnderTest::endsCleanlyOnSignal(int signalNumber)
+bool ProgramUnderTest::endsCleanlyOnSignal(int signalNumber, const std::function<void()> &meanwhile)
 {
     if (!isRunning() || ::kill(pid_t(m_process.processId()), signalNumber) != 0)
         return false;
+    if (meanwhile)
+        meanwhile();
     const bool ended = m_process.waitForFinished(endtoend::processExitLimit);
     readLines();
     return ended && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The program `vendral` as a process of its own, with this process's environment and the given
 // additions; everything it writes is kept as lines of its log. Stopped when destroyed.
 class ProgramUnderTest
@@ -19,8 +21,9 @@ public:
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
     qint64 processId() const { return m_process.processId(); }
     // Sends the signal and waits for the program to end; whether it ended on its own, normally,
-    // with status 0 (a program that the signal killed did not).
-    [[nodiscard]] bool endsCleanlyOnSignal(int signalNumber);
+    // with status 0 (a program that the signal killed did not). `meanwhile` runs once the signal
+    // is sent, before the wait.
+    [[nodiscard]] bool endsCleanlyOnSignal(int signalNumber, const std::function<void()> &meanwhile = {});
     const QStringList &log() const { return m_log; }
 
 private:

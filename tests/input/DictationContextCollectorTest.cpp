@@ -188,7 +188,7 @@ TEST_F(DictationContextCollectorTest, ACopyRightAfterAPasteGivesTheUserBackTheir
     };
     auto restore = std::make_shared<Restore>();
     TextInjector injector(pasteboard, windows, keys,
-                          {[restore](std::chrono::milliseconds duration) -> QCoro::Task<void> {
+                          {[restore](std::chrono::milliseconds duration, async::CancellationToken) -> QCoro::Task<void> {
                                if (duration < std::chrono::seconds(1))
                                    co_return;
                                ++restore->waiting;

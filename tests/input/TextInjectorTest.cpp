@@ -1,5 +1,6 @@
 #include "input/output/TextInjector.h"
 
+#include "async/PostedWaits.h"
 #include "async/Sleep.h"
 #include "core/PasteboardSnapshot.h"
 #include "platform/testing/FakeWorkspaceWindows.h"
@@ -9,6 +10,7 @@
 #include "tests/support/RunTask.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -30,21 +32,22 @@ struct PauseLog
     int heldWaits = 0;
 };
 
-QCoro::Task<void> recordedWait(std::shared_ptr<PauseLog> log, milliseconds duration)
+QCoro::Task<void> recordedWait(std::shared_ptr<PauseLog> log, milliseconds duration, async::CancellationToken token)
 {
     log->waits.append(duration);
     if (duration < 1s)
         co_return;
     ++log->heldWaits;
+    const auto ended = qScopeGuard([log] { --log->heldWaits; });
     while (!log->restoresReleased)
-        co_await async::sleepFor(1ms);
-    --log->heldWaits;
+        co_await async::sleepFor(1ms, token);
 }
 
 TextInjector::Pauses recordedPauses(const std::shared_ptr<PauseLog> &log)
 {
-    return {[log](milliseconds duration) { return recordedWait(log, duration); },
-            [log](milliseconds duration) { log->blocks.append(duration); }};
+    return {
+        [log](milliseconds duration, async::CancellationToken token) { return recordedWait(log, duration, std::move(token)); },
+        [log](milliseconds duration) { log->blocks.append(duration); }};
 }
 
 // Records like RecordingKeySynthesizer; one chosen key event, or typing, can be made to fail.
@@ -156,6 +159,22 @@ TEST_F(TextInjectorTest, PastesWithCtrlVAndPausesThenRestoresTheClipboard)
     EXPECT_EQ(pasteboard.text(), QStringLiteral("Hallo 世界 👋🏽")) << "restored only after the delay";
     releaseRestores();
     EXPECT_EQ(contentOf(pasteboard), richOnly);
+}
+
+// The injector goes while a paste's clipboard restore waits, as at the program's end: the user's
+// clipboard comes back at once, and the wait ends with no event loop left to run it, letting go of
+// the injector's state.
+TEST_F(TextInjectorTest, TheInjectorGoingRestoresTheClipboardAndEndsTheRestoresWait)
+{
+    pasteboard.setItems(itemsOf(richOnly));
+    ASSERT_TRUE(inject(QStringLiteral("dictated"), editor));
+    ASSERT_EQ(pauses->heldWaits, 1);
+
+    injector.reset();
+    EXPECT_EQ(contentOf(pasteboard), richOnly);
+    async::resumePostedWaitsNow();
+    EXPECT_EQ(pauses->heldWaits, 0);
+    EXPECT_EQ(pauses.use_count(), 1) << "the restore still holds the injector's state";
 }
 
 // A modifier the user still holds (Right Ctrl, just after it ended hands-free) would turn the paste

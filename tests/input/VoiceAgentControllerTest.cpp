@@ -121,9 +121,10 @@ protected:
     DictationContextCollector collector{{accessibility, pasteboard, primarySelection, keys, windows, permissions, facts},
                                         settingsStore};
     std::shared_ptr<InjectorPauses> pauses = std::make_shared<InjectorPauses>();
-    TextInjector injector{pasteboard, windows, keys,
-                          TextInjector::Pauses{[p = pauses](std::chrono::milliseconds d) { return pause(p, d); },
-                                               [](std::chrono::milliseconds) {}}};
+    TextInjector injector{
+        pasteboard, windows, keys,
+        TextInjector::Pauses{[p = pauses](std::chrono::milliseconds d, async::CancellationToken) { return pause(p, d); },
+                             [](std::chrono::milliseconds) {}}};
     ScriptedCommandProcessor processor;
     VoiceAgentController controller{{processor, injector, collector, windows}};
     QStringList pasted;
