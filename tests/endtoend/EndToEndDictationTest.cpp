@@ -132,6 +132,26 @@ TEST_F(EndToEndDictationTest, EndToEndSpeechFromThePressReachesTheSocketAndATapL
     EXPECT_EQ(service().state().recognitionStream().connections().size(), streams);
 }
 
+// A logout (SIGTERM) just after a paste, while the user's clipboard waits a second to be put back,
+// puts it back at once and ends the program normally: nothing is left waiting behind.
+TEST_F(EndToEndDictationTest, EndToEndSigtermJustAfterAPasteRestoresTheClipboardAndEndsCleanly)
+{
+    const QString polished = QStringLiteral("Typed just before the logout.");
+    service().state().recognitionStream().scriptAnswer(Answer::final(
+        QStringLiteral("typed just before the logout"), QJsonObject{{QStringLiteral("polish"), completedPolish(polished)}}));
+    QGuiApplication::clipboard()->setText(copiedBefore);
+
+    dictate();
+    ASSERT_TRUE(target->waitForText(polished)) << "the field holds \"" << target->shown().toStdString() << "\"";
+    ASSERT_TRUE(program().endsCleanlyOnSignal(SIGTERM)) << "the program did not end cleanly on SIGTERM";
+
+    const QStringList &log = program().log();
+    const qsizetype signalled = log.indexOf(QRegularExpression(QStringLiteral("signal 15, quitting")));
+    const qsizetype restored = log.indexOf(QRegularExpression(QStringLiteral("Restored previous clipboard snapshot")));
+    ASSERT_GE(signalled, 0);
+    EXPECT_GT(restored, signalled) << "the clipboard was not put back at the quit";
+}
+
 // A logout (SIGTERM) while the dictation waits for its text ends the program through its own
 // quitting path: it exits normally, and the dictation is in its history with a kept recording to
 // retry at the next start. Right Ctrl pressed while the quit waits for the dictation, and held until
