@@ -17,6 +17,10 @@ namespace {
 
 // Another writer holds the lock only for one read and one write of the index.
 constexpr std::chrono::milliseconds lockTimeout = 10s;
+// A writer killed between making the lock file and writing its process id into it leaves a file
+// that only its age shows to be stale, after 30 s by default: longer than a start waits. A live
+// writer keeps its lock file locked, which no age breaks.
+constexpr std::chrono::milliseconds staleLockAge = 1s;
 
 } // namespace
 
@@ -163,6 +167,7 @@ void OfflineRecordingStore::update(const Change &change)
         return;
     }
     QLockFile lock(m_metadataPath + QStringLiteral(".lock"));
+    lock.setStaleLockTime(staleLockAge);
     const bool locked = lock.tryLock(lockTimeout);
     const IndexRead index = locked ? readIndex() : IndexRead{std::nullopt, false, false};
     // An index that could not be read is taken to be what this store saw last.

@@ -264,6 +264,20 @@ TEST_F(OfflineRecordingStoreTest, WritersOnTwoThreadsLoseNoEntry)
         EXPECT_TRUE(QFile::exists(shared.audioFilePath(item)));
 }
 
+// A writer killed between making the lock file and writing its process id into it leaves the
+// file empty: a start a few seconds later takes it for stale and reads the index, instead of
+// waiting for the lock in vain and starting empty.
+TEST_F(OfflineRecordingStoreTest, AnEmptyLockFileLeftByAKillDoesNotHoldTheNextStart)
+{
+    const OfflineTranscriptionItem kept = *OfflineRecordingStore().add("kept", details(QStringLiteral("s")), std::nullopt);
+    QFile lock(indexPath() + QStringLiteral(".lock"));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-5), QFileDevice::FileModificationTime));
+    lock.close();
+
+    EXPECT_EQ(OfflineRecordingStore().items().keys(), QList<QUuid>{kept.id});
+}
+
 TEST_F(OfflineRecordingStoreTest, AChangeThatCouldNotBeWrittenGoesOutWithTheNextWrite)
 {
     OfflineRecordingStore store;
