@@ -142,14 +142,22 @@ bool write(const QString &path, const QByteArray &content, QString *error)
 void removeUnfinishedWrites(const QString &path)
 {
     const QFileInfo target(writtenPath(path));
-    const QRegularExpression copyName(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(target.fileName() + copyMark)
-        + QStringLiteral("[%1]{%2}").arg(QLatin1String(copySuffixCharacters)).arg(copySuffixLength)));
     const QDir folder = target.absoluteDir();
     for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (copyName.match(name).hasMatch())
+        if (unfinishedWriteOf(name) == target.fileName())
             QFile::remove(folder.filePath(name));
     }
+}
+
+std::optional<QString> unfinishedWriteOf(const QString &fileName)
+{
+    static const QRegularExpression copyName(
+        QRegularExpression::anchoredPattern(
+            QStringLiteral("(.+)") + QRegularExpression::escape(copyMark)
+            + QStringLiteral("[%1]{%2}").arg(QLatin1String(copySuffixCharacters)).arg(copySuffixLength)),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = copyName.match(fileName);
+    return match.hasMatch() ? std::optional(match.captured(1)) : std::nullopt;
 }
 
 } // namespace PrivateFiles

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // Files that hold a user's data are readable by their owner alone from the moment they exist:
 // 0600 files in 0700 folders, whatever the umask.
 namespace PrivateFiles {
@@ -23,5 +25,8 @@ bool write(const QString &path, const QByteArray &content, QString *error);
 // making the copy and renaming it over the file. Only that name is ours: a "<name>.backup" is the
 // user's. Called at start, before the first write, when no write of the file can be under way.
 void removeUnfinishedWrites(const QString &path);
+// The name of the file whose write left `fileName` behind as its unfinished copy; nothing for any
+// other name. For a clean-up of a folder whose files are not all known by name.
+std::optional<QString> unfinishedWriteOf(const QString &fileName);
 
 } // namespace PrivateFiles

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QLockFile>
 #include <QStandardPaths>
@@ -15,8 +16,30 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Another writer holds the lock only for one read and one write of the index.
+// Another writer holds the lock only for one read and one write of the index, and of one
+// recording's audio.
 constexpr std::chrono::milliseconds lockTimeout = 10s;
+// A writer killed between making the lock file and writing its process id into it leaves a file
+// that only its age shows to be stale, after 30 s by default: longer than a start waits. A live
+// writer keeps its lock file locked, which no age breaks.
+constexpr std::chrono::milliseconds staleLockAge = 1s;
+
+// A damaged index moved aside is "items.json" + this + the time.
+const QString asideMark = QStringLiteral(".damaged-");
+
+// The one form of name the store gives a recording's audio.
+QString recordingFileName(const QUuid &id)
+{
+    return OfflineTranscriptionItem::idText(id) + QStringLiteral(".wav");
+}
+
+// Whether the store gave the name: "take.wav", a lower-case id or an id in braces are someone
+// else's.
+bool isRecordingFileName(const QString &fileName)
+{
+    const QUuid id = QUuid::fromString(fileName.section(QLatin1Char('.'), 0, 0));
+    return !id.isNull() && recordingFileName(id) == fileName;
+}
 
 } // namespace
 
@@ -24,8 +47,9 @@ constexpr std::chrono::milliseconds lockTimeout = 10s;
 struct OfflineRecordingStore::IndexRead
 {
     std::optional<Items> items;
-    bool writable = true; // false: writing would replace an index nobody has seen
-    bool rewrite = false; // entries were left out and the old index moved aside
+    bool writable = true;  // false: writing would replace an index nobody has seen
+    bool rewrite = false;  // entries were left out and the old index moved aside
+    bool complete = false; // `items` holds every entry of the index on disk, or there is none
 };
 
 OfflineRecordingStore::OfflineRecordingStore(const QString &baseFolder)
@@ -41,7 +65,7 @@ OfflineRecordingStore::OfflineRecordingStore(const QString &baseFolder)
     PrivateFiles::makeFolder(m_directory);
     PrivateFiles::tightenFiles(m_directory);
     std::lock_guard guard(m_mutex);
-    update([](const Items &) {});
+    update([](const Items &) {}, Leftovers::Remove);
 }
 
 QString OfflineRecordingStore::standardBaseFolder()
@@ -87,25 +111,38 @@ std::optional<OfflineTranscriptionItem> OfflineRecordingStore::add(const QByteAr
                                                                    const std::optional<ASRInstructionAction> &instructionAction)
 {
     details.id = QUuid::createUuid();
-    details.fileName = OfflineTranscriptionItem::idText(details.id) + QStringLiteral(".wav");
+    details.fileName = recordingFileName(details.id);
     details.createdAt = QDateTime::currentDateTimeUtc();
     details.instructionActionData.reset();
     if (instructionAction)
         details.instructionActionData = QJsonDocument(instructionAction->toJson()).toJson(QJsonDocument::Compact);
     details.lastError.reset();
     details.lastAttemptAt.reset();
-    if (QString error; !keepsToMemory() && !PrivateFiles::write(audioFilePath(details), wavData, &error)) {
-        m_logger.error(QStringLiteral("OfflineRecordingStore audio write error: ") + error);
-        return std::nullopt;
-    }
     std::lock_guard guard(m_mutex);
-    if (keepsToMemory())
-        m_audioInMemory.insert(details.id, wavData);
-    update([this, &details](const Items &) {
+    bool kept = false;
+    // The audio is written under the lock with its entry: a store that starts meanwhile never
+    // finds it unnamed and takes it for a leftover.
+    update([this, &details, &wavData, &kept](const Items &) {
+        kept = keepAudio(details, wavData);
+        if (!kept)
+            return;
         m_unsavedItems.insert(details.id, details);
         m_unsavedRemovals.remove(details.id);
     });
-    return details;
+    return kept ? std::optional(details) : std::nullopt;
+}
+
+bool OfflineRecordingStore::keepAudio(const OfflineTranscriptionItem &item, const QByteArray &wavData)
+{
+    if (keepsToMemory()) {
+        m_audioInMemory.insert(item.id, wavData);
+        return true;
+    }
+    QString error;
+    if (PrivateFiles::write(audioFilePath(item), wavData, &error))
+        return true;
+    m_logger.error(QStringLiteral("OfflineRecordingStore audio write error: ") + error);
+    return false;
 }
 
 void OfflineRecordingStore::amend(const QUuid &id, const std::function<void(OfflineTranscriptionItem &)> &change)
@@ -153,7 +190,7 @@ bool OfflineRecordingStore::isAudioFileName(const QString &fileName)
     return fileName.endsWith(QLatin1String(".wav")) && !fileName.contains(QLatin1Char('/')) && !fileName.contains(QChar(u'\0'));
 }
 
-void OfflineRecordingStore::update(const Change &change)
+void OfflineRecordingStore::update(const Change &change, Leftovers leftovers)
 {
     if (keepsToMemory()) {
         change(m_items);
@@ -163,8 +200,13 @@ void OfflineRecordingStore::update(const Change &change)
         return;
     }
     QLockFile lock(m_metadataPath + QStringLiteral(".lock"));
+    lock.setStaleLockTime(staleLockAge);
     const bool locked = lock.tryLock(lockTimeout);
-    const IndexRead index = locked ? readIndex() : IndexRead{std::nullopt, false, false};
+    const IndexRead index = locked ? readIndex() : IndexRead{.items = std::nullopt, .writable = false};
+    // Writers write the folder's files under this lock, so none is writing now: what lies there
+    // unfinished or unnamed, nobody is about to finish or name.
+    if (locked && leftovers == Leftovers::Remove)
+        removeLeftovers(index);
     // An index that could not be read is taken to be what this store saw last.
     const Items onDisk = index.items.value_or(m_items);
     change(withUnsavedChanges(onDisk));
@@ -196,20 +238,20 @@ OfflineRecordingStore::IndexRead OfflineRecordingStore::readIndex() const
 {
     QFile file(m_metadataPath);
     if (!file.exists())
-        return {Items(), true, false};
+        return {.items = Items(), .complete = true};
     QByteArray content;
     if (file.open(QIODevice::ReadOnly))
         content = file.readAll();
     if (!file.isOpen() || file.error() != QFileDevice::NoError) {
         m_logger.error(QStringLiteral("Could not read the offline index %1: %2").arg(m_metadataPath, file.errorString()));
-        return {std::nullopt, false, false};
+        return {.items = std::nullopt, .writable = false};
     }
     bool damaged = false;
     std::optional<Items> items = decodeIndex(content, &damaged);
     if (!damaged)
-        return {std::move(items), true, false};
+        return {.items = std::move(items), .complete = true};
     const bool movedAside = moveAside();
-    return {items.value_or(Items()), movedAside, movedAside && items.has_value()};
+    return {.items = items.value_or(Items()), .writable = movedAside, .rewrite = movedAside && items.has_value()};
 }
 
 std::optional<OfflineRecordingStore::Items> OfflineRecordingStore::decodeIndex(const QByteArray &content, bool *damaged) const
@@ -246,7 +288,7 @@ std::optional<OfflineRecordingStore::Items> OfflineRecordingStore::decodeIndex(c
 
 bool OfflineRecordingStore::moveAside() const
 {
-    const QString stem = m_metadataPath + QStringLiteral(".damaged-")
+    const QString stem = m_metadataPath + asideMark
         + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmsszzz"));
     QString aside = stem;
     for (int attempt = 1; QFile::exists(aside); ++attempt)
@@ -257,6 +299,32 @@ bool OfflineRecordingStore::moveAside() const
     }
     m_logger.error(QStringLiteral("The damaged offline index was moved to ") + aside);
     return true;
+}
+
+bool OfflineRecordingStore::hasIndexAside() const
+{
+    const QString pattern = QFileInfo(m_metadataPath).fileName() + asideMark + QLatin1Char('*');
+    return !QDir(m_directory).entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System).isEmpty();
+}
+
+void OfflineRecordingStore::removeLeftovers(const IndexRead &index) const
+{
+    PrivateFiles::removeUnfinishedWrites(m_metadataPath);
+    // An index not known whole may name any recording, and one set aside may be taken back.
+    const bool indexKnown = index.complete && !hasIndexAside();
+    QSet<QString> named;
+    for (const OfflineTranscriptionItem &item : index.items.value_or(Items()))
+        named.insert(item.fileName);
+    const QDir folder(m_directory);
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        // An unfinished copy of a recording never had its entry written: the entry follows the audio.
+        if (const std::optional<QString> written = PrivateFiles::unfinishedWriteOf(name)) {
+            if (isRecordingFileName(*written))
+                QFile::remove(folder.filePath(name));
+        } else if (indexKnown && isRecordingFileName(name) && !named.contains(name) && QFile::remove(folder.filePath(name))) {
+            m_logger.info(QStringLiteral("Offline recording %1 removed: the index does not name it").arg(name));
+        }
+    }
 }
 
 bool OfflineRecordingStore::writeIndex(const Items &items) const

@@ -21,9 +21,16 @@
 //
 // Several writers may share the folder (threads of one process, or two stores over the same
 // folder): each change takes a lock file, reads the index again, applies itself to what it read
-// and writes the result atomically, so no writer's entry is lost. items() is the index as this
-// store last read or wrote it. A change whose write fails stays in this store's memory and goes
-// out with its next write.
+// and writes the result atomically, so no writer's entry is lost. A recording's audio is written
+// under the same lock as its entry. items() is the index as this store last read or wrote it. A
+// change whose write fails stays in this store's memory and goes out with its next write.
+//
+// At start, under the lock, the store removes what a kill left in the folder: the unfinished
+// copies of its writes, and the recordings that the index does not name (written before their
+// entry, or left when their entry went). Only names the store gives are taken: its copies, and the
+// audio files named by an id as the index writes it, then ".wav". No recording is taken while the
+// index is not known whole (unreadable, damaged, or an earlier one set aside in the folder), as it
+// may name any of them.
 //
 // What the index holds is never dropped unseen: an index that is not JSON is moved aside and the
 // store starts empty; entries that cannot be read, or whose file name would leave the folder, are
@@ -78,17 +85,27 @@ public:
 private:
     struct IndexRead;
     // Records a change in the unwritten changes; it is given the index as it will be written
-    // without that change.
+    // without that change. It runs under the lock file when that could be taken.
     using Change = std::function<void(const Items &)>;
+    // Whether an update removes what kills left in the folder first (at start).
+    enum class Leftovers {
+        Keep,
+        Remove
+    };
 
     IndexRead readIndex() const;
     std::optional<Items> decodeIndex(const QByteArray &content, bool *damaged) const;
     bool moveAside() const;
+    bool hasIndexAside() const;
+    // Under the lock file: what kills left in the folder, as described above.
+    void removeLeftovers(const IndexRead &index) const;
     bool writeIndex(const Items &items) const;
     bool keepsToMemory() const { return m_directory.isEmpty(); }
+    // Under m_mutex: writes the audio into the folder, or into memory without one.
+    bool keepAudio(const OfflineTranscriptionItem &item, const QByteArray &wavData);
     // Under m_mutex: reads the index under the lock file, lets `change` record itself, and writes
     // the index as read with this store's unwritten changes applied.
-    void update(const Change &change);
+    void update(const Change &change, Leftovers leftovers = Leftovers::Keep);
     Items withUnsavedChanges(Items items) const;
 
     const QString m_directory;

@@ -3,14 +3,18 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitLimit.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -38,6 +42,18 @@ OfflineTranscriptionItem details(const QString &sessionID)
 QStringList asideFiles(const OfflineRecordingStore &store)
 {
     return QDir(store.directory()).entryList({QStringLiteral("items.json.damaged-*")}, QDir::Files);
+}
+
+// The names of the files in a folder, sorted.
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+QStringList sorted(QStringList names)
+{
+    names.sort();
+    return names;
 }
 
 // One entry as the index holds it, for hand-made indexes.
@@ -264,6 +280,48 @@ TEST_F(OfflineRecordingStoreTest, WritersOnTwoThreadsLoseNoEntry)
         EXPECT_TRUE(QFile::exists(shared.audioFilePath(item)));
 }
 
+// A store that starts while another saves takes none of its recordings for leftovers: a
+// recording's audio is written under the same lock as its entry.
+TEST_F(OfflineRecordingStoreTest, AStoreStartingWhileAnotherSavesTakesNoneOfItsRecordings)
+{
+    constexpr int saves = 8;
+    const QByteArray audio(256 * 1024, 'w');
+    OfflineRecordingStore writer;
+    std::atomic<int> saved = 0;
+    std::thread saving([&writer, &audio, &saved] {
+        for (int index = 0; index < saves; ++index) {
+            writer.add(audio, details(QStringLiteral("w")), std::nullopt);
+            ++saved;
+        }
+    });
+    // One start races each save: starts back to back would keep the writer from the lock.
+    for (int seen = 0; seen < saves; seen = saved) {
+        OfflineRecordingStore{};
+        while (saved == seen)
+            std::this_thread::yield();
+    }
+    saving.join();
+
+    const OfflineRecordingStore::Items items = OfflineRecordingStore().items();
+    EXPECT_EQ(items.size(), saves);
+    for (const OfflineTranscriptionItem &item : items)
+        EXPECT_TRUE(writer.audioData(item) == audio) << item.fileName.toStdString();
+}
+
+// A writer killed between making the lock file and writing its process id into it leaves the
+// file empty: a start a few seconds later takes it for stale and reads the index, instead of
+// waiting for the lock in vain and starting empty.
+TEST_F(OfflineRecordingStoreTest, AnEmptyLockFileLeftByAKillDoesNotHoldTheNextStart)
+{
+    const OfflineTranscriptionItem kept = *OfflineRecordingStore().add("kept", details(QStringLiteral("s")), std::nullopt);
+    QFile lock(indexPath() + QStringLiteral(".lock"));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-5), QFileDevice::FileModificationTime));
+    lock.close();
+
+    EXPECT_EQ(OfflineRecordingStore().items().keys(), QList<QUuid>{kept.id});
+}
+
 TEST_F(OfflineRecordingStoreTest, AChangeThatCouldNotBeWrittenGoesOutWithTheNextWrite)
 {
     OfflineRecordingStore store;
@@ -309,4 +367,100 @@ TEST_F(OfflineRecordingStoreTest, WithoutAFolderRecordingsStayInMemory)
     store.remove(kept->id);
     EXPECT_FALSE(store.audioData(*kept).has_value());
     EXPECT_TRUE(store.items().isEmpty());
+}
+
+// What kills left, the store takes at its next start: the unfinished copies of its writes, and
+// the recordings that the index does not name. Only names it gives are its own: every other file
+// in the folder stays.
+TEST_F(OfflineRecordingStoreTest, AtStartTheLeftoversOfKillsGoAndOtherFilesStay)
+{
+    const OfflineTranscriptionItem kept = *OfflineRecordingStore().add("kept", details(QStringLiteral("s")), std::nullopt);
+    const QString unnamedID = OfflineTranscriptionItem::idText(QUuid::createUuid());
+    const QString unnamed = unnamedID + QStringLiteral(".wav");
+    const QStringList leftovers{unnamed, unnamed + QStringLiteral(".vendral-unfinished-Ab3dE9"),
+                                kept.fileName + QStringLiteral(".vendral-unfinished-zz09QQ"),
+                                QStringLiteral("items.json.vendral-unfinished-Q1w2E3")};
+    const QStringList others{QStringLiteral("take.wav"),
+                             QStringLiteral("x.wav"),
+                             QStringLiteral("items.json.backup"),
+                             QStringLiteral("other.json.lock"),
+                             unnamedID.toLower() + QStringLiteral(".wav"),
+                             QLatin1Char('{') + unnamedID + QStringLiteral("}.wav"),
+                             unnamedID + QStringLiteral(".WAV"),
+                             unnamed + QStringLiteral(".backup"),
+                             unnamed + QStringLiteral(".vendral-unfinished-Ab3dE"),
+                             QStringLiteral("take.wav.vendral-unfinished-Ab3dE9")};
+    for (const QString &name : leftovers + others)
+        testsupport::writeFile(folder() + QLatin1Char('/') + name, "left");
+
+    const OfflineRecordingStore store;
+    EXPECT_EQ(store.items().keys(), QList<QUuid>{kept.id});
+    EXPECT_EQ(filesIn(folder()), sorted(others + QStringList{kept.fileName, QStringLiteral("items.json")}));
+    EXPECT_EQ(store.audioData(kept), QByteArray("kept"));
+}
+
+// An index that is not known whole may name any recording: none is taken then, nor while an
+// earlier index set aside may still be taken back. The unfinished copies, which no index names,
+// still go.
+TEST_F(OfflineRecordingStoreTest, NoRecordingIsTakenWhileTheIndexIsNotKnownWhole)
+{
+    const QString unnamed = OfflineTranscriptionItem::idText(QUuid::createUuid()) + QStringLiteral(".wav");
+    const QString copy = unnamed + QStringLiteral(".vendral-unfinished-Ab3dE9");
+    const struct Case
+    {
+        const char *name;
+        std::function<void()> layOut;
+    } cases[] = {
+        {"not JSON", [this] { testsupport::writeFile(indexPath(), "{\"not\": json"); }},
+        {"an entry that cannot be read", [this] { testsupport::writeFile(indexPath(), "{\"A\": 5}"); }},
+        {"set aside by an earlier start",
+         [this] { testsupport::writeFile(indexPath() + QStringLiteral(".damaged-20240101T000000000"), "{"); }},
+        {"a folder in its place", [this] { ASSERT_TRUE(QDir().mkpath(indexPath())); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir(folder()).removeRecursively());
+        c.layOut();
+        testsupport::writeFile(folder() + QLatin1Char('/') + unnamed, "unnamed");
+        testsupport::writeFile(folder() + QLatin1Char('/') + copy, "half");
+
+        const OfflineRecordingStore store;
+        EXPECT_TRUE(QFile::exists(folder() + QLatin1Char('/') + unnamed));
+        EXPECT_FALSE(QFile::exists(folder() + QLatin1Char('/') + copy));
+    }
+}
+
+// Stores killed again and again at random moments of their saves and removals, real processes:
+// once a store starts again, no unfinished copy and no recording the index does not name is left,
+// every recording the index names reads back whole, and the user's files in the folder stay.
+TEST_F(OfflineRecordingStoreTest, KillsDuringSavesLeaveNothingAfterTheNextStart)
+{
+    QByteArray recording(1024 * 1024, Qt::Uninitialized);
+    for (qsizetype index = 0; index < recording.size(); ++index)
+        recording[index] = char(index % 251);
+    const QString recordingPath = environment.root() + QStringLiteral("/recording.wav");
+    testsupport::writeFile(recordingPath, recording);
+    const QStringList usersFiles{QStringLiteral("take.wav"), QStringLiteral("items.json.backup")};
+    for (const QString &name : usersFiles)
+        testsupport::writeFile(folder() + QLatin1Char('/') + name, "the user's");
+
+    const QString seed = QString::number(QRandomGenerator::global()->generate());
+    SCOPED_TRACE("seed " + seed.toStdString());
+    QProcess probe;
+    probe.start(
+        QStringLiteral(VENDRAL_OFFLINE_STORE_PROBE),
+        {QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), recordingPath, QStringLiteral("6"), seed});
+    ASSERT_TRUE(probe.waitForFinished(testsupport::waitLimitMs));
+    ASSERT_EQ(probe.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+
+    const OfflineRecordingStore store;
+    const OfflineRecordingStore::Items items = store.items();
+    ASSERT_FALSE(items.isEmpty());
+    QStringList expected = usersFiles + QStringList{QStringLiteral("items.json")};
+    for (const OfflineTranscriptionItem &item : items) {
+        expected.append(item.fileName);
+        EXPECT_TRUE(store.audioData(item) == recording) << item.fileName.toStdString();
+    }
+    EXPECT_EQ(filesIn(folder()), sorted(expected));
 }
