@@ -19,6 +19,8 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
+
 #include <csignal>
 
 namespace {
@@ -146,10 +148,13 @@ TEST_F(EndToEndDictationTest, EndToEndSigtermJustAfterAPasteRestoresTheClipboard
     ASSERT_TRUE(program().endsCleanlyOnSignal(SIGTERM)) << "the program did not end cleanly on SIGTERM";
 
     const QStringList &log = program().log();
-    const qsizetype signalled = log.indexOf(QRegularExpression(QStringLiteral("signal 15, quitting")));
-    const qsizetype restored = log.indexOf(QRegularExpression(QStringLiteral("Restored previous clipboard snapshot")));
-    ASSERT_GE(signalled, 0);
-    EXPECT_GT(restored, signalled) << "the clipboard was not put back at the quit";
+    const auto lineWith = [&log](const char *fragment) {
+        return std::find_if(log.cbegin(), log.cend(),
+                            [fragment](const QString &line) { return line.contains(QLatin1String(fragment)); });
+    };
+    const auto signalled = lineWith("signal 15, quitting");
+    ASSERT_NE(signalled, log.cend());
+    EXPECT_GT(lineWith("Restored previous clipboard snapshot"), signalled) << "the clipboard was not put back at the quit";
 }
 
 // A logout (SIGTERM) while the dictation waits for its text ends the program through its own
