@@ -4,7 +4,10 @@
 #include <QTest>
 #include <QWindow>
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <string>
 
 namespace testsupport {
 
@@ -25,5 +28,21 @@ inline const DoubleClickGesture doubleClickGestures[] = {
          QTest::mouseClick(window, Qt::LeftButton, {}, at);
      }},
 };
+
+// Runs `check(gesture, animated)` for each gesture, on a view that animates its changes and on one
+// that shows them at once, under a trace that names the gesture, `target` and the pace; stops at
+// the first fatal failure.
+template<typename Check>
+void forEachGestureAndPace(const char *target, Check check)
+{
+    for (const DoubleClickGesture &gesture : doubleClickGestures) {
+        for (const bool animated : {true, false}) {
+            SCOPED_TRACE(std::string(gesture.name) + " on " + target + (animated ? ", animated" : ", shown at once"));
+            check(gesture, animated);
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
+    }
+}
 
 } // namespace testsupport

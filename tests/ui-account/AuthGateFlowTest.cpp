@@ -206,30 +206,23 @@ TEST_F(AuthGateTest, ADoubleClickOnAnAgreementsButtonAnswersOnceAndTouchesNothin
     };
     QPoint at;
     for (const auto &answer : answers) {
-        for (const auto &gesture : testsupport::doubleClickGestures) {
-            for (const bool animated : {true, false}) {
-                SCOPED_TRACE(QStringLiteral("%1 on %2, %3")
-                                 .arg(QString::fromLatin1(gesture.name), QString::fromLatin1(answer.name),
-                                      animated ? QStringLiteral("animated") : QStringLiteral("still"))
-                                 .toStdString());
-                makeGate();
-                gate->setAnimated(animated);
-                ASSERT_TRUE(QTest::qWaitForWindowExposed(gate.get()));
-                typePhone(phone);
-                typeCode(code);
-                QTest::keyClick(gate->codeField(), Qt::Key_Return);
-                AgreementActionButton *button = (gate->agreementPrompt()->*answer.button)();
-                at = button->mapTo(gate.get(), button->rect().center());
-                ASSERT_TRUE(QTest::qWaitFor([&] { return gate->childAt(at) == button; }));
+        testsupport::forEachGestureAndPace(answer.name, [&](const testsupport::DoubleClickGesture &gesture, bool animated) {
+            makeGate();
+            gate->setAnimated(animated);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(gate.get()));
+            typePhone(phone);
+            typeCode(code);
+            QTest::keyClick(gate->codeField(), Qt::Key_Return);
+            AgreementActionButton *button = (gate->agreementPrompt()->*answer.button)();
+            at = button->mapTo(gate.get(), button->rect().center());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return gate->childAt(at) == button; }));
 
-                LogCapture log;
-                gesture.click(gate->windowHandle(), at);
-                EXPECT_EQ(log.messages(QStringLiteral("com.kesto.agent.auth")).filter(QString::fromLatin1(answer.logged)).size(),
-                          1);
-                EXPECT_FALSE(gate->isShowingAgreementPrompt());
-                EXPECT_FALSE(gate->isSendingCode());
-            }
-        }
+            LogCapture log;
+            gesture.click(gate->windowHandle(), at);
+            EXPECT_EQ(log.messages(QStringLiteral("com.kesto.agent.auth")).filter(QString::fromLatin1(answer.logged)).size(), 1);
+            EXPECT_FALSE(gate->isShowingAgreementPrompt());
+            EXPECT_FALSE(gate->isSendingCode());
+        });
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate->childAt(at) == gate->sendCodeButton(); }));
     QTest::mouseClick(gate->windowHandle(), Qt::LeftButton, {}, at);

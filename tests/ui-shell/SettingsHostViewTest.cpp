@@ -283,32 +283,25 @@ TEST_F(SettingsHostViewTest, ADoubleClickOnAPromptButtonAnswersOnceAndTouchesNot
     };
     QPoint at;
     for (const auto &answer : answers) {
-        for (const auto &gesture : testsupport::doubleClickGestures) {
-            for (const bool animated : {true, false}) {
-                SCOPED_TRACE(QStringLiteral("%1 on %2, %3")
-                                 .arg(QString::fromLatin1(gesture.name), QString::fromLatin1(answer.name),
-                                      animated ? QStringLiteral("animated") : QStringLiteral("still"))
-                                 .toStdString());
-                host.reset();
-                signIn(QStringLiteral("u1"));
-                SettingsHostView &view = makeHost(withButton);
-                view.setAnimated(animated);
-                ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, testsupport::waitLimitMs));
-                showPrompt(true);
-                AgreementActionButton *button = (view.agreementPrompt()->*answer.button)();
-                at = button->mapTo(&view, button->rect().center());
-                ASSERT_TRUE(QTest::qWaitFor([&] { return view.childAt(at) == button; }));
+        testsupport::forEachGestureAndPace(answer.name, [&](const testsupport::DoubleClickGesture &gesture, bool animated) {
+            host.reset();
+            signIn(QStringLiteral("u1"));
+            SettingsHostView &view = makeHost(withButton);
+            view.setAnimated(animated);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, testsupport::waitLimitMs));
+            showPrompt(true);
+            AgreementActionButton *button = (view.agreementPrompt()->*answer.button)();
+            at = button->mapTo(&view, button->rect().center());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return view.childAt(at) == button; }));
 
-                dashboardClicks = 0;
-                LogCapture log;
-                gesture.click(view.windowHandle(), at);
-                EXPECT_EQ(log.messages(QStringLiteral("com.kesto.agent.auth")).filter(QString::fromLatin1(answer.logged)).size(),
-                          1);
-                EXPECT_EQ(dashboardClicks, 0);
-                EXPECT_FALSE(view.isShowingAgreementPrompt());
-                EXPECT_EQ(view.content(), answer.content);
-            }
-        }
+            dashboardClicks = 0;
+            LogCapture log;
+            gesture.click(view.windowHandle(), at);
+            EXPECT_EQ(log.messages(QStringLiteral("com.kesto.agent.auth")).filter(QString::fromLatin1(answer.logged)).size(), 1);
+            EXPECT_EQ(dashboardClicks, 0);
+            EXPECT_FALSE(view.isShowingAgreementPrompt());
+            EXPECT_EQ(view.content(), answer.content);
+        });
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->childAt(at) == host->contentWidget(); }));
     QTest::mouseClick(host->windowHandle(), Qt::LeftButton, {}, at);
