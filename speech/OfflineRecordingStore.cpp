@@ -10,6 +10,7 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <chrono>
 
 using namespace std::chrono_literals;
@@ -301,22 +302,19 @@ bool OfflineRecordingStore::moveAside() const
     return true;
 }
 
-bool OfflineRecordingStore::hasIndexAside() const
-{
-    const QString pattern = QFileInfo(m_metadataPath).fileName() + asideMark + QLatin1Char('*');
-    return !QDir(m_directory).entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System).isEmpty();
-}
-
 void OfflineRecordingStore::removeLeftovers(const IndexRead &index) const
 {
     PrivateFiles::removeUnfinishedWrites(m_metadataPath);
+    const QDir folder(m_directory);
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
     // An index not known whole may name any recording, and one set aside may be taken back.
-    const bool indexKnown = index.complete && !hasIndexAside();
+    const QString asideName = QFileInfo(m_metadataPath).fileName() + asideMark;
+    const bool indexKnown = index.complete
+        && std::none_of(names.cbegin(), names.cend(), [&asideName](const QString &name) { return name.startsWith(asideName); });
     QSet<QString> named;
     for (const OfflineTranscriptionItem &item : index.items.value_or(Items()))
         named.insert(item.fileName);
-    const QDir folder(m_directory);
-    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString &name : names) {
         // An unfinished copy of a recording never had its entry written: the entry follows the audio.
         if (const std::optional<QString> written = PrivateFiles::unfinishedWriteOf(name)) {
             if (isRecordingFileName(*written))

@@ -96,7 +96,6 @@ private:
     IndexRead readIndex() const;
     std::optional<Items> decodeIndex(const QByteArray &content, bool *damaged) const;
     bool moveAside() const;
-    bool hasIndexAside() const;
     // Under the lock file: what kills left in the folder, as described above.
     void removeLeftovers(const IndexRead &index) const;
     bool writeIndex(const Items &items) const;
