@@ -112,17 +112,10 @@ void OutcomeRecording::presentToastResult(DictationToastContext context, const Q
 QUuid OutcomeRecording::recordFailureHistory(const QString &message, const std::optional<QString> &requestID,
                                              const std::optional<QUuid> &retryID)
 {
-    if (requestID && !claimOutcome(*requestID))
+    if (requestID && !closeFailedDictation(*requestID, message))
         return QUuid();
     DictationEnvironment &environment = m_coordinator.environment();
     const std::optional<QString> appName = failureApplicationName(requestID);
-    if (requestID) {
-        if (ownsActiveFields(*requestID))
-            environment.recordingViewModel.setActiveRequestID(std::nullopt);
-        const std::optional<DictationMetrics> metrics = m_coordinator.analytics().takeDictationMetrics(*requestID);
-        m_coordinator.analytics().trackEndASR(*requestID, false, metrics, message);
-    }
-
     const QString failedTitle = localizedString(QStringLiteral("usage_dashboard_voice_input_failed"));
     const QString trimmed = message.trimmed();
     UsageHistoryEntry entry;
@@ -143,6 +136,17 @@ QUuid OutcomeRecording::recordFailureHistory(const QString &message, const std::
     environment.usageStore.appendHistory(entry);
     environment.usageStore.persist();
     return entry.id;
+}
+
+bool OutcomeRecording::closeFailedDictation(const QString &requestID, const QString &message)
+{
+    if (!claimOutcome(requestID))
+        return false;
+    if (ownsActiveFields(requestID))
+        m_coordinator.environment().recordingViewModel.setActiveRequestID(std::nullopt);
+    const std::optional<DictationMetrics> metrics = m_coordinator.analytics().takeDictationMetrics(requestID);
+    m_coordinator.analytics().trackEndASR(requestID, false, metrics, message);
+    return true;
 }
 
 void OutcomeRecording::startReferralRefresh()

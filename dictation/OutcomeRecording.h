@@ -30,6 +30,10 @@ public:
     // the dictation was aimed at when it began.
     QUuid recordFailureHistory(const QString &message, const std::optional<QString> &requestID,
                                const std::optional<QUuid> &retryID);
+    // Ends a failed dictation whose history row the step that failed has written: its analytics
+    // end as failed with the message and the capsule lets go of the request, as for a failure row.
+    // False, and nothing done, for a dictation that a stop has settled or whose user left.
+    bool closeFailedDictation(const QString &requestID, const QString &message);
     void startReferralRefresh();
 
 private:

@@ -182,9 +182,10 @@ QCoro::Task<bool> ResultFinalizer::tryCommand(Input input, std::optional<QString
             command->instruction, request.targetApp, selection, input.clip.duration, request.sessionID, request.requestID);
         if (!guard)
             co_return true;
+        // The handler's failure row, which keeps what was said, is the dictation's one row.
         if (!done)
-            m_coordinator.outcome().recordFailureHistory(localizedString(QStringLiteral("app_selection_processing_failed")),
-                                                         request.requestID, std::nullopt);
+            m_coordinator.outcome().closeFailedDictation(request.requestID,
+                                                         localizedString(QStringLiteral("app_selection_processing_failed")));
     }
     if (done) {
         auto &analytics = m_coordinator.analytics();

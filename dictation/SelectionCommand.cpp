@@ -78,7 +78,8 @@ QCoro::Task<bool> SelectionCommand::handleSelectionCommand(QString instruction, 
     if (!guard)
         co_return false;
     if (failure) {
-        co_await reportFailure(failure, target.appName, requestID, QStringLiteral("Voice agent selection general error: "));
+        const FailedCommand command{instruction, target.appName, sessionID, requestID};
+        co_await reportFailure(failure, command, QStringLiteral("Voice agent selection general error: "));
         co_return false;
     }
     m_coordinator.outcome().recordUsageInsertion(replaced, target.appName, true, requestID, sessionID, qMax(0.0, clipDuration));
@@ -119,7 +120,8 @@ QCoro::Task<bool> SelectionCommand::handleServerSelectionCommand(QString output,
         placeOutputInToast(output, instruction, target, clipDuration, sessionID, requestID);
         co_return true;
     }
-    co_await reportFailure(failure, target.appName, requestID, QStringLiteral("Voice agent selection server error: "));
+    const FailedCommand command{instruction, target.appName, sessionID, requestID};
+    co_await reportFailure(failure, command, QStringLiteral("Voice agent selection server error: "));
     co_return false;
 }
 
@@ -157,29 +159,33 @@ void SelectionCommand::placeOutputInToast(const QString &output, const QString &
     }
 }
 
-QCoro::Task<void> SelectionCommand::reportFailure(std::exception_ptr error, std::optional<QString> appName, QString requestID,
-                                                  QString logPrefix)
+QCoro::Task<void> SelectionCommand::reportFailure(std::exception_ptr error, FailedCommand command, QString logPrefix)
 {
     QPointer<RodaCoordinator> guard(&m_coordinator);
     auto &environment = m_coordinator.environment();
     const auto kind = voiceAgentErrorKind(error);
     if (!kind) {
         const QString description = describeError(error);
-        environment.usageStore.recordVoiceAgentFailure(
-            localizedFormat(QStringLiteral("app_selection_processing_failed_with_detail_format"), {description}), appName,
-            requestID);
+        recordFailure(localizedFormat(QStringLiteral("app_selection_processing_failed_with_detail_format"), {description}),
+                      command);
         environment.logger.error(logPrefix + description);
-        showSelectionFailed(requestID, localizedString(QStringLiteral("app_selection_processing_failed")));
+        showSelectionFailed(command.requestID, localizedString(QStringLiteral("app_selection_processing_failed")));
         co_return;
     }
     const QString message = localizedString(VoiceAgentError::messageKey(*kind));
-    environment.usageStore.recordVoiceAgentFailure(message, appName, requestID);
+    recordFailure(message, command);
     if (kind == VoiceAgentError::Kind::CredentialsExpired) {
         co_await environment.authManager.refreshSessionIfNeeded(true);
         if (!guard)
             co_return;
     }
-    showSelectionFailed(requestID, message);
+    showSelectionFailed(command.requestID, message);
+}
+
+void SelectionCommand::recordFailure(const QString &message, const FailedCommand &command)
+{
+    m_coordinator.environment().usageStore.recordCommandFailure(message, command.instruction, command.appName, command.requestID,
+                                                                command.sessionID);
 }
 
 QCoro::Task<void> SelectionCommand::restorePreviousActiveApplication()

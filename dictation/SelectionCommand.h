@@ -16,7 +16,8 @@ public:
     explicit SelectionCommand(RodaCoordinator &coordinator);
 
     // The voice agent applies the instruction to the selection and replaces it. True when it did;
-    // a failure is recorded and shown on the capsule, never in a toast.
+    // a failure is recorded and shown on the capsule, never in a toast. Either handler records a
+    // failure as the dictation's one history row, which keeps the instruction as it was said.
     QCoro::Task<bool> handleSelectionCommand(QString instruction, std::optional<RunningApplication> targetApp,
                                              std::optional<QString> capturedSelection, double clipDuration, QString sessionID,
                                              QString requestID);
@@ -42,10 +43,18 @@ private:
         std::optional<RunningApplication> application;
         std::optional<QString> appName;
     };
+    // The command dictation that failed, as its history row names it.
+    struct FailedCommand
+    {
+        QString instruction;
+        std::optional<QString> appName;
+        QString sessionID;
+        QString requestID;
+    };
     Target resolveTarget(const std::optional<RunningApplication> &targetApp);
     // Records and shows a failed command; every failure path ends here.
-    QCoro::Task<void> reportFailure(std::exception_ptr error, std::optional<QString> appName, QString requestID,
-                                    QString logPrefix);
+    QCoro::Task<void> reportFailure(std::exception_ptr error, FailedCommand command, QString logPrefix);
+    void recordFailure(const QString &message, const FailedCommand &command);
     // The server's result shown in a result toast when it could not replace the selection.
     void placeOutputInToast(const QString &output, const QString &instruction, const Target &target, double clipDuration,
                             const QString &sessionID, const QString &requestID);

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr qsizetype summaryLimit = 800;
+const QString voiceAgentFailureTitleKey = QStringLiteral("usage_dashboard_voice_agent_failed");
+const QString voiceAgentFailureType = QStringLiteral("voiceAgent");
 
 bool isSeparator(char32_t scalar)
 {
@@ -181,8 +183,30 @@ void UsageStore::resetAll()
 void UsageStore::recordVoiceAgentFailure(const QString &message, const std::optional<QString> &appName,
                                          const std::optional<QString> &requestID)
 {
-    recordFailure(HistoryEntry::Kind::voiceAgentFailure, QStringLiteral("usage_dashboard_voice_agent_failed"),
-                  QStringLiteral("voiceAgent"), message, appName, requestID);
+    recordFailure(HistoryEntry::Kind::voiceAgentFailure, voiceAgentFailureTitleKey, voiceAgentFailureType, message, appName,
+                  requestID);
+}
+
+void UsageStore::recordCommandFailure(const QString &message, const QString &spokenText, const std::optional<QString> &appName,
+                                      const QString &requestID, const QString &sessionID)
+{
+    const auto kind = HistoryEntry::Kind::voiceAgentFailure;
+    HistoryEntry entry = failureEntry(kind, voiceAgentFailureTitleKey, voiceAgentFailureType, message, appName, requestID);
+    const QString spoken = spokenText.trimmed();
+    if (!spoken.isEmpty()) {
+        entry.summary = summary(
+            localizedFormat(QStringLiteral("usage_store_command_failure_with_speech_format"), {entry.summary, spoken}));
+        entry.fullText = spoken;
+    }
+    if (!sessionID.isEmpty())
+        entry.context.extra->insert(QStringLiteral("sessionId"), sessionID);
+    // In place, as appendHistory changes the history, with one announcement of the change.
+    if (!requestID.isEmpty())
+        m_history.removeIf(
+            [&](const HistoryEntry &earlier) { return earlier.kind == kind && earlier.context.requestID == requestID; });
+    m_history.prepend(entry);
+    Q_EMIT historyChanged(m_history);
+    persist();
 }
 
 void UsageStore::recordInjectionFailure(const QString &message, const std::optional<QString> &appName,
@@ -202,6 +226,14 @@ void UsageStore::recordPolishingFailure(const QString &message, const std::optio
 void UsageStore::recordFailure(HistoryEntry::Kind kind, const QString &titleKey, const QString &type, const QString &message,
                                const std::optional<QString> &appName, const std::optional<QString> &requestID)
 {
+    appendHistory(failureEntry(kind, titleKey, type, message, appName, requestID));
+    persist();
+}
+
+UsageHistoryEntry UsageStore::failureEntry(HistoryEntry::Kind kind, const QString &titleKey, const QString &type,
+                                           const QString &message, const std::optional<QString> &appName,
+                                           const std::optional<QString> &requestID) const
+{
     const QString trimmed = message.trimmed();
     const QString title = localizedString(titleKey);
     HistoryEntry entry;
@@ -216,8 +248,7 @@ void UsageStore::recordFailure(HistoryEntry::Kind kind, const QString &titleKey,
                                                  {QStringLiteral("type"), type}};
     entry.context.requestID = requestID;
     entry.fullText = trimmed;
-    appendHistory(entry);
-    persist();
+    return entry;
 }
 
 qint64 UsageStore::wordCount(const QString &text)

@@ -84,6 +84,14 @@ public:
                                 const std::optional<QString> &requestID);
     void recordPolishingFailure(const QString &message, const std::optional<QString> &appName,
                                 const std::optional<QString> &requestID);
+    // A spoken command on the selected text that was not carried out: the dictation's one entry, a
+    // voice-agent failure that also keeps what was said, as its full text and after the message in
+    // its summary, so that the words are neither lost nor out of sight. It names the dictation's
+    // session, so that the service's record of the same dictation takes its place when the
+    // service's history is merged, as it does for a delivered dictation. A later failure of the
+    // same request's command takes the place of the earlier one's entry. Persists.
+    void recordCommandFailure(const QString &message, const QString &spokenText, const std::optional<QString> &appName,
+                              const QString &requestID, const QString &sessionID);
 
     // The one word-counting rule: words split at white space and punctuation (symbols such as "+"
     // and emoji are no separators); in a text with any CJK character every character that is not a
@@ -104,6 +112,8 @@ private:
     void setHistory(QList<HistoryEntry> history);
     void recordFailure(HistoryEntry::Kind kind, const QString &titleKey, const QString &type, const QString &message,
                        const std::optional<QString> &appName, const std::optional<QString> &requestID);
+    HistoryEntry failureEntry(HistoryEntry::Kind kind, const QString &titleKey, const QString &type, const QString &message,
+                              const std::optional<QString> &appName, const std::optional<QString> &requestID) const;
 
     UserDefaults &m_defaults;
     const QString m_deviceID;

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Fails when a co_await expression builds a capturing lambda or a braced aggregate temporary.
+"""Fails when a co_await expression builds a capturing lambda or a braced aggregate temporary
+(of a named type, or a braced list given as an argument).
 
 GCC 12 destroys such a temporary twice when it is made inside a co_await expression: whatever it
 holds (a QNetworkRequest, a QString, a shared pointer) loses one reference too many and is freed
@@ -20,6 +21,9 @@ CAPTURING_LAMBDA = re.compile(r"\[\s*[^\]\s][^\]]*\]\s*(\(|\{|mutable)")
 # control statements do not match; a brace after '=', 'return' or an operator is not a temporary
 # argument of a call.
 BRACED_TEMPORARY = re.compile(r"\b[A-Za-z_][\w:]*(<[^;{}]*>)?\{")
+# f(a, {b, c}): a braced list given as an argument builds the parameter's type just the same. An
+# empty {} builds a value that holds nothing to release.
+BRACED_ARGUMENT = re.compile(r"[(,]\s*\{(?!\s*\})")
 
 
 def co_await_statements(text):
@@ -48,7 +52,7 @@ def problems(path):
         line = text.count("\n", 0, offset) + 1
         if CAPTURING_LAMBDA.search(statement):
             yield line, "a capturing lambda is built inside a co_await expression"
-        elif BRACED_TEMPORARY.search(statement):
+        elif BRACED_TEMPORARY.search(statement) or BRACED_ARGUMENT.search(statement):
             yield line, "a braced temporary is built inside a co_await expression"
 
 

@@ -105,8 +105,8 @@ void DictationRig::build(std::shared_ptr<UsageAnalyticsService> analytics, const
     textInjector = std::make_unique<TextInjector>(pasteboard, windows, keys, injectorPauses.value_or(noPauses()));
     textPolisher = std::make_unique<TextPolisher>(*settingsStore);
     remotePolisher = std::make_unique<RemotePolisher>(*settingsStore, NetworkSessionFactory::followingSharedSelector());
-    voiceAgent = std::make_unique<VoiceAgentController>(
-        VoiceAgentController::Services{*remotePolisher, *textInjector, *contextCollector, windows});
+    voiceAgent = std::make_unique<VoiceAgentController>(VoiceAgentController::Services{
+        commandProcessor ? *commandProcessor : *remotePolisher, *textInjector, *contextCollector, windows});
     usageStore = std::make_unique<UsageStore>(*defaults, deviceID);
     retryCenter = std::make_unique<RodaRetryCenter>(*offlineStore, *usageStore);
     statsRefresh = std::make_unique<UsageStatsRefreshCoordinator>();

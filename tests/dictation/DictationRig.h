@@ -25,6 +25,7 @@
 #include "input/output/TextInjector.h"
 #include "input/output/TextPolisher.h"
 #include "input/output/VoiceAgentController.h"
+#include "input/output/VoiceCommandProcessor.h"
 #include "meeting/MeetingMonitor.h"
 #include "overlays/RecordingViewModel.h"
 #include "platform/testing/FakeAccessibility.h"
@@ -135,6 +136,9 @@ struct DictationRig
     std::unique_ptr<TextInjector> textInjector;
     std::unique_ptr<TextPolisher> textPolisher;
     std::unique_ptr<RemotePolisher> remotePolisher;
+    // What applies spoken commands to the selection when set before build(); else the remote
+    // polisher, as in the program.
+    std::unique_ptr<VoiceCommandProcessor> commandProcessor;
     std::unique_ptr<VoiceAgentController> voiceAgent;
     std::unique_ptr<UsageStore> usageStore;
     std::unique_ptr<UsageStatsRefreshCoordinator> statsRefresh;

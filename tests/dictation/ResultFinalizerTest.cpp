@@ -2,8 +2,12 @@
 #include "tests/support/RunTask.h"
 
 #include "core/Localization.h"
+#include "dictation/EndASRAnalyticsContext.h"
+#include "dictation/ErrorDescription.h"
 #include "input/output/PolisherError.h"
+#include "input/output/VoiceCommandProcessor.h"
 #include "overlays/RecordingViewModel.h"
+#include "usage/UsageHistoryRules.h"
 
 #include <stdexcept>
 
@@ -32,6 +36,47 @@ ASRResult::TaskResult task(ASRResult::TaskResult::Status status, QString text)
 
 using PolishStatus = ASRResult::PolishResult::Status;
 using TaskStatus = ASRResult::TaskResult::Status;
+
+// Leaves the selection as it was, as the client's polishing stage does, unless a test has it
+// refuse with a polishing error.
+class RefusingCommandProcessor final : public VoiceCommandProcessor
+{
+public:
+    QString processVoiceCommand(const QString &selection, const QString &) const override
+    {
+        if (refusal)
+            throw PolisherError(*refusal);
+        return selection.trimmed();
+    }
+
+    std::optional<PolisherError::Kind> refusal;
+};
+
+// Finalising with a voice agent whose command processor the test scripts.
+class FailedCommandTest : public FinalizationTest
+{
+protected:
+    void SetUp() override
+    {
+        auto processor = std::make_unique<RefusingCommandProcessor>();
+        processorScript = processor.get();
+        commandProcessor = std::move(processor);
+        FinalizationTest::SetUp();
+    }
+
+    // Every history row of the request, whatever its kind.
+    QList<UsageHistoryEntry> rowsOf(const QString &requestID) const
+    {
+        QList<UsageHistoryEntry> rows;
+        for (const UsageHistoryEntry &entry : usageStore->history()) {
+            if (entry.context.requestID == requestID)
+                rows.append(entry);
+        }
+        return rows;
+    }
+
+    RefusingCommandProcessor *processorScript = nullptr;
+};
 
 } // namespace
 
@@ -243,15 +288,70 @@ TEST_F(FinalizationTest, LocalCommandRunsOnlyForInjectedDictations)
     EXPECT_TRUE(historyOf(QStringLiteral("req-2"), UsageHistoryEntry::Kind::voiceAgentFailure).isEmpty());
 }
 
+// A spoken command that is not carried out leaves one row, the voice agent's failure: its message
+// stays in view, and what was said is in its text and the text it copies. It names the
+// dictation's session, so that the service's record of the same dictation takes its place when
+// the service's history is merged. The capsule shows the failure, and the request's analytics end
+// as failed.
+TEST_F(FailedCommandTest, AFailedCommandLeavesOneRowThatKeepsWhatWasSaid)
+{
+    focusTextField(QStringLiteral("draft text"), QStringLiteral("draft text"));
+    const QString spoken = QStringLiteral("make it sound formal");
+    const PolisherError invalid(PolisherError::Kind::InvalidResponse);
+    const QString processingFailed = localizedString(QStringLiteral("app_selection_processing_failed"));
+    const QString notApplied = localizedString(QStringLiteral("app_selection_command_not_applied"));
+    const QString credentialsExpired = localizedString(QStringLiteral("app_credentials_expired_refreshing_retry"));
+    struct Case
+    {
+        const char *name;
+        std::optional<PolisherError::Kind> refusal;
+        QString message; // the row's
+        QString capsuleMessage;
+    };
+    const QList<Case> cases{
+        {"not applied", std::nullopt, notApplied, notApplied},
+        {"credentials expired", PolisherError::Kind::Unauthorized, credentialsExpired, credentialsExpired},
+        {"any other error", PolisherError::Kind::InvalidResponse,
+         localizedFormat(QStringLiteral("app_selection_processing_failed_with_detail_format"),
+                         {describeError(std::make_exception_ptr(invalid))}),
+         processingFailed},
+    };
+    int number = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        processorScript->refusal = c.refusal;
+        const DictationRequest dictation = request(QStringLiteral("req-%1").arg(++number));
+        EndASRAnalyticsContext recognised;
+        recognised.requestID = dictation.requestID;
+        state().pendingEndASR.insert(dictation.requestID, recognised);
+
+        runTask(coordinator().finalizer().finalizeDictationResult(input(spoken, dictation)));
+
+        const QList<UsageHistoryEntry> rows = rowsOf(dictation.requestID);
+        ASSERT_EQ(rows.size(), 1);
+        const UsageHistoryEntry &row = rows.first();
+        EXPECT_EQ(row.kind, UsageHistoryEntry::Kind::voiceAgentFailure);
+        EXPECT_TRUE(row.summary.startsWith(c.message)) << row.summary.toStdString();
+        EXPECT_TRUE(row.summary.endsWith(spoken)) << row.summary.toStdString();
+        EXPECT_EQ(row.fullText, spoken);
+        EXPECT_EQ(UsageHistoryRules::remoteSessionID(row), dictation.sessionID);
+        EXPECT_EQ(recordingViewModel.status(), RecordingStatus::error(c.capsuleMessage));
+        const auto ended = events(QStringLiteral("end_asr"));
+        ASSERT_EQ(ended.size(), number);
+        EXPECT_EQ(textParam(ended.last().params, QStringLiteral("failed_reason")), processingFailed);
+    }
+    EXPECT_TRUE(pastedTexts.isEmpty());
+}
+
 // Every text that finalising, delivery and the commands on the selection show or record exists in
 // both languages.
 TEST(ResultFinalizerStringsTest, MessagesExistInBothLanguages)
 {
-    for (const char *key :
-         {"app_selection_processing", "app_selection_processing_failed", "app_selection_processing_failed_with_detail_format",
-          "app_sign_in_and_retry", "app_account_permission_insufficient_contact_admin",
-          "app_polishing_credentials_refreshed_retry", "usage_dashboard_cloud_polishing_failed_with_detail_format",
-          "usage_dashboard_text_injection_failed", "app_toast_command_result_saved"}) {
+    for (const char *key : {"app_selection_processing", "app_selection_processing_failed",
+                            "app_selection_processing_failed_with_detail_format", "app_sign_in_and_retry",
+                            "app_account_permission_insufficient_contact_admin", "app_polishing_credentials_refreshed_retry",
+                            "usage_dashboard_cloud_polishing_failed_with_detail_format", "usage_dashboard_text_injection_failed",
+                            "app_toast_command_result_saved", "usage_store_command_failure_with_speech_format"}) {
         EXPECT_TRUE(localizedStringIfPresent(QLatin1String(key), AppLanguage::en)) << key;
         EXPECT_TRUE(localizedStringIfPresent(QLatin1String(key), AppLanguage::zhHans)) << key;
     }

@@ -38,8 +38,8 @@ TEST_F(FinalizationTest, ServerResultThatCannotReplaceTheSelectionGoesToTheToast
     }
 }
 
-// A command that fails is recorded with the message of its error and shown on the capsule; the
-// handler reports false and never shows a toast.
+// A command that fails is recorded with the message of its error, followed by the instruction as
+// it was said, and shown on the capsule; the handler reports false and never shows a toast.
 TEST_F(FinalizationTest, FailedCommandsAreRecordedWithTheirMessage)
 {
     focusTextField(QStringLiteral("draft"), QStringLiteral("draft"));
@@ -70,12 +70,31 @@ TEST_F(FinalizationTest, FailedCommandsAreRecordedWithTheirMessage)
         const QString message = localizedString(c.messageKey);
         const auto failures = historyOf(id, UsageHistoryEntry::Kind::voiceAgentFailure);
         ASSERT_EQ(failures.size(), 1);
-        EXPECT_EQ(failures.first().summary, message);
+        EXPECT_TRUE(failures.first().summary.startsWith(message)) << failures.first().summary.toStdString();
+        EXPECT_EQ(failures.first().fullText, QStringLiteral("formal"));
         EXPECT_EQ(recordingViewModel.status(), RecordingStatus::error(message));
         EXPECT_FALSE(state().previousActiveApplication.has_value());
         EXPECT_FALSE(handsFreeToast.card.has_value());
     }
     EXPECT_TRUE(pastedTexts.isEmpty());
+}
+
+// A dictation whose command fails on the server's result and then again on the voice agent's own
+// attempt keeps one row, with the failure the capsule shows last.
+TEST_F(FinalizationTest, ASecondFailureOfOneCommandTakesThePlaceOfTheFirst)
+{
+    focusTextField(QStringLiteral("draft"), QStringLiteral("draft"));
+    auto &command = coordinator().selectionCommand();
+    const QString id = QStringLiteral("req-1");
+    EXPECT_FALSE(runTask(command.handleServerSelectionCommand(QStringLiteral("   "), QStringLiteral("formal"), editor(), 1.0,
+                                                              QStringLiteral("session"), id)));
+    EXPECT_FALSE(runTask(command.handleSelectionCommand(QStringLiteral("formal"), editor(), QStringLiteral("draft"), 1.0,
+                                                        QStringLiteral("session"), id)));
+
+    ASSERT_EQ(usageStore->history().size(), 1);
+    const QString message = localizedString(QStringLiteral("app_selection_command_not_applied"));
+    EXPECT_TRUE(usageStore->history().first().summary.startsWith(message)) << usageStore->history().first().summary.toStdString();
+    EXPECT_EQ(recordingViewModel.status(), RecordingStatus::error(message));
 }
 
 // An application already in front has nothing to wait for: bringing it forward finishes without

@@ -6,9 +6,17 @@
 #include "tools/dev-service/BatchRecognitionScript.h"
 #include "tools/dev-service/DevResponse.h"
 
+#include "core/Localization.h"
+#include "overlays/RecordingViewModel.h"
+#include "services/TranscribeHistoryService.h"
+#include "usage/UsageDashboardViewModel.h"
 #include "usage/UsageHistoryEntry.h"
+#include "usage/UsageHistoryRules.h"
+#include "usage/UsageStore.h"
 
 #include <QRegularExpression>
+
+#include <memory>
 
 namespace {
 
@@ -398,4 +406,44 @@ TEST_F(WholeDictationTest, AFailureRowNamesTheApplicationOfItsOwnDictation)
     const UsageHistoryEntry failure = rows(Kind::dictationFailure).constFirst();
     EXPECT_EQ(failure.context.appName, QStringLiteral("gedit"));
     EXPECT_EQ(failure.title, QStringLiteral("gedit"));
+}
+
+// Words dictated over a selection are taken for a command, which the polishing stage cannot
+// apply: the dictation leaves one row, the failure, holding what was said. After a restart the
+// dashboard merges the service's history, whose record of the same dictation takes that row's
+// place: still one row, and still the words.
+TEST_F(WholeDictationTest, AFailedCommandLeavesOneRowBeforeAndAfterARestart)
+{
+    const QString spoken = QStringLiteral("make this sound more formal");
+    focusTextField(QStringLiteral("draft text"), QStringLiteral("draft text"));
+    recognitionScript().scriptAnswer(Answer::final(spoken));
+    pressAndSpeak();
+    const QString sessionID = recognitionScript().lastConnection()->sessionID;
+    release();
+
+    ASSERT_TRUE(waitForRow(Kind::voiceAgentFailure));
+    ASSERT_TRUE(waitFor([this] { return !state().transcriptionTask.isActive(); }));
+    const QString message = localizedString(QStringLiteral("app_selection_command_not_applied"));
+    ASSERT_EQ(usageStore->history().size(), 1);
+    const UsageHistoryEntry row = usageStore->history().constFirst();
+    EXPECT_TRUE(row.summary.contains(message)) << row.summary.toStdString();
+    EXPECT_TRUE(row.summary.contains(spoken)) << row.summary.toStdString();
+    EXPECT_EQ(row.fullText, spoken);
+    EXPECT_EQ(recordingViewModel.status(), RecordingStatus::error(message));
+    EXPECT_TRUE(deliveredTexts().isEmpty()) << deliveredTexts().join(QLatin1Char('|')).toStdString();
+
+    usageStore->waitForWrites();
+    UsageStore restarted(*defaults, deviceID);
+    ASSERT_EQ(restarted.history().size(), 1);
+    EXPECT_EQ(restarted.history().constFirst().fullText, spoken);
+    UsageDashboardViewModel dashboard(restarted,
+                                      std::make_shared<TranscribeHistoryService>(RodaLogger(QStringLiteral("usage.history"))),
+                                      nullptr, RodaLogger(QStringLiteral("usage.dashboard")));
+    ASSERT_TRUE(waitFor([&dashboard] { return dashboard.hasLoadedRemoteHistory() && !dashboard.isLoadingRemoteHistory(); }));
+    ASSERT_EQ(restarted.history().size(), 1);
+    const UsageHistoryEntry merged = restarted.history().constFirst();
+    EXPECT_EQ(merged.extraValue(QStringLiteral("remoteHistory")), QStringLiteral("true"));
+    EXPECT_EQ(UsageHistoryRules::remoteSessionID(merged), sessionID);
+    EXPECT_EQ(merged.fullText, spoken);
+    ASSERT_EQ(dashboard.historyItems().size(), 1);
 }

@@ -333,6 +333,53 @@ TEST_F(UsageStoreTest, FailureRecordsCarryTheirKindTitleAndTrimmedMessage)
     }
 }
 
+// A spoken command that was not carried out keeps what was said, after its message in the summary
+// and as its full text, and names the dictation's session. It is its request's one entry: a later
+// failure of the same request's command takes its place, while other requests' entries and other
+// kinds of entry stay. Without words or a session it is the voice agent's plain failure.
+TEST_F(UsageStoreTest, ACommandFailureKeepsWhatWasSaidAndStaysTheOneEntryOfItsRequest)
+{
+    UsageStore store(defaults, QStringLiteral("device-1"), clock());
+    store.resetAll();
+    const std::optional<QString> editor = QStringLiteral("Editor");
+    store.recordVoiceAgentFailure(QStringLiteral("another dictation's"), editor, QStringLiteral("req-0"));
+    store.recordPolishingFailure(QStringLiteral("polishing"), editor, QStringLiteral("req-1"));
+    store.recordCommandFailure(QStringLiteral("first"), QStringLiteral("make it formal"), editor, QStringLiteral("req-1"),
+                               QStringLiteral("session-1"));
+    QSignalSpy changes(&store, &UsageStore::historyChanged);
+    store.recordCommandFailure(QStringLiteral(" not applied \n"), QStringLiteral("  make it formal\n"), editor,
+                               QStringLiteral("req-1"), QStringLiteral("session-1"));
+
+    EXPECT_EQ(changes.size(), 1);
+    ASSERT_EQ(store.history().size(), 3);
+    const UsageHistoryEntry &row = store.history().at(0);
+    EXPECT_EQ(row.kind, Kind::voiceAgentFailure);
+    EXPECT_EQ(row.title, localizedString(QStringLiteral("usage_dashboard_voice_agent_failed")));
+    EXPECT_EQ(row.summary,
+              localizedFormat(QStringLiteral("usage_store_command_failure_with_speech_format"),
+                              {QStringLiteral("not applied"), QStringLiteral("make it formal")}));
+    EXPECT_EQ(row.fullText, QStringLiteral("make it formal"));
+    EXPECT_EQ(row.context.appName, editor);
+    EXPECT_EQ(row.context.requestID, QStringLiteral("req-1"));
+    EXPECT_EQ(row.context.extra,
+              (QMap<QString, QString>{{QStringLiteral("status"), QStringLiteral("failure")},
+                                      {QStringLiteral("type"), QStringLiteral("voiceAgent")},
+                                      {QStringLiteral("sessionId"), QStringLiteral("session-1")}}));
+    EXPECT_EQ(store.history().at(1).kind, Kind::polishingFailure);
+    EXPECT_EQ(store.history().at(2).context.requestID, QStringLiteral("req-0"));
+
+    store.recordCommandFailure(QStringLiteral("not applied"), QStringLiteral("  "), std::nullopt, QStringLiteral("req-2"),
+                               QString());
+    const UsageHistoryEntry &plain = store.history().at(0);
+    EXPECT_EQ(plain.summary, QStringLiteral("not applied"));
+    EXPECT_EQ(plain.fullText, QStringLiteral("not applied"));
+    EXPECT_FALSE(plain.hasExtra(QStringLiteral("sessionId")));
+
+    store.waitForWrites();
+    UsageStore restarted(defaults, QStringLiteral("device-1"), clock());
+    EXPECT_EQ(restarted.history(), store.history());
+}
+
 TEST(UsageStoreWords, CountsWordsAtSeparatorsAndEveryCJKCharacter)
 {
     const std::pair<const char *, qint64> cases[] = {
