@@ -149,6 +149,15 @@ bool OutcomeRecording::closeFailedDictation(const QString &requestID, const QStr
     return true;
 }
 
+void OutcomeRecording::recordCommandFailure(const QString &message, const QString &instruction,
+                                            const std::optional<QString> &appName, const QString &requestID,
+                                            const QString &sessionID)
+{
+    if (!claimOutcome(requestID))
+        return;
+    m_coordinator.environment().usageStore.recordVoiceAgentFailure(message, appName, requestID, instruction, sessionID);
+}
+
 void OutcomeRecording::startReferralRefresh()
 {
     const std::function<void()> refresh = m_coordinator.environment().refreshReferralStatus;

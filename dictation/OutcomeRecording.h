@@ -34,6 +34,10 @@ public:
     // end as failed with the message and the capsule lets go of the request, as for a failure row.
     // False, and nothing done, for a dictation that a stop has settled or whose user left.
     bool closeFailedDictation(const QString &requestID, const QString &message);
+    // Writes the failure row of a spoken command that was not carried out, keeping what was said;
+    // nothing for a dictation that a stop has settled or whose user left.
+    void recordCommandFailure(const QString &message, const QString &instruction, const std::optional<QString> &appName,
+                              const QString &requestID, const QString &sessionID);
     void startReferralRefresh();
 
 private:

@@ -19,7 +19,6 @@
 #include "overlays/CapsulePanelPresenting.h"
 #include "overlays/RecordingViewModel.h"
 #include "platform/WorkspaceWindows.h"
-#include "usage/UsageStore.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -184,8 +183,8 @@ QCoro::Task<void> SelectionCommand::reportFailure(std::exception_ptr error, Fail
 
 void SelectionCommand::recordFailure(const QString &message, const FailedCommand &command)
 {
-    m_coordinator.environment().usageStore.recordCommandFailure(message, command.instruction, command.appName, command.requestID,
-                                                                command.sessionID);
+    m_coordinator.outcome().recordCommandFailure(message, command.instruction, command.appName, command.requestID,
+                                                 command.sessionID);
 }
 
 QCoro::Task<void> SelectionCommand::restorePreviousActiveApplication()

@@ -181,14 +181,8 @@ void UsageStore::resetAll()
 }
 
 void UsageStore::recordVoiceAgentFailure(const QString &message, const std::optional<QString> &appName,
-                                         const std::optional<QString> &requestID)
-{
-    recordFailure(HistoryEntry::Kind::voiceAgentFailure, voiceAgentFailureTitleKey, voiceAgentFailureType, message, appName,
-                  requestID);
-}
-
-void UsageStore::recordCommandFailure(const QString &message, const QString &spokenText, const std::optional<QString> &appName,
-                                      const QString &requestID, const QString &sessionID)
+                                         const std::optional<QString> &requestID, const QString &spokenText,
+                                         const QString &sessionID)
 {
     const auto kind = HistoryEntry::Kind::voiceAgentFailure;
     HistoryEntry entry = failureEntry(kind, voiceAgentFailureTitleKey, voiceAgentFailureType, message, appName, requestID);
@@ -201,7 +195,7 @@ void UsageStore::recordCommandFailure(const QString &message, const QString &spo
     if (!sessionID.isEmpty())
         entry.context.extra->insert(QStringLiteral("sessionId"), sessionID);
     // In place, as appendHistory changes the history, with one announcement of the change.
-    if (!requestID.isEmpty())
+    if (requestID && !requestID->isEmpty())
         m_history.removeIf(
             [&](const HistoryEntry &earlier) { return earlier.kind == kind && earlier.context.requestID == requestID; });
     m_history.prepend(entry);

@@ -78,20 +78,20 @@ public:
 
     // Each adds one failure entry of its kind (title from the kind's text, the trimmed message as
     // summary and full text) and persists; the totals are not touched.
+    //
+    // A voice-agent failure is a spoken command on the selected text that was not carried out,
+    // the dictation's one entry. Given what was said, it keeps it, as its full text and after the
+    // message in its summary, so that the words are neither lost nor out of sight; given the
+    // dictation's session, it names it, so that the service's record of the same dictation takes
+    // its place when the service's history is merged, as it does for a delivered dictation. A
+    // later failure of the same request's command takes the place of the earlier one's entry.
     void recordVoiceAgentFailure(const QString &message, const std::optional<QString> &appName,
-                                 const std::optional<QString> &requestID);
+                                 const std::optional<QString> &requestID, const QString &spokenText = QString(),
+                                 const QString &sessionID = QString());
     void recordInjectionFailure(const QString &message, const std::optional<QString> &appName,
                                 const std::optional<QString> &requestID);
     void recordPolishingFailure(const QString &message, const std::optional<QString> &appName,
                                 const std::optional<QString> &requestID);
-    // A spoken command on the selected text that was not carried out: the dictation's one entry, a
-    // voice-agent failure that also keeps what was said, as its full text and after the message in
-    // its summary, so that the words are neither lost nor out of sight. It names the dictation's
-    // session, so that the service's record of the same dictation takes its place when the
-    // service's history is merged, as it does for a delivered dictation. A later failure of the
-    // same request's command takes the place of the earlier one's entry. Persists.
-    void recordCommandFailure(const QString &message, const QString &spokenText, const std::optional<QString> &appName,
-                              const QString &requestID, const QString &sessionID);
 
     // The one word-counting rule: words split at white space and punctuation (symbols such as "+"
     // and emoji are no separators); in a text with any CJK character every character that is not a

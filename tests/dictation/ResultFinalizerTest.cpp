@@ -2,8 +2,11 @@
 #include "tests/support/RunTask.h"
 
 #include "core/Localization.h"
+#include "dictation/DictationsInFlight.h"
 #include "dictation/EndASRAnalyticsContext.h"
 #include "dictation/ErrorDescription.h"
+#include "dictation/ProcessingRun.h"
+#include "dictation/TranscriptionProcessing.h"
 #include "input/output/PolisherError.h"
 #include "input/output/VoiceCommandProcessor.h"
 #include "overlays/RecordingViewModel.h"
@@ -341,6 +344,24 @@ TEST_F(FailedCommandTest, AFailedCommandLeavesOneRowThatKeepsWhatWasSaid)
         EXPECT_EQ(textParam(ended.last().params, QStringLiteral("failed_reason")), processingFailed);
     }
     EXPECT_TRUE(pastedTexts.isEmpty());
+}
+
+// A command whose dictation a stop has settled meanwhile (its user signed out, another signed in)
+// writes no row: the words said by one user never reach the next one's history.
+TEST_F(FailedCommandTest, ACommandOfASettledDictationWritesNoRow)
+{
+    focusTextField(QStringLiteral("draft text"), QStringLiteral("draft text"));
+    ProcessingRun run;
+    run.request = request(QStringLiteral("req-settled"));
+    run.userID = state().userID;
+    DictationsInFlight &inFlight = coordinator().processing().inFlight();
+    const DictationsInFlight::Ticket ticket = inFlight.openRun(run);
+    inFlight.closeAll();
+
+    runTask(coordinator().finalizer().finalizeDictationResult(input(QStringLiteral("make it formal"), run.request)));
+
+    EXPECT_TRUE(rowsOf(run.requestID()).isEmpty());
+    inFlight.end(ticket);
 }
 
 // Every text that finalising, delivery and the commands on the selection show or record exists in

@@ -100,7 +100,7 @@ TEST_F(HistoryPagingTest, AFailedCommandsRowShowsAndCopiesWhatWasSaidUntilTheSer
     const QString message = localizedString(QStringLiteral("app_selection_command_not_applied"));
     const QString spoken = QStringLiteral("make this sound formal");
 
-    store->recordCommandFailure(message, spoken, QStringLiteral("gedit"), QStringLiteral("req-1"), QStringLiteral("s-1"));
+    store->recordVoiceAgentFailure(message, QStringLiteral("gedit"), QStringLiteral("req-1"), spoken, QStringLiteral("s-1"));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown.panel->rows().size() == 1; }, testsupport::waitLimitMs));
     RodaMessageRow *row = shown.panel->rows().constFirst();

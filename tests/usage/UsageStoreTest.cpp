@@ -290,14 +290,17 @@ TEST_F(UsageStoreTest, FailureRecordsCarryTheirKindTitleAndTrimmedMessage)
     struct Case
     {
         const char *name;
-        void (UsageStore::*record)(const QString &, const std::optional<QString> &, const std::optional<QString> &);
+        std::function<void(UsageStore &, const QString &, const std::optional<QString> &, const std::optional<QString> &)> record;
         Kind kind;
         const char *titleKey;
         const char *type;
     };
     const Case cases[] = {
-        {"voice agent", &UsageStore::recordVoiceAgentFailure, Kind::voiceAgentFailure, "usage_dashboard_voice_agent_failed",
-         "voiceAgent"},
+        {"voice agent",
+         [](UsageStore &store, const QString &message, const std::optional<QString> &app, const std::optional<QString> &request) {
+             store.recordVoiceAgentFailure(message, app, request);
+         },
+         Kind::voiceAgentFailure, "usage_dashboard_voice_agent_failed", "voiceAgent"},
         {"injection", &UsageStore::recordInjectionFailure, Kind::injectionFailure, "usage_dashboard_text_injection_failed",
          "injection"},
         {"polishing", &UsageStore::recordPolishingFailure, Kind::polishingFailure, "usage_dashboard_cloud_polishing_failed",
@@ -308,8 +311,8 @@ TEST_F(UsageStoreTest, FailureRecordsCarryTheirKindTitleAndTrimmedMessage)
         UsageStore store(defaults, QStringLiteral("device-1"), clock());
         store.resetAll();
         const UsageMetrics before = store.metrics();
-        (store.*c.record)(QStringLiteral("  \n  "), QStringLiteral("Editor"), QStringLiteral("req-9"));
-        (store.*c.record)(QStringLiteral("  it broke \n"), std::nullopt, std::nullopt);
+        c.record(store, QStringLiteral("  \n  "), QStringLiteral("Editor"), QStringLiteral("req-9"));
+        c.record(store, QStringLiteral("  it broke \n"), std::nullopt, std::nullopt);
         ASSERT_EQ(store.history().size(), 2);
         const QString title = localizedString(QString::fromLatin1(c.titleKey));
         const UsageHistoryEntry &blank = store.history().at(1);
@@ -344,11 +347,11 @@ TEST_F(UsageStoreTest, ACommandFailureKeepsWhatWasSaidAndStaysTheOneEntryOfItsRe
     const std::optional<QString> editor = QStringLiteral("Editor");
     store.recordVoiceAgentFailure(QStringLiteral("another dictation's"), editor, QStringLiteral("req-0"));
     store.recordPolishingFailure(QStringLiteral("polishing"), editor, QStringLiteral("req-1"));
-    store.recordCommandFailure(QStringLiteral("first"), QStringLiteral("make it formal"), editor, QStringLiteral("req-1"),
-                               QStringLiteral("session-1"));
+    store.recordVoiceAgentFailure(QStringLiteral("first"), editor, QStringLiteral("req-1"), QStringLiteral("make it formal"),
+                                  QStringLiteral("session-1"));
     QSignalSpy changes(&store, &UsageStore::historyChanged);
-    store.recordCommandFailure(QStringLiteral(" not applied \n"), QStringLiteral("  make it formal\n"), editor,
-                               QStringLiteral("req-1"), QStringLiteral("session-1"));
+    store.recordVoiceAgentFailure(QStringLiteral(" not applied \n"), editor, QStringLiteral("req-1"),
+                                  QStringLiteral("  make it formal\n"), QStringLiteral("session-1"));
 
     EXPECT_EQ(changes.size(), 1);
     ASSERT_EQ(store.history().size(), 3);
@@ -368,8 +371,7 @@ TEST_F(UsageStoreTest, ACommandFailureKeepsWhatWasSaidAndStaysTheOneEntryOfItsRe
     EXPECT_EQ(store.history().at(1).kind, Kind::polishingFailure);
     EXPECT_EQ(store.history().at(2).context.requestID, QStringLiteral("req-0"));
 
-    store.recordCommandFailure(QStringLiteral("not applied"), QStringLiteral("  "), std::nullopt, QStringLiteral("req-2"),
-                               QString());
+    store.recordVoiceAgentFailure(QStringLiteral("not applied"), std::nullopt, QStringLiteral("req-2"), QStringLiteral("  "));
     const UsageHistoryEntry &plain = store.history().at(0);
     EXPECT_EQ(plain.summary, QStringLiteral("not applied"));
     EXPECT_EQ(plain.fullText, QStringLiteral("not applied"));
