@@ -170,7 +170,7 @@ bool UserDefaults::save(const Contents &contents) const
     for (auto it = contents.values.cbegin(); it != contents.values.cend(); ++it)
         values.insert(it.key(), encodeValue(it.value()));
     if (QString error; !PrivateFiles::write(m_filePath, QJsonDocument(values).toJson(), &error)) {
-        qCWarning(lcDefaults).noquote() << "Could not write" << m_filePath << error;
+        qCWarning(lcDefaults).noquote() << "Could not write" << m_filePath + QLatin1Char(':') << error;
         return false;
     }
     m_savedChange = contents.change;

@@ -222,9 +222,11 @@ void RodaCoordinator::keepInterruptedClip(const RecordedClip &clip)
     m_state.ignoreNextHotkeyUp = m_state.isHotkeyPressed;
     leaveRecording(QStringLiteral("recording_interrupted"));
 
-    const QString message = localizedString(QStringLiteral("app_recording_interrupted_saved_offline"));
     const std::optional<QUuid> offlineItemID = m_retry->persistRetryClip(clip, sessionID, targetApp, traceRequestID, std::nullopt,
                                                                          behavior, canRequestInlinePolish);
+    // Only a kept recording is offered for a retry.
+    const QString message = localizedString(offlineItemID ? QStringLiteral("app_recording_interrupted_saved_offline")
+                                                          : QStringLiteral("app_recording_interrupted_not_kept"));
     const QUuid historyID = m_outcome->recordFailureHistory(message, traceRequestID, offlineItemID);
     m_retry->registerRetryPayload(historyID.isNull() ? std::nullopt : std::optional(historyID), offlineItemID, sessionID,
                                   std::nullopt, behavior, targetApp, canRequestInlinePolish);

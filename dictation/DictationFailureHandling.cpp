@@ -107,7 +107,8 @@ void DictationFailureHandling::recordTraceAndTelemetry(const ProcessingRun &run,
 }
 
 // One failure row; for a recording that can be retried, the kept recording first, so that the row
-// carries its id, and then the retry payload under the row's id.
+// carries its id, and then the retry payload under the row's id. A recording that could not be
+// kept leaves a row that says so instead of inviting a retry.
 void DictationFailureHandling::keepForRetry(const ProcessingRun &run, const DictationFailurePresentation &presentation)
 {
     const DictationRequest &request = run.request;
@@ -115,8 +116,9 @@ void DictationFailureHandling::keepForRetry(const ProcessingRun &run, const Dict
     if (presentation.keepsRetryClip)
         offlineItemID = m_coordinator.retry().persistRetryClip(run.clip, run.sessionID(), request.targetApp, run.requestID(),
                                                                run.keptInstruction, request.behavior, run.canRequestInlinePolish);
-    const QUuid historyID = m_coordinator.outcome().recordFailureHistory(presentation.historyMessage, run.requestID(),
-                                                                         offlineItemID);
+    const bool notKept = presentation.keepsRetryClip && !offlineItemID;
+    const QUuid historyID = m_coordinator.outcome().recordFailureHistory(
+        notKept ? presentation.historyMessageNotKept : presentation.historyMessage, run.requestID(), offlineItemID);
     if (offlineItemID && !historyID.isNull())
         m_coordinator.retry().registerRetryPayload(historyID, offlineItemID, run.sessionID(), run.keptInstruction,
                                                    request.behavior, request.targetApp, run.canRequestInlinePolish);

@@ -75,6 +75,7 @@ Presentation fallbackRow(const QString &reason, const QString &message, const QS
     p.analyticsSubEvent = fallbackSubEvent;
     p.analyticsError = analyticsError;
     p.historyMessage = message;
+    p.historyMessageNotKept = recordingNotKeptMessage(message);
     p.capsuleMessage = message;
     p.keepsRetryClip = true;
     return p;
@@ -88,6 +89,7 @@ Presentation fallbackTimeout(const DictationFailure &failure)
     p.traceStep = QStringLiteral("asr.error.timeout");
     p.historyMessage = localizedString(QStringLiteral("app_network_unavailable_click_retry"));
     p.capsuleMessage = localizedString(QStringLiteral("app_network_unavailable"));
+    p.historyMessageNotKept = recordingNotKeptMessage(localizedString(QStringLiteral("app_network_unavailable")));
     return p;
 }
 
@@ -129,6 +131,7 @@ Presentation otherFailure(const QString &description)
     Presentation p = fallbackRow(QStringLiteral("失败（其他错误）"), message, QStringLiteral("otherError"));
     p.analyticsExtra = Presentation::Extra{{QStringLiteral("msg"), message}};
     p.historyMessage = localizedString(QStringLiteral("app_transcription_failed"));
+    p.historyMessageNotKept = recordingNotKeptMessage(p.historyMessage);
     p.capsuleMessage = p.historyMessage;
     p.transcriptionErrorLog = QStringLiteral("Transcription error: ") + description;
     return p;
@@ -167,4 +170,9 @@ DictationFailurePresentation presentDictationFailure(const DictationFailure &fai
         break;
     }
     return fallbackError(failure.error);
+}
+
+QString recordingNotKeptMessage(const QString &cause)
+{
+    return localizedFormat(QStringLiteral("app_recording_not_kept_format"), {cause});
 }

@@ -52,6 +52,9 @@ struct DictationFailurePresentation
     bool refreshesSessionFirst = false;
 
     QString historyMessage;
+    // The history message instead, when the recording to be kept for a retry could not be kept:
+    // the row then offers no retry and must not promise one.
+    QString historyMessageNotKept;
     QString capsuleMessage;
     // Written by the capsule's "transcription failed" report, at error level.
     std::optional<QString> transcriptionErrorLog;
@@ -63,3 +66,6 @@ struct DictationFailurePresentation
 };
 
 DictationFailurePresentation presentDictationFailure(const DictationFailure &failure);
+
+// A failure's cause followed by the note that its recording could not be kept for a retry.
+QString recordingNotKeptMessage(const QString &cause);

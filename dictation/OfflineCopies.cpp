@@ -16,8 +16,7 @@ OfflineCopies::OfflineCopies(RodaCoordinator &coordinator)
 }
 
 void OfflineCopies::persistOfflineRecording(const ProcessingRun &run, const QString &reason, const QString &logStep,
-                                            QMap<QString, QString> extra, const QString &panelMessage,
-                                            const QString &historyMessage)
+                                            QMap<QString, QString> extra, const OfflineCopyMessages &messages)
 {
     DictationEnvironment &environment = m_coordinator.environment();
     const QString &requestID = run.requestID();
@@ -37,11 +36,12 @@ void OfflineCopies::persistOfflineRecording(const ProcessingRun &run, const QStr
     const DictationRequest &request = run.request;
     const std::optional<QUuid> offlineItemID = m_coordinator.retry().persistRetryClip(
         run.clip, sessionID, request.targetApp, requestID, run.keptInstruction, request.behavior, run.canRequestInlinePolish);
-    const QUuid historyID = m_coordinator.outcome().recordFailureHistory(historyMessage, requestID, offlineItemID);
+    const QUuid historyID = m_coordinator.outcome().recordFailureHistory(
+        offlineItemID ? messages.history : messages.historyNotKept, requestID, offlineItemID);
     if (offlineItemID && !historyID.isNull())
         m_coordinator.retry().registerRetryPayload(historyID, offlineItemID, sessionID, run.keptInstruction, request.behavior,
                                                    request.targetApp, run.canRequestInlinePolish);
 
     if (!m_coordinator.state().suppressedResultRequestIDs.contains(requestID))
-        environment.recordingViewModel.setStatus(RecordingStatus::error(panelMessage));
+        environment.recordingViewModel.setStatus(RecordingStatus::error(offlineItemID ? messages.panel : messages.panelNotKept));
 }

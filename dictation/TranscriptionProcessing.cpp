@@ -4,6 +4,7 @@
 #include "core/Localization.h"
 #include "core/SettingsStore.h"
 #include "dictation/DictationAnalytics.h"
+#include "dictation/DictationFailurePresentation.h"
 #include "dictation/DictationNetworkFields.h"
 #include "dictation/ErrorDescription.h"
 #include "dictation/HttpBatchFallback.h"
@@ -488,33 +489,41 @@ void TranscriptionProcessing::writeOfflineCopy(const ProcessingRun &run, Offline
     const QString networkReason = QStringLiteral("网络已断开，请重新连接");
     const QString streamReason = QStringLiteral("实时转写心跳丢失");
     const QString streamStep = QStringLiteral("asr.ws.heartbeat.lost");
-    QString panel = localizedString(QStringLiteral("app_network_disconnected_reconnect"));
-    QString history = localizedString(QStringLiteral("app_network_unavailable_click_retry"));
+    const QString panel = localizedString(QStringLiteral("app_network_disconnected_reconnect"));
+    const OfflineCopyMessages network{
+        .panel = panel,
+        .history = localizedString(QStringLiteral("app_network_unavailable_click_retry")),
+        .panelNotKept = panel,
+        .historyNotKept = recordingNotKeptMessage(localizedString(QStringLiteral("app_network_unavailable")))};
     switch (situation) {
     case OfflineSituation::networkDownBeforeStream:
         m_offlineCopies.persistOfflineRecording(run, networkReason, QStringLiteral("asr.offline.immediate"),
                                                 {{QStringLiteral("trigger"), QStringLiteral("network_unavailable_before_ws")}},
-                                                panel, history);
+                                                network);
         return;
     case OfflineSituation::streamLostBeforeWait:
         m_offlineCopies.persistOfflineRecording(run, streamReason, streamStep,
-                                                {{QStringLiteral("heartbeatStage"), QStringLiteral("precheck")}}, panel, history);
+                                                {{QStringLiteral("heartbeatStage"), QStringLiteral("precheck")}}, network);
         return;
     case OfflineSituation::streamLostAfterWait:
-        m_offlineCopies.persistOfflineRecording(
-            run, streamReason, streamStep, {{QStringLiteral("heartbeatStage"), QStringLiteral("post_wait")}}, panel, history);
+        m_offlineCopies.persistOfflineRecording(run, streamReason, streamStep,
+                                                {{QStringLiteral("heartbeatStage"), QStringLiteral("post_wait")}}, network);
         return;
     case OfflineSituation::networkDownBeforeFallback:
         m_offlineCopies.persistOfflineRecording(
             run, networkReason, QStringLiteral("asr.fallback.offline"),
-            {{QStringLiteral("trigger"), QStringLiteral("network_unavailable_before_http_fallback")}}, panel, history);
+            {{QStringLiteral("trigger"), QStringLiteral("network_unavailable_before_http_fallback")}}, network);
         return;
-    case OfflineSituation::interrupted:
-        m_offlineCopies.persistOfflineRecording(run, QStringLiteral("转写处理被中断"),
-                                                QStringLiteral("asr.processing.interrupted"),
-                                                {{QStringLiteral("trigger"), QStringLiteral("processing_cancelled")}},
-                                                localizedString(QStringLiteral("app_dictation_interrupted_saved")),
-                                                localizedString(QStringLiteral("app_dictation_interrupted_click_retry")));
+    case OfflineSituation::interrupted: {
+        const QString notKept = localizedString(QStringLiteral("app_dictation_interrupted_not_kept"));
+        m_offlineCopies.persistOfflineRecording(
+            run, QStringLiteral("转写处理被中断"), QStringLiteral("asr.processing.interrupted"),
+            {{QStringLiteral("trigger"), QStringLiteral("processing_cancelled")}},
+            {.panel = localizedString(QStringLiteral("app_dictation_interrupted_saved")),
+             .history = localizedString(QStringLiteral("app_dictation_interrupted_click_retry")),
+             .panelNotKept = notKept,
+             .historyNotKept = notKept});
         return;
+    }
     }
 }

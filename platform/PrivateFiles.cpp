@@ -16,17 +16,32 @@
 
 namespace {
 
-constexpr QFile::Permissions folderMode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr mode_t folderMode = S_IRWXU;
 constexpr QFile::Permissions fileMode = QFile::ReadOwner | QFile::WriteOwner;
 
-bool makeMissingFolders(const QString &path)
+QString systemError(int code)
+{
+    return QString::fromStdString(std::generic_category().message(code));
+}
+
+// Makes each missing folder of the path with mode 0700 (less what the umask takes); why not, when
+// one could not be made.
+std::optional<QString> makeMissingFolders(const QString &path)
 {
     const QFileInfo folder(path);
     if (folder.isDir())
-        return true;
-    if (folder.exists() || !makeMissingFolders(folder.absolutePath()))
-        return false;
-    return QDir().mkdir(folder.absoluteFilePath(), folderMode) || QFileInfo(path).isDir();
+        return std::nullopt;
+    if (folder.exists())
+        return QStringLiteral("%1 is not a folder").arg(path);
+    if (std::optional<QString> failure = makeMissingFolders(folder.absolutePath()))
+        return failure;
+    if (::mkdir(QFile::encodeName(path).constData(), folderMode) == 0)
+        return std::nullopt;
+    const int code = errno;
+    // Made by someone else meanwhile.
+    if (QFileInfo(path).isDir())
+        return std::nullopt;
+    return QStringLiteral("the folder %1 could not be made: %2").arg(path, systemError(code));
 }
 
 // A folder that others share by design, as /tmp, is never taken over.
@@ -38,10 +53,16 @@ bool isSharedFolder(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 && (status.st_mode & S_ISVTX) != 0;
 }
 
-// Takes away what others may do; what the owner may do is left as it is.
-bool keepToOwner(const QString &path, QFile::Permissions ownerMode)
+// Takes away what others may do; what the owner may do is left as it is. Why not, when it could not.
+std::optional<QString> keepToOwner(const QString &path, mode_t ownerMode)
 {
-    return QFile::setPermissions(path, QFile::permissions(path) & ownerMode);
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status
+    {
+    };
+    if (::stat(name.constData(), &status) != 0 || ::chmod(name.constData(), status.st_mode & ownerMode) != 0)
+        return systemError(errno);
+    return std::nullopt;
 }
 
 // An unfinished copy is "<name>" + this + six random letters or digits: a name that no person
@@ -50,11 +71,6 @@ const QString copyMark = QStringLiteral(".vendral-unfinished-");
 constexpr int copySuffixLength = 6;
 constexpr char copySuffixCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int maxLinkDepth = 128;
-
-QString systemError(int code)
-{
-    return QString::fromStdString(std::generic_category().message(code));
-}
 
 // Where a write lands: at the end of the symbolic links, which stay links; a loop of links is replaced.
 QString writtenPath(const QString &path)
@@ -93,30 +109,42 @@ std::optional<QString> moveOver(const QString &copy, const QString &target)
     return std::nullopt;
 }
 
+// Why the folder cannot hold private files; nothing once it is there, 0700 and not shared.
+std::optional<QString> privateFolderFailure(const QString &path)
+{
+    if (path.isEmpty())
+        return QStringLiteral("no folder was named");
+    if (std::optional<QString> failure = makeMissingFolders(QFileInfo(path).absoluteFilePath()))
+        return failure;
+    if (isSharedFolder(path))
+        return QStringLiteral("the folder %1 is shared with other users").arg(path);
+    if (const std::optional<QString> refused = keepToOwner(path, folderMode))
+        return QStringLiteral("the folder %1 could not be made private: %2").arg(path, *refused);
+    return std::nullopt;
+}
+
 } // namespace
 
 namespace PrivateFiles {
 
-bool makeFolder(const QString &path)
+bool makeFolder(const QString &path, QString *error)
 {
-    if (path.isEmpty() || !makeMissingFolders(QFileInfo(path).absoluteFilePath()) || isSharedFolder(path))
-        return false;
-    return keepToOwner(path, folderMode);
+    const std::optional<QString> failure = privateFolderFailure(path);
+    if (failure && error)
+        *error = *failure;
+    return !failure;
 }
 
 void tightenFiles(const QString &folder)
 {
     for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
-        keepToOwner(file.absoluteFilePath(), fileMode);
+        keepToOwner(file.absoluteFilePath(), S_IRUSR | S_IWUSR);
 }
 
 bool write(const QString &path, const QByteArray &content, QString *error)
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!makeFolder(folder)) {
-        *error = QStringLiteral("the folder %1 could not be made private").arg(folder);
+    if (!makeFolder(QFileInfo(path).absolutePath(), error))
         return false;
-    }
     const QString target = writtenPath(path);
     if (const QFileInfo existing(target); existing.exists() && !existing.isWritable()) {
         *error = QStringLiteral("%1 is read-only").arg(target);

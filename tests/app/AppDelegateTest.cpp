@@ -1,6 +1,7 @@
 #include "tests/app/AppShellFixture.h"
 #include "tests/dictation/StartedTask.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestFiles.h"
 
 #include "account/UserAuthManager.h"
 #include "app/AppTermination.h"
@@ -8,13 +9,16 @@
 #include "audio/AudioInputDeviceManager.h"
 #include "audio/WAVData.h"
 #include "core/HotkeyDescriptor.h"
+#include "core/Localization.h"
 #include "core/SettingsStore.h"
 #include "dashboard/DashboardWindowCloseInterceptionController.h"
 #include "dashboard/DictionaryDraftRuntimeStore.h"
 #include "dictation/CoordinatorState.h"
+#include "dictation/RetryOperations.h"
 #include "dictation/RodaCoordinator.h"
 #include "dictation/RodaRetryCenter.h"
 #include "dictation/TranscriptionProcessing.h"
+#include "onboarding/NewUserFlags.h"
 #include "onboarding/OnboardingManager.h"
 #include "overlays/RecordingViewModel.h"
 #include "platform/KeyEvent.h"
@@ -27,9 +31,11 @@
 #include "tools/dev-service/DevServiceState.h"
 #include "tools/dev-service/RecognitionStreamScript.h"
 #include "tools/dev-service/UserDirectory.h"
+#include "ui/dashboard/history/RodaMessageRow.h"
 #include "ui/shell/DashboardWindow.h"
 #include "ui/shell/OnboardingWindow.h"
 #include "ui/shell/SettingsHostView.h"
+#include "ui/widgets/ElidedTextLine.h"
 #include "usage/UsageHistoryEntry.h"
 #include "usage/UsageStore.h"
 
@@ -456,6 +462,79 @@ TEST_F(DictationLifecycleTest, QuitRightAfterTheReleaseKeepsTheDictationForARetr
     ASSERT_TRUE(kept);
     EXPECT_GT(kept->duration, 0.9) << "the speech is in the kept recording";
     expectTheRetryRecognises(rows.constFirst(), keptID);
+}
+
+// A failed dictation's row in the dashboard's history offers a retry only for a recording it holds.
+// With the offline store's folder taken by a file (which stops root too), the batch recognition
+// timing out leaves a row that says the recording could not be kept, with no retry hint, and a
+// click on it starts nothing; a kept recording's row still invites its retry and a click starts it.
+TEST_F(DictationLifecycleTest, AHistoryRowOffersARetryOnlyForAKeptRecording)
+{
+    launch();
+    ASSERT_TRUE(signIn());
+    ASSERT_TRUE(waitFor([&] { return delegate().isCoordinatorRunning(); }));
+    // Past the onboarding and the home page's guide for a new user: the home page shows the history.
+    const QString userID = app().authManager->currentSession()->userID;
+    OnboardingManager::markOnboardingCompleted(userID, *app().defaults);
+    NewUserFlags::homeGuideCompleted().write(userID, true, *app().defaults);
+    delegate().showSettingsWindow(true, false);
+    ASSERT_TRUE(waitFor([&] {
+        const DashboardWindow *window = delegate().settingsWindow();
+        const DashboardHost *host = window ? window->findChild<DashboardHost *>() : nullptr;
+        return host && host->isVisible();
+    }));
+    const QString storeFolder = app().offlineRecordingStore->directory();
+    const auto historyRow = [&](const QUuid &id) -> RodaMessageRow * {
+        for (RodaMessageRow *row : delegate().settingsWindow()->findChildren<RodaMessageRow *>()) {
+            if (row->message().id == id && row->isVisible())
+                return row;
+        }
+        return nullptr;
+    };
+    struct Case
+    {
+        const char *name;
+        bool kept;
+    };
+    for (const Case &c : {Case{"not kept", false}, Case{"kept", true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.kept) {
+            ASSERT_TRUE(QFile::remove(storeFolder) && QDir().mkpath(storeFolder));
+        } else {
+            ASSERT_TRUE(QDir(storeFolder).removeRecursively());
+            testsupport::writeFile(storeFolder, "a file where the folder was");
+        }
+        // The batch recognition, held by the service, times out.
+        const qsizetype failures = failureRows(*app().usageStore).size();
+        processHeldDictation();
+        clock->advance(15);
+        ASSERT_TRUE(waitFor([&] { return m_processing->done(); }));
+        service().releaseAnswers("POST", batchPath);
+        const QList<UsageHistoryEntry> rows = failureRows(*app().usageStore);
+        ASSERT_EQ(rows.size(), failures + 1);
+        RodaMessageRow *row = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (row = historyRow(rows.constFirst().id)) != nullptr; }));
+
+        const ElidedTextLine *hint = row->findChild<ElidedTextLine *>(QStringLiteral("retryHintText"));
+        ASSERT_EQ(hint != nullptr, c.kept);
+        if (c.kept) {
+            EXPECT_EQ(hint->text(), localizedString(QStringLiteral("roda_dashboard_history_retry_network")));
+        } else {
+            EXPECT_EQ(row->message().text,
+                      localizedFormat(QStringLiteral("app_recording_not_kept_format"),
+                                      {localizedString(QStringLiteral("app_network_unavailable"))}));
+        }
+        EXPECT_EQ(row->contextMenuActions().contains(RodaMessageRow::Action::retry), c.kept);
+
+        LogCapture log;
+        QWidget *text = row->findChild<QWidget *>(QStringLiteral("historyRowMain"));
+        ASSERT_TRUE(text);
+        QTest::mouseClick(text, Qt::LeftButton, {}, text->rect().center());
+        settle();
+        EXPECT_EQ(log.allText().contains(QStringLiteral("Retry request session=")), c.kept);
+        EXPECT_FALSE(log.allText().contains(QStringLiteral("Retry payload missing")));
+        ASSERT_TRUE(waitFor([&] { return !delegate().coordinator()->retry().isRetrying(rows.constFirst().id); }));
+    }
 }
 
 // The dictation key pressed while the quit waits for the dictation being processed, held until

@@ -1,4 +1,5 @@
 #include "core/UserDefaults.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
 
@@ -159,7 +160,13 @@ TEST(UserDefaultsTest, WritesSayWhetherTheyReachedTheFile)
 
     UserDefaults defaults(path);
     EXPECT_FALSE(defaults.isReadOnly()) << "a file that does not exist yet is no damage";
-    EXPECT_FALSE(defaults.setString(QStringLiteral("first"), QStringLiteral("1")));
+    {
+        const LogCapture log;
+        EXPECT_FALSE(defaults.setString(QStringLiteral("first"), QStringLiteral("1")));
+        EXPECT_EQ(log.messages(QStringLiteral("com.kesto.agent.defaults")).join(QLatin1Char('\n')).toStdString(),
+                  QStringLiteral("Could not write %1: %2 is not a folder").arg(path, folder).toStdString())
+            << "the line names the cause";
+    }
     EXPECT_FALSE(defaults.remove(QStringLiteral("first")));
     EXPECT_FALSE(defaults.setString(QStringLiteral("first"), QStringLiteral("1")));
     EXPECT_TRUE(defaults.remove(QStringLiteral("never set"))) << "nothing to write";

@@ -124,21 +124,39 @@ TEST_F(CoordinatorDispatchTest, AResumedRecordingKeepsItsInterruptedAudio)
 }
 
 // The capture ended the recording on its own and did not resume: the audio is kept as an offline
-// copy and the user is told; the key's release that follows reports nothing more.
+// copy and the user is told; the key's release that follows reports nothing more. Audio that
+// cannot be written is said to be lost, and its row offers no retry.
 TEST_F(CoordinatorDispatchTest, AnInterruptedRecordingThatDidNotResumeIsKeptAndTheUserTold)
 {
-    beginRecording();
-    state().isHotkeyPressed = true;
-    audioController->cancelRecording();
+    struct Case
+    {
+        const char *name;
+        bool kept;
+        const char *message;
+    };
+    for (const Case &c : {Case{"kept", true, "app_recording_interrupted_saved_offline"},
+                          Case{"not kept", false, "app_recording_interrupted_not_kept"}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(letOfflineStoreWrite(c.kept));
+        recordingViewModel.setStatus(RecordingStatus::idle());
+        beginRecording();
+        state().isHotkeyPressed = true;
+        audioController->cancelRecording();
 
-    audioController->onRecordingInterrupted(clip(1.0));
-    const QString message = localizedString(QStringLiteral("app_recording_interrupted_saved_offline"));
-    ASSERT_TRUE(waitFor([&] { return recordingViewModel.status() == RecordingStatus::error(message); }));
+        audioController->onRecordingInterrupted(clip(1.0));
+        const QString message = localizedString(QLatin1String(c.message));
+        ASSERT_TRUE(waitFor([&] { return recordingViewModel.status() == RecordingStatus::error(message); }));
 
-    EXPECT_FALSE(state().isRecording);
-    EXPECT_FALSE(state().activeRequestID);
-    EXPECT_TRUE(state().ignoreNextHotkeyUp);
-    EXPECT_NE(message, QStringLiteral("app_recording_interrupted_saved_offline")) << "the key has a text";
+        EXPECT_FALSE(state().isRecording);
+        EXPECT_FALSE(state().activeRequestID);
+        EXPECT_TRUE(state().ignoreNextHotkeyUp);
+        EXPECT_NE(message, QLatin1String(c.message)) << "the key has a text";
+        ASSERT_FALSE(usageStore->history().isEmpty());
+        const UsageHistoryEntry row = usageStore->history().constFirst();
+        EXPECT_EQ(row.kind, UsageHistoryEntry::Kind::dictationFailure);
+        EXPECT_EQ(row.summary, message);
+        EXPECT_EQ(row.hasExtra(QStringLiteral("retry_id")), c.kept);
+    }
 }
 
 TEST_F(CoordinatorDispatchTest, MeetingNoticesAndTheFnDoubleTapAreLoggedAndIgnored)

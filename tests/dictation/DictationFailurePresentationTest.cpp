@@ -79,6 +79,7 @@ Presentation fallbackRow(const QString &reason, const QString &step, const QStri
             .analyticsSubEvent = QStringLiteral("dictation_http_fallback_error"),
             .analyticsError = error,
             .historyMessage = history,
+            .historyMessageNotKept = recordingNotKeptMessage(history),
             .capsuleMessage = capsule,
             .keepsRetryClip = true};
 }
@@ -105,6 +106,7 @@ TEST(DictationFailurePresentationTest, EveryFailureKindCarriesItsTexts)
                                        localizedString(QStringLiteral("app_network_unavailable_click_retry")),
                                        localizedString(QStringLiteral("app_network_unavailable")));
     timeout.errorLog = QStringLiteral("[Dictation] HTTP fallback timed out request=") + failedRequestID;
+    timeout.historyMessageNotKept = recordingNotKeptMessage(localizedString(QStringLiteral("app_network_unavailable")));
     Presentation transport = fallbackRow(QStringLiteral("失败（语音服务异常）"), QStringLiteral("asr.error"),
                                          QStringLiteral("connection reset"), QStringLiteral("ASRError"),
                                          QStringLiteral("connection reset"), QStringLiteral("connection reset"));
@@ -227,6 +229,7 @@ TEST(DictationFailurePresentationTest, EveryFailureKindCarriesItsTexts)
         EXPECT_EQ(actual.analyticsExtra, c.expected.analyticsExtra);
         EXPECT_EQ(actual.refreshesSessionFirst, c.expected.refreshesSessionFirst);
         EXPECT_EQ(actual.historyMessage, c.expected.historyMessage);
+        EXPECT_EQ(actual.historyMessageNotKept, c.expected.historyMessageNotKept);
         EXPECT_EQ(actual.capsuleMessage, c.expected.capsuleMessage);
         EXPECT_EQ(actual.transcriptionErrorLog, c.expected.transcriptionErrorLog);
         EXPECT_EQ(actual.keepsRetryClip, c.expected.keepsRetryClip);
@@ -236,10 +239,10 @@ TEST(DictationFailurePresentationTest, EveryFailureKindCarriesItsTexts)
 
 TEST(DictationFailurePresentationTest, MessageKeysExistInBothLanguages)
 {
-    for (const char *key :
-         {"roda_dashboard_recording_below_threshold", "app_sign_in_first_and_retry", "app_privacy_mode_enabled",
-          "app_asr_credentials_invalid", "app_credentials_refreshed_retry", "app_network_unavailable_click_retry",
-          "app_network_unavailable", "app_insufficient_available_duration", "app_transcription_failed"}) {
+    for (const char *key : {"roda_dashboard_recording_below_threshold", "app_sign_in_first_and_retry", "app_privacy_mode_enabled",
+                            "app_asr_credentials_invalid", "app_credentials_refreshed_retry",
+                            "app_network_unavailable_click_retry", "app_network_unavailable",
+                            "app_insufficient_available_duration", "app_transcription_failed", "app_recording_not_kept_format"}) {
         EXPECT_TRUE(localizedStringIfPresent(QLatin1String(key), AppLanguage::en)) << key;
         EXPECT_TRUE(localizedStringIfPresent(QLatin1String(key), AppLanguage::zhHans)) << key;
     }

@@ -13,6 +13,9 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <algorithm>
@@ -252,6 +255,15 @@ RecordedClip DictationRig::clip(double seconds)
 void DictationRig::setOnline(bool online)
 {
     networkPath->setPath(onlinePath(online));
+}
+
+bool DictationRig::letOfflineStoreWrite(bool writable)
+{
+    const QString folder = offlineStore->directory();
+    if (writable)
+        return (!QFileInfo(folder).isFile() || QFile::remove(folder)) && QDir().mkpath(folder);
+    QFile file(folder);
+    return QDir(folder).removeRecursively() && file.open(QIODevice::WriteOnly) && file.write("a file where the folder was") > 0;
 }
 
 bool DictationRig::waitFor(const std::function<bool()> &condition)

@@ -155,6 +155,10 @@ struct DictationRig
     // test sets another path.
     FakeNetworkPathMonitor *networkPath = nullptr;
     void setOnline(bool online);
+    // Whether the offline store can write its recordings: a file where its folder should be stops
+    // every write, also root's, for whom a read-only folder is none. False when that could not be
+    // arranged.
+    [[nodiscard]] bool letOfflineStoreWrite(bool writable);
 
     // Every text pasted into the focused application (the pasteboard's text when Ctrl+V went
     // down), and every text typed.

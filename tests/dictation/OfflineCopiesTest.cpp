@@ -44,8 +44,10 @@ protected:
     {
         OfflineCopies(coordinator())
             .persistOfflineRecording(run, reason, logStep, {{QStringLiteral("heartbeatStage"), QStringLiteral("post_wait")}},
-                                     localizedString(QStringLiteral("app_network_disconnected_reconnect")),
-                                     localizedString(QStringLiteral("app_network_unavailable_click_retry")));
+                                     {.panel = localizedString(QStringLiteral("app_network_disconnected_reconnect")),
+                                      .history = localizedString(QStringLiteral("app_network_unavailable_click_retry")),
+                                      .panelNotKept = QStringLiteral("panel: not kept"),
+                                      .historyNotKept = QStringLiteral("history: not kept")});
     }
 
     QList<UsageHistoryEntry> failureRows(const QString &requestID) const

@@ -430,6 +430,89 @@ TEST_F(TranscriptionProcessingTest, ACancelledRunKeepsTheRecording)
     EXPECT_EQ(batchRecognitions(), 0);
 }
 
+// A failure row offers a retry only for a recording that was kept: one whose audio could not be
+// written leaves a row without a retry id or payload, and neither the row nor the capsule promises
+// a retry; they say the recording could not be kept. A kept one still offers its retry.
+TEST_F(TranscriptionProcessingTest, ARowOffersARetryOnlyForAKeptRecording)
+{
+    const auto notKept = [](const char *cause) {
+        return localizedFormat(QStringLiteral("app_recording_not_kept_format"), {localizedString(QLatin1String(cause))});
+    };
+    const auto runOffline = [this](const DictationRequest &dictation, const LogCapture &) {
+        setOnline(false);
+        ASSERT_TRUE(waitFor([&] { return !connectivity->isOnline(); }));
+        StartedTask<void> task = process(dictation);
+        ASSERT_TRUE(waitFor([&] { return task.done(); }));
+        setOnline(true);
+        ASSERT_TRUE(waitFor([&] { return connectivity->isOnline(); }));
+    };
+    const auto runRefused = [this](const DictationRequest &dictation, const LogCapture &) {
+        scriptBatch(BatchRecognitionAnswer::businessError(650001, QStringLiteral("no time left")));
+        StartedTask<void> task = process(dictation);
+        ASSERT_TRUE(waitFor([&] { return task.done(); }));
+    };
+    const auto runCancelled = [this](const DictationRequest &dictation, const LogCapture &log) {
+        openStream(dictation.sessionID);
+        async::CancellationSource cancel;
+        StartedTask<void> task = process(dictation, 1.0, false, cancel.token());
+        ASSERT_TRUE(reached(log, QStringLiteral("resolveWS entry session=") + dictation.sessionID));
+        cancel.cancel();
+        ASSERT_TRUE(waitFor([&] { return task.done(); }));
+    };
+    const auto runTimedOut = [this](const DictationRequest &dictation, const LogCapture &log) {
+        scriptBatch(BatchRecognitionAnswer::transcript(QStringLiteral("late")).withDelay(std::chrono::minutes(1)));
+        StartedTask<void> task = process(dictation);
+        ASSERT_TRUE(reached(log, QStringLiteral("[asr.batch.start]")));
+        clock->advance(15);
+        ASSERT_TRUE(waitFor([&] { return task.done(); }));
+    };
+    struct Case
+    {
+        const char *name;
+        bool kept;
+        std::function<void(const DictationRequest &, const LogCapture &)> run;
+        QString capsule;
+        QString history;
+    };
+    const QString disconnected = localizedString(QStringLiteral("app_network_disconnected_reconnect"));
+    const QString noTimeLeft = localizedString(QStringLiteral("app_insufficient_available_duration"));
+    const QString interruptedNotKept = localizedString(QStringLiteral("app_dictation_interrupted_not_kept"));
+    const Case cases[] = {
+        {"offline, kept", true, runOffline, disconnected, localizedString(QStringLiteral("app_network_unavailable_click_retry"))},
+        {"offline, not kept", false, runOffline, disconnected, notKept("app_network_unavailable")},
+        {"batch refused, kept", true, runRefused, noTimeLeft, noTimeLeft},
+        {"batch refused, not kept", false, runRefused, noTimeLeft, notKept("app_insufficient_available_duration")},
+        {"cancelled, not kept", false, runCancelled, interruptedNotKept, interruptedNotKept},
+        // Last: the delayed answer stays scripted when the time-out comes before the request.
+        {"batch timed out, not kept", false, runTimedOut, localizedString(QStringLiteral("app_network_unavailable")),
+         notKept("app_network_unavailable")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(letOfflineStoreWrite(c.kept));
+        const DictationRequest dictation = request(newSessionID());
+        LogCapture log;
+        c.run(dictation, log);
+
+        EXPECT_EQ(recordingViewModel.status(), RecordingStatus::error(c.capsule));
+        const QList<UsageHistoryEntry> rows = failureRows(dictation.requestID);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows.first().summary, c.history);
+        EXPECT_EQ(rows.first().hasExtra(QStringLiteral("retry_id")), c.kept);
+        EXPECT_EQ(retryCenter->payload(rows.first().id).has_value(), c.kept);
+        if (c.kept) {
+            const std::optional<OfflineTranscriptionItem> item = offlineStore->item(
+                QUuid(rows.first().extraValue(QStringLiteral("retry_id"))));
+            ASSERT_TRUE(item.has_value());
+            EXPECT_TRUE(QFile::exists(offlineStore->audioFilePath(*item)));
+        } else {
+            EXPECT_TRUE(log.allText().contains(
+                QStringLiteral("OfflineRecordingStore audio write error: %1 is not a folder").arg(offlineStore->directory())))
+                << "the log names why";
+        }
+    }
+}
+
 TEST_F(TranscriptionProcessingTest, EndsOnlyItsOwnActiveSession)
 {
     const QString session = newSessionID();

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iostream>
 #include <string>
 
 #include <sys/stat.h>
@@ -98,6 +100,57 @@ TEST_F(PrivateFilesTest, AFailedWriteLeavesNoCopy)
     EXPECT_FALSE(PrivateFiles::write(path(), "content", &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(namesIn(folder()), "settings.json");
+}
+
+// A write whose folder cannot be made private names the cause: the folder that failed and the
+// system's reason, a file in a folder's place, or a folder shared with other users.
+TEST_F(PrivateFilesTest, AFolderThatCannotBeMadePrivateNamesTheCause)
+{
+    struct Case
+    {
+        const char *name;
+        // Lays out the obstacle under the root; false when this user is not stopped by it (root).
+        std::function<bool(const QDir &root)> arrange;
+        QString file;
+        QString error;
+    };
+    const auto fileNamedVendral = [](const QDir &root) {
+        testsupport::writeFile(root.filePath(QStringLiteral("vendral")), "a file");
+        return true;
+    };
+    const Case cases[] = {
+        {"a file in the folder's place", fileNamedVendral, QStringLiteral("vendral/settings.json"),
+         QStringLiteral("%1/vendral is not a folder")},
+        {"a file in place of a folder above", fileNamedVendral, QStringLiteral("vendral/config/settings.json"),
+         QStringLiteral("%1/vendral is not a folder")},
+        {"a folder shared with other users",
+         [](const QDir &root) {
+             return root.mkdir(QStringLiteral("vendral"))
+                 && ::chmod(QFile::encodeName(root.filePath(QStringLiteral("vendral"))).constData(), 01777) == 0;
+         },
+         QStringLiteral("vendral/settings.json"), QStringLiteral("the folder %1/vendral is shared with other users")},
+        {"a folder this user may not write in",
+         [](const QDir &root) {
+             const QString locked = root.filePath(QStringLiteral("locked"));
+             return root.mkdir(QStringLiteral("locked")) && QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner)
+                 && !QDir(locked).mkdir(QStringLiteral("probe"));
+         },
+         QStringLiteral("locked/vendral/settings.json"),
+         QStringLiteral("the folder %1/locked/vendral could not be made: Permission denied")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        if (!c.arrange(QDir(root.path()))) {
+            std::cout << "skipped, this user is not stopped by it (root): " << c.name << '\n';
+            continue;
+        }
+        QString error;
+        EXPECT_FALSE(PrivateFiles::write(root.filePath(c.file), "content", &error));
+        EXPECT_EQ(error.toStdString(), c.error.arg(root.path()).toStdString());
+        EXPECT_FALSE(QFileInfo::exists(root.filePath(c.file)));
+    }
 }
 
 // A file its owner made read-only stays as it is.
