@@ -7,6 +7,7 @@
 #include "audio/AudioInputDevices.h"
 #include "core/Localization.h"
 #include "core/NotificationCenter.h"
+#include "core/ProgramQuit.h"
 #include "core/UsageAnalyticsEvent.h"
 #include "core/UsageAnalyticsService.h"
 #include "input/hotkeys/HotkeyScheduler.h"
@@ -35,6 +36,7 @@ MicrophoneLevelTest::MicrophoneLevelTest(Services services, QObject *parent)
     , m_captureBackend(services.captureBackend)
     , m_recording(services.recording)
     , m_scheduler(services.scheduler)
+    , m_quit(services.quit)
     , m_dictationCapture(services.dictationCapture)
     , m_noAvailableMicDeviceName(localizedString(QStringLiteral("account_panel_settings_audio_no_available_microphone")))
 {
@@ -60,6 +62,8 @@ MicrophoneLevelTest::MicrophoneLevelTest(Services services, QObject *parent)
         if (status.kind == RecordingStatus::Kind::listening)
             finishMicTest();
     });
+    // Ending the run drops its token, which every start, retry and rebuild still scheduled checks.
+    connect(&m_quit, &ProgramQuit::began, this, &MicrophoneLevelTest::finishMicTest);
 }
 
 MicrophoneLevelTest::~MicrophoneLevelTest()
@@ -97,6 +101,10 @@ void MicrophoneLevelTest::startMicTest()
 {
     if (m_isMicTesting)
         return;
+    if (m_quit.hasBegun()) {
+        m_logger.info(QStringLiteral("mic test not started: the program is quitting"));
+        return;
+    }
     if (isDictationRecording()) {
         m_logger.info(QStringLiteral("mic test not started: a dictation is recording"));
         if (m_inputDeviceManager.manualSwitchFeedbackHandler)

@@ -16,6 +16,7 @@ class AudioCaptureController;
 class AudioCaptureStream;
 class AudioInputDeviceManager;
 class HotkeyScheduler;
+class ProgramQuit;
 class RecordingViewModel;
 class ScheduledWork;
 class SettingsViewModel;
@@ -30,6 +31,10 @@ class SettingsViewModel;
 // The test never runs beside a dictation's recording: it does not start during one and ends when
 // one begins. It stops the dictation's idle stream while it runs and leaves it stopped; the
 // dictation sets it up again when it next records.
+//
+// Nor does it run while the program quits: once the quit has begun a start does nothing, and a run
+// under way ends at that moment as the panel's going would end it, so that none of its delayed
+// starts, retries or rebuilds opens the microphone while the quit waits with the windows still open.
 //
 // Main thread only; the streams' buffer handlers compute the level on the audio thread and hand
 // it over. Every delayed step carries the token of the run that scheduled it and does nothing once
@@ -46,6 +51,7 @@ public:
         AudioCaptureBackend &captureBackend;
         RecordingViewModel &recording;
         HotkeyScheduler &scheduler;
+        const ProgramQuit &quit;
         // The dictation's capture; none in a process without one.
         AudioCaptureController *dictationCapture = nullptr;
     };
@@ -67,7 +73,8 @@ public:
     // Stopped streams waiting for their release.
     int retiringEngineCount() const { return int(m_retiringMicTestEngines.size()); }
 
-    // Starts a run, unless one runs or a dictation records (which is reported as a refused switch).
+    // Starts a run, unless one runs, the program quits, or a dictation records (which is reported as
+    // a refused switch).
     void startMicTest();
     // Ends a run with its analytics event (none when no stream started, unless there was no
     // microphone at all); the stop button's, the backdrop's and the panel's way out.
@@ -114,6 +121,7 @@ private:
     AudioCaptureBackend &m_captureBackend;
     RecordingViewModel &m_recording;
     HotkeyScheduler &m_scheduler;
+    const ProgramQuit &m_quit;
     QPointer<AudioCaptureController> m_dictationCapture;
     const RodaLogger m_logger{QStringLiteral("settings.account")};
     const QString m_noAvailableMicDeviceName;

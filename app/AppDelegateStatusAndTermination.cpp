@@ -6,6 +6,7 @@
 #include "app/AppEnvironment.h"
 #include "app/DelegateDebugLine.h"
 #include "app/DockVisibility.h"
+#include "core/ProgramQuit.h"
 #include "core/SettingsStore.h"
 #include "dashboard/DashboardWindowCloseInterceptionController.h"
 #include "dictation/RodaCoordinator.h"
@@ -92,7 +93,9 @@ void AppDelegate::applicationWillTerminate()
     m_sessionActivationReopenSuppressionUntil.reset();
     // A dictation being processed, or still being recorded, is given a moment to finish; what is
     // still under way then is kept as an offline copy by the stop, to be retried at the next start.
-    // A shortcut pressed meanwhile records nothing.
+    // Nothing opens the microphone meanwhile: a shortcut pressed records nothing, and the
+    // microphone's level test ends and starts no more.
+    m_appEnvironment->programQuit->begin();
     if (m_coordinator) {
         m_coordinator->beginQuit();
         m_coordinator->waitForProcessing(quitProcessingWait);

@@ -17,6 +17,7 @@
 #include "core/KeychainService.h"
 #include "core/NotificationCenter.h"
 #include "core/PermissionMonitor.h"
+#include "core/ProgramQuit.h"
 #include "core/SettingsStore.h"
 #include "core/UsageAnalyticsService.h"
 #include "core/UserDefaults.h"
@@ -143,6 +144,7 @@ void AppEnvironment::makeCoreServices(AnalyticsReporter *givenReporter)
     keychain = std::make_unique<KeychainService>(*m_platform.keychain, QStringLiteral("com.kesto.agent"));
     recordingViewModel = std::make_unique<RecordingViewModel>();
     dashboardWindowCloseInterceptionController = std::make_unique<DashboardWindowCloseInterceptionController>();
+    programQuit = std::make_unique<ProgramQuit>();
     dictionaryDraftRuntimeStore = std::make_unique<DictionaryDraftRuntimeStore>();
     deviceID = resolveDeviceIdentifier(*keychain);
     if (!givenReporter) {

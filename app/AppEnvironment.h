@@ -57,6 +57,7 @@ class PersonaCoordinator;
 class PersonaHttpRequest;
 class PersonaSelectionService;
 class PersonaToastController;
+class ProgramQuit;
 class QNetworkAccessManager;
 class RecordingViewModel;
 class RemotePolisher;
@@ -146,6 +147,7 @@ public:
     std::unique_ptr<KeychainService> keychain;
     std::unique_ptr<RecordingViewModel> recordingViewModel;
     std::unique_ptr<DashboardWindowCloseInterceptionController> dashboardWindowCloseInterceptionController;
+    std::unique_ptr<ProgramQuit> programQuit; // begun by the delegate's quit
     std::unique_ptr<DictionaryDraftRuntimeStore> dictionaryDraftRuntimeStore;
     QString deviceID;
     std::unique_ptr<QNetworkAccessManager> analyticsNetwork;

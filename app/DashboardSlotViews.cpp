@@ -67,9 +67,13 @@ DashboardSlots::View helpSheet(AppEnvironment &env)
 DashboardSlots::View settingsPanel(AppEnvironment &env)
 {
     return [&env](DashboardWindowState &state, QWidget *parent) -> QWidget * {
-        const MicrophoneLevelTest::Services microphone{
-            *env.settingsViewModel, *env.audioInputDeviceManager, *env.platform().audioCapture, *env.recordingViewModel,
-            env.scheduler(),        env.audioController.get()};
+        const MicrophoneLevelTest::Services microphone{*env.settingsViewModel,
+                                                       *env.audioInputDeviceManager,
+                                                       *env.platform().audioCapture,
+                                                       *env.recordingViewModel,
+                                                       env.scheduler(),
+                                                       *env.programQuit,
+                                                       env.audioController.get()};
         auto *settingsTab = new AccountPanelSettingsTabContent(microphone, *env.platform().globalKeyboard);
         // Held weakly: the panel may go after the hotkeys when the program ends.
         QPointer<HotkeyManager> hotkeys(env.hotkeyManager.get());

@@ -3,6 +3,7 @@
 #include "services/AppDomainKey.h"
 #include "services/AppHttpServiceError.h"
 #include "services/AppNetworkService.h"
+#include "services/CancelledCall.h"
 #include "services/HTTPAPIRequest.h"
 #include "services/JsonMembers.h"
 
@@ -131,10 +132,13 @@ QString serverText(const AppHttpServiceError &error)
 }
 
 // Turns what the request layer threw into HistoryError, with the operation's log line ("fetch",
-// "delete" or "clear") written under the caller's function.
+// "delete" or "clear") written under the caller's function. A cancelled call passes unchanged and
+// unlogged.
 [[noreturn]] void rethrowAsHistoryError(const RodaLogger &logger, const QString &operation, const std::exception_ptr &error,
                                         std::source_location location)
 {
+    if (isCancelledCall(error))
+        std::rethrow_exception(error);
     const QString prefix = QStringLiteral("History ") + operation;
     try {
         std::rethrow_exception(error);

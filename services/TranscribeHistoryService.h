@@ -20,7 +20,8 @@
 // records at a time, following the service's cursor; deleting the records of given recognition
 // sessions; clearing the whole history. It keeps nothing between calls: the caller holds the
 // cursor of the page it last received and hands it back. Every failure reaches the caller as
-// ServiceError. Call and await on the main thread; calls may overlap.
+// ServiceError, and a cancelled call with the cancellation it ended with (isCancelledCall()). Call
+// and await on the main thread; calls may overlap.
 class TranscribeHistoryService
 {
 public:

@@ -4,6 +4,7 @@
 #include "services/AppHttpServiceError.h"
 #include "services/AppJSONDecoderStrategy.h"
 #include "services/AppNetworkService.h"
+#include "services/CancelledCall.h"
 #include "services/HTTPAPIRequest.h"
 #include "services/JsonMembers.h"
 
@@ -99,9 +100,11 @@ StatsError::Kind kindForServiceCode(qint64 code)
 }
 
 // Turns what the request layer threw into StatsError; what is not an expected business answer
-// is logged under the caller's function.
+// is logged under the caller's function. A cancelled call passes unchanged and unlogged.
 [[noreturn]] void rethrowAsStatsError(const RodaLogger &logger, const std::exception_ptr &error, std::source_location location)
 {
+    if (isCancelledCall(error))
+        std::rethrow_exception(error);
     try {
         std::rethrow_exception(error);
     } catch (const AppHttpServiceError &failure) {

@@ -11,8 +11,9 @@
 #include <optional>
 
 // Fetches the signed-in user's usage totals from the service ("asrApiKey"). Keeps nothing
-// between calls; every failure reaches the caller as ServiceError. Call and await on the main
-// thread; overlapping calls are the caller's to prevent.
+// between calls; every failure reaches the caller as ServiceError, and a cancelled call with the
+// cancellation it ended with (isCancelledCall()). Call and await on the main thread; overlapping
+// calls are the caller's to prevent.
 class UsageStatsService
 {
 public:

@@ -1,5 +1,6 @@
 #include "usage/UsageDashboardFailures.h"
 
+#include "services/CancelledCall.h"
 #include "services/TranscribeHistoryService.h"
 #include "services/UsageStatsService.h"
 
@@ -38,6 +39,8 @@ void logHistoryFailure(const RodaLogger &logger, const HistoryFailureLines &line
                        std::source_location location)
 {
     using Kind = TranscribeHistoryService::ServiceError::Kind;
+    if (isCancelledCall(failure))
+        return;
     try {
         std::rethrow_exception(failure);
     } catch (const TranscribeHistoryService::ServiceError &error) {
@@ -65,6 +68,8 @@ void logHistoryFailure(const RodaLogger &logger, const HistoryFailureLines &line
 bool logUsageStatsFailure(const RodaLogger &logger, const std::exception_ptr &failure, std::source_location location)
 {
     using Kind = UsageStatsService::ServiceError::Kind;
+    if (isCancelledCall(failure))
+        return false;
     try {
         std::rethrow_exception(failure);
     } catch (const UsageStatsService::ServiceError &error) {

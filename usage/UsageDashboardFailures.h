@@ -7,7 +7,9 @@
 #include <exception>
 #include <source_location>
 
-// How the usage dashboard words the failures of the history and statistics clients in its log.
+// How the usage dashboard words the failures of the history and statistics clients in its log. A
+// call that was given up, as the quit gives up those in flight (isCancelledCall()), is no failure:
+// nothing is logged for it.
 
 // The lines of one history operation, by the client's error kind; the server's message or the
 // error's description follows the prefixes.

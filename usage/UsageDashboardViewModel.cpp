@@ -9,6 +9,8 @@
 
 #include "speech/OfflineRecordingStore.h"
 
+#include "services/CancelledCall.h"
+
 #include "core/Localization.h"
 
 #include <QCoroFuture>
@@ -339,6 +341,9 @@ QCoro::Task<bool> UsageDashboardViewModel::deleteMany(Self self, QList<QUuid> id
         if (!stillCurrent(self, token, "History batch delete"))
             co_return removed;
         if (failure) {
+            // A call given up (the program quits) ends the batch quietly: the rest is not sent.
+            if (isCancelledCall(failure))
+                co_return removed;
             self->m_logger.error(QStringLiteral("History batch delete failed: ") + describeFailure(failure));
             continue;
         }

@@ -15,8 +15,14 @@ void MicTestFixture::SetUp()
     inputDeviceManager->manualSwitchFeedbackHandler = [this](const AudioInputDeviceManager::ManualSelectionResult &result) {
         feedback.append(result);
     };
-    micTest = std::make_unique<MicrophoneLevelTest>(
-        MicrophoneLevelTest::Services{*model, *inputDeviceManager, backend, recording, clock, nullptr});
+    makeMicTest();
+}
+
+void MicTestFixture::makeMicTest()
+{
+    micTest.reset();
+    quit = std::make_unique<ProgramQuit>();
+    micTest = std::make_unique<MicrophoneLevelTest>(micTestServices());
 }
 
 void MicTestFixture::TearDown()

@@ -4,6 +4,7 @@
 #include "tests/settings/SettingsModelFixture.h"
 
 #include "account-panel/MicrophoneLevelTest.h"
+#include "core/ProgramQuit.h"
 #include "overlays/RecordingViewModel.h"
 #include "platform/testing/FakeAudioCaptureBackend.h"
 
@@ -23,7 +24,8 @@ inline std::optional<bool> isMicValid(const RecordingAnalyticsReporter::Event &e
 // The settings model of the settings tests over three input devices that the device system and
 // the capture backend know alike: the built-in microphone (the default input) hearing a level of
 // 0.25, a silent USB one and a Bluetooth one hearing 0.5. The microphone test runs on a
-// hand-driven clock; the input device manager's feedback is recorded.
+// hand-driven clock, in a program that has not begun to quit; the input device manager's feedback
+// is recorded.
 class MicTestFixture : public SettingsModelTest
 {
 protected:
@@ -40,6 +42,12 @@ protected:
               qint16 loudness);
     // Int16 samples alternating between +value and -value: a level of value / 32767.
     static FakeAudioCaptureBackend::Source square(qint16 value);
+    // A new test in a program that has not begun to quit, in place of the one before.
+    void makeMicTest();
+    MicrophoneLevelTest::Services micTestServices()
+    {
+        return {*model, *inputDeviceManager, backend, recording, clock, *quit, nullptr};
+    }
     // Plays a block to the running streams and hands the levels to the test.
     void playBlock();
     QList<RecordingAnalyticsReporter::Event> micTestEvents() const { return events(QStringLiteral("mic_test")); }
@@ -47,6 +55,7 @@ protected:
     FakeAudioCaptureBackend backend;
     RecordingViewModel recording;
     ManualHotkeyScheduler clock;
+    std::unique_ptr<ProgramQuit> quit;
     std::unique_ptr<MicrophoneLevelTest> micTest;
     QList<AudioInputDeviceManager::ManualSelectionResult> feedback;
 };

@@ -5,6 +5,7 @@
 #include "account-panel/MicrophoneLevelTest.h"
 #include "audio/WAVData.h"
 #include "core/Localization.h"
+#include "core/ProgramQuit.h"
 #include "input/hotkeys/QtHotkeyScheduler.h"
 #include "overlays/RecordingViewModel.h"
 #include "platform/linux/PulseAudioCaptureBackend.h"
@@ -65,7 +66,8 @@ TEST_F(MicrophoneLevelTestOnPulseAudioTest, MeasuresAToneOnTheVirtualMicrophone)
     PulseAudioCaptureBackend backend;
     RecordingViewModel recording;
     QtHotkeyScheduler scheduler;
-    MicrophoneLevelTest test({settings, manager, backend, recording, scheduler});
+    const ProgramQuit quit;
+    MicrophoneLevelTest test({settings, manager, backend, recording, scheduler, quit});
 
     test.startMicTest();
     EXPECT_EQ(test.micTestPopoverDeviceName(),

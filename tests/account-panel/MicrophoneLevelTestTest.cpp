@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using Blocked = AudioInputDeviceManager::BlockedByActiveDictation;
@@ -220,4 +222,78 @@ TEST_F(MicrophoneLevelTestTest, AnInputSourceChangeRestartsOnlyForAnotherTarget)
     clock.runDue();
     EXPECT_EQ(backend.device(builtIn)->startAttempts, 2);
     EXPECT_EQ(backend.runningStreamCount(), 1);
+}
+
+// Once the program has begun to quit the test opens the microphone no more, while the quit may
+// still wait with the panel open: a run under way ends at once (with its event, as when the panel
+// goes), none of its starts, retries, rebuilds or restarts still scheduled opens a stream, and a
+// click starts nothing.
+TEST_F(MicrophoneLevelTestTest, OnceTheQuitHasBegunNothingOpensTheMicrophone)
+{
+    const auto click = [this] { micTest->startMicTest(); };
+    const auto startAttempts = [this] {
+        int attempts = 0;
+        for (const QString &uid : {builtIn, usb, bluetooth})
+            attempts += backend.device(uid)->startAttempts;
+        return attempts;
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void()> beforeTheQuit;
+        qsizetype events; // recorded by the quit
+    };
+    const QList<Case> cases{
+        {"no run", [] {}, 0},
+        {"the first start scheduled", click, 0},
+        {"the retry of a failed start scheduled",
+         [&] {
+             backend.failNextStarts(builtIn, 1);
+             click();
+             clock.runDue();
+         },
+         0},
+        {"the rebuild of a silent stream scheduled",
+         [&] {
+             click();
+             clock.runDue();
+             clock.advance(MicrophoneLevelTest::micTestFirstBufferWatchdogDelay);
+         },
+         0},
+        {"the restart on another microphone scheduled",
+         [&] {
+             click();
+             clock.runDue();
+             devices.setDefaultInput(3);
+             AudioInputDeviceManager::postAppInputSourceChanged(
+                 {std::nullopt, {}, std::nullopt, {}, AudioInputDeviceManager::AppInputSourceChangeReason::systemDefaultChanged});
+         },
+         0},
+        {"a run measuring",
+         [&] {
+             click();
+             clock.runDue();
+             playBlock();
+         },
+         1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        makeMicTest();
+        c.beforeTheQuit();
+        const qsizetype eventsBefore = micTestEvents().size();
+        const int attemptsBefore = startAttempts();
+
+        quit->begin();
+        EXPECT_FALSE(micTest->isMicTesting());
+        EXPECT_EQ(backend.runningStreamCount(), 0);
+        EXPECT_EQ(micTestEvents().size(), eventsBefore + c.events);
+        click();
+        clock.advance(5);
+        settle();
+        EXPECT_FALSE(micTest->isMicTesting());
+        EXPECT_EQ(startAttempts(), attemptsBefore);
+        EXPECT_EQ(backend.runningStreamCount(), 0);
+        EXPECT_EQ(micTest->retiringEngineCount(), 0);
+    }
 }

@@ -11,7 +11,9 @@
 #include "core/HotkeyDescriptor.h"
 #include "core/Localization.h"
 #include "core/SettingsStore.h"
+#include "dashboard/AccountPanelNav.h"
 #include "dashboard/DashboardWindowCloseInterceptionController.h"
+#include "dashboard/DashboardWindowState.h"
 #include "dashboard/DictionaryDraftRuntimeStore.h"
 #include "dictation/CoordinatorState.h"
 #include "dictation/RetryOperations.h"
@@ -586,4 +588,53 @@ TEST_F(DictationLifecycleTest, AKeyPressedWhileTheQuitWaitsRecordsNothing)
             app().offlineRecordingStore->item(QUuid::fromString(rows.constFirst().extraValue(QStringLiteral("retry_id")))));
         service().releaseAnswers("POST", batchPath);
     }
+}
+
+// The microphone's level test, open in the dashboard's settings while the quit waits for the
+// dictation being processed: a test running when the quit begins ends at once, closing the
+// microphone, and a click on it within the wait opens nothing.
+TEST_F(DictationLifecycleTest, TheMicrophoneTestOpensNothingOnceTheQuitHasBegun)
+{
+    FakeAudioCaptureBackend &microphone = plugMicrophone();
+    launch();
+    ASSERT_TRUE(signIn());
+    ASSERT_TRUE(waitFor([&] { return delegate().isCoordinatorRunning(); }));
+    OnboardingManager::markOnboardingCompleted(app().authManager->currentSession()->userID, *app().defaults);
+    delegate().showSettingsWindow(true, false);
+    DashboardHost *host = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        host = delegate().settingsWindow() ? delegate().settingsWindow()->findChild<DashboardHost *>() : nullptr;
+        return host && host->isVisible();
+    }));
+    host->state().navigation.openSettings(AccountPanelNav::settings);
+    QWidget *testButton = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        testButton = host->findChild<QWidget *>(QStringLiteral("microphoneTestButton"));
+        return testButton && testButton->isVisible();
+    }));
+    QTest::mouseClick(testButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return microphone.runningStreamCount() == 1; })) << "the test did not open the microphone";
+    processHeldDictation();
+
+    bool withinTheWait = false;
+    bool closedAtTheQuit = false;
+    bool openedWithinTheWait = true;
+    // The first thing the quit's wait runs: the test is clicked again, and the clock runs past
+    // the delays of its start and of its rebuild.
+    QMetaObject::invokeMethod(
+        &delegate(),
+        [&] {
+            withinTheWait = delegate().isTerminating() && delegate().coordinator()->processing().inFlight().hasRunsInProgress();
+            closedAtTheQuit = microphone.runningStreamCount() == 0;
+            const int starts = microphone.device(microphoneUID)->startAttempts;
+            QTest::mouseClick(testButton, Qt::LeftButton);
+            clock->advance(2);
+            openedWithinTheWait = microphone.runningStreamCount() > 0
+                || microphone.device(microphoneUID)->startAttempts != starts;
+        },
+        Qt::QueuedConnection);
+    quitAndRelaunch();
+    ASSERT_TRUE(withinTheWait);
+    EXPECT_TRUE(closedAtTheQuit) << "the running test kept the microphone open";
+    EXPECT_FALSE(openedWithinTheWait) << "a click within the wait opened the microphone";
 }

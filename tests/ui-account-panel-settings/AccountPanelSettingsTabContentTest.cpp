@@ -18,8 +18,7 @@ protected:
     void SetUp() override
     {
         MicTestFixture::SetUp();
-        tab = std::make_unique<AccountPanelSettingsTabContent>(
-            MicrophoneLevelTest::Services{*model, *inputDeviceManager, backend, recording, clock, nullptr}, keyboard);
+        tab = std::make_unique<AccountPanelSettingsTabContent>(micTestServices(), keyboard);
     }
 
     void TearDown() override

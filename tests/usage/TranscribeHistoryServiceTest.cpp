@@ -1,10 +1,14 @@
 #include "services/TranscribeHistoryService.h"
+#include "tests/dictation/StartedTask.h"
 #include "tests/services/RequestLayerFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tools/dev-service/HistoryBook.h"
 
 #include "services/AppDomainKey.h"
 #include "services/AppHttpServiceError.h"
+#include "services/CancelledCall.h"
+
+#include "orv/OrvNetworkManager.h"
 
 #include "core/Localization.h"
 
@@ -96,6 +100,30 @@ protected:
     }
 
     DevRequest lastRequest(const QString &path) { return service().receivedRequests(path).constLast(); }
+
+    // The client's three calls, each as its route and a run that awaits it.
+    struct Operation
+    {
+        const char *name; // as the log lines name it
+        const char *function;
+        QByteArray method;
+        QString path;
+        std::function<QCoro::Task<void>()> run;
+    };
+    QList<Operation> operations()
+    {
+        const auto fetchPage = [this]() -> QCoro::Task<void> {
+            co_await client.fetchHistory(50, Order::Descending, std::nullopt);
+        };
+        const auto deleteOne = [this]() -> QCoro::Task<void> {
+            QStringList ids{QStringLiteral("s")};
+            co_await client.deleteHistory(std::move(ids));
+        };
+        const auto clearAll = [this]() -> QCoro::Task<void> { co_await client.clearHistory(); };
+        return {{"fetch", "fetchHistory()", "GET", TranscribeHistoryService::historyPath, fetchPage},
+                {"delete", "deleteHistory()", "POST", TranscribeHistoryService::deletePath, deleteOne},
+                {"clear", "clearHistory()", "POST", TranscribeHistoryService::clearPath, clearAll}};
+    }
 
     TranscribeHistoryService client{RodaLogger(QStringLiteral("usage.history"))};
 };
@@ -298,23 +326,6 @@ TEST_F(HistoryClientTest, ReadsTheDeleteAndClearAnswersByTheirRules)
 // Each operation maps the request layer's failures alike and logs them under its own name.
 TEST_F(HistoryClientTest, FailuresBecomeServiceErrorsWithTheOperationsLogLine)
 {
-    struct Operation
-    {
-        const char *name; // as the log lines name it
-        const char *function;
-        QByteArray method;
-        QString path;
-        std::function<QCoro::Task<void>()> run;
-    };
-    const auto fetchPage = [this]() -> QCoro::Task<void> { co_await client.fetchHistory(50, Order::Descending, std::nullopt); };
-    const auto deleteOne = [this]() -> QCoro::Task<void> {
-        QStringList ids{QStringLiteral("s")};
-        co_await client.deleteHistory(std::move(ids));
-    };
-    const auto clearAll = [this]() -> QCoro::Task<void> { co_await client.clearHistory(); };
-    const Operation operations[] = {{"fetch", "fetchHistory()", "GET", TranscribeHistoryService::historyPath, fetchPage},
-                                    {"delete", "deleteHistory()", "POST", TranscribeHistoryService::deletePath, deleteOne},
-                                    {"clear", "clearHistory()", "POST", TranscribeHistoryService::clearPath, clearAll}};
     struct Failure
     {
         const char *name;
@@ -337,7 +348,7 @@ TEST_F(HistoryClientTest, FailuresBecomeServiceErrorsWithTheOperationsLogLine)
         {"an HTTP error status", DevResponse::raw("gone", "text/plain", 404), ServiceError::Kind::InvalidResponse, QString(),
          QStringLiteral(" decode failed: ")},
     };
-    for (const Operation &operation : operations) {
+    for (const Operation &operation : operations()) {
         for (const Failure &failure : failures) {
             SCOPED_TRACE(std::string(operation.name) + ": " + failure.name);
             service().scriptNext(operation.method, operation.path, failure.response);
@@ -356,6 +367,25 @@ TEST_F(HistoryClientTest, FailuresBecomeServiceErrorsWithTheOperationsLogLine)
             const QString origin = QStringLiteral("[TranscribeHistoryService.") + QLatin1String(operation.function) + u':';
             EXPECT_TRUE(lines[0].startsWith(origin)) << lines[0].toStdString();
         }
+    }
+}
+
+// The quit ends the calls still in flight, cancelled: no failure of the service's. Each call ends
+// with that cancellation, neither logged nor turned into a ServiceError.
+TEST_F(HistoryClientTest, ACallEndedByTheQuitPassesItsCancellationUnlogged)
+{
+    for (const Operation &operation : operations()) {
+        SCOPED_TRACE(operation.name);
+        service().holdAnswers(operation.method, operation.path);
+        StartedTask<void> call(operation.run());
+        ASSERT_TRUE(testsupport::waitFor([&] { return service().heldAnswers(operation.method, operation.path) == 1; }));
+        LogCapture logs;
+        OrvNetworkManager::finishAllSessions();
+        ASSERT_TRUE(call.done());
+        EXPECT_TRUE(isCancelledCall(call.error()));
+        EXPECT_TRUE(logs.messages(logCategory).isEmpty()) << logs.allText().toStdString();
+        service().releaseAnswers(operation.method, operation.path);
+        setUpNetwork(configuration());
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include "speech/OfflineRecordingStore.h"
 
+#include "orv/OrvNetworkManager.h"
+
 #include <QJsonArray>
 #include <QSet>
 
@@ -24,6 +26,11 @@ QStringList sessionsOf(const QList<UsageHistoryEntry> &history)
     for (const UsageHistoryEntry &entry : history)
         sessions.append(UsageHistoryRules::remoteSessionID(entry).value_or(QStringLiteral("<none>")));
     return sessions;
+}
+
+QCoro::Task<void> awaitingOnly(QCoro::Task<bool> task)
+{
+    co_await std::move(task);
 }
 
 UsageHistoryEntry localDictation(qint64 time, const char *session)
@@ -395,4 +402,67 @@ TEST_F(UsageDashboardHistoryTest, FeedbackContextCarriesTheNewestTwentyFiveRecor
     EXPECT_EQ(other, *context);
     other.logs.removeLast();
     EXPECT_NE(other, *context);
+}
+
+// The quit ends the calls still in flight, cancelled (as the program does once its event loop has
+// ended): that is no failure. No operation of the model logs a warning or an error for it, none
+// leaves its refresh or page load marked as running, the totals and the history stay as they
+// were, and a batch delete sends no further chunk.
+TEST_F(UsageDashboardHistoryTest, ACallEndedByTheQuitIsNoFailure)
+{
+    addRecord(userID, QStringLiteral("s1"), QStringLiteral("said"), 2);
+    QList<UsageHistoryEntry> local;
+    for (int i = 0; i < 60; ++i)
+        local.append(localDictation(1'000 + i, QStringLiteral("b%1").arg(i).toUtf8().constData()));
+    store->replaceHistory(local, false);
+    UsageDashboardViewModel &m = makeModel();
+    ASSERT_TRUE(m.remoteUsageSummary());
+    ASSERT_EQ(store->history().size(), 61);
+
+    struct Case
+    {
+        const char *name;
+        QByteArray method;
+        QString path;
+        std::function<QCoro::Task<void>()> start;
+    };
+    const QUuid newest = store->history().constFirst().id;
+    QList<QUuid> all;
+    for (const UsageHistoryEntry &entry : store->history())
+        all.append(entry.id);
+    const Case cases[] = {
+        {"the usage totals", "GET", UsageStatsService::statsPath, [&m] { return m.refreshRemoteUsageSummary(); }},
+        {"the first history page", "GET", TranscribeHistoryService::historyPath,
+         [&m] { return m.loadRemoteHistoryIfNeeded(true); }},
+        {"the count from the history", "GET", TranscribeHistoryService::historyPath,
+         [&m] { return m.aggregateUsageSummaryFromHistory(); }},
+        {"deleting a record", "POST", deletePath, [&m, newest] { return awaitingOnly(m.deleteHistoryEntry(newest)); }},
+        {"a batch delete", "POST", deletePath, [&m, all] { return awaitingOnly(m.deleteHistoryEntries(all)); }},
+        {"clearing", "POST", TranscribeHistoryService::clearPath, [&m] { return awaitingOnly(m.clearHistory()); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<UsageDashboardViewModel::RemoteUsageSummary> summary = m.remoteUsageSummary();
+        const QList<UsageHistoryEntry> history = store->history();
+        const qsizetype sentBefore = requests(c.path);
+        service().holdAnswers(c.method, c.path);
+        StartedTask<void> operation(c.start());
+        ASSERT_TRUE(waitFor([&] { return service().heldAnswers(c.method, c.path) == 1; }));
+
+        LogCapture log;
+        OrvNetworkManager::finishAllSessions();
+        ASSERT_TRUE(waitFor([&] { return operation.done(); }));
+        for (const LogCapture::Entry &entry : log.entries()) {
+            EXPECT_NE(entry.type, QtWarningMsg) << entry.message.toStdString();
+            EXPECT_NE(entry.type, QtCriticalMsg) << entry.message.toStdString();
+        }
+        EXPECT_FALSE(m.isFetchingRemoteUsage());
+        EXPECT_FALSE(m.isLoadingRemoteHistory());
+        EXPECT_EQ(m.remoteUsageSummary(), summary);
+        EXPECT_EQ(store->history(), history);
+        EXPECT_EQ(requests(c.path), sentBefore + 1);
+
+        service().releaseAnswers(c.method, c.path);
+        setUpNetwork(configuration());
+    }
 }

@@ -1,7 +1,12 @@
 #include "services/UsageStatsService.h"
+#include "tests/dictation/StartedTask.h"
 #include "tests/services/RequestLayerFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tools/dev-service/HistoryBook.h"
+
+#include "services/CancelledCall.h"
+
+#include "orv/OrvNetworkManager.h"
 
 using devservice::DevHistoryRecord;
 using devservice::DevResponse;
@@ -135,6 +140,21 @@ TEST_F(UsageStatsClientTest, FailuresBecomeServiceErrors)
         EXPECT_TRUE(lines[0].startsWith(QStringLiteral("[UsageStatsService.fetchStats():"))) << lines[0].toStdString();
         EXPECT_TRUE(lines[0].contains(c.logLine)) << lines[0].toStdString();
     }
+}
+
+// The quit ends the calls still in flight, cancelled: no failure of the service's. The call ends
+// with that cancellation, neither logged nor turned into a ServiceError.
+TEST_F(UsageStatsClientTest, ACallEndedByTheQuitPassesItsCancellationUnlogged)
+{
+    service().holdAnswers("GET", UsageStatsService::statsPath);
+    StartedTask<Stats> call(client.fetchStats());
+    ASSERT_TRUE(testsupport::waitFor([this] { return service().heldAnswers("GET", UsageStatsService::statsPath) == 1; }));
+    LogCapture logs;
+    OrvNetworkManager::finishAllSessions();
+    ASSERT_TRUE(call.done());
+    EXPECT_TRUE(isCancelledCall(call.error()));
+    EXPECT_TRUE(logs.messages(dashboardLogCategory).isEmpty()) << logs.allText().toStdString();
+    service().releaseAnswers("GET", UsageStatsService::statsPath);
 }
 
 // The dev service counts its totals from the user's history.
