@@ -16,6 +16,14 @@ namespace {
 Q_LOGGING_CATEGORY(lcKeychain, "vendral.platform.keychain")
 
 const QString secretServiceName = QStringLiteral("org.freedesktop.secrets");
+const QString keyringStayedLocked = QStringLiteral(
+    "the keyring stayed locked (its prompt was cancelled or could not be shown, or access was denied)");
+
+// qtkeychain files each item with the service as "server" and the account as "user".
+QMap<QString, QString> itemAttributes(const QString &service, const QString &account)
+{
+    return {{QStringLiteral("server"), service}, {QStringLiteral("user"), account}};
+}
 
 bool secretServiceReachable()
 {
@@ -79,6 +87,7 @@ QObject *jobContext()
 
 SecretServiceKeychain::SecretServiceKeychain(std::chrono::milliseconds answerLimit)
     : m_answerLimit(answerLimit)
+    , m_locks(answerLimit)
 {
 }
 
@@ -121,6 +130,8 @@ SecretServiceKeychain::JobResult SecretServiceKeychain::runJob(std::function<QKe
     JobResult result = answered.get();
     if (result.status == KeychainStatus::NotAvailable)
         switchToFallback(QStringLiteral("the Secret Service did not serve the request"));
+    else if (result.status == KeychainStatus::AuthFailed)
+        switchToFallback(keyringStayedLocked);
     return result;
 }
 
@@ -133,18 +144,29 @@ Keychain::ReadResult SecretServiceKeychain::readStored(const QString &service, c
         job->setKey(account);
         return job;
     });
+    // A read whose prompt to unlock the item's keyring was cancelled, or could not be shown, ends
+    // as one of no item; an add must not take it for that and write.
+    if (result.status == KeychainStatus::ItemNotFound && m_locks.holdsLockedItem(itemAttributes(service, account))) {
+        switchToFallback(keyringStayedLocked);
+        return {KeychainStatus::NotAvailable, {}};
+    }
     return {result.status, result.data};
 }
 
 int SecretServiceKeychain::write(const QString &service, const QString &account, const QByteArray &data)
 {
-    return runJob([service, account, data] {
-               auto *job = new QKeychain::WritePasswordJob(service);
-               job->setKey(account);
-               job->setBinaryData(data);
-               return job;
-           })
-        .status;
+    const int status = runJob([service, account, data] {
+                           auto *job = new QKeychain::WritePasswordJob(service);
+                           job->setKey(account);
+                           job->setBinaryData(data);
+                           return job;
+                       }).status;
+    // When the prompt to unlock the keyring, or to give a new one a password, was cancelled or
+    // could not be shown, the write fails with an error about the keyring it could not use:
+    // whether an open keyring is there now tells that apart from other failures.
+    if (status != KeychainStatus::Success && !m_fallbackActive && m_locks.lacksOpenDefaultKeyring())
+        switchToFallback(keyringStayedLocked);
+    return status;
 }
 
 int SecretServiceKeychain::removeStored(const QString &service, const QString &account)
@@ -175,46 +197,39 @@ int SecretServiceKeychain::addStored(const QString &service, const QString &acco
     return write(service, account, data);
 }
 
-// Each operation asks the Secret Service unless the fallback is active, and goes to memory
-// when the fallback is active or becomes so during the call.
-Keychain::ReadResult SecretServiceKeychain::read(const QString &service, const QString &account)
+// Each operation asks the Secret Service unless the fallback is active, and goes to memory when
+// the fallback is active or becomes so during the call. One call at a time asks: a caller that
+// waited while another's prompt was up meets the user's answer rather than a prompt of its own.
+template<typename Stored, typename Remembered>
+auto SecretServiceKeychain::serve(Stored stored, Remembered remembered)
 {
     if (!usesFallback()) {
-        const ReadResult result = readStored(service, account);
-        if (!m_fallbackActive)
-            return result;
+        std::lock_guard lock(m_keyringMutex);
+        if (!m_fallbackActive) {
+            auto result = stored();
+            if (!m_fallbackActive)
+                return result;
+        }
     }
-    return m_fallback.read(service, account);
+    return remembered();
+}
+
+Keychain::ReadResult SecretServiceKeychain::read(const QString &service, const QString &account)
+{
+    return serve([&] { return readStored(service, account); }, [&] { return m_fallback.read(service, account); });
 }
 
 int SecretServiceKeychain::update(const QString &service, const QString &account, const QByteArray &data)
 {
-    if (!usesFallback()) {
-        std::lock_guard lock(m_writeMutex);
-        const int status = updateStored(service, account, data);
-        if (!m_fallbackActive)
-            return status;
-    }
-    return m_fallback.update(service, account, data);
+    return serve([&] { return updateStored(service, account, data); }, [&] { return m_fallback.update(service, account, data); });
 }
 
 int SecretServiceKeychain::add(const QString &service, const QString &account, const QByteArray &data)
 {
-    if (!usesFallback()) {
-        std::lock_guard lock(m_writeMutex);
-        const int status = addStored(service, account, data);
-        if (!m_fallbackActive)
-            return status;
-    }
-    return m_fallback.add(service, account, data);
+    return serve([&] { return addStored(service, account, data); }, [&] { return m_fallback.add(service, account, data); });
 }
 
 int SecretServiceKeychain::remove(const QString &service, const QString &account)
 {
-    if (!usesFallback()) {
-        const int status = removeStored(service, account);
-        if (!m_fallbackActive)
-            return status;
-    }
-    return m_fallback.remove(service, account);
+    return serve([&] { return removeStored(service, account); }, [&] { return m_fallback.remove(service, account); });
 }
