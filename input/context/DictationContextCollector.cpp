@@ -75,9 +75,11 @@ QCoro::Task<std::optional<QString>> DictationContextCollector::selectedText(std:
 {
     if (blockedByPrivacy(QStringLiteral("selectedText"), application))
         co_return std::nullopt;
-    const SelectionProbe probe = selectionWithoutCopy(application);
-    if (probe.decided)
-        co_return probe.text;
+    if (canReadAccessibility(application)) {
+        const SelectionProbe probe = accessibilitySelectedText(*application);
+        if (probe.decided)
+            co_return probe.text;
+    }
     const QString app = describe(application);
     if (!allowCopyFallback) {
         m_logger.debug(contextLogPrefix + QStringLiteral("selectedText unavailableWithoutFallback app=") + app);
@@ -86,8 +88,7 @@ QCoro::Task<std::optional<QString>> DictationContextCollector::selectedText(std:
     if (nothingSelectedAnywhere(application))
         co_return std::nullopt;
     m_logger.debug(contextLogPrefix + QStringLiteral("selectedText fallback=copy app=") + app);
-    // Ctrl+C interrupts the program running in a terminal; its selection comes from the
-    // primary selection only.
+    // Ctrl+C interrupts the program running in a terminal: only its own answer counts there.
     if (isTerminalLikeApplication(application)) {
         m_logger.info(QStringLiteral("Skip selection probe for terminal-like app: ")
                       + application->localizedName.value_or(QStringLiteral("unknown")) + QStringLiteral(" (")
@@ -102,16 +103,6 @@ QCoro::Task<std::optional<QString>> DictationContextCollector::selectedText(std:
     co_return copied;
 }
 
-DictationContextCollector::SelectionProbe DictationContextCollector::selectionWithoutCopy(
-    const std::optional<RunningApplication> &application) const
-{
-    if (const SelectionProbe primary = primarySelectionText(application); primary.decided)
-        return primary;
-    if (canReadAccessibility(application))
-        return accessibilitySelectedText(*application);
-    return {};
-}
-
 bool DictationContextCollector::nothingSelectedAnywhere(const std::optional<RunningApplication> &application) const
 {
     // Selecting text takes the primary selection: when nobody holds it, a copy has nothing to
@@ -121,33 +112,6 @@ bool DictationContextCollector::nothingSelectedAnywhere(const std::optional<Runn
     m_logger.debug(contextLogPrefix + QStringLiteral("selectedText source=primary app=") + describe(application)
                    + QStringLiteral(" result=nil reason=noOwner"));
     return true;
-}
-
-DictationContextCollector::SelectionProbe DictationContextCollector::primarySelectionText(
-    const std::optional<RunningApplication> &application) const
-{
-    const std::optional<PrimarySelection::Content> content = m_services.primarySelection.read();
-    if (!content || content->text.isEmpty())
-        return {};
-    const QString app = describe(application);
-    // The primary selection outlives the selection it came from: only the target application's
-    // own (or, without a target, the frontmost one's) is taken for its selection.
-    const std::optional<RunningApplication> reference = application ? application : m_services.windows.frontmostApplication();
-    if (!reference || content->ownerProcessIdentifier != reference->processIdentifier) {
-        m_logger.debug(
-            contextLogPrefix + QStringLiteral("selectedText primaryIgnored app=") + app + QStringLiteral(" ownerPID=")
-            + (content->ownerProcessIdentifier ? QString::number(*content->ownerProcessIdentifier) : QStringLiteral("nil")));
-        return {};
-    }
-    if (content->concealed) {
-        m_logger.debug(contextLogPrefix + QStringLiteral("selectedText source=primary app=") + app
-                       + QStringLiteral(" result=nil reason=concealed"));
-        return {true, std::nullopt};
-    }
-    const std::optional<QString> text = trimmedNonEmpty(content->text);
-    m_logger.debug(contextLogPrefix + QStringLiteral("selectedText source=primary app=") + app + QStringLiteral(" chars=")
-                   + characterCountText(text));
-    return {true, text};
 }
 
 DictationContextCollector::SelectionProbe DictationContextCollector::accessibilitySelectedText(

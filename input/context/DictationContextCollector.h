@@ -65,14 +65,14 @@ public:
     DictationContextCollector(Services services, const SettingsStore &settings, QObject *parent = nullptr,
                               BudgetedAccessibility::Clock clock = &std::chrono::steady_clock::now);
 
-    // The text selected in the application, trimmed; absent when none can be read. Tries the
-    // primary selection when the application holds it, then the application's accessibility
-    // tree, then (when `allowCopyFallback`) a synthetic copy that leaves the clipboard as it was.
-    // A focused text element that answers that nothing is selected is the answer: no copy is
-    // made then, nor when no application holds the primary selection (nothing is selected
-    // anywhere), nor ever in a terminal-like application or a password field. The copy borrows
-    // the clipboard through the pasteboard's guard, so a paste's pending restore is not taken for
-    // the user's content.
+    // The text selected in the application now, trimmed; absent when none can be read. The
+    // focused element's answer decides where it gives one, "nothing selected" included; otherwise
+    // (when `allowCopyFallback`) a synthetic copy does, which leaves the clipboard as it was. No
+    // copy is made when no application holds the primary selection (nothing is selected
+    // anywhere), nor ever in a terminal-like application or a password field. The primary
+    // selection's own text is never taken: an application keeps holding it after the text it came
+    // from was deleted or typed over. The copy borrows the clipboard through the pasteboard's
+    // guard, so a paste's pending restore is not taken for the user's content.
     QCoro::Task<std::optional<QString>> selectedText(std::optional<RunningApplication> application, bool allowCopyFallback);
     // The caret context of the application's focused text input; absent when none is focused.
     std::optional<DictationTextCursorContext> textCursorContext(const std::optional<RunningApplication> &application);
@@ -94,16 +94,14 @@ public:
     static DictationTextCursorContext buildCursorContext(const QString &value, qint64 location, qint64 length);
 
 private:
-    // A selection read without copying: `decided` when it is the answer (present or not), else
-    // the copy fallback may try.
+    // The focused element's answer: `decided` when it is one (present or not), else the copy
+    // fallback may try.
     struct SelectionProbe
     {
         bool decided = false;
         std::optional<QString> text;
     };
 
-    SelectionProbe selectionWithoutCopy(const std::optional<RunningApplication> &application) const;
-    SelectionProbe primarySelectionText(const std::optional<RunningApplication> &application) const;
     SelectionProbe accessibilitySelectedText(const RunningApplication &application) const;
     // True, with a debug line, when no application holds the primary selection.
     bool nothingSelectedAnywhere(const std::optional<RunningApplication> &application) const;

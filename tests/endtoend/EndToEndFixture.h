@@ -22,8 +22,8 @@
 #include <optional>
 
 // The desktop the real program runs in: the shared X server with a window manager, a private
-// PulseAudio server with a virtual microphone, private XDG folders, the session bus's keyring
-// (run through with-secret-service.sh) and the dev service in-process. A case signs the test
+// PulseAudio server with a virtual microphone, private XDG folders, the session bus's keyring and
+// accessibility bus (run through with-desktop-session.sh) and the dev service in-process. A case signs the test
 // user in as a returning user, starts `vendral`, focuses another application and dictates into
 // it by holding Right Ctrl while a spoken clip plays into the microphone.
 class EndToEndTest : public RequestLayerTest

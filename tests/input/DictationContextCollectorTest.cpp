@@ -54,53 +54,47 @@ protected:
 
 } // namespace
 
-TEST_F(DictationContextCollectorTest, SelectionComesFromThePrimarySelectionThenAccessibilityThenACopy)
+// What the focused element answers decides, whoever holds the primary selection: a field keeps
+// holding it, with its text, after the selected text was deleted or typed over. Without an answer a
+// copy decides, unless nobody holds the primary selection: nothing is selected anywhere then.
+TEST_F(DictationContextCollectorTest, SelectionComesFromTheFocusedElementThenACopy)
 {
     const struct
     {
         const char *label;
-        std::optional<PrimarySelection::Content> primary;
+        // Whether any application holds the primary selection; absent when that cannot be told.
+        std::optional<bool> held;
+        // The focused field's selected text; absent when it has no answer.
         std::optional<QString> accessibilitySelection;
         std::optional<QString> copied;
         std::optional<QString> expected;
         bool copies;
         QString line;
-        // Whether any application holds the primary selection; absent when it cannot be told.
-        std::optional<bool> held = std::nullopt;
     } cases[] = {
-        {"the editor's primary selection", PrimarySelection::Content{QStringLiteral(" picked \n"), editorPid, false},
-         QStringLiteral("ax"), QStringLiteral("copied"), QStringLiteral("picked"), false,
-         QStringLiteral("上下文信息---- selectedText source=primary app=%1 chars=6")},
-        {"another application's primary selection", PrimarySelection::Content{QStringLiteral("stale"), 77, false},
-         QStringLiteral("ax"), QStringLiteral("copied"), QStringLiteral("ax"), false,
-         QStringLiteral("上下文信息---- selectedText source=ax app=%1 chars=2")},
-        {"a primary selection of no known owner", PrimarySelection::Content{QStringLiteral("stale"), std::nullopt, false},
-         QStringLiteral("ax"), QStringLiteral("copied"), QStringLiteral("ax"), false,
-         QStringLiteral("上下文信息---- selectedText source=ax app=%1 chars=2")},
-        {"blanks selected", std::nullopt, QStringLiteral("  \n"), QStringLiteral("copied"), std::nullopt, false,
+        {"text selected", true, QStringLiteral(" picked \n"), QStringLiteral("copied"), QStringLiteral("picked"), false,
+         QStringLiteral("上下文信息---- selectedText source=ax app=%1 chars=6")},
+        {"blanks selected", true, QStringLiteral("  \n"), QStringLiteral("copied"), std::nullopt, false,
          QStringLiteral("上下文信息---- selectedText source=ax app=%1 chars=0")},
         // A caret without a selection is an answer: a copy there makes some editors copy the line.
-        {"a caret and nothing selected", std::nullopt, QString(), QStringLiteral("the whole line"), std::nullopt, false,
-         QStringLiteral("上下文信息---- selectedText source=ax app=%1 chars=0 reason=nothingSelected")},
-        {"no accessibility answer", std::nullopt, std::nullopt, QStringLiteral(" copied 👩‍💻\n"),
+        {"a caret and nothing selected, the primary selection held", true, QString(), QStringLiteral("the whole line"),
+         std::nullopt, false, QStringLiteral("上下文信息---- selectedText source=ax app=%1 chars=0 reason=nothingSelected")},
+        {"a caret and nothing selected, nobody holds the primary selection", false, QString(), QStringLiteral("line"),
+         std::nullopt, false, QStringLiteral("上下文信息---- selectedText source=ax app=%1 chars=0 reason=nothingSelected")},
+        {"no answer, the primary selection held", true, std::nullopt, QStringLiteral(" copied 👩‍💻\n"),
          QStringLiteral("copied 👩‍💻"), true, QStringLiteral("上下文信息---- selectedText source=copy app=%1 chars=8")},
-        {"nothing anywhere", std::nullopt, std::nullopt, std::nullopt, std::nullopt, true,
+        {"no answer, whether the primary selection is held unknown", std::nullopt, std::nullopt, QStringLiteral("copied"),
+         QStringLiteral("copied"), true, QStringLiteral("上下文信息---- selectedText source=copy app=%1 chars=6")},
+        // The field that still holds the primary selection but has nothing selected copies nothing.
+        {"no answer, nothing copied", true, std::nullopt, std::nullopt, std::nullopt, true,
          QStringLiteral("上下文信息---- selectedText source=copy app=%1 chars=0")},
-        {"no accessibility answer, the primary selection held", std::nullopt, std::nullopt, QStringLiteral("copied"),
-         QStringLiteral("copied"), true, QStringLiteral("上下文信息---- selectedText source=copy app=%1 chars=6"), true},
         // Nothing is selected anywhere: the copy, with its pauses, is not even tried.
-        {"no accessibility answer, nobody holds the primary selection", std::nullopt, std::nullopt, QStringLiteral("copied"),
-         std::nullopt, false, QStringLiteral("上下文信息---- selectedText source=primary app=%1 result=nil reason=noOwner"),
-         false},
-        {"a caret and nothing selected, nobody holds the primary selection", std::nullopt, QString(), QStringLiteral("line"),
-         std::nullopt, false, QStringLiteral("上下文信息---- selectedText source=ax app=%1 chars=0 reason=nothingSelected"),
-         false},
+        {"no answer, nobody holds the primary selection", false, std::nullopt, QStringLiteral("copied"), std::nullopt, false,
+         QStringLiteral("上下文信息---- selectedText source=primary app=%1 result=nil reason=noOwner")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
         keys.keys.clear();
         windows.activations.clear();
-        primary.content = c.primary;
         primary.held = c.held;
         focusTextField(c.accessibilitySelection);
         copyGives(c.copied);
@@ -112,25 +106,37 @@ TEST_F(DictationContextCollectorTest, SelectionComesFromThePrimarySelectionThenA
     }
 }
 
-TEST_F(DictationContextCollectorTest, TerminalSelectionComesOnlyFromThePrimarySelection)
+// Ctrl+C would interrupt the program running in a terminal: only the terminal's own answer counts.
+TEST_F(DictationContextCollectorTest, TerminalSelectionComesOnlyFromItsAnswerAndNeverFromACopy)
 {
     RunningApplication terminal = editor();
     terminal.localizedName = QStringLiteral("kitty");
     terminal.bundleIdentifier = QStringLiteral("kitty");
-    pasteboard.setItems({textItem(QStringLiteral("user's clipboard"))});
-    copyGives(QStringLiteral("copied"));
-
-    const LogCapture capture;
-    EXPECT_EQ(selection(terminal), std::nullopt);
-    EXPECT_TRUE(keys.keys.isEmpty());
-    EXPECT_TRUE(windows.activations.isEmpty());
-    EXPECT_EQ(pasteboard.writeCount(), 0);
-    EXPECT_EQ(pasteboard.items().size(), 1);
-    EXPECT_EQ(contextLines(capture).last(), QStringLiteral("Skip selection probe for terminal-like app: kitty (kitty)"));
-
-    primary.content = PrimarySelection::Content{QStringLiteral("ls -la"), editorPid, false};
-    EXPECT_EQ(selection(terminal), QStringLiteral("ls -la"));
-    EXPECT_TRUE(keys.keys.isEmpty());
+    const struct
+    {
+        const char *label;
+        std::optional<QString> accessibilitySelection;
+        std::optional<QString> expected;
+        QString line;
+    } cases[] = {
+        {"no answer", std::nullopt, std::nullopt, QStringLiteral("Skip selection probe for terminal-like app: kitty (kitty)")},
+        {"its answer", QStringLiteral("ls -la"), QStringLiteral("ls -la"),
+         QStringLiteral("上下文信息---- selectedText source=ax app=name=kitty bundleID=kitty pid=4242 chars=6")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        primary.held = true;
+        pasteboard.setItems({textItem(QStringLiteral("user's clipboard"))});
+        const int writes = pasteboard.writeCount();
+        focusTextField(c.accessibilitySelection);
+        copyGives(QStringLiteral("copied"));
+        const LogCapture capture;
+        EXPECT_EQ(selection(terminal), c.expected);
+        EXPECT_TRUE(keys.keys.isEmpty());
+        EXPECT_TRUE(windows.activations.isEmpty());
+        EXPECT_EQ(pasteboard.writeCount(), writes);
+        EXPECT_EQ(contextLines(capture).last(), c.line);
+    }
 }
 
 TEST_F(DictationContextCollectorTest, CopyFallbackEmptiesThePasteboardAndPutsEveryItemBack)
@@ -284,10 +290,6 @@ TEST_F(DictationContextCollectorTest, WithoutTrustOrTargetOnlyTheCopyIsTried)
     windows.activations.clear();
     EXPECT_EQ(selection(std::nullopt), QStringLiteral("copied"));
     EXPECT_TRUE(windows.activations.isEmpty());
-    // Without a target the frontmost application's primary selection stands for it.
-    windows.frontmost = editor();
-    primary.content = PrimarySelection::Content{QStringLiteral("front"), editorPid, false};
-    EXPECT_EQ(selection(std::nullopt), QStringLiteral("front"));
 }
 
 TEST_F(DictationContextCollectorTest, CursorContextTakesUpTo2000UnitsOnEachSideWithoutSplittingACharacter)
@@ -462,11 +464,6 @@ TEST_F(DictationContextCollectorTest, ConcealedContentIsNeverRead)
     copyGives(QStringLiteral("t0ken"), {hint});
     EXPECT_EQ(selection(), std::nullopt);
     EXPECT_EQ(pasteboard.items().front().entries, concealed.front().entries);
-
-    keys.keys.clear();
-    primary.content = PrimarySelection::Content{QStringLiteral("s3cret"), editorPid, true};
-    EXPECT_EQ(selection(), std::nullopt);
-    EXPECT_TRUE(keys.keys.isEmpty());
 }
 
 TEST_F(DictationContextCollectorTest, PrivacyModeReadsNoText)
@@ -479,7 +476,7 @@ TEST_F(DictationContextCollectorTest, PrivacyModeReadsNoText)
     accessibility.windows.insert(editorPid, window);
     windows.titles.insert(editorPid, QStringLiteral("notes"));
     pasteboard.setItems({textItem(QStringLiteral("clipboard"))});
-    primary.content = PrimarySelection::Content{QStringLiteral("primary"), editorPid, false};
+    primary.held = true;
     copyGives(QStringLiteral("copied"));
     change([](VozoZovurido &record) { record.privacyModeEnabled = true; });
 

@@ -94,10 +94,14 @@ protected:
         ASSERT_TRUE(testsupport::waitFor([this] { return pauses->held == 0; }));
     }
 
-    // The application's own selection, as the desktop's primary selection.
+    // The application's focused element (a page, not a text field) answers with its selection.
     void select(const QString &text, const RunningApplication &owner)
     {
-        primarySelection.content = PrimarySelection::Content{text, owner.processIdentifier, false};
+        FakeAccessibility::Node node;
+        node.processIdentifier = owner.processIdentifier;
+        node.attributes.insert(Accessibility::Attribute::Role, QStringLiteral("AXWebArea"));
+        node.attributes.insert(Accessibility::Attribute::SelectedText, text);
+        accessibility.applicationFocus.insert(owner.processIdentifier, accessibility.add(node));
     }
 
     // A focused text field in the application, with a selected range.
@@ -306,7 +310,8 @@ TEST_F(VoiceAgentControllerTest, TheCursorContextTakesTheOverrideOrAProbedSelect
     {
         const char *name;
         bool textField;
-        std::optional<QString> primary;
+        // What a focused element that is not a text field answers is selected.
+        std::optional<QString> selected;
         std::optional<QString> override;
         bool allowProbe;
         DictationTextCursorContext expected;
@@ -332,9 +337,8 @@ TEST_F(VoiceAgentControllerTest, TheCursorContextTakesTheOverrideOrAProbedSelect
         accessibility.applicationFocus.clear();
         if (c.textField)
             focusTextField(editorApp, QStringLiteral("Hello brave world"), {6, 5});
-        primarySelection.content.reset();
-        if (c.primary)
-            select(*c.primary, editorApp);
+        if (c.selected)
+            select(*c.selected, editorApp);
         // A copy would be the last resort; these cases never need one.
         keys.available = false;
         const std::optional<DictationTextCursorContext> context = testsupport::runTask(

@@ -3,6 +3,8 @@
 # launcher has started the accessibility bus, so that Qt applications started with
 # QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 publish their accessibility trees there. Needs an X display
 # (run under xvfb-run). Fails with a message saying what is missing when it cannot set that up.
+# With VENDRAL_TEST_ACCESSIBILITY_BUS=1 the session bus it runs in is already a private one (as
+# with-secret-service.sh starts), and the accessibility bus joins that one.
 set -euo pipefail
 
 fail() { echo "with-accessibility-bus: $*" >&2; exit 1; }

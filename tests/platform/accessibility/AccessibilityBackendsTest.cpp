@@ -59,31 +59,19 @@ QString text(const std::optional<Accessibility::Value> &value)
 
 } // namespace
 
-TEST(X11PrimarySelectionTest, ReadsAnotherApplicationsSelectionWithItsOwnerAndConcealmentWhileItHoldsIt)
+TEST(X11PrimarySelectionTest, IsHeldWhileAnotherApplicationHoldsItAndNotOnceItHasGone)
 {
     if (!haveDisplay())
         GTEST_SKIP() << "needs an X server (run under xvfb-run)";
-    for (const bool concealed : {false, true}) {
-        SCOPED_TRACE(concealed ? "concealed" : "plain");
-        QStringList arguments{QStringLiteral("--text"), QStringLiteral("héllo wörld 你好"), QStringLiteral("--select"),
-                              QStringLiteral("6,14"), QStringLiteral("--primary")};
-        if (concealed)
-            arguments.append(QStringLiteral("--concealed"));
-        TextTarget target(arguments, accessibleEnvironment());
-        ASSERT_TRUE(target.waitUntilFocused());
-        X11PrimarySelection selection;
-        const PrimarySelection::Content expected{QStringLiteral("wörld 你好"), target.processIdentifier(), concealed};
-        // Qt gives up on an owner that has not answered within a time of its own, which a loaded
-        // machine can exceed: the read is repeated until the owner has answered it.
-        std::optional<PrimarySelection::Content> content;
-        EXPECT_TRUE(testsupport::waitFor([&] { return (content = selection.read()) == expected; }));
-        EXPECT_EQ(content, expected);
-        EXPECT_EQ(selection.isHeld(), true);
-    }
-    // The selection goes with the application that held it, and nothing is read then.
     X11PrimarySelection selection;
+    {
+        TextTarget target({QStringLiteral("--text"), QStringLiteral("héllo wörld"), QStringLiteral("--select"),
+                           QStringLiteral("6,11"), QStringLiteral("--primary")});
+        ASSERT_TRUE(target.waitUntilFocused());
+        EXPECT_TRUE(testsupport::waitFor([&] { return selection.isHeld() == true; }));
+    }
+    // The selection goes with the application that held it.
     EXPECT_TRUE(testsupport::waitFor([&] { return selection.isHeld() == false; }));
-    EXPECT_EQ(selection.read(), std::nullopt);
 }
 
 TEST(LinuxPermissionProbeTest, GrantsAccessibilityOnAnXServerWithAnAccessibilityBus)

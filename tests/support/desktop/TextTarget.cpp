@@ -35,6 +35,11 @@ bool TextTarget::waitForText(const QString &text)
     return QTest::qWaitFor([this, &text] { return m_shown == text; }, testsupport::waitLimitMs);
 }
 
+bool TextTarget::waitForSelectionLength(int length)
+{
+    return QTest::qWaitFor([this, length] { return m_selectionLength == length; }, testsupport::waitLimitMs);
+}
+
 bool TextTarget::clear()
 {
     m_cleared = false;
@@ -50,7 +55,9 @@ void TextTarget::focusPasswordField()
 void TextTarget::readLines()
 {
     while (m_process.canReadLine()) {
-        const QByteArray line = m_process.readLine().trimmed();
+        QByteArray line = m_process.readLine();
+        // Only the line's end goes: an empty text comes as "text " with nothing after it.
+        line.chop(line.endsWith('\n') ? 1 : 0);
         if (line.startsWith("ready "))
             m_ready = true;
         else if (line.startsWith("length ")) {
@@ -60,5 +67,7 @@ void TextTarget::readLines()
             m_cleared = true;
         else if (line.startsWith("text "))
             m_shown = QString::fromUtf8(QByteArray::fromBase64(line.mid(5)));
+        else if (line.startsWith("selected "))
+            m_selectionLength = line.mid(9).toInt();
     }
 }

@@ -22,6 +22,9 @@ public:
     [[nodiscard]] bool waitForText(const QString &text);
     // What the line edit held at its last change.
     const QString &shown() const { return m_shown; }
+    // Waits until the line edit's selection is `length` UTF-16 units long, as its last change of
+    // selection left it.
+    [[nodiscard]] bool waitForSelectionLength(int length);
     // When the line edit last changed, in milliseconds of the monotonic clock as the program saw
     // it; 0 before the first change.
     qint64 changedAt() const { return m_changedAt; }
@@ -38,5 +41,6 @@ private:
     bool m_ready = false;
     bool m_cleared = false;
     QString m_shown;
+    int m_selectionLength = 0;
     qint64 m_changedAt = 0;
 };

@@ -6,7 +6,6 @@
 //   --text <text>             the line edit's text at the start
 //   --select <start>,<end>    positions start to end selected (equal positions put the caret there)
 //   --primary                 owns the primary selection with the selected text
-//   --concealed               with --primary, marks that text as a secret
 //   --stall <ms>              at the line edit's first change, holds the main thread for <ms>
 //                             milliseconds: meanwhile it handles no event, as a busy program
 //
@@ -15,6 +14,8 @@
 //   length <n> <ms>           at every change: the length of the line edit's text in UTF-16 units,
 //                             and when it changed, in milliseconds of the monotonic clock (what
 //                             QDeadlineTimer::current() and Qt's "%{time boot}" log field read)
+//   selected <n>              at every change of the selection: the length of the line edit's
+//                             selected text in UTF-16 units (0 when nothing is selected)
 //   text <base64 UTF-8>       the answer to "show": the line edit's whole text
 //   cleared                   the answer to "clear"
 //
@@ -32,7 +33,6 @@
 #include <QCommandLineParser>
 #include <QDeadlineTimer>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -65,15 +65,10 @@ void select(QLineEdit &edit, const QString &range)
         edit.setCursorPosition(start);
 }
 
-// Makes this program the owner of the primary selection, holding the line edit's selected text;
-// a concealed one carries the hint with which password managers mark the secrets they put there.
-void ownPrimarySelection(const QLineEdit &edit, bool concealed)
+// Makes this program the owner of the primary selection, holding the line edit's selected text.
+void ownPrimarySelection(const QLineEdit &edit)
 {
-    auto *mime = new QMimeData;
-    mime->setText(edit.selectedText());
-    if (concealed)
-        mime->setData(QStringLiteral("x-kde-passwordManagerHint"), "secret");
-    QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Selection);
+    QGuiApplication::clipboard()->setText(edit.selectedText(), QClipboard::Selection);
 }
 
 // Writes "ready <pid>" once the window is active and the line edit has the keyboard focus. Without
@@ -137,10 +132,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption selectOption(QStringLiteral("select"), QStringLiteral("Selected positions."),
                                           QStringLiteral("start,end"));
     const QCommandLineOption primaryOption(QStringLiteral("primary"), QStringLiteral("Own the primary selection."));
-    const QCommandLineOption concealedOption(QStringLiteral("concealed"), QStringLiteral("Mark it as a secret."));
     const QCommandLineOption stallOption(QStringLiteral("stall"), QStringLiteral("Stall at the first change."),
                                          QStringLiteral("ms"));
-    parser.addOptions({textOption, selectOption, primaryOption, concealedOption, stallOption});
+    parser.addOptions({textOption, selectOption, primaryOption, stallOption});
     parser.process(app);
 
     QWidget window;
@@ -157,10 +151,12 @@ int main(int argc, char *argv[])
     if (parser.isSet(selectOption))
         select(*edit, parser.value(selectOption));
     if (parser.isSet(primaryOption))
-        ownPrimarySelection(*edit, parser.isSet(concealedOption));
+        ownPrimarySelection(*edit);
     QObject::connect(edit, &QLineEdit::textChanged, [](const QString &text) {
         writeLine("length " + QByteArray::number(text.size()) + ' ' + QByteArray::number(QDeadlineTimer::current().deadline()));
     });
+    QObject::connect(edit, &QLineEdit::selectionChanged, edit,
+                     [edit] { writeLine("selected " + QByteArray::number(edit->selectedText().size())); });
     if (parser.isSet(stallOption)) {
         const std::chrono::milliseconds stall(parser.value(stallOption).toInt());
         QObject::connect(
