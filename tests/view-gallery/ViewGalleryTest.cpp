@@ -171,6 +171,8 @@ const QStringList expectedPictures = {
     QStringLiteral("history-row-withheld.png"),
     QStringLiteral("history-row-retry-network.png"),
     QStringLiteral("history-row-retry-default.png"),
+    QStringLiteral("history-row-not-kept.png"),
+    QStringLiteral("history-row-command-failed.png"),
     QStringLiteral("history-row-selectable.png"),
     QStringLiteral("history-row-selected.png"),
     QStringLiteral("history-dialog-delete-record.png"),

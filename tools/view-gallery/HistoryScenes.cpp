@@ -242,6 +242,22 @@ void addRowScenes(SceneRegistry &registry)
         item.isTranscribeFailure = true;
         item.canRetry = true;
     });
+    // A failed dictation whose recording could not be kept offers no retry and says so.
+    addRowScene(registry, QStringLiteral("not-kept"), [](UsageHistoryPresentation &item) {
+        item.snippet = localizedFormat(QStringLiteral("app_recording_not_kept_format"),
+                                       {localizedString(QStringLiteral("app_network_unavailable"))});
+        item.isAnomaly = true;
+        item.isSuccessful = false;
+        item.isTranscribeFailure = true;
+    });
+    // A spoken command that was not carried out: the failure, then what was said.
+    addRowScene(registry, QStringLiteral("command-failed"), [](UsageHistoryPresentation &item) {
+        item.snippet = localizedFormat(QStringLiteral("usage_store_command_failure_with_speech_format"),
+                                       {localizedString(QStringLiteral("app_selection_command_not_applied")),
+                                        QStringLiteral("make this sound more formal")});
+        item.isAnomaly = true;
+        item.isSuccessful = false;
+    });
     addRowScene(
         registry, QStringLiteral("selectable"), [](UsageHistoryPresentation &) {},
         [](HistoryWorld &, RodaMessageRow &row) { row.setSelectionMode(true); });
