@@ -100,6 +100,8 @@ public:
     bool isSignedIn() const override { return m_state.isAuthenticated(); }
     // Renews the access token when it expires within 120 s (or always, when forced), then the
     // entitlement and the profile when due. Overlapping calls share one token refresh. Never throws.
+    // A failed step is logged and tracked; one given up (the quit ends the calls in flight,
+    // cancelled) is neither, and leaves the session as a failure does.
     QCoro::Task<void> refreshSessionIfNeeded(bool force) override;
     QCoro::Task<void> updatePowerBitsIfPossible(bool force);
     // The session with a fresh entitlement or profile, or nothing when nothing was due, nothing

@@ -9,6 +9,7 @@
 #include "referral/FissionStatus.h"
 
 #include "services/AppHttpServiceError.h"
+#include "services/CancelledCall.h"
 
 #include "core/LogoutEventTracking.h"
 
@@ -160,7 +161,10 @@ QCoro::Task<UserAuthSession> UserAuthManager::runTokenRefresh(QPointer<UserAuthM
     if (!self)
         throw async::CancelledError();
     if (failure) {
-        self->reportTokenRefreshFailure(failure, force);
+        // An exchange given up (the program quits) is no failure: nothing is reported, and the
+        // session stays as it was, as after a failure.
+        if (!isCancelledCall(failure))
+            self->reportTokenRefreshFailure(failure, force);
         std::rethrow_exception(failure);
     }
     self->m_logger.info(QStringLiteral("token refresh completed"));
@@ -265,7 +269,8 @@ QCoro::Task<std::optional<UserAuthSession>> UserAuthManager::refreshEntitlementS
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    // Given up (the program quits): no failure, nothing to log or track.
+    if (!self || isCancelledCall(failure))
         co_return std::nullopt;
     if (failure) {
         const QString description = OrvNetworkError::describe(failure);
@@ -344,6 +349,9 @@ QCoro::Task<std::optional<UserAuthSession>> UserAuthManager::refreshUserProfileI
     if (!self)
         co_return std::nullopt;
     m_isFetchingUserProfile = false;
+    // Given up (the program quits): no failure, nothing to log or track.
+    if (isCancelledCall(failure))
+        co_return std::nullopt;
     if (failure) {
         const QString description = OrvNetworkError::describe(failure);
         if (!isServiceError(failure)) {

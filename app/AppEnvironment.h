@@ -123,7 +123,8 @@ public:
     void retryPendingResultFeedbackOnActivationIfNeeded();
     // Called by the delegate each time the application becomes active.
     void applicationDidBecomeActive();
-    // Fetches the user's personas; a failure is logged with `failureMessage` before its description.
+    // Fetches the user's personas; a failure is logged with `failureMessage` before its description,
+    // a refresh given up (another user signed in, the quit ended its call) is not.
     QCoro::Task<void> refreshPersonas(QString failureMessage);
 
     // Whether a refresh, retry or report started here is still under way.

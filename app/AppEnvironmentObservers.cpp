@@ -24,6 +24,7 @@
 #include "personas/UserPreferenceCoordinator.h"
 #include "personas/UserPreferenceScope.h"
 #include "referral/FissionStore.h"
+#include "services/CancelledCall.h"
 #include "settings/SettingsViewModel.h"
 #include "ui/overlays/PersonaToastController.h"
 #include "usage/UsageDashboardViewModel.h"
@@ -142,7 +143,8 @@ QCoro::Task<void> AppEnvironment::refreshPersonas(QString failureMessage)
     try {
         co_await personaCoordinator->refreshPersonas();
     } catch (...) {
-        if (self)
+        // Given up (another user signed in, or the program quits): no failure.
+        if (self && !isCancelledCall(std::current_exception()))
             self->logger.error(failureMessage + async::describeError(std::current_exception()));
     }
 }

@@ -1,5 +1,6 @@
 #include "dictation/ResultResolution.h"
 
+#include "async/Error.h"
 #include "async/detail/ResumeLatch.h"
 #include "core/DebugTracer.h"
 #include "core/FeedbackTelemetryStore.h"
@@ -12,11 +13,13 @@
 #include "dictation/StreamingSession.h"
 #include "dictation/TraceText.h"
 #include "input/hotkeys/HotkeyScheduler.h"
+#include "services/CancelledCall.h"
 #include "services/TranscribeHistoryService.h"
 #include "speech/ASRStreamingPreviewHandle.h"
 
 #include <QPointer>
 
+#include <exception>
 #include <memory>
 
 namespace {
@@ -207,15 +210,13 @@ QCoro::Task<std::optional<ASRResult>> ResultResolution::fetchHistoryResult(QStri
         try {
             const TranscribeHistoryService &history = coordinator.environment().historyService;
             received = co_await history.fetchHistory(historyPageSize, TranscribeHistoryService::Order::Descending, cursor);
-        } catch (const async::Error &error) {
-            if (guard)
+        } catch (...) {
+            // A call given up (the program quits) is no failure: the search ends without a result,
+            // unlogged.
+            const std::exception_ptr failure = std::current_exception();
+            if (guard && !isCancelledCall(failure))
                 coordinator.environment().logger.error(QStringLiteral("History recovery failed: ")
-                                                       + error.localizedDescription());
-            co_return std::nullopt;
-        } catch (const std::exception &error) {
-            if (guard)
-                coordinator.environment().logger.error(QStringLiteral("History recovery failed: ")
-                                                       + QString::fromUtf8(error.what()));
+                                                       + async::describeError(failure));
             co_return std::nullopt;
         }
         if (!guard)

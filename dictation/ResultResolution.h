@@ -42,6 +42,7 @@ public:
     QCoro::Task<std::optional<ASRResult>> fetchHistoryResultWithTimeout(QString sessionID, QString requestID, double timeout,
                                                                         async::CancellationToken token = {});
     // The newest `maxPages` pages of the history, searched for the first record of the session.
+    // Nothing when a request fails (logged) or is given up (the quit ends it, cancelled: unlogged).
     QCoro::Task<std::optional<ASRResult>> fetchHistoryResult(QString sessionID, QString requestID, int maxPages);
 
     // The record's polished text, else its transcript; absent when both are blank.

@@ -9,6 +9,7 @@
 #include "core/Localization.h"
 #include "core/SettingsStore.h"
 #include "orv/OrvNetworkError.h"
+#include "services/CancelledCall.h"
 
 #include <QPointer>
 
@@ -94,7 +95,9 @@ QCoro::Task<void> PersonaCoordinator::refresh(QString userID)
     try {
         records = co_await repository->fetchPersonas();
     } catch (...) {
-        logger.error(QStringLiteral("Persona refresh failed: ") + OrvNetworkError::describe(std::current_exception()));
+        // A call given up (the program quits) is no failure: it passes on unlogged.
+        if (!isCancelledCall(std::current_exception()))
+            logger.error(QStringLiteral("Persona refresh failed: ") + OrvNetworkError::describe(std::current_exception()));
         throw;
     }
     if (!self)

@@ -49,6 +49,8 @@ public:
 
     // Fetches the user's personas and stores them. Without a session it only logs. Throws the
     // repository's error (the stored personas then stay as they were), or async::CancelledError.
+    // A call given up (the quit ends the calls in flight, cancelled) passes its cancellation on
+    // unlogged.
     QCoro::Task<void> refreshPersonas();
     // The built-in catalogue as the list with its first persona active, and no cached personas:
     // the state after sign-out.

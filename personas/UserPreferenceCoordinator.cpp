@@ -11,6 +11,7 @@
 
 #include "async/Error.h"
 #include "orv/OrvNetworkError.h"
+#include "services/CancelledCall.h"
 
 #include <QPointer>
 
@@ -42,17 +43,6 @@ struct UserPreferenceCoordinator::Call
 namespace {
 
 const QString uiCategory = QStringLiteral("userprefs.ui");
-
-bool isCancellation(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const async::CancelledError &) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
 
 // The service's refusal of sensitive content becomes a validation failure with its message.
 std::exception_ptr contentRejection(std::exception_ptr error)
@@ -235,10 +225,10 @@ QCoro::Task<HotwordCacheSnapshot> UserPreferenceCoordinator::refresh(Call call)
     std::optional<HotwordCacheSnapshot> snapshot;
     try {
         snapshot = co_await applyServerList(call);
-    } catch (const async::CancelledError &) {
-        throw;
     } catch (...) {
-        call.logger.error(QStringLiteral("Hotword refresh failed: ") + OrvNetworkError::describe(std::current_exception()));
+        // Given up (another user signed in, or the program quits): no failure, nothing to log.
+        if (!isCancelledCall(std::current_exception()))
+            call.logger.error(QStringLiteral("Hotword refresh failed: ") + OrvNetworkError::describe(std::current_exception()));
         throw;
     }
     logApplied(call.logger, QStringLiteral("Hotword refresh succeeded"), QStringLiteral("Hotwords applied ->"), *snapshot);
@@ -387,7 +377,7 @@ QStringList UserPreferenceCoordinator::missingTexts(const HotwordCacheSnapshot &
 // fetch it leaves the settings as they were: the save's own failure is what the user reads.
 QCoro::Task<void> UserPreferenceCoordinator::recoverFromFailedSave(Call call, std::exception_ptr failure, bool changed)
 {
-    if (isCancellation(failure))
+    if (isCancelledCall(failure))
         co_return;
     call.logger.error(QStringLiteral("Hotword save failed: ") + OrvNetworkError::describe(failure));
     if (!changed)

@@ -4,6 +4,8 @@
 #include "referral/FissionServiceError.h"
 #include "referral/FissionSessionAccess.h"
 
+#include "services/CancelledCall.h"
+
 #include "core/Localization.h"
 
 #include "async/Error.h"
@@ -163,6 +165,11 @@ void FissionStore::publishLedgerPage(const FissionLedgerResponse &page, bool res
 
 void FissionStore::fail(Kind kind, const QString &operation, const std::exception_ptr &error, std::source_location location)
 {
+    // A request given up (the program quits) is no failure: it only ends the loading.
+    if (isCancelledCall(error)) {
+        setLoading(kind, false);
+        return;
+    }
     const QString description = async::describeError(error);
     setLastErrorMessage(description);
     m_logger.error(operation + QStringLiteral(" failed: ") + description, location);

@@ -24,7 +24,9 @@ class FissionSessionAccess;
 // The observable owner of the signed-in account's referral data: status, banners, wallets and the
 // point ledger loaded page by page, a loading flag per kind and the last failure's text. Its
 // operations never throw: while nobody is signed in they do nothing, otherwise they publish the
-// outcome. A failure keeps the data published before; a success of any kind clears the error.
+// outcome. A failure keeps the data published before; a success of any kind clears the error. A
+// request that was given up (the quit ends those in flight, cancelled) is no failure: it ends its
+// loading flag and leaves the error as it was, unlogged.
 // reset() (on sign-out or a change of user) cancels no request, but a request that was already
 // out drops its outcome, so that no account's data reach the next one. Main thread only.
 class FissionStore : public QObject

@@ -6,6 +6,8 @@
 
 bool isCancelledCall(const std::exception_ptr &error)
 {
+    if (!error)
+        return false;
     try {
         std::rethrow_exception(error);
     } catch (const async::CancelledError &) {

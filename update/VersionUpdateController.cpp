@@ -3,6 +3,8 @@
 #include "update/AppUpdateDownloader.h"
 #include "update/AppVersionService.h"
 
+#include "services/CancelledCall.h"
+
 #include "core/BundleInfo.h"
 #include "core/DebugTracer.h"
 #include "core/Localization.h"
@@ -186,6 +188,10 @@ QCoro::Task<std::optional<AppReleaseInfo>> VersionUpdateController::performCheck
         throw async::CancelledError();
     }
     const QString currentVersion = appVersion();
+    // A check given up (the program quits) is no failure: it ends with its cancellation, neither
+    // traced nor logged, and changes nothing.
+    if (isCancelledCall(failure))
+        std::rethrow_exception(failure);
     if (failure) {
         const QString description = async::describeError(failure);
         controller.m_lastDiscoveredRelease = controller.m_latestAvailableRelease;

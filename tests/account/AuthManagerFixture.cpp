@@ -42,13 +42,23 @@ void AuthManagerTest::SetUp()
                                                         reporter, RodaLogger(QStringLiteral("analytics")));
     analytics->configure(std::nullopt);
 
+    setUpNetwork();
+    userAuthService = UserAuthService::create(configuration());
+}
+
+AppConfiguration AuthManagerTest::configuration() const
+{
     AppConfiguration configuration = AppConfiguration::defaults();
     const QString base = url(QString()).toString(QUrl::StripTrailingSlash);
     for (const OrvDomainKey &key : AppDomainKey::all)
         configuration.domains[configuration.environment].insert(key, base);
+    return configuration;
+}
+
+void AuthManagerTest::setUpNetwork()
+{
     StdoutCapture quiet;
-    AppNetworkConfig::setupNetwork(analytics, configuration);
-    userAuthService = UserAuthService::create(configuration);
+    AppNetworkConfig::setupNetwork(analytics, configuration());
 }
 
 void AuthManagerTest::TearDown()

@@ -4,6 +4,7 @@
 #include "account/UserAuthService.h"
 #include "account/UserAuthSession.h"
 #include "referral/FissionService.h"
+#include "services/AppConfiguration.h"
 #include "services/SessionAuthority.h"
 #include "tests/services/RequestLayerFixture.h"
 #include "tests/support/DevServiceTest.h"
@@ -46,6 +47,11 @@ class AuthManagerTest : public DevServiceTest
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // The configuration that points every domain at the dev service.
+    AppConfiguration configuration() const;
+    // Sets the request layer up (again, after a quit has finished its sessions) with it.
+    void setUpNetwork();
 
     // A new manager over the stored session, as at the start of the next run: the user defaults
     // are read again from their file (`defaults` is then that run's). It uses the test's clock

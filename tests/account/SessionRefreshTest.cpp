@@ -1,15 +1,18 @@
 #include "account/UserAuthService.h"
 #include "account/UserAuthSessionAuthority.h"
 #include "tests/account/AuthManagerFixture.h"
+#include "tests/dictation/StartedTask.h"
 #include "tests/support/ExpectError.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RunTask.h"
 
+#include "services/CancelledCall.h"
 #include "services/SharedCredentialStore.h"
 
 #include "core/Localization.h"
 
 #include "orv/OrvNetworkError.h"
+#include "orv/OrvNetworkManager.h"
 #include "orv/OrvTokenRefreshError.h"
 
 #include <QSignalSpy>
@@ -26,6 +29,11 @@ QCoro::Task<void> both(QCoro::Task<void> first, QCoro::Task<void> second)
 {
     co_await std::move(first);
     co_await std::move(second);
+}
+
+QCoro::Task<void> awaitingOnly(QCoro::Task<bool> task)
+{
+    co_await std::move(task);
 }
 
 // The request layer's way to the manager, passed through and watched: counts the refreshes the
@@ -270,4 +278,64 @@ TEST_F(SessionRefreshTest, TheRequestLayersRefreshWaitsOnlyForTheNewToken)
     // The profile step goes on by itself and brings the name the stored session lacked.
     ASSERT_TRUE(testsupport::waitFor([&] { return manager->currentSession()->userName.has_value(); }));
     EXPECT_EQ(manager->currentSession()->userName, QStringLiteral("Name of u1"));
+}
+
+// The quit ends the calls still in flight, cancelled (as the program does once its event loop has
+// ended): the token exchange, a request that met an expired token and waits for it, and the reads
+// of the entitlement and of the profile. None of that is a failure: nothing is logged or tracked
+// (no logout event), nobody is signed out, and the session stays, in memory and stored, as it was.
+TEST_F(SessionRefreshTest, ARefreshEndedByTheQuitIsNoFailureAndKeepsTheSession)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray method;
+        QString path;
+        std::function<void(UserAuthSession &)> adjust;
+        std::function<QCoro::Task<void>(UserAuthManager &)> start;
+    };
+    const Case cases[] = {
+        {"the token exchange", "POST", refreshPath, {}, [](UserAuthManager &m) { return m.refreshSessionIfNeeded(true); }},
+        {"a request waiting for the exchange",
+         "POST",
+         refreshPath,
+         {},
+         [this](UserAuthManager &m) {
+             service().state().expireAccessToken(m.currentSession()->accessToken);
+             return awaitingOnly(userAuthService->setUserName(QStringLiteral("New"), QStringLiteral("device-u1")));
+         }},
+        {"the entitlement status",
+         "GET",
+         FissionService::statusPath,
+         {},
+         [](UserAuthManager &m) { return m.updatePowerBitsIfPossible(true); }},
+        {"the profile", "POST", UserAuthService::userProfilePath, [](UserAuthSession &session) { session.userName.reset(); },
+         [](UserAuthManager &m) { return m.refreshSessionIfNeeded(false); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto manager = signedInManager(QStringLiteral("u1"), c.adjust);
+        const UserAuthState before = manager->state();
+        const std::optional<QString> bearerBefore = SharedCredentialStore::authorizationHeader();
+        const qsizetype trackedBefore = events(QStringLiteral("logout_event_tracking")).size();
+        service().holdAnswers(c.method, c.path);
+        StartedTask<void> call(c.start(*manager));
+        ASSERT_TRUE(testsupport::waitFor([&] { return service().heldAnswers(c.method, c.path) == 1; }));
+
+        LogCapture logs;
+        OrvNetworkManager::finishAllSessions();
+        ASSERT_TRUE(testsupport::waitFor([&] { return call.done(); }));
+        EXPECT_TRUE(!call.error() || isCancelledCall(call.error())) << async::describeError(call.error()).toStdString();
+        for (const LogCapture::Entry &entry : logs.entries()) {
+            EXPECT_NE(entry.type, QtWarningMsg) << entry.message.toStdString();
+            EXPECT_NE(entry.type, QtCriticalMsg) << entry.message.toStdString();
+        }
+        EXPECT_EQ(events(QStringLiteral("logout_event_tracking")).size(), trackedBefore);
+        EXPECT_EQ(manager->state(), before);
+        EXPECT_EQ(SharedCredentialStore::authorizationHeader(), bearerBefore);
+
+        service().releaseAnswers(c.method, c.path);
+        setUpNetwork();
+        EXPECT_EQ(startManager()->currentSession(), before.session) << "the stored session stays";
+    }
 }

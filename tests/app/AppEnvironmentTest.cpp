@@ -1,4 +1,5 @@
 #include "tests/app/AppShellFixture.h"
+#include "tests/dictation/StartedTask.h"
 #include "tests/support/LogCapture.h"
 
 #include "account/UserAuthManager.h"
@@ -17,6 +18,8 @@
 #include "tools/dev-service/HotwordBook.h"
 #include "ui/overlays/PersonaToastController.h"
 #include "usage/UsageStore.h"
+
+#include "orv/OrvNetworkManager.h"
 
 #include <QDirIterator>
 #include <QStandardPaths>
@@ -159,6 +162,44 @@ TEST_F(AppEnvironmentTest, ASignedOutStateAgainDropsNothingAndTheSameUserComesBa
     ASSERT_TRUE(signIn());
     EXPECT_EQ(signedInUser(app()), user);
     EXPECT_TRUE(waitFor([&] { return hotwordTexts(*app().settingsStore) == QStringList{QStringLiteral("alpha")}; }));
+}
+
+// A persona refresh that is given up is no failure: the one of a user who is no longer signed in
+// when the list arrives, and the one that the quit ends (the calls in flight end cancelled, as
+// the program has them once its event loop has ended). Neither logs the refresh's failure line.
+TEST_F(AppEnvironmentTest, APersonaRefreshGivenUpIsNotLoggedAsAFailure)
+{
+    const QString listPath = QStringLiteral("/agent-asr/user/personas/v2");
+    const QString failureLine = QStringLiteral("Persona refresh from app main failed: ");
+    struct Case
+    {
+        const char *name;
+        std::function<void()> giveUp;
+    };
+    const Case cases[] = {
+        {"another user signs in",
+         [&] {
+             ASSERT_TRUE(signIn(QStringLiteral("13900000000")));
+             service().releaseAnswers("GET", listPath);
+         }},
+        {"the quit", [] { OrvNetworkManager::finishAllSessions(); }},
+    };
+    buildEnvironment();
+    ASSERT_TRUE(signIn());
+    ASSERT_TRUE(waitFor([&] { return !app().hasRunningTasks(); }));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        service().holdAnswers("GET", listPath);
+        const qsizetype held = service().heldAnswers("GET", listPath);
+        StartedTask<void> refresh(app().refreshPersonas(failureLine));
+        ASSERT_TRUE(waitFor([&] { return service().heldAnswers("GET", listPath) == held + 1; }));
+
+        LogCapture log;
+        c.giveUp();
+        ASSERT_TRUE(waitFor([&] { return refresh.done(); }));
+        EXPECT_FALSE(log.allText().contains(failureLine)) << log.allText().toStdString();
+    }
+    service().releaseAnswers("GET", listPath);
 }
 
 // A record with the streaming preview off is put back to streaming, once, with a log line.

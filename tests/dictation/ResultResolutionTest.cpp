@@ -5,8 +5,15 @@
 #include "core/Localization.h"
 #include "tests/dictation/CoordinatorFixture.h"
 #include "tests/dictation/StartedTask.h"
+#include "tests/support/LogCapture.h"
+
+#include "services/TranscribeHistoryService.h"
+
+#include "orv/OrvNetworkManager.h"
 
 #include <QJsonObject>
+
+#include <functional>
 
 namespace {
 
@@ -253,6 +260,47 @@ TEST_F(ResultResolutionTest, SearchesTheNewestHistoryPages)
         const std::optional<ASRResult> result = testsupport::runTask(resolution().fetchHistoryResult(sessionID, requestID, 3));
         EXPECT_EQ(result ? std::optional(result->transcript) : std::nullopt, c.expected);
     }
+}
+
+// A history request that fails ends the search without a result and says why; one that the quit
+// ends (the calls in flight end cancelled) is no failure and ends it without a word.
+TEST_F(ResultResolutionTest, AFailedHistorySearchIsLoggedButOneEndedByTheQuitIsNot)
+{
+    const QString path = TranscribeHistoryService::historyPath;
+    struct Case
+    {
+        const char *name;
+        std::function<void()> endTheCall;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"the service fails", [&] { service().releaseAnswers("GET", path); }, true},
+        {"the quit ends the call", [] { OrvNetworkManager::finishAllSessions(); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        service().scriptNext("GET", path, devservice::DevResponse::businessError(500100, QStringLiteral("busy")));
+        service().holdAnswers("GET", path);
+        StartedTask<std::optional<ASRResult>> search(resolution().fetchHistoryResult(sessionID, requestID, 3));
+        ASSERT_TRUE(waitFor([&] { return service().heldAnswers("GET", path) == 1; }));
+
+        LogCapture logs;
+        c.endTheCall();
+        ASSERT_TRUE(waitFor([&] { return search.done(); }));
+        ASSERT_TRUE(search.value().has_value());
+        EXPECT_FALSE(search.value()->has_value());
+        QStringList errors;
+        for (const LogCapture::Entry &entry : logs.entries()) {
+            if (entry.type == QtWarningMsg || entry.type == QtCriticalMsg)
+                errors.append(entry.message);
+        }
+        if (c.logged)
+            EXPECT_EQ(errors.filter(QStringLiteral("] History recovery failed: busy")).size(), 1) << logs.allText().toStdString();
+        else
+            EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        service().releaseAnswers("GET", path);
+    }
+    setUpNetwork(configuration());
 }
 
 TEST_F(ResultResolutionTest, HistoryRecordBecomesAResult)

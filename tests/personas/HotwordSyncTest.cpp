@@ -1,16 +1,22 @@
 #include "personas/PreferenceError.h"
 #include "personas/UserPreferenceCoordinator.h"
 #include "personas/UserPreferenceService.h"
+#include "tests/dictation/StartedTask.h"
 #include "tests/personas/PreferenceFixture.h"
 #include "tests/support/LogCapture.h"
 
 #include "services/AppHttpServiceError.h"
+#include "services/CancelledCall.h"
+
+#include "orv/OrvNetworkManager.h"
 
 #include "core/Localization.h"
 
 #include "async/Error.h"
 
 #include <QJsonArray>
+
+#include <functional>
 
 using devservice::DevHotword;
 using devservice::DevRequest;
@@ -429,4 +435,53 @@ TEST_F(HotwordSyncTest, ACallThatOutlivesItsUserAppliesNothing)
         EXPECT_EQ(serverTexts(otherUser), QStringList{QStringLiteral("theirs")});
     }
     EXPECT_EQ(runTask(coordinator->refreshHotwords()).value(), QStringList{QStringLiteral("theirs")});
+}
+
+// The quit ends the calls in flight, cancelled (as the program does once its event loop has
+// ended): a refresh waiting for the list, and a save waiting for its addition after it deleted a
+// word. Neither is a failure: nothing is logged, nothing more is asked of the service, the
+// settings show what they showed, and the call ends with the cancellation.
+TEST_F(HotwordSyncTest, ACallEndedByTheQuitIsNoFailure)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray heldMethod;
+        std::function<QCoro::Task<OrvResult<QStringList>>()> operation;
+    };
+    const Case cases[] = {
+        {"refresh", "GET", [&] { return coordinator->refreshHotwords(); }},
+        {"save", "POST",
+         [&] {
+             return coordinator->saveHotwords(entries({QStringLiteral("A"), QStringLiteral("new")}));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        signIn(QStringLiteral("user-%1").arg(&c - cases));
+        seed(sessions->session->userID, {QStringLiteral("A"), QStringLiteral("B")});
+        refresh();
+        const QStringList shown = shownWords();
+        const size_t before = service().receivedRequests().size();
+        service().holdAnswers(c.heldMethod, hotwordListPath);
+        StartedTask<OrvResult<QStringList>> call(c.operation());
+        ASSERT_TRUE(testsupport::waitFor([&] { return service().heldAnswers(c.heldMethod, hotwordListPath) == 1; }));
+        const QStringList sent = calls(before);
+
+        LogCapture logs;
+        OrvNetworkManager::finishAllSessions();
+        ASSERT_TRUE(testsupport::waitFor([&] { return call.done(); }));
+        ASSERT_TRUE(call.value().has_value());
+        ASSERT_FALSE(call.value()->hasValue());
+        EXPECT_TRUE(isCancelledCall(call.value()->error())) << async::describeError(call.value()->error()).toStdString();
+        for (const LogCapture::Entry &entry : logs.entries()) {
+            EXPECT_NE(entry.type, QtWarningMsg) << entry.message.toStdString();
+            EXPECT_NE(entry.type, QtCriticalMsg) << entry.message.toStdString();
+        }
+        EXPECT_EQ(shownWords(), shown);
+        EXPECT_EQ(calls(before), sent) << "nothing more is asked";
+
+        service().releaseAnswers(c.heldMethod, hotwordListPath);
+        setUpNetwork(configuration());
+    }
 }

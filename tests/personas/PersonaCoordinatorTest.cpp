@@ -1,9 +1,12 @@
+#include "tests/dictation/StartedTask.h"
 #include "tests/personas/PersonaCoordinatorFixture.h"
 #include "tests/support/LogCapture.h"
 
 #include "async/Error.h"
 #include "core/Localization.h"
+#include "orv/OrvNetworkManager.h"
 #include "services/AppHttpServiceError.h"
+#include "services/CancelledCall.h"
 
 #include <QJsonArray>
 
@@ -132,6 +135,28 @@ TEST_F(PersonaCoordinatorFlowTest, AFailedRefreshLogsAndThrowsAndKeepsWhatWasSto
         << coordinatorLines(log).first().toStdString();
     EXPECT_EQ(settingsStore->settings(), before);
     EXPECT_EQ(cached(), cachedBefore);
+}
+
+// The quit ends the calls in flight, cancelled (as the program does once its event loop has
+// ended): a refresh that it ends is no failure. It passes the cancellation on, unlogged, and keeps
+// what was stored.
+TEST_F(PersonaCoordinatorFlowTest, ARefreshEndedByTheQuitPassesItsCancellationUnlogged)
+{
+    testsupport::runTask(coordinator->refreshPersonas());
+    const VozoZovurido before = settingsStore->settings();
+    const std::optional<PersonaCacheSnapshot> cachedBefore = cached();
+    service().holdAnswers("GET", listPath);
+    StartedTask<void> refresh(coordinator->refreshPersonas());
+    ASSERT_TRUE(testsupport::waitFor([&] { return service().heldAnswers("GET", listPath) == 1; }));
+
+    LogCapture log;
+    OrvNetworkManager::finishAllSessions();
+    ASSERT_TRUE(testsupport::waitFor([&] { return refresh.done(); }));
+    EXPECT_TRUE(isCancelledCall(refresh.error())) << async::describeError(refresh.error()).toStdString();
+    EXPECT_TRUE(coordinatorLines(log).isEmpty()) << log.allText().toStdString();
+    EXPECT_EQ(settingsStore->settings(), before);
+    EXPECT_EQ(cached(), cachedBefore);
+    service().releaseAnswers("GET", listPath);
 }
 
 TEST_F(PersonaCoordinatorFlowTest, CreateSendsTheNormalisedInputAndMakesTheNewPersonaActive)

@@ -3,14 +3,19 @@
 #include "referral/FissionService.h"
 #include "referral/FissionSessionAccess.h"
 #include "referral/LedgerEntryTexts.h"
+#include "tests/dictation/StartedTask.h"
 #include "tests/services/RequestLayerFixture.h"
 #include "tests/support/LogCapture.h"
 
 #include "core/Localization.h"
 
+#include "orv/OrvNetworkManager.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+
+#include <functional>
 
 using devservice::DevResponse;
 using namespace std::chrono_literals;
@@ -167,6 +172,60 @@ TEST_F(FissionStoreTest, AFailureKeepsTheDataAndAnySuccessClearsItsMessage)
 
     testsupport::runTask(store->refreshStatus(false));
     EXPECT_EQ(store->lastErrorMessage(), std::nullopt);
+}
+
+// The quit ends the requests in flight, cancelled (as the program does once its event loop has
+// ended): that is no failure. Each kind ends its loading, with no error message and nothing
+// logged, and keeps what it had.
+TEST_F(FissionStoreTest, ARequestEndedByTheQuitIsNoFailure)
+{
+    signIn();
+    testsupport::runTask(FissionDashboardActions::refreshFissionData(*store, true));
+    testsupport::runTask(store->loadLedger(false)); // the first page: the next one is asked for below
+    ASSERT_TRUE(store->status() && store->ledgerNextCursor());
+    struct Case
+    {
+        const char *name;
+        QString path;
+        std::function<QCoro::Task<void>()> start;
+        std::function<bool()> loading;
+    };
+    FissionStore &s = *store;
+    const Case cases[] = {
+        {"status", FissionService::statusPath, [&s] { return s.refreshStatus(true); }, [&s] { return s.isLoadingStatus(); }},
+        {"banners", FissionService::bannersPath, [&s] { return s.refreshBanners(true); }, [&s] { return s.isLoadingBanners(); }},
+        {"wallets", FissionService::walletsPath, [&s] { return s.refreshWallets(); }, [&s] { return s.isLoadingWallets(); }},
+        {"ledger", FissionService::ledgersPath, [&s] { return s.loadLedger(false); }, [&s] { return s.isLoadingLedger(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<FissionStatus> status = s.status();
+        const QList<FissionBanner> banners = s.banners();
+        const QList<FissionWallet> wallets = s.wallets();
+        const QList<FissionLedgerEntry> ledger = s.ledgerEntries();
+        service().holdAnswers("GET", c.path);
+        StartedTask<void> refresh(c.start());
+        ASSERT_TRUE(testsupport::waitFor([&] { return service().heldAnswers("GET", c.path) == 1; }));
+        ASSERT_TRUE(c.loading());
+
+        LogCapture log;
+        OrvNetworkManager::finishAllSessions();
+        ASSERT_TRUE(testsupport::waitFor([&] { return refresh.done(); }));
+        EXPECT_FALSE(c.loading());
+        EXPECT_EQ(s.lastErrorMessage(), std::nullopt);
+        EXPECT_TRUE(log.messages(storeCategory).isEmpty()) << log.allText().toStdString();
+        for (const LogCapture::Entry &entry : log.entries()) {
+            EXPECT_NE(entry.type, QtWarningMsg) << entry.message.toStdString();
+            EXPECT_NE(entry.type, QtCriticalMsg) << entry.message.toStdString();
+        }
+        EXPECT_EQ(s.status(), status);
+        EXPECT_EQ(s.banners(), banners);
+        EXPECT_EQ(s.wallets(), wallets);
+        EXPECT_EQ(s.ledgerEntries(), ledger);
+
+        service().releaseAnswers("GET", c.path);
+        setUpNetwork(configuration());
+    }
 }
 
 TEST_F(FissionStoreTest, ASessionLostBetweenTheTwoChecksFailsWithTheExpiredText)

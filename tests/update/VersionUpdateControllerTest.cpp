@@ -1,4 +1,5 @@
 #include "update/VersionUpdateController.h"
+#include "tests/dictation/StartedTask.h"
 #include "tests/services/RequestLayerFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
@@ -9,12 +10,16 @@
 #include "update/AppVersionService.h"
 #include "update/AppVersionServiceError.h"
 
+#include "services/CancelledCall.h"
+
 #include "core/DebugTracer.h"
 #include "core/KeychainService.h"
 #include "core/SettingsStore.h"
 #include "core/UserDefaults.h"
 
 #include "async/Error.h"
+
+#include "orv/OrvNetworkManager.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -153,6 +158,32 @@ TEST_F(VersionUpdateControllerTest, AFailedCheckIsAFailureAndKeepsWhatWasFound)
     EXPECT_FALSE(outcome.message.isEmpty());
     EXPECT_TRUE(controller->latestAvailableRelease());
     EXPECT_EQ(events(QStringLiteral("update_check")).size(), 1);
+}
+
+// The quit ends the calls in flight, cancelled (as the program does once its event loop has
+// ended): a check that it ends is no failure. It ends with the cancellation, nothing is logged or
+// traced, and what the last check found stays.
+TEST_F(VersionUpdateControllerTest, ACheckEndedByTheQuitIsNoFailure)
+{
+    publish(QStringLiteral("1.3.0"), QStringLiteral("1"));
+    ASSERT_TRUE(check(Trigger::Manual));
+    const std::optional<AppReleaseInfo> found = controller->latestAvailableRelease();
+    service().holdAnswers("GET", AppVersionService::versionPath);
+    StartedTask<std::optional<AppReleaseInfo>> scheduled(controller->runCheck(Trigger::Scheduled, true, false, true));
+    ASSERT_TRUE(testsupport::waitFor([&] { return service().heldAnswers("GET", AppVersionService::versionPath) == 1; }));
+
+    LogCapture log;
+    OrvNetworkManager::finishAllSessions();
+    ASSERT_TRUE(testsupport::waitFor([&] { return scheduled.done(); }));
+    EXPECT_TRUE(isCancelledCall(scheduled.error())) << async::describeError(scheduled.error()).toStdString();
+    for (const LogCapture::Entry &entry : log.entries()) {
+        EXPECT_NE(entry.type, QtWarningMsg) << entry.message.toStdString();
+        EXPECT_NE(entry.type, QtCriticalMsg) << entry.message.toStdString();
+    }
+    EXPECT_FALSE(controller->isChecking());
+    EXPECT_EQ(controller->latestAvailableRelease(), found);
+    EXPECT_EQ(events(QStringLiteral("update_check")).size(), 1);
+    service().releaseAnswers("GET", AppVersionService::versionPath);
 }
 
 TEST_F(VersionUpdateControllerTest, AForcedReleaseOpensAtOnceAndOnlyAUserChangeClosesIt)
