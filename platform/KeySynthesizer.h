@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QStringView>
 
+#include <chrono>
+
 // Key events posted into the session as if typed, for pasting and copying in other applications
-// and for typing text where pasting fails. Main thread. Each call posts at once; the pauses
-// between events are the caller's.
+// and for typing text where pasting fails. Main thread.
 class KeySynthesizer
 {
 public:
@@ -15,12 +17,27 @@ public:
         V
     };
 
+    // A key going down or up, `after` the event before it in the same call (the first one: after
+    // the call).
+    struct Event
+    {
+        Key key;
+        bool down;
+        std::chrono::milliseconds after{0};
+        friend bool operator==(const Event &, const Event &) = default;
+    };
+
     virtual ~KeySynthesizer() = default;
 
     // Whether events can be posted at all (a display that accepts synthetic input).
     virtual bool isAvailable() = 0;
-    // Posts the key going down or up; false when the event could not be made or posted.
-    virtual bool postKey(Key key, bool down) = 0;
+    // Posts the events in order, spaced by the display server rather than by this program, and
+    // returns once the last has been posted: it blocks for their total spacing. A key is down for
+    // exactly as long as the events say, however late this program runs: one held on past the
+    // keyboard's repeat delay would be pressed again and again. So a chord or a tap that lets go of
+    // its keys is posted whole, in one call. False, with nothing posted, when a key has no key code
+    // on this keyboard; false as well when the server refused an event.
+    virtual bool postKeys(const QList<Event> &events) = 0;
     // Types the text as one key press whose symbols are the text's characters; false when the
     // events could not be made or posted.
     virtual bool typeText(QStringView text) = 0;

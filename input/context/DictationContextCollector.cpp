@@ -190,11 +190,9 @@ QCoro::Task<std::optional<QString>> DictationContextCollector::captureSelectedTe
 
 void DictationContextCollector::postCopyKeystroke()
 {
-    KeySynthesizer &keys = m_services.keys;
-    keys.postKey(KeySynthesizer::Key::Control, true);
-    keys.postKey(KeySynthesizer::Key::C, true);
-    keys.postKey(KeySynthesizer::Key::C, false);
-    keys.postKey(KeySynthesizer::Key::Control, false);
+    using Key = KeySynthesizer::Key;
+    // In one call, so that no key stays down while this program is busy elsewhere.
+    m_services.keys.postKeys({{Key::Control, true}, {Key::C, true}, {Key::C, false}, {Key::Control, false}});
 }
 
 std::optional<DictationTextCursorContext> DictationContextCollector::textCursorContext(

@@ -26,6 +26,7 @@ constexpr milliseconds restoreDelay{1000};
 constexpr milliseconds activationTimeout{800};
 constexpr milliseconds activationPollInterval{30};
 constexpr milliseconds pauseBeforePaste{80};
+constexpr milliseconds pauseAfterPasteChord{15};
 constexpr milliseconds pasteReadPollInterval{10};
 constexpr milliseconds typingPauseAfterActivation{80};
 // The pause after a chunk's key-down (1 ms) and key-up (2 ms): the synthesizer posts both at once.
@@ -196,33 +197,19 @@ QCoro::Task<void> waitForModifiersReleased(std::shared_ptr<State> state)
         state->logger.error(QStringLiteral("The held modifiers could not be released"));
 }
 
-struct ChordStep
-{
-    KeySynthesizer::Key key;
-    bool down;
-    milliseconds pause;
-};
-
 QCoro::Task<bool> postPasteShortcut(std::shared_ptr<State> state)
 {
     using Key = KeySynthesizer::Key;
-    const ChordStep chord[] = {
-        {Key::Control, true, 30ms}, {Key::V, true, 15ms}, {Key::V, false, 30ms}, {Key::Control, false, 15ms}};
-    QList<KeySynthesizer::Key> held;
-    for (const ChordStep &step : chord) {
-        if (!state->keys.postKey(step.key, step.down)) {
-            state->logger.error(QStringLiteral("Failed to create paste shortcut events"));
-            // Lets go of what went down, latest first, so that no modifier stays held.
-            for (auto key = held.crbegin(); key != held.crend(); ++key)
-                state->keys.postKey(*key, false);
-            co_return false;
-        }
-        if (step.down)
-            held.append(step.key);
-        else
-            held.removeOne(step.key);
-        co_await pause(*state, step.pause);
+    // Posted whole, its spacing kept by the X server (the call blocks for its 75 ms): a V released
+    // only when this program comes back to it would, on a busy machine, be held past the
+    // keyboard's repeat delay and paste the text again at every repeat.
+    const QList<KeySynthesizer::Event> chord{
+        {Key::Control, true}, {Key::V, true, 30ms}, {Key::V, false, 15ms}, {Key::Control, false, 30ms}};
+    if (!state->keys.postKeys(chord)) {
+        state->logger.error(QStringLiteral("Failed to create paste shortcut events"));
+        co_return false;
     }
+    co_await pause(*state, pauseAfterPasteChord);
     state->logger.info(QStringLiteral("Posted synthetic ⌘V events"));
     co_return true;
 }

@@ -562,19 +562,28 @@ bool XTestKeySynthesizer::isAvailable()
     return m_connection->hasXTest;
 }
 
-bool XTestKeySynthesizer::postKey(Key key, bool down)
+bool XTestKeySynthesizer::postKeys(const QList<Event> &events)
 {
     if (!m_connection->hasXTest)
         return false;
     Display *display = m_connection->display;
-    const KeyCode code = XKeysymToKeycode(display, keysymOfKey(key));
-    if (code == 0)
-        return false;
-    bool posted = false;
+    QList<KeyCode> codes;
+    for (const Event &event : events) {
+        const KeyCode code = XKeysymToKeycode(display, keysymOfKey(event.key));
+        if (code == 0)
+            return false;
+        codes.append(code);
+    }
+    bool posted = true;
     bool failed = false;
     {
         const ErrorTrap trap(display);
-        posted = XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
+        // The server handles each event its delay after the one before and meanwhile handles no
+        // request of this connection: the trap's sync returns once the last event is posted.
+        for (qsizetype i = 0; i < events.size(); ++i) {
+            const auto delay = static_cast<unsigned long>(events[i].after.count());
+            posted = XTestFakeKeyEvent(display, codes[i], events[i].down ? True : False, delay) && posted;
+        }
         failed = trap.failed();
     }
     // The syncs may have read answers, which the socket notifier does not see.

@@ -32,7 +32,7 @@ public:
     XTestKeySynthesizer &operator=(const XTestKeySynthesizer &) = delete;
 
     bool isAvailable() override;
-    bool postKey(Key key, bool down) override;
+    bool postKeys(const QList<Event> &events) override;
     // Presses and releases one key per character (code point); a line break is Return, a tab Tab.
     // False, with nothing more typed, when no spare keycode exists or the server refuses an event.
     bool typeText(QStringView text) override;

@@ -7,26 +7,23 @@
 
 #include <functional>
 
-// Records what would have been posted. A test makes it unavailable, makes posting fail, or reacts
-// to each key (a copy that fills the pasteboard, say).
+// Records what would have been posted. As with the real one, a call's events have all been posted
+// when it returns; their spacing is recorded rather than waited for. A failing call posts none, as
+// the real one where a key has no key code. A test makes it unavailable, makes posting fail, or
+// reacts to each key (a copy that fills the pasteboard, say).
 class RecordingKeySynthesizer final : public KeySynthesizer
 {
 public:
-    struct Posted
-    {
-        Key key;
-        bool down;
-        friend bool operator==(const Posted &, const Posted &) = default;
-    };
-
     bool isAvailable() override { return available; }
-    bool postKey(Key key, bool down) override
+    bool postKeys(const QList<Event> &events) override
     {
         if (!postsSucceed)
             return false;
-        keys.append({key, down});
-        if (onKey)
-            onKey(key, down);
+        for (const Event &event : events) {
+            keys.append(event);
+            if (onKey)
+                onKey(event.key, event.down);
+        }
         return true;
     }
     bool typeText(QStringView text) override
@@ -47,7 +44,7 @@ public:
 
     bool available = true;
     bool postsSucceed = true;
-    QList<Posted> keys;
+    QList<Event> keys;
     QList<QString> typed;
     std::function<void(Key, bool)> onKey;
     // Whether the user holds a modifier; none while unset.

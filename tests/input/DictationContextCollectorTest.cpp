@@ -11,7 +11,7 @@
 namespace {
 
 using Key = KeySynthesizer::Key;
-using Posted = RecordingKeySynthesizer::Posted;
+using Posted = KeySynthesizer::Event;
 
 const QList<Posted> ctrlC{{Key::Control, true}, {Key::C, true}, {Key::C, false}, {Key::Control, false}};
 

@@ -17,7 +17,7 @@
 using namespace std::chrono_literals;
 using std::chrono::milliseconds;
 using Key = KeySynthesizer::Key;
-using Posted = RecordingKeySynthesizer::Posted;
+using Posted = KeySynthesizer::Event;
 using Content = QList<Pasteboard::ItemData>;
 
 namespace {
@@ -50,16 +50,17 @@ TextInjector::Pauses recordedPauses(const std::shared_ptr<PauseLog> &log)
         [log](milliseconds duration) { log->blocks.append(duration); }};
 }
 
-// Records like RecordingKeySynthesizer; one chosen key event, or typing, can be made to fail.
+// Records like RecordingKeySynthesizer; a call with one chosen key event, or typing, can be made
+// to fail.
 class KeysWithRefusal final : public KeySynthesizer
 {
 public:
     bool isAvailable() override { return record.isAvailable(); }
-    bool postKey(Key key, bool down) override
+    bool postKeys(const QList<Posted> &events) override
     {
-        if (refused == Posted{key, down})
+        if (refused && events.contains(*refused))
             return false;
-        return record.postKey(key, down);
+        return record.postKeys(events);
     }
     bool typeText(QStringView text) override { return !typingFails && record.typeText(text); }
     bool isModifierHeld() override { return record.isModifierHeld(); }
@@ -102,7 +103,8 @@ QList<InMemoryPasteboard::Item> itemsOf(const Content &content)
 // What the user had copied: rich data without any plain text.
 const Content richOnly{{{html, QByteArray("<b>kept</b>")}, {png, QByteArray("\x89PNG\r\n", 6)}}};
 
-const QList<Posted> ctrlV{{Key::Control, true}, {Key::V, true}, {Key::V, false}, {Key::Control, false}};
+// The chord's spacing travels with its events: no key is held while the injector waits.
+const QList<Posted> ctrlV{{Key::Control, true}, {Key::V, true, 30ms}, {Key::V, false, 15ms}, {Key::Control, false, 30ms}};
 
 class TextInjectorTest : public ::testing::Test
 {
@@ -154,7 +156,7 @@ TEST_F(TextInjectorTest, PastesWithCtrlVAndPausesThenRestoresTheClipboard)
     EXPECT_TRUE(keys.record.typed.isEmpty());
     // The countdown to the restore starts once the chord is posted, so that the application
     // reads the text however long the activation took.
-    EXPECT_EQ(pauses->waits, (QList<milliseconds>{80ms, 30ms, 15ms, 30ms, 15ms, 1000ms}));
+    EXPECT_EQ(pauses->waits, (QList<milliseconds>{80ms, 15ms, 1000ms}));
 
     EXPECT_EQ(pasteboard.text(), QStringLiteral("Hallo 世界 👋🏽")) << "restored only after the delay";
     releaseRestores();
@@ -381,15 +383,7 @@ TEST_F(TextInjectorTest, FallsBackToTypingAndStillPutsTheClipboardBack)
         {"no target", std::nullopt, 0, 0, true, std::nullopt, true, {}, typed},
         {"both writes refused", editor, 2, 0, true, std::nullopt, true, {}, typed},
         {"written text not readable", editor, 0, 1, true, std::nullopt, true, {}, typed},
-        {"paste chord refused midway",
-         editor,
-         0,
-         0,
-         true,
-         Posted{Key::V, true},
-         true,
-         {{Key::Control, true}, {Key::Control, false}},
-         typed},
+        {"paste chord refused", editor, 0, 0, true, ctrlV[1], true, {}, typed},
         {"no synthetic keys at all", editor, 0, 0, false, std::nullopt, false, {}, {}},
     };
     for (const Case &c : cases) {

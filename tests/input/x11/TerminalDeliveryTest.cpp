@@ -23,9 +23,29 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 namespace {
+
+using namespace std::chrono_literals;
+using std::chrono::milliseconds;
+
+// Whether the X server repeats a held V, and starts to sooner than `within`.
+bool serverRepeatsAHeldV(milliseconds within)
+{
+    const X11TestKeys server;
+    if (!server.isValid())
+        return false;
+    XKeyboardState keyboard{};
+    XGetKeyboardControl(server.display(), &keyboard);
+    const quint8 v = server.xKeyCodeOf(XK_v);
+    unsigned int delay = 0;
+    unsigned int interval = 0;
+    return keyboard.global_auto_repeat == AutoRepeatModeOn && (keyboard.auto_repeats[v / 8] & (1 << (v % 8))) != 0
+        && XkbGetAutoRepeatRate(server.display(), XkbUseCoreKbd, &delay, &interval) && milliseconds(delay) < within;
+}
 
 // An xterm whose shell writes each line it reads to a file, so that the test sees the command
 // lines exactly as the user would have sent them. Ctrl+C there ends the shell, and the line with it.
@@ -192,6 +212,35 @@ TEST_F(TerminalDeliveryTest, APasteIntoAnotherApplicationIsSeenToArriveOnce)
         << capture.allText().toStdString();
     EXPECT_TRUE(testsupport::waitFor([&] { return pasteboard.text() == QStringLiteral("the user's clipboard"); }))
         << "the clipboard is restored a second later";
+}
+
+// On a busy machine the program comes back from a pause long after it was due: no key of the
+// paste chord may stay down meanwhile, or the X server's key repeat turns one V into paste after
+// paste. Here each 15 ms pause of the injection, as long as V used to be held, lasts 1.5 s, past
+// the server's repeat delay.
+TEST_F(TerminalDeliveryTest, APasteArrivesOnceHoweverLateTheProgramComesBackFromAPause)
+{
+    constexpr milliseconds lateReturn{1500};
+    ASSERT_TRUE(serverRepeatsAHeldV(lateReturn)) << "the X server must repeat held keys, as it does by default";
+    const TextInjector::Pauses real = TextInjector::realPauses();
+    const TextInjector::Pauses late{[real](milliseconds duration, async::CancellationToken token) {
+                                        return real.wait(duration == 15ms ? lateReturn : duration, std::move(token));
+                                    },
+                                    real.block};
+    TextInjector lateInjector(pasteboard, windows, keys, late, &collector);
+    TextTarget target({QStringLiteral("--text"), QStringLiteral("draft ")});
+    ASSERT_TRUE(target.waitUntilFocused());
+    std::optional<RunningApplication> application;
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        application = windows.frontmostApplication();
+        return application && application->processIdentifier == target.processIdentifier();
+    }));
+
+    EXPECT_TRUE(testsupport::runTask(lateInjector.inject(QStringLiteral("粘贴 pasted"), application)));
+    // Typed after the paste, so that the field shows what the paste left once it has taken it all in.
+    ASSERT_TRUE(keys.typeText(QStringLiteral(".")));
+
+    EXPECT_TRUE(target.waitForText(QStringLiteral("draft 粘贴 pasted."))) << "shown: " << target.shown().toStdString();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -62,21 +63,58 @@ TEST_F(FocusedLineEdit, AHeldModifierDoesNotChangeWhatIsTyped)
     // held, so that they still arrive unshifted.
     ASSERT_TRUE(keys.typeText(QStringLiteral("ab")));
     ASSERT_TRUE(shows(QStringLiteral("ab")));
-    ASSERT_TRUE(keys.postKey(KeySynthesizer::Key::Shift, true));
+    ASSERT_TRUE(keys.postKeys({{Key::Shift, true}}));
     ASSERT_TRUE(testsupport::waitFor([&] { return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier; }));
     const bool typed = keys.typeText(QStringLiteral("ab1"));
     const bool shown = shows(QStringLiteral("abab1"));
-    ASSERT_TRUE(keys.postKey(KeySynthesizer::Key::Shift, false));
+    ASSERT_TRUE(keys.postKeys({{Key::Shift, false}}));
     EXPECT_TRUE(typed);
     EXPECT_TRUE(shown) << "the line edit holds \"" << edit.text().toStdString() << "\"";
 }
 
-TEST_F(FocusedLineEdit, ControlVPastesTheClipboard)
+// The key events a widget receives, with the X server's time stamps.
+class ReceivedKeys : public QObject
 {
+public:
+    struct Received
+    {
+        int key;
+        bool down;
+        friend bool operator==(const Received &, const Received &) = default;
+    };
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            received.append({key->key(), event->type() == QEvent::KeyPress});
+            times.append(key->timestamp());
+        }
+        return false;
+    }
+
+    QList<Received> received;
+    QList<quint64> times;
+};
+
+TEST_F(FocusedLineEdit, ControlVPastesTheClipboardWithTheKeysSpacedByTheServer)
+{
+    using namespace std::chrono_literals;
     QGuiApplication::clipboard()->setText(QStringLiteral("粘贴 paste"));
-    for (const auto &[key, down] : {std::pair{Key::Control, true}, {Key::V, true}, {Key::V, false}, {Key::Control, false}})
-        ASSERT_TRUE(keys.postKey(key, down));
+    ReceivedKeys keyEvents;
+    edit.installEventFilter(&keyEvents);
+
+    ASSERT_TRUE(keys.postKeys({{Key::Control, true}, {Key::V, true, 30ms}, {Key::V, false, 15ms}, {Key::Control, false, 30ms}}));
+
     EXPECT_TRUE(shows(QStringLiteral("粘贴 paste")));
+    ASSERT_TRUE(testsupport::waitFor([&] { return keyEvents.received.size() == 4; }));
+    using Received = ReceivedKeys::Received;
+    EXPECT_EQ(keyEvents.received,
+              (QList<Received>{{Qt::Key_Control, true}, {Qt::Key_V, true}, {Qt::Key_V, false}, {Qt::Key_Control, false}}));
+    const QList<quint64> &times = keyEvents.times;
+    EXPECT_GE(times[1] - times[0], 30u);
+    EXPECT_GE(times[2] - times[1], 15u);
+    EXPECT_GE(times[3] - times[2], 30u);
 }
 
 // A client reads the keymap when it handles a key, possibly long after the key was typed: a
