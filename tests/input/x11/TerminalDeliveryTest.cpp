@@ -124,13 +124,13 @@ protected:
         ASSERT_TRUE(directory.isValid());
     }
 
-    // The xterm once it has the focus, as the program sees it.
-    std::optional<RunningApplication> frontTerminal(const XTerm &terminal)
+    // The application of the process once it has the focus, as the program sees it.
+    std::optional<RunningApplication> frontApplication(qint32 processIdentifier)
     {
         std::optional<RunningApplication> front;
         const bool focused = testsupport::waitFor([&] {
             front = windows.frontmostApplication();
-            return front && front->processIdentifier == terminal.processIdentifier();
+            return front && front->processIdentifier == processIdentifier;
         });
         return focused ? front : std::nullopt;
     }
@@ -153,7 +153,7 @@ protected:
 TEST_F(TerminalDeliveryTest, DictationIntoXtermKeepsTheHalfTypedCommandAndAddsTheText)
 {
     const XTerm terminal(lineFile());
-    const std::optional<RunningApplication> xterm = frontTerminal(terminal);
+    const std::optional<RunningApplication> xterm = frontApplication(terminal.processIdentifier());
     ASSERT_TRUE(xterm) << "the xterm never came to the front";
     ASSERT_TRUE(terminal.waitUntilKeysReachTheShell(keys));
     EXPECT_EQ(xterm->bundleIdentifier, QStringLiteral("XTerm"));
@@ -178,7 +178,7 @@ TEST_F(TerminalDeliveryTest, DictationIntoXtermKeepsTheHalfTypedCommandAndAddsTh
 TEST_F(TerminalDeliveryTest, TextTypedWhileRightCtrlIsHeldArrivesWithoutTheModifier)
 {
     const XTerm terminal(lineFile());
-    const std::optional<RunningApplication> xterm = frontTerminal(terminal);
+    const std::optional<RunningApplication> xterm = frontApplication(terminal.processIdentifier());
     ASSERT_TRUE(xterm) << "the xterm never came to the front";
     ASSERT_TRUE(terminal.waitUntilKeysReachTheShell(keys));
     X11TestKeys user;
@@ -197,11 +197,8 @@ TEST_F(TerminalDeliveryTest, APasteIntoAnotherApplicationIsSeenToArriveOnce)
 {
     TextTarget target({QStringLiteral("--text"), QStringLiteral("draft ")});
     ASSERT_TRUE(target.waitUntilFocused());
-    std::optional<RunningApplication> application;
-    ASSERT_TRUE(testsupport::waitFor([&] {
-        application = windows.frontmostApplication();
-        return application && application->processIdentifier == target.processIdentifier();
-    }));
+    const std::optional<RunningApplication> application = frontApplication(target.processIdentifier());
+    ASSERT_TRUE(application);
     pasteboard.writeText(QStringLiteral("the user's clipboard"));
     const LogCapture capture;
 
@@ -230,11 +227,8 @@ TEST_F(TerminalDeliveryTest, APasteArrivesOnceHoweverLateTheProgramComesBackFrom
     TextInjector lateInjector(pasteboard, windows, keys, late, &collector);
     TextTarget target({QStringLiteral("--text"), QStringLiteral("draft ")});
     ASSERT_TRUE(target.waitUntilFocused());
-    std::optional<RunningApplication> application;
-    ASSERT_TRUE(testsupport::waitFor([&] {
-        application = windows.frontmostApplication();
-        return application && application->processIdentifier == target.processIdentifier();
-    }));
+    const std::optional<RunningApplication> application = frontApplication(target.processIdentifier());
+    ASSERT_TRUE(application);
 
     EXPECT_TRUE(testsupport::runTask(lateInjector.inject(QStringLiteral("粘贴 pasted"), application)));
     // Typed after the paste, so that the field shows what the paste left once it has taken it all in.
