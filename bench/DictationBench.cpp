@@ -17,6 +17,7 @@
 
 #include "core/UsageAnalyticsService.h"
 #include "platform/AudioCaptureBackend.h"
+#include "platform/KeySynthesizer.h"
 #include "platform/testing/RecordingAnalyticsReporter.h"
 #include "services/AppConfiguration.h"
 #include "services/AppDomainKey.h"
@@ -41,6 +42,21 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The fake synthesizer takes a chord's events at once; the display server spaces them, so the
+// field sees the paste when the chord's V goes down, its spacing after the call.
+Clock::duration spacingUntilPaste(const QList<KeySynthesizer::Event> &posted)
+{
+    Clock::duration spacing{};
+    for (auto event = posted.crbegin(); event != posted.crend(); ++event) {
+        if (event->key == KeySynthesizer::Key::V && event->down) {
+            for (; event != posted.crend() && event->after.count() > 0; ++event)
+                spacing += event->after;
+            break;
+        }
+    }
+    return spacing;
+}
 
 // The dev service, the request layer pointed at it, and a signed-in rig with a focused text field,
 // its coordinator started.
@@ -168,7 +184,7 @@ void BM_ReleaseToDelivered(benchmark::State &state, Selection selection)
             state.SkipWithError("the text was not delivered");
             return;
         }
-        const Clock::time_point pasted = Clock::now();
+        const Clock::time_point pasted = Clock::now() + spacingUntilPaste(bench.rig.keys.keys);
         median.add(pasted - released);
         // Release to each step: stopped, final received, recognition settled, injection begun.
         for (const char *step : {"recording.stop", "preview.streaming.final", "asr.success", "inject.prepare"}) {
