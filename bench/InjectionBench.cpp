@@ -5,12 +5,11 @@
 // of dictating into the focused window), so the activation wait ends at once.
 //
 // Prints the median time, the part of it that is waits the injector is told to make (pauses
-// before and after the paste chord, the spacing of its keys, the typing road's pauses), their
-// share, and the rest: our own overhead plus the target's time to take the text in. On the typing
-// road the rest grows with the number of distinct characters: each one remaps a spare keycode,
-// which every client answers by reloading the keymap, and a text with more distinct characters
-// than spare keycodes (Xvfb has 19) waits before it reuses one. Run it under
-// bench/with-x-server.sh.
+// before and inside the paste chord, the typing road's pauses), their share, and the rest: our own
+// overhead plus the target's time to take the text in. On the typing road the rest grows with the
+// number of distinct characters: each one remaps a spare keycode, which every client answers by
+// reloading the keymap, and a text with more distinct characters than spare keycodes (Xvfb has 19)
+// waits before it reuses one. Run it under bench/with-x-server.sh.
 #include "input/output/TextInjector.h"
 #include "platform/linux/ClipboardPasteboard.h"
 #include "platform/linux/XTestKeySynthesizer.h"
@@ -138,31 +137,6 @@ QString sampleText(qsizetype length)
     return text.left(length);
 }
 
-// The real keys, adding up the spacing of the paste chord, which the X server keeps.
-class CountedKeys final : public KeySynthesizer
-{
-public:
-    explicit CountedKeys(std::shared_ptr<milliseconds> prescribed)
-        : m_prescribed(std::move(prescribed))
-    {
-    }
-
-    bool isAvailable() override { return m_real.isAvailable(); }
-    bool postKeys(const QList<Event> &events) override
-    {
-        for (const Event &event : events)
-            *m_prescribed += event.after;
-        return m_real.postKeys(events);
-    }
-    bool typeText(QStringView text) override { return m_real.typeText(text); }
-    bool isModifierHeld() override { return m_real.isModifierHeld(); }
-    bool releaseHeldModifiers() override { return m_real.releaseHeldModifiers(); }
-
-private:
-    XTestKeySynthesizer m_real;
-    std::shared_ptr<milliseconds> m_prescribed;
-};
-
 void BM_Inject(benchmark::State &state, bool typing)
 {
     if (!target || target->pid() == 0) {
@@ -171,8 +145,7 @@ void BM_Inject(benchmark::State &state, bool typing)
     }
     const QString text = sampleText(state.range(0));
     ClipboardPasteboard pasteboard;
-    auto prescribed = std::make_shared<milliseconds>(0);
-    CountedKeys keys(prescribed);
+    XTestKeySynthesizer keys;
     FakeWorkspaceWindows windows;
     const RunningApplication application{target->pid(), QStringLiteral("vendral_text_target"),
                                          QStringLiteral("Vendral_text_target"), std::nullopt};
@@ -180,6 +153,7 @@ void BM_Inject(benchmark::State &state, bool typing)
     // window that has the focus.
     if (!typing)
         windows.frontmost = application;
+    auto prescribed = std::make_shared<milliseconds>(0);
     TextInjector injector(pasteboard, windows, keys, countedPauses(prescribed));
 
     for (auto _ : state) {

@@ -31,12 +31,12 @@ public:
 
     // Whether events can be posted at all (a display that accepts synthetic input).
     virtual bool isAvailable() = 0;
-    // Posts the events in order, spaced by the display server rather than by this program, and
-    // returns once the last has been posted: it blocks for their total spacing. A key is down for
-    // exactly as long as the events say, however late this program runs: one held on past the
-    // keyboard's repeat delay would be pressed again and again. So a chord or a tap that lets go of
-    // its keys is posted whole, in one call. False, with nothing posted, when a key has no key code
-    // on this keyboard; false as well when the server refused an event.
+    // Hands the events to the display server, which posts them in order, each its `after` past the
+    // one before, whatever this program does meanwhile, and returns at once: the last is posted
+    // their total spacing later. A key is down for exactly as long as the events say, however late
+    // this program runs: one held on past the keyboard's repeat delay would be pressed again and
+    // again. So the tap of a key that repeats is posted whole, in one call. False, with
+    // nothing posted, when a key has no key code on this keyboard.
     virtual bool postKeys(const QList<Event> &events) = 0;
     // Types the text as one key press whose symbols are the text's characters; false when the
     // events could not be made or posted.

@@ -17,6 +17,8 @@
 #include <QTextBoundaryFinder>
 #include <QThread>
 
+#include <iterator>
+
 using namespace std::chrono_literals;
 using std::chrono::milliseconds;
 
@@ -197,19 +199,32 @@ QCoro::Task<void> waitForModifiersReleased(std::shared_ptr<State> state)
         state->logger.error(QStringLiteral("The held modifiers could not be released"));
 }
 
+struct ChordStep
+{
+    QList<KeySynthesizer::Event> events;
+    milliseconds pause;
+};
+
 QCoro::Task<bool> postPasteShortcut(std::shared_ptr<State> state)
 {
     using Key = KeySynthesizer::Key;
-    // Posted whole, its spacing kept by the X server (the call blocks for its 75 ms): a V released
-    // only when this program comes back to it would, on a busy machine, be held past the
-    // keyboard's repeat delay and paste the text again at every repeat.
-    const QList<KeySynthesizer::Event> chord{
-        {Key::Control, true}, {Key::V, true, 30ms}, {Key::V, false, 15ms}, {Key::Control, false, 30ms}};
-    if (!state->keys.postKeys(chord)) {
-        state->logger.error(QStringLiteral("Failed to create paste shortcut events"));
-        co_return false;
+    // Control goes down and up with the chord's own pauses (it does not repeat), while the event
+    // loop answers the target's request for the clipboard. V is tapped whole, its release spaced
+    // by the X server: a V released only when this program comes back to it would, on a busy
+    // machine, be held past the keyboard's repeat delay and paste the text again at every repeat.
+    const ChordStep chord[] = {{{{Key::Control, true}}, 30ms},
+                               {{{Key::V, true}, {Key::V, false, 15ms}}, 15ms + 30ms},
+                               {{{Key::Control, false}}, pauseAfterPasteChord}};
+    for (std::size_t step = 0; step < std::size(chord); ++step) {
+        if (!state->keys.postKeys(chord[step].events)) {
+            state->logger.error(QStringLiteral("Failed to create paste shortcut events"));
+            // Control went down with the first step: no modifier stays held.
+            if (step > 0)
+                state->keys.postKeys({{Key::Control, false}});
+            co_return false;
+        }
+        co_await pause(*state, chord[step].pause);
     }
-    co_await pause(*state, pauseAfterPasteChord);
     state->logger.info(QStringLiteral("Posted synthetic ⌘V events"));
     co_return true;
 }

@@ -574,21 +574,17 @@ bool XTestKeySynthesizer::postKeys(const QList<Event> &events)
             return false;
         codes.append(code);
     }
+    // Handed over whole and not waited for: the server handles each event its delay after the one
+    // before, whatever this program does meanwhile (and no later request of this connection until
+    // the last). The program's windows, on a connection of their own, go on answering, the target's
+    // request for the clipboard among them. An error could only come of a key code, checked above.
     bool posted = true;
-    bool failed = false;
-    {
-        const ErrorTrap trap(display);
-        // The server handles each event its delay after the one before and meanwhile handles no
-        // request of this connection: the trap's sync returns once the last event is posted.
-        for (qsizetype i = 0; i < events.size(); ++i) {
-            const auto delay = static_cast<unsigned long>(events[i].after.count());
-            posted = XTestFakeKeyEvent(display, codes[i], events[i].down ? True : False, delay) && posted;
-        }
-        failed = trap.failed();
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        const auto delay = static_cast<unsigned long>(events[i].after.count());
+        posted = XTestFakeKeyEvent(display, codes[i], events[i].down ? True : False, delay) && posted;
     }
-    // The syncs may have read answers, which the socket notifier does not see.
-    m_connection->readEventsAndRestore();
-    return !failed && posted;
+    XFlush(display);
+    return posted;
 }
 
 bool XTestKeySynthesizer::isModifierHeld()

@@ -104,7 +104,7 @@ QList<InMemoryPasteboard::Item> itemsOf(const Content &content)
 const Content richOnly{{{html, QByteArray("<b>kept</b>")}, {png, QByteArray("\x89PNG\r\n", 6)}}};
 
 // The chord's spacing travels with its events: no key is held while the injector waits.
-const QList<Posted> ctrlV{{Key::Control, true}, {Key::V, true, 30ms}, {Key::V, false, 15ms}, {Key::Control, false, 30ms}};
+const QList<Posted> ctrlV{{Key::Control, true}, {Key::V, true}, {Key::V, false, 15ms}, {Key::Control, false}};
 
 class TextInjectorTest : public ::testing::Test
 {
@@ -156,7 +156,7 @@ TEST_F(TextInjectorTest, PastesWithCtrlVAndPausesThenRestoresTheClipboard)
     EXPECT_TRUE(keys.record.typed.isEmpty());
     // The countdown to the restore starts once the chord is posted, so that the application
     // reads the text however long the activation took.
-    EXPECT_EQ(pauses->waits, (QList<milliseconds>{80ms, 15ms, 1000ms}));
+    EXPECT_EQ(pauses->waits, (QList<milliseconds>{80ms, 30ms, 45ms, 15ms, 1000ms}));
 
     EXPECT_EQ(pasteboard.text(), QStringLiteral("Hallo 世界 👋🏽")) << "restored only after the delay";
     releaseRestores();
@@ -383,7 +383,7 @@ TEST_F(TextInjectorTest, FallsBackToTypingAndStillPutsTheClipboardBack)
         {"no target", std::nullopt, 0, 0, true, std::nullopt, true, {}, typed},
         {"both writes refused", editor, 2, 0, true, std::nullopt, true, {}, typed},
         {"written text not readable", editor, 0, 1, true, std::nullopt, true, {}, typed},
-        {"paste chord refused", editor, 0, 0, true, ctrlV[1], true, {}, typed},
+        {"paste chord refused midway", editor, 0, 0, true, ctrlV[1], true, {{Key::Control, true}, {Key::Control, false}}, typed},
         {"no synthetic keys at all", editor, 0, 0, false, std::nullopt, false, {}, {}},
     };
     for (const Case &c : cases) {

@@ -213,17 +213,14 @@ TEST_F(TerminalDeliveryTest, APasteIntoAnotherApplicationIsSeenToArriveOnce)
 
 // On a busy machine the program comes back from a pause long after it was due: no key of the
 // paste chord may stay down meanwhile, or the X server's key repeat turns one V into paste after
-// paste. Here each 15 ms pause of the injection, as long as V used to be held, lasts 1.5 s, past
-// the server's repeat delay.
+// paste. Here every pause of the injection lasts 1.5 s, past the server's repeat delay.
 TEST_F(TerminalDeliveryTest, APasteArrivesOnceHoweverLateTheProgramComesBackFromAPause)
 {
     constexpr milliseconds lateReturn{1500};
     ASSERT_TRUE(serverRepeatsAHeldV(lateReturn)) << "the X server must repeat held keys, as it does by default";
     const TextInjector::Pauses real = TextInjector::realPauses();
-    const TextInjector::Pauses late{[real](milliseconds duration, async::CancellationToken token) {
-                                        return real.wait(duration == 15ms ? lateReturn : duration, std::move(token));
-                                    },
-                                    real.block};
+    const TextInjector::Pauses late{
+        [real](milliseconds, async::CancellationToken token) { return real.wait(lateReturn, std::move(token)); }, real.block};
     TextInjector lateInjector(pasteboard, windows, keys, late, &collector);
     TextTarget target({QStringLiteral("--text"), QStringLiteral("draft ")});
     ASSERT_TRUE(target.waitUntilFocused());
