@@ -164,7 +164,7 @@ void AppEnvironment::makeCoreServices(AnalyticsReporter *givenReporter)
     ConnectivitySetup::recognitionBaseURL("Missing asrApiKey domain for network selector.");
     settingsStore = std::make_unique<SettingsStore>(*defaults, *keychain, &UserPreferenceCoordinator::normalizedHotwordEntries);
     dictationContextCollector = std::make_unique<DictationContextCollector>(
-        DictationContextCollector::Services{*m_platform.accessibility, *m_platform.pasteboard, *m_platform.primarySelection,
+        DictationContextCollector::Services{*m_platform.accessibility, *m_platform.pasteboard, *m_platform.selectionHolders,
                                             *m_platform.keySynthesizer, *m_platform.workspaceWindows, *m_platform.permissionProbe,
                                             *m_platform.systemFacts},
         *settingsStore);

@@ -6,7 +6,7 @@
 //    median time from the release to each step of the dictation's trace on the way and from the
 //    final to the paste; for a field that answers that nothing is selected (as a Qt or GTK field
 //    does over AT-SPI), one that does not answer while nobody holds the primary selection, and
-//    one that does not answer while some application holds it (the copy fallback's case);
+//    one that does not answer while its own application holds it (the copy fallback's case);
 //  - key-down to first sample: from the push-to-talk press to the first captured chunk handed to
 //    the coordinator for recognition, on the fake microphone and, when the process runs under
 //    bench/with-virtual-microphone.sh, on the system default input as well.
@@ -64,7 +64,7 @@ Clock::duration spacingUntilPaste(const QList<KeySynthesizer::Event> &posted)
 enum class Selection {
     NothingSelected,     // the field answers: none
     Unanswered,          // the field does not tell, and nobody holds the primary selection
-    UnansweredWhileHeld, // the field does not tell, and some application holds the primary selection
+    UnansweredWhileHeld, // the field does not tell, and its application holds the primary selection
 };
 
 struct Bench
@@ -89,7 +89,8 @@ struct Bench
         rig.recordingViewModel.setStreamingEnabled(true);
         rig.focusTextField(QString(),
                            selection == Selection::NothingSelected ? std::optional(QString()) : std::optional<QString>());
-        rig.primarySelection.held = selection == Selection::UnansweredWhileHeld;
+        if (selection == Selection::UnansweredWhileHeld)
+            rig.selectionHolders.primary = rig.editor().processIdentifier;
         rig.coordinator().start();
         rig.clock->runDue();
         live = backend != nullptr;

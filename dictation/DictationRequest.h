@@ -1,10 +1,12 @@
 #pragma once
 
 #include "dictation/RecordingCompletionBehavior.h"
+#include "input/context/CopiedSelection.h"
 #include "platform/RunningApplication.h"
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // One dictation as its stages after the key-down see it. Minted at every recording start and
@@ -18,4 +20,5 @@ struct DictationRequest
     std::optional<RunningApplication> targetApp; // the application that had focus at key-down
     std::optional<QString> targetWindowTitle;    // its focused window's title at key-down
     RecordingCompletionBehavior behavior = RecordingCompletionBehavior::inject;
+    std::shared_ptr<CopiedSelection> copiedSelection; // what its reads of the selection copied, once
 };

@@ -161,6 +161,7 @@ StartASRAnalyticsContext RecordingStart::mintDictation(const RecordingSessionSta
     request.requestID = requestID;
     request.sessionID = sessionID;
     request.generation = ++state.recordingGeneration;
+    request.copiedSelection = std::make_shared<CopiedSelection>();
     request.targetApp = target;
     if (target)
         request.targetWindowTitle = env.workspaceWindows.focusedWindowTitle(target->processIdentifier);

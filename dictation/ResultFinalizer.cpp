@@ -113,7 +113,8 @@ QCoro::Task<void> ResultFinalizer::finalizeDictationResult(Input input)
     QPointer<RodaCoordinator> guard(&m_coordinator);
     const QString requestID = input.request.requestID;
     m_coordinator.analytics().markASRDurationIfNeeded(requestID, input.clip.duration);
-    const auto selection = co_await m_coordinator.environment().voiceAgent.peekSelection(input.request.targetApp);
+    const auto selection = co_await m_coordinator.environment().voiceAgent.peekSelection(input.request.targetApp, {},
+                                                                                         input.request.copiedSelection);
     if (!guard)
         co_return;
     if (co_await tryCommand(input, selection))

@@ -113,7 +113,8 @@ void StreamingPreview::startStreamingPreview(const QString &sessionID, const QSt
 
     m_current = std::make_shared<StreamingSession>(sessionID, requestID);
     m_current->setConnecting(true);
-    Opening opening{sessionID, requestID, state.dictationTargetApplication, state.activeOnboardingType};
+    Opening opening{sessionID, requestID, state.dictationTargetApplication, state.activeOnboardingType,
+                    state.activeRequest ? state.activeRequest->copiedSelection : nullptr};
     if (!opening.target)
         opening.target = state.previousActiveApplication ? state.previousActiveApplication
                                                          : environment.workspaceWindows.frontmostApplication();
@@ -149,7 +150,7 @@ QCoro::Task<void> StreamingPreview::runOpening(QPointer<RodaCoordinator> coordin
     // In privacy mode no selection is read, so none is sent either.
     if (!settings.settings().privacyModeEnabled) {
         VoiceAgentController &voiceAgent = environment.voiceAgent;
-        selection = trimmedNonEmpty(co_await voiceAgent.peekSelection(opening.target));
+        selection = trimmedNonEmpty(co_await voiceAgent.peekSelection(opening.target, {}, opening.copiedSelection));
     }
     if (!coordinator)
         co_return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "async/TaskHandle.h"
+#include "input/context/CopiedSelection.h"
 #include "platform/RunningApplication.h"
 
 #include <QByteArray>
@@ -72,6 +73,7 @@ private:
         QString requestID;
         std::optional<RunningApplication> target;
         std::optional<QString> onboardingType;
+        std::shared_ptr<CopiedSelection> copiedSelection;
     };
 
     static QCoro::Task<void> runOpening(QPointer<RodaCoordinator> coordinator, std::weak_ptr<StreamingSession> session,

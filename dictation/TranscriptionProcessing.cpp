@@ -107,7 +107,8 @@ QCoro::Task<void> TranscriptionProcessing::processTranscription(RecordedClip cli
     bool interrupted = false;
     try {
         VoiceAgentController &voiceAgent = coordinator.environment().voiceAgent;
-        const std::optional<QString> selection = co_await voiceAgent.peekSelection(run.request.targetApp, token);
+        const std::optional<QString> selection = co_await voiceAgent.peekSelection(run.request.targetApp, token,
+                                                                                   run.request.copiedSelection);
         if (!guard)
             co_return;
         token.throwIfCancelled();

@@ -38,8 +38,10 @@ ClipboardGuard::Loan::~Loan()
 
 void ClipboardGuard::Loan::noteOwnChange()
 {
-    if (m_guard)
-        m_guard->m_ownChangeCount = m_guard->m_pasteboard.changeCount();
+    if (!m_guard)
+        return;
+    m_guard->m_ownChangeCount = m_guard->m_pasteboard.changeCount();
+    m_guard->m_ownText = m_guard->m_pasteboard.text();
 }
 
 void ClipboardGuard::Loan::noteCopyRequested()
@@ -71,8 +73,12 @@ ClipboardGuard::ClipboardGuard(Pasteboard &pasteboard)
 ClipboardGuard::Loan ClipboardGuard::borrow()
 {
     Q_ASSERT(!m_lent);
-    if (!m_saved || m_pasteboard.changeCount() != m_ownChangeCount)
+    if (!m_saved || m_pasteboard.changeCount() != m_ownChangeCount) {
         m_saved = contentOf(m_pasteboard);
+        m_changeCountAtSave = m_pasteboard.changeCount();
+    } else {
+        m_changeCountAtSave.reset();
+    }
     m_lent = true;
     m_copyRequested = false;
     ++m_ticket;
@@ -106,14 +112,17 @@ void ClipboardGuard::giveBackLater()
 ClipboardGuard::Restore ClipboardGuard::restoreNow()
 {
     const std::optional<QList<Pasteboard::ItemData>> saved = std::exchange(m_saved, std::nullopt);
-    if (!saved)
+    if (!saved || m_pasteboard.changeCount() == m_changeCountAtSave)
         return Restore::Skipped;
-    if (!m_copyRequested && m_pasteboard.changeCount() != m_ownChangeCount)
+    if (!m_copyRequested && m_pasteboard.changeCount() != m_ownChangeCount && m_pasteboard.text() != m_ownText)
         return Restore::KeptNewer;
-    m_pasteboard.clear();
-    if (saved->isEmpty())
+    if (saved->isEmpty()) {
+        m_pasteboard.clear();
         return Restore::Cleared;
-    m_pasteboard.writeItems(*saved);
+    }
+    // Written over, never emptied first: a clipboard manager would put something back meanwhile.
+    if (!m_pasteboard.writeItems(*saved) || !m_pasteboard.holdsOwnContent())
+        return Restore::NotRetaken;
     return Restore::Restored;
 }
 

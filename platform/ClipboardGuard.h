@@ -12,7 +12,9 @@
 // One loan at a time holds the clipboard; another waits for `returned`. A loan that starts while
 // the clipboard still holds the program's own content (an earlier paste whose restore is still
 // pending, say) keeps what was saved before: the program's content is never taken for the user's.
-// Content another application put there meanwhile is the user's and is never overwritten. A loan
+// Content another application put there meanwhile is the user's and is never overwritten, unless
+// it is the program's own text taken over by a clipboard manager. A loan during which nobody
+// changed the clipboard leaves it alone. A loan
 // ends by putting the user's content back at once, or, when another application still has to
 // read the clipboard, by a restore that its holder asks for later; a later loan takes that restore
 // over. Main thread; the pasteboard owns it.
@@ -29,7 +31,11 @@ public:
         Cleared,
         // Another application's content arrived since the program's last change, and stays.
         KeptNewer,
-        // A later loan took this restore over, or nothing was saved.
+        // The saved content was written, but another application took the clipboard at once:
+        // what it holds is not the user's.
+        NotRetaken,
+        // A later loan took this restore over, nothing was saved, or nobody changed the clipboard
+        // during the loan.
         Skipped,
     };
 
@@ -83,7 +89,12 @@ private:
     Pasteboard &m_pasteboard;
     // The user's content while the program has the clipboard; an empty list when they had none.
     std::optional<QList<Pasteboard::ItemData>> m_saved;
+    // The change count when the user's content was saved; absent when the clipboard held the
+    // program's own content then.
+    std::optional<int> m_changeCountAtSave;
     int m_ownChangeCount = -1;
+    // The text of the program's last change, which a clipboard manager may take over as it is.
+    std::optional<QString> m_ownText;
     bool m_copyRequested = false;
     quint64 m_ticket = 0;
     bool m_lent = false;

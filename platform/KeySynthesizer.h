@@ -14,7 +14,8 @@ public:
         Control,
         Shift,
         C,
-        V
+        V,
+        Insert
     };
 
     // A key going down or up, `after` the event before it in the same call (the first one: after

@@ -39,6 +39,9 @@ public:
     virtual std::optional<QString> text() const = 0;
     // Replaces the pasteboard's content with the text alone; false when it could not be written.
     virtual bool writeText(const QString &text) = 0;
+    // Whether the pasteboard holds what this program wrote last: no other application has taken
+    // it since.
+    virtual bool holdsOwnContent() const = 0;
     // Grows at every change of the content, whether this program or another made it, so that a
     // holder of an earlier count can tell whether someone wrote since.
     virtual int changeCount() const = 0;

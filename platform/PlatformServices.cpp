@@ -7,9 +7,9 @@
 #include "platform/KeyboardInputSources.h"
 #include "platform/LoginItem.h"
 #include "platform/OverlayWindows.h"
-#include "platform/PrimarySelection.h"
 #include "platform/ProcessSessionFacts.h"
 #include "platform/ScreenLayout.h"
+#include "platform/SelectionHolders.h"
 #include "platform/SystemFacts.h"
 #include "platform/SystemPowerEvents.h"
 #include "platform/WorkspaceWindows.h"
@@ -29,7 +29,7 @@
 #include "platform/linux/X11GlobalKeyboard.h"
 #include "platform/linux/X11KeyboardInputSources.h"
 #include "platform/linux/X11OverlayWindows.h"
-#include "platform/linux/X11PrimarySelection.h"
+#include "platform/linux/X11SelectionHolders.h"
 #include "platform/linux/X11WorkspaceWindows.h"
 #include "platform/linux/XTestKeySynthesizer.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
@@ -41,9 +41,9 @@
 #include "platform/testing/FakeNetworkPathMonitor.h"
 #include "platform/testing/FakeOverlayWindows.h"
 #include "platform/testing/FakePermissionProbe.h"
-#include "platform/testing/FakePrimarySelection.h"
 #include "platform/testing/FakeProcessSessionFacts.h"
 #include "platform/testing/FakeScreenLayout.h"
+#include "platform/testing/FakeSelectionHolders.h"
 #include "platform/testing/FakeSystemFacts.h"
 #include "platform/testing/FakeSystemPowerEvents.h"
 #include "platform/testing/FakeWorkspaceWindows.h"
@@ -73,7 +73,7 @@ std::unique_ptr<PlatformServices> makePlatformServices(PlatformBackend backend)
         services->keySynthesizer = std::make_unique<XTestKeySynthesizer>();
         services->keyboardInputSources = std::make_unique<X11KeyboardInputSources>();
         services->accessibility = std::make_unique<AtSpiAccessibility>();
-        services->primarySelection = std::make_unique<X11PrimarySelection>();
+        services->selectionHolders = std::make_unique<X11SelectionHolders>();
         services->screenLayout = std::make_unique<QtScreenLayout>();
         services->overlayWindows = std::make_unique<X11OverlayWindows>();
         services->processSessionFacts = std::make_unique<ProcProcessSessionFacts>();
@@ -93,7 +93,7 @@ std::unique_ptr<PlatformServices> makePlatformServices(PlatformBackend backend)
         services->keySynthesizer = std::make_unique<RecordingKeySynthesizer>();
         services->keyboardInputSources = std::make_unique<FakeKeyboardInputSources>();
         services->accessibility = std::make_unique<FakeAccessibility>();
-        services->primarySelection = std::make_unique<FakePrimarySelection>();
+        services->selectionHolders = std::make_unique<FakeSelectionHolders>();
         services->screenLayout = std::make_unique<FakeScreenLayout>();
         services->overlayWindows = std::make_unique<FakeOverlayWindows>();
         services->processSessionFacts = std::make_unique<FakeProcessSessionFacts>();

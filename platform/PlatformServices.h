@@ -16,7 +16,7 @@ class NetworkPathMonitor;
 class OverlayWindows;
 class Pasteboard;
 class PermissionProbe;
-class PrimarySelection;
+class SelectionHolders;
 class ProcessSessionFacts;
 class ScreenLayout;
 class SystemFacts;
@@ -44,7 +44,7 @@ struct PlatformServices
     std::unique_ptr<KeySynthesizer> keySynthesizer;
     std::unique_ptr<KeyboardInputSources> keyboardInputSources;
     std::unique_ptr<Accessibility> accessibility;
-    std::unique_ptr<PrimarySelection> primarySelection;
+    std::unique_ptr<SelectionHolders> selectionHolders;
     std::unique_ptr<ScreenLayout> screenLayout;
     std::unique_ptr<OverlayWindows> overlayWindows;
     std::unique_ptr<ProcessSessionFacts> processSessionFacts;

@@ -12,23 +12,26 @@
 #include "platform/KeySynthesizer.h"
 #include "platform/Pasteboard.h"
 #include "platform/PermissionProbe.h"
-#include "platform/PrimarySelection.h"
+#include "platform/SelectionHolders.h"
 #include "platform/WorkspaceWindows.h"
 
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 using namespace std::chrono_literals;
 
 namespace {
 
 // A target brought forward needs a moment to get there, and every target a moment to answer the
-// copy.
+// copy: it is watched for that long at the most.
 constexpr auto activationPause = 120ms;
 constexpr auto copyPause = 180ms;
+constexpr auto copyPollInterval = 10ms;
 
 QString describe(const std::optional<RunningApplication> &application)
 {
@@ -51,6 +54,20 @@ qsizetype boundaryAtOrBefore(const QString &text, qsizetype position)
     return finder.isAtBoundary() ? position : finder.toPreviousBoundary();
 }
 
+// Checks `done` now and every few milliseconds until it holds (true) or the time is up (false);
+// false as well once the collector has gone, whose services `done` may read.
+QCoro::Task<bool> pollUntil(QPointer<DictationContextCollector> collector, std::chrono::milliseconds limit,
+                            std::function<bool()> done)
+{
+    const QDeadlineTimer deadline(limit);
+    while (collector && !done()) {
+        if (deadline.hasExpired())
+            co_return false;
+        co_await async::sleepFor(copyPollInterval);
+    }
+    co_return bool(collector);
+}
+
 std::optional<QString> nonEmptySlice(const QString &text, qsizetype from, qsizetype to)
 {
     return to > from ? std::optional<QString>(text.mid(from, to - from)) : std::nullopt;
@@ -71,7 +88,8 @@ DictationContextCollector::DictationContextCollector(Services services, const Se
 }
 
 QCoro::Task<std::optional<QString>> DictationContextCollector::selectedText(std::optional<RunningApplication> application,
-                                                                            bool allowCopyFallback)
+                                                                            bool allowCopyFallback,
+                                                                            std::shared_ptr<CopiedSelection> copy)
 {
     if (blockedByPrivacy(QStringLiteral("selectedText"), application))
         co_return std::nullopt;
@@ -85,33 +103,38 @@ QCoro::Task<std::optional<QString>> DictationContextCollector::selectedText(std:
         m_logger.debug(contextLogPrefix + QStringLiteral("selectedText unavailableWithoutFallback app=") + app);
         co_return std::nullopt;
     }
-    if (nothingSelectedAnywhere(application))
-        co_return std::nullopt;
-    m_logger.debug(contextLogPrefix + QStringLiteral("selectedText fallback=copy app=") + app);
-    // Ctrl+C interrupts the program running in a terminal: only its own answer counts there.
+    // A terminal is never copied from: only its own answer counts there.
     if (isTerminalLikeApplication(application)) {
         m_logger.info(QStringLiteral("Skip selection probe for terminal-like app: ")
                       + application->localizedName.value_or(QStringLiteral("unknown")) + QStringLiteral(" (")
                       + application->bundleIdentifier.value_or(QStringLiteral("unknown")) + u')');
         co_return std::nullopt;
     }
+    if (!copy || !copy->made || copy->application != application->processIdentifier) {
+        if (!holdsPrimarySelection(application))
+            co_return std::nullopt;
+        m_logger.debug(contextLogPrefix + QStringLiteral("selectedText fallback=copy app=") + app);
+    }
     const QPointer<DictationContextCollector> self(this);
-    const std::optional<QString> copied = co_await captureSelectedTextBySimulatedCopy(application);
+    const std::optional<QString> copied = co_await captureSelectedTextBySimulatedCopy(*application, copy);
     if (self)
         self->m_logger.debug(contextLogPrefix + QStringLiteral("selectedText source=copy app=") + app + QStringLiteral(" chars=")
                              + characterCountText(copied));
     co_return copied;
 }
 
-bool DictationContextCollector::nothingSelectedAnywhere(const std::optional<RunningApplication> &application) const
+bool DictationContextCollector::holdsPrimarySelection(const std::optional<RunningApplication> &application) const
 {
-    // Selecting text takes the primary selection: when nobody holds it, a copy has nothing to
-    // copy, and its pauses would only hold the dictation up.
-    if (m_services.primarySelection.isHeld() != false)
-        return false;
+    // Selecting text takes the primary selection: an application that does not hold it has
+    // nothing selected, and a copy there would copy something else (some editors copy the line)
+    // or nothing, after pauses that only hold the dictation up.
+    const std::optional<qint32> holder = m_services.selectionHolders.primaryHolder();
+    if (application && holder == application->processIdentifier)
+        return true;
     m_logger.debug(contextLogPrefix + QStringLiteral("selectedText source=primary app=") + describe(application)
-                   + QStringLiteral(" result=nil reason=noOwner"));
-    return true;
+                   + QStringLiteral(" result=nil reason=")
+                   + (holder ? QStringLiteral("heldByAnother") : QStringLiteral("noOwner")));
+    return false;
 }
 
 DictationContextCollector::SelectionProbe DictationContextCollector::accessibilitySelectedText(
@@ -145,8 +168,17 @@ DictationContextCollector::SelectionProbe DictationContextCollector::accessibili
 }
 
 QCoro::Task<std::optional<QString>> DictationContextCollector::captureSelectedTextBySimulatedCopy(
-    std::optional<RunningApplication> application)
+    RunningApplication application, std::shared_ptr<CopiedSelection> copy)
 {
+    // The answer of the copy already made for the same application, a copy of it: a task's result
+    // is moved out of what it returns.
+    const auto copiedBefore = [copy, process = application.processIdentifier]() -> std::optional<std::optional<QString>> {
+        if (copy && copy->made && copy->application == process)
+            return copy->text;
+        return std::nullopt;
+    };
+    if (const std::optional<std::optional<QString>> answer = copiedBefore())
+        co_return *answer;
     if (!m_services.keys.isAvailable()) {
         m_logger.debug(contextLogPrefix + QStringLiteral("captureSelectedTextBySimulatedCopy failed app=") + describe(application)
                        + QStringLiteral(" reason=noEventSource"));
@@ -161,38 +193,75 @@ QCoro::Task<std::optional<QString>> DictationContextCollector::captureSelectedTe
     const bool turn = co_await waitForClipboardTurn(guard);
     if (!turn || !self)
         co_return std::nullopt;
+    // Another read of the same dictation copied while this one waited for its turn.
+    if (const std::optional<std::optional<QString>> answer = copiedBefore())
+        co_return *answer;
     ClipboardGuard::Loan loan = guard->borrow();
-    if (application) {
-        const bool inFront = isFrontmostApplication(m_services.windows, *application);
-        m_services.windows.activate(*application);
-        if (!inFront) {
-            co_await async::sleepFor(activationPause);
-            if (!self)
-                co_return std::nullopt;
-        }
+    const bool inFront = isFrontmostApplication(m_services.windows, application);
+    m_services.windows.activate(application);
+    if (!inFront) {
+        co_await async::sleepFor(activationPause);
+        if (!self)
+            co_return std::nullopt;
     }
+    // The clipboard is not emptied first: a clipboard manager would put its last content back,
+    // which would then pass for the copy.
     Pasteboard &pasteboard = self->m_services.pasteboard;
-    pasteboard.clear();
-    loan.noteOwnChange();
+    const std::unique_ptr<SelectionHolders::ClipboardWatch> watch = self->m_services.selectionHolders.watchClipboard();
+    const int changesBefore = pasteboard.changeCount();
     loan.noteCopyRequested();
     self->postCopyKeystroke();
-    co_await async::sleepFor(copyPause);
+    // Until someone took the clipboard, or the application had its time; then until this program
+    // has seen the change too, as its clipboard may still hold the program's own content and the
+    // guard tells by the change whether to put the user's back.
+    const std::function<bool()> takenBySomeone = [&watch] { return !watch->takers().isEmpty(); };
+    const std::function<bool()> changeSeen = [&pasteboard, changesBefore] { return pasteboard.changeCount() != changesBefore; };
+    if (co_await pollUntil(self, copyPause, takenBySomeone))
+        co_await pollUntil(self, copyPause, changeSeen);
     // Gone with the collector: the platform services it used may be gone too. The loan puts the
     // clipboard back if they are not.
     if (!self)
         co_return std::nullopt;
-    const std::optional<QString> copied = PasteboardText::isConcealed(pasteboard)
-        ? std::nullopt
-        : trimmedNonEmpty(PasteboardText::read(pasteboard));
+    const std::optional<QString> selection = self->selectionShownByCopy(application, watch->takers());
     loan.giveBack();
-    co_return copied;
+    if (copy)
+        *copy = {true, application.processIdentifier, selection};
+    co_return selection;
+}
+
+std::optional<QString> DictationContextCollector::selectionShownByCopy(const RunningApplication &application,
+                                                                       const QList<qint32> &takers) const
+{
+    const QString failure = contextLogPrefix + QStringLiteral("selectedText source=copy app=") + describe(application)
+        + QStringLiteral(" result=nil reason=");
+    if (takers.isEmpty()) {
+        m_logger.debug(failure + QStringLiteral("nothingCopied"));
+        return std::nullopt;
+    }
+    // A clipboard manager that puts content back, or takes over what was copied, comes after.
+    if (takers.front() != application.processIdentifier) {
+        m_logger.debug(failure + QStringLiteral("copiedByAnother"));
+        return std::nullopt;
+    }
+    if (PasteboardText::isConcealed(m_services.pasteboard))
+        return std::nullopt;
+    // What the application selected last is its primary selection: a copy that gives anything
+    // else (the line an editor copies when nothing is selected) is no selection.
+    const std::optional<QString> copied = PasteboardText::read(m_services.pasteboard);
+    if (!copied || copied != m_services.selectionHolders.primaryText()) {
+        m_logger.debug(failure + QStringLiteral("notTheSelection"));
+        return std::nullopt;
+    }
+    return trimmedNonEmpty(copied);
 }
 
 void DictationContextCollector::postCopyKeystroke()
 {
     using Key = KeySynthesizer::Key;
-    // In one call, so that no key stays down while this program is busy elsewhere.
-    m_services.keys.postKeys({{Key::Control, true}, {Key::C, true}, {Key::C, false}, {Key::Control, false}});
+    // Ctrl+Insert copies in the toolkits and editors, and is nothing else anywhere: Ctrl+C would
+    // interrupt the program of a terminal embedded in another application. In one call, so that
+    // no key stays down while this program is busy elsewhere.
+    m_services.keys.postKeys({{Key::Control, true}, {Key::Insert, true}, {Key::Insert, false}, {Key::Control, false}});
 }
 
 std::optional<DictationTextCursorContext> DictationContextCollector::textCursorContext(

@@ -4,6 +4,7 @@
 #include "input/context/AccessibilityReader.h"
 #include "input/context/ApplicationInfoReader.h"
 #include "input/context/BudgetedAccessibility.h"
+#include "input/context/CopiedSelection.h"
 #include "input/context/DictationTextCursorContext.h"
 #include "input/context/WindowTextTraversal.h"
 #include "platform/RunningApplication.h"
@@ -11,13 +12,14 @@
 #include <QCoroTask>
 #include <QObject>
 
+#include <memory>
 #include <optional>
 #include <source_location>
 
 class KeySynthesizer;
 class Pasteboard;
 class PermissionProbe;
-class PrimarySelection;
+class SelectionHolders;
 class SettingsStore;
 class SystemFacts;
 class WorkspaceWindows;
@@ -46,7 +48,7 @@ public:
     {
         Accessibility &accessibility;
         Pasteboard &pasteboard;
-        PrimarySelection &primarySelection;
+        SelectionHolders &selectionHolders;
         KeySynthesizer &keys;
         WorkspaceWindows &windows;
         PermissionProbe &permissions;
@@ -67,13 +69,19 @@ public:
 
     // The text selected in the application now, trimmed; absent when none can be read. The
     // focused element's answer decides where it gives one, "nothing selected" included; otherwise
-    // (when `allowCopyFallback`) a synthetic copy does, which leaves the clipboard as it was. No
-    // copy is made when no application holds the primary selection (nothing is selected
-    // anywhere), nor ever in a terminal-like application or a password field. The primary
-    // selection's own text is never taken: an application keeps holding it after the text it came
-    // from was deleted or typed over. The copy borrows the clipboard through the pasteboard's
-    // guard, so a paste's pending restore is not taken for the user's content.
-    QCoro::Task<std::optional<QString>> selectedText(std::optional<RunningApplication> application, bool allowCopyFallback);
+    // (when `allowCopyFallback`) a synthetic copy (Ctrl+Insert, which no toolkit takes for anything
+    // but a copy) does, and leaves the clipboard as it was. The copy shows a selection only when
+    // the application itself took the clipboard in answer to it, with exactly the text of the
+    // primary selection that it holds: a clipboard manager refilling or taking over the clipboard,
+    // or an editor that copies its line when nothing is selected, shows none. No copy is made
+    // unless the application holds the primary selection (it takes it when text is selected in
+    // it), nor ever in a terminal-like application or a password field. The primary selection's
+    // own text is never taken alone: an application keeps holding it after the text it came from
+    // was deleted or typed over. The copy borrows the clipboard through the pasteboard's guard, so
+    // a paste's pending restore is not taken for the user's content. Given `copy`, a dictation's
+    // reads share one copy: a read after it was made takes its answer.
+    QCoro::Task<std::optional<QString>> selectedText(std::optional<RunningApplication> application, bool allowCopyFallback,
+                                                     std::shared_ptr<CopiedSelection> copy = {});
     // The caret context of the application's focused text input; absent when none is focused.
     std::optional<DictationTextCursorContext> textCursorContext(const std::optional<RunningApplication> &application);
     // Whether a text input of the application has the keyboard focus.
@@ -103,9 +111,12 @@ private:
     };
 
     SelectionProbe accessibilitySelectedText(const RunningApplication &application) const;
-    // True, with a debug line, when no application holds the primary selection.
-    bool nothingSelectedAnywhere(const std::optional<RunningApplication> &application) const;
-    QCoro::Task<std::optional<QString>> captureSelectedTextBySimulatedCopy(std::optional<RunningApplication> application);
+    // True when the application holds the primary selection; otherwise false, with a debug line.
+    bool holdsPrimarySelection(const std::optional<RunningApplication> &application) const;
+    QCoro::Task<std::optional<QString>> captureSelectedTextBySimulatedCopy(RunningApplication application,
+                                                                           std::shared_ptr<CopiedSelection> copy);
+    // What a copy that the processes `takers` answered shows selected in the application.
+    std::optional<QString> selectionShownByCopy(const RunningApplication &application, const QList<qint32> &takers) const;
     void postCopyKeystroke();
     bool canReadAccessibility(const std::optional<RunningApplication> &application) const;
     // Logs the refusal, under the caller's name, when privacy mode is on.

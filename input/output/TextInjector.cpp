@@ -97,6 +97,9 @@ void logRestore(State &state, ClipboardGuard::Restore restore)
     case ClipboardGuard::Restore::KeptNewer:
         state.logger.debug(QStringLiteral("Clipboard changed since the paste; kept the newer content"));
         break;
+    case ClipboardGuard::Restore::NotRetaken:
+        state.logger.error(QStringLiteral("Another application took the clipboard as the previous snapshot was put back"));
+        break;
     case ClipboardGuard::Restore::Skipped:
         break;
     }
@@ -140,9 +143,10 @@ struct RestoreWhenDone
     }
 };
 
+// Written over the user's content, never emptied first: a clipboard manager would put its last
+// content back meanwhile.
 bool writeText(State &state, const QString &text)
 {
-    state.pasteboard.clear();
     if (state.pasteboard.writeText(text))
         return true;
     state.logger.error(QStringLiteral("Failed to write text to pasteboard via setString, attempting writeObjects fallback"));
@@ -283,7 +287,14 @@ QCoro::Task<Paste> injectViaPasteboard(std::shared_ptr<State> state, QString tex
         co_return Paste::Delivered;
     }
     // Only the clipboard's owner sees a paste read it: once another application owns it, a paste
-    // that read it went unseen.
+    // that read it went unseen. A clipboard manager that takes over what is copied holds the text
+    // itself, and the paste read it from there.
+    if (state->pasteboard.changeCount() != countAfter && state->pasteboard.text() == text) {
+        state->logger.info(
+            QStringLiteral("Keyboard paste shortcut posted for %1; a clipboard manager holds the text and answers the paste")
+                .arg(bundle));
+        co_return Paste::Delivered;
+    }
     if (state->pasteboard.changeCount() != countAfter) {
         state->logger.error(
             QStringLiteral("Clipboard changed hands before a paste into %1 was seen; delivery unknown").arg(bundle));

@@ -94,7 +94,8 @@ QCoro::Task<void> VoiceAgentController::replaceSelection(QString text, std::opti
 }
 
 QCoro::Task<std::optional<QString>> VoiceAgentController::peekSelection(std::optional<RunningApplication> preferredApplication,
-                                                                        async::CancellationToken token)
+                                                                        async::CancellationToken token,
+                                                                        std::shared_ptr<CopiedSelection> copy)
 {
     const std::optional<RunningApplication> target = preferredApplication ? preferredApplication
                                                                           : m_services.windows.frontmostApplication();
@@ -114,7 +115,7 @@ QCoro::Task<std::optional<QString>> VoiceAgentController::peekSelection(std::opt
             co_return std::nullopt;
         }
     }
-    co_return co_await self->m_services.contextCollector.selectedText(preferredApplication, true);
+    co_return co_await self->m_services.contextCollector.selectedText(preferredApplication, true, std::move(copy));
 }
 
 QCoro::Task<std::optional<DictationTextCursorContext>> VoiceAgentController::peekTextCursorContext(

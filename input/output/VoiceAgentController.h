@@ -2,6 +2,7 @@
 
 #include "async/CancellationToken.h"
 #include "core/RodaLogger.h"
+#include "input/context/CopiedSelection.h"
 #include "input/context/DictationTextCursorContext.h"
 #include "platform/RunningApplication.h"
 
@@ -12,6 +13,7 @@
 #include <QString>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 class DictationContextCollector;
@@ -66,9 +68,10 @@ public:
                                        async::CancellationToken token = {});
     // The selected text of the application (else of the frontmost one), or absent; never throws.
     // A terminal-like application (by the context collector's test, which also knows a terminal
-    // by its focused element) is not asked at all.
+    // by its focused element) is not asked at all. The peeks of one dictation share its `copy`.
     QCoro::Task<std::optional<QString>> peekSelection(std::optional<RunningApplication> preferredApplication,
-                                                      async::CancellationToken token = {});
+                                                      async::CancellationToken token = {},
+                                                      std::shared_ptr<CopiedSelection> copy = {});
     // The caret context of the application's focused text input, its selected text replaced by
     // `selectedTextOverride` when given, or read separately when `allowSelectionProbe` and the
     // context shows a selection without its text. Without a readable context, one built from the

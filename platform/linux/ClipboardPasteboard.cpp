@@ -106,6 +106,11 @@ bool ClipboardPasteboard::writeText(const QString &text)
     return true;
 }
 
+bool ClipboardPasteboard::holdsOwnContent() const
+{
+    return QGuiApplication::clipboard()->ownsClipboard();
+}
+
 int ClipboardPasteboard::changeCount() const
 {
     return *m_changes;

@@ -25,6 +25,7 @@ public:
     bool writeItems(const QList<ItemData> &items) override;
     std::optional<QString> text() const override;
     bool writeText(const QString &text) override;
+    bool holdsOwnContent() const override;
     // Counts the clipboard's change signals from the moment the pasteboard was made; another
     // application's copy counts once the event loop has delivered the owner change.
     int changeCount() const override;

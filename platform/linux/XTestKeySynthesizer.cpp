@@ -55,6 +55,8 @@ KeySym keysymOfKey(KeySynthesizer::Key key)
         return XK_c;
     case KeySynthesizer::Key::V:
         return XK_v;
+    case KeySynthesizer::Key::Insert:
+        return XK_Insert;
     }
     return NoSymbol;
 }

@@ -26,6 +26,7 @@ std::optional<QByteArray> InMemoryPasteboard::data(int item, const QString &type
 void InMemoryPasteboard::clear()
 {
     m_items.clear();
+    m_holdsOwnContent = false;
     ++m_changeCount;
 }
 
@@ -58,6 +59,7 @@ bool InMemoryPasteboard::writeText(const QString &text)
 void InMemoryPasteboard::setItems(QList<Item> items)
 {
     m_items = std::move(items);
+    m_holdsOwnContent = false;
     ++m_changeCount;
 }
 
@@ -67,6 +69,7 @@ bool InMemoryPasteboard::replaceContent(QList<Item> items)
         --refusedWrites;
         return false;
     }
+    m_holdsOwnContent = droppedWrites == 0;
     if (droppedWrites > 0) {
         --droppedWrites;
         items.clear();

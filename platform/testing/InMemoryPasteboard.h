@@ -23,6 +23,8 @@ public:
     std::optional<QString> text() const override;
     // One item holding the text as UTF-8 "text/plain".
     bool writeText(const QString &text) override;
+    // True after a write of this program's that kept its content, until a test's `setItems`.
+    bool holdsOwnContent() const override { return m_holdsOwnContent; }
     int changeCount() const override { return m_changeCount; }
     // Every read of data or text counts, like another application's paste.
     int readCount() const override { return m_readCount; }
@@ -34,7 +36,8 @@ public:
 
     // The next this many writes (of either kind) fail and change nothing.
     int refusedWrites = 0;
-    // The next this many writes (after the refused ones) report success but leave it empty.
+    // The next this many writes (after the refused ones) report success but leave it empty, as
+    // when another application takes the clipboard at once.
     int droppedWrites = 0;
 
 private:
@@ -43,5 +46,6 @@ private:
     QList<Item> m_items;
     int m_writeCount = 0;
     int m_changeCount = 0;
+    bool m_holdsOwnContent = false;
     mutable int m_readCount = 0;
 };

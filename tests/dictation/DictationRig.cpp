@@ -103,7 +103,7 @@ void DictationRig::build(std::shared_ptr<UsageAnalyticsService> analytics, const
     historyService = std::make_unique<TranscribeHistoryService>(RodaLogger(QStringLiteral("usage.history")));
 
     contextCollector = std::make_unique<DictationContextCollector>(
-        DictationContextCollector::Services{accessibility, pasteboard, primarySelection, keys, windows, permissions, facts},
+        DictationContextCollector::Services{accessibility, pasteboard, selectionHolders, keys, windows, permissions, facts},
         *settingsStore);
     textInjector = std::make_unique<TextInjector>(pasteboard, windows, keys, injectorPauses.value_or(noPauses()));
     textPolisher = std::make_unique<TextPolisher>(*settingsStore);
@@ -168,7 +168,7 @@ void DictationRig::build(std::shared_ptr<UsageAnalyticsService> analytics, const
     };
     // Nothing is selected anywhere on the desktop until a test selects something: the selection
     // reads make no copy.
-    primarySelection.held = false;
+    selectionHolders.primary.reset();
     focusEditor();
 }
 

@@ -35,7 +35,7 @@
 #include "platform/testing/FakeKeyboardInputSources.h"
 #include "platform/testing/FakeNetworkPathMonitor.h"
 #include "platform/testing/FakePermissionProbe.h"
-#include "platform/testing/FakePrimarySelection.h"
+#include "platform/testing/FakeSelectionHolders.h"
 #include "platform/testing/FakeSystemFacts.h"
 #include "platform/testing/FakeWorkspaceWindows.h"
 #include "platform/testing/InMemoryPasteboard.h"
@@ -110,7 +110,7 @@ struct DictationRig
     FakeKeyboardInputSources inputSources;
     FakeAccessibility accessibility;
     InMemoryPasteboard pasteboard;
-    FakePrimarySelection primarySelection;
+    FakeSelectionHolders selectionHolders;
     RecordingKeySynthesizer keys;
     FakeWorkspaceWindows windows;
     FakePermissionProbe permissions;

@@ -90,27 +90,30 @@ TEST_F(WholeDictationTest, StreamedFinalIsTypedIntoTheEditorAndRecorded)
 }
 
 // The selection reads of a dictation copy nothing where nothing can be selected: the field says
-// so, or nobody holds the primary selection. Only a field that does not tell, while some
-// application holds the selection, is asked with a copy.
-TEST_F(WholeDictationTest, TheSelectionIsCopiedOnlyWhereOneMayExist)
+// so, or its application does not hold the primary selection. Only a field that does not tell,
+// while its application holds the selection, is asked with a copy, once for the dictation's three
+// reads.
+TEST_F(WholeDictationTest, TheSelectionIsCopiedOnlyWhereOneMayExistAndOnce)
 {
+    const qint32 editorPid = editor().processIdentifier;
     const struct
     {
         const char *label;
         std::optional<QString> fieldSelection;
-        std::optional<bool> primaryHeld;
-        bool copies;
+        std::optional<qint32> primaryHolder;
+        int copies;
     } cases[] = {
-        {"the field answers that nothing is selected", QString(), true, false},
-        {"the field does not tell, nobody holds the primary selection", std::nullopt, false, false},
-        {"the field does not tell, the primary selection is held", std::nullopt, true, true},
+        {"the field answers that nothing is selected", QString(), editorPid, 0},
+        {"the field does not tell, nobody holds the primary selection", std::nullopt, std::nullopt, 0},
+        {"the field does not tell, another application holds the primary selection", std::nullopt, editorPid + 1, 0},
+        {"the field does not tell, its application holds the primary selection", std::nullopt, editorPid, 1},
     };
     int number = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
         const QString spoken = QStringLiteral("dictation number %1").arg(++number);
         focusTextField(QString(), c.fieldSelection);
-        primarySelection.held = c.primaryHeld;
+        selectionHolders.primary = c.primaryHolder;
         keys.keys.clear();
         const qsizetype rowsBefore = rows(Kind::dictation).size();
         recognitionScript().scriptAnswer(Answer::final(spoken));
@@ -119,9 +122,10 @@ TEST_F(WholeDictationTest, TheSelectionIsCopiedOnlyWhereOneMayExist)
 
         ASSERT_TRUE(waitForRow(Kind::dictation, rowsBefore + 1));
         EXPECT_TRUE(delivered(spoken)) << deliveredTexts().join(QLatin1Char('|')).toStdString();
-        const bool copied = std::any_of(keys.keys.cbegin(), keys.keys.cend(),
-                                        [](const auto &posted) { return posted.key == KeySynthesizer::Key::C; });
-        EXPECT_EQ(copied, c.copies);
+        const auto copies = std::count_if(keys.keys.cbegin(), keys.keys.cend(), [](const auto &posted) {
+            return posted.key == KeySynthesizer::Key::Insert && posted.down;
+        });
+        EXPECT_EQ(copies, c.copies);
         ASSERT_TRUE(waitFor([this] { return !state().activeRequestID; }));
     }
 }

@@ -3,7 +3,7 @@
 #include "input/context/DictationContextCollector.h"
 #include "platform/testing/FakeAccessibility.h"
 #include "platform/testing/FakePermissionProbe.h"
-#include "platform/testing/FakePrimarySelection.h"
+#include "platform/testing/FakeSelectionHolders.h"
 #include "platform/testing/FakeSystemFacts.h"
 #include "platform/testing/FakeWorkspaceWindows.h"
 #include "platform/testing/InMemoryPasteboard.h"
@@ -63,10 +63,10 @@ protected:
 
     FakeAccessibility accessibility;
     InMemoryPasteboard pasteboard;
-    FakePrimarySelection primary;
+    FakeSelectionHolders holders;
     RecordingKeySynthesizer keys;
     FakeWorkspaceWindows windows;
     FakePermissionProbe permissions;
     FakeSystemFacts facts;
-    DictationContextCollector collector{{accessibility, pasteboard, primary, keys, windows, permissions, facts}, settingsStore};
+    DictationContextCollector collector{{accessibility, pasteboard, holders, keys, windows, permissions, facts}, settingsStore};
 };

@@ -13,7 +13,8 @@ namespace {
 using Key = KeySynthesizer::Key;
 using Posted = KeySynthesizer::Event;
 
-const QList<Posted> ctrlC{{Key::Control, true}, {Key::C, true}, {Key::C, false}, {Key::Control, false}};
+const QList<Posted> copyKeys{{Key::Control, true}, {Key::Insert, true}, {Key::Insert, false}, {Key::Control, false}};
+constexpr qint32 managerPid = 777;
 
 class DictationContextCollectorTest : public ContextCollectorFixture
 {
@@ -29,19 +30,30 @@ protected:
         return element;
     }
 
-    // The application answers Ctrl+C by putting the text on the pasteboard (nothing when absent).
+    // The editor has the text selected: it holds the primary selection with it, and answers the
+    // copy key by taking the clipboard with it. Absent: it holds the primary selection with an
+    // older text, and its copy copies nothing.
     void copyGives(std::optional<QString> text, QList<InMemoryPasteboard::Item> extra = {})
     {
+        holders.primary = editorPid;
+        holders.primarySelectionText = text.value_or(QStringLiteral("selected before"));
         keys.onKey = [this, text, extra](Key key, bool down) {
-            if (key != Key::C || !down)
+            if (key != Key::Insert || !down)
                 return;
-            pasteboardEmptyAtCopy = pasteboard.itemCount() == 0;
+            ++copies;
             if (text) {
                 QList<InMemoryPasteboard::Item> items{textItem(*text)};
                 items.front().entries.append(extra.value(0).entries);
-                pasteboard.setItems(items);
+                putOnClipboard(editorPid, items);
             }
         };
+    }
+
+    // Another application (the editor, a clipboard manager) takes the clipboard with the items.
+    void putOnClipboard(qint32 process, const QList<InMemoryPasteboard::Item> &items)
+    {
+        pasteboard.setItems(items);
+        holders.takeClipboard(process);
     }
 
     std::optional<QString> selection(std::optional<RunningApplication> application = editor(), bool allowCopy = true)
@@ -49,60 +61,114 @@ protected:
         return testsupport::runTask(collector.selectedText(std::move(application), allowCopy));
     }
 
-    bool pasteboardEmptyAtCopy = false;
+    int copies = 0;
 };
 
 } // namespace
 
 // What the focused element answers decides, whoever holds the primary selection: a field keeps
 // holding it, with its text, after the selected text was deleted or typed over. Without an answer a
-// copy decides, unless nobody holds the primary selection: nothing is selected anywhere then.
+// copy decides, made only in an application that holds the primary selection, and showing a
+// selection only when that application took the clipboard in answer with its primary selection's
+// text.
 TEST_F(DictationContextCollectorTest, SelectionComesFromTheFocusedElementThenACopy)
 {
+    enum class Copy {
+        Selection,   // the editor copies what it selected
+        Nothing,     // it copies nothing
+        Line,        // with nothing selected, it copies its line
+        Refill,      // it copies nothing, and a clipboard manager puts its last content back
+        TakenOver,   // it copies what it selected, and a clipboard manager takes that over at once
+        NotInEditor, // the editor does not hold the primary selection: another application or nobody
+    };
+    const QString selected = QStringLiteral(" copied 👩‍💻\n");
     const struct
     {
         const char *label;
-        // Whether any application holds the primary selection; absent when that cannot be told.
-        std::optional<bool> held;
         // The focused field's selected text; absent when it has no answer.
         std::optional<QString> accessibilitySelection;
-        std::optional<QString> copied;
+        Copy copy;
+        std::optional<qint32> primaryHolder;
         std::optional<QString> expected;
-        bool copies;
         QString line;
     } cases[] = {
-        {"text selected", true, QStringLiteral(" picked \n"), QStringLiteral("copied"), QStringLiteral("picked"), false,
+        {"text selected", QStringLiteral(" picked \n"), Copy::Selection, editorPid, QStringLiteral("picked"),
          QStringLiteral("上下文信息---- selectedText source=ax app=%1 chars=6")},
-        {"blanks selected", true, QStringLiteral("  \n"), QStringLiteral("copied"), std::nullopt, false,
+        {"blanks selected", QStringLiteral("  \n"), Copy::Selection, editorPid, std::nullopt,
          QStringLiteral("上下文信息---- selectedText source=ax app=%1 chars=0")},
         // A caret without a selection is an answer: a copy there makes some editors copy the line.
-        {"a caret and nothing selected, the primary selection held", true, QString(), QStringLiteral("the whole line"),
-         std::nullopt, false, QStringLiteral("上下文信息---- selectedText source=ax app=%1 chars=0 reason=nothingSelected")},
-        {"a caret and nothing selected, nobody holds the primary selection", false, QString(), QStringLiteral("line"),
-         std::nullopt, false, QStringLiteral("上下文信息---- selectedText source=ax app=%1 chars=0 reason=nothingSelected")},
-        {"no answer, the primary selection held", true, std::nullopt, QStringLiteral(" copied 👩‍💻\n"),
-         QStringLiteral("copied 👩‍💻"), true, QStringLiteral("上下文信息---- selectedText source=copy app=%1 chars=8")},
-        {"no answer, whether the primary selection is held unknown", std::nullopt, std::nullopt, QStringLiteral("copied"),
-         QStringLiteral("copied"), true, QStringLiteral("上下文信息---- selectedText source=copy app=%1 chars=6")},
+        {"a caret and nothing selected", QString(), Copy::Line, editorPid, std::nullopt,
+         QStringLiteral("上下文信息---- selectedText source=ax app=%1 chars=0 reason=nothingSelected")},
+        {"no answer, text selected", std::nullopt, Copy::Selection, editorPid, QStringLiteral("copied 👩‍💻"),
+         QStringLiteral("上下文信息---- selectedText source=copy app=%1 chars=8")},
+        {"no answer, a manager takes the copy over", std::nullopt, Copy::TakenOver, editorPid,
+         QStringLiteral("copied 👩‍💻"), QStringLiteral("上下文信息---- selectedText source=copy app=%1 chars=8")},
         // The field that still holds the primary selection but has nothing selected copies nothing.
-        {"no answer, nothing copied", true, std::nullopt, std::nullopt, std::nullopt, true,
-         QStringLiteral("上下文信息---- selectedText source=copy app=%1 chars=0")},
-        // Nothing is selected anywhere: the copy, with its pauses, is not even tried.
-        {"no answer, nobody holds the primary selection", false, std::nullopt, QStringLiteral("copied"), std::nullopt, false,
+        {"no answer, nothing copied", std::nullopt, Copy::Nothing, editorPid, std::nullopt,
+         QStringLiteral("上下文信息---- selectedText source=copy app=%1 result=nil reason=nothingCopied")},
+        {"no answer, a manager refills the clipboard", std::nullopt, Copy::Refill, editorPid, std::nullopt,
+         QStringLiteral("上下文信息---- selectedText source=copy app=%1 result=nil reason=copiedByAnother")},
+        {"no answer, the line copied", std::nullopt, Copy::Line, editorPid, std::nullopt,
+         QStringLiteral("上下文信息---- selectedText source=copy app=%1 result=nil reason=notTheSelection")},
+        // Nothing is selected in the editor: the copy, with its pauses, is not even tried.
+        {"no answer, another application holds the primary selection", std::nullopt, Copy::NotInEditor, managerPid, std::nullopt,
+         QStringLiteral("上下文信息---- selectedText source=primary app=%1 result=nil reason=heldByAnother")},
+        {"no answer, nobody holds the primary selection", std::nullopt, Copy::NotInEditor, std::nullopt, std::nullopt,
          QStringLiteral("上下文信息---- selectedText source=primary app=%1 result=nil reason=noOwner")},
     };
+    const QList<InMemoryPasteboard::Item> mine{textItem(QStringLiteral("the user's clipboard"))};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
         keys.keys.clear();
         windows.activations.clear();
-        primary.held = c.held;
+        pasteboard.setItems(mine);
         focusTextField(c.accessibilitySelection);
-        copyGives(c.copied);
+        copyGives(c.copy == Copy::Selection || c.copy == Copy::TakenOver ? std::optional(selected) : std::nullopt);
+        const auto editorCopy = keys.onKey;
+        keys.onKey = [&](Key key, bool down) {
+            editorCopy(key, down);
+            if (key != Key::Insert || !down)
+                return;
+            if (c.copy == Copy::Line)
+                putOnClipboard(editorPid, {textItem(QStringLiteral("the whole line\n"))});
+            else if (c.copy == Copy::Refill || c.copy == Copy::TakenOver)
+                putOnClipboard(managerPid, c.copy == Copy::Refill ? mine : pasteboard.items());
+        };
+        holders.primary = c.primaryHolder;
+        const bool copies = !c.accessibilitySelection && c.copy != Copy::NotInEditor;
         const LogCapture capture;
         EXPECT_EQ(selection(), c.expected);
-        EXPECT_EQ(keys.keys, c.copies ? ctrlC : QList<Posted>());
-        EXPECT_EQ(windows.activations, c.copies ? QList<RunningApplication>{editor()} : QList<RunningApplication>());
-        EXPECT_EQ(contextLines(capture).last(), c.line.arg(editorDescription()));
+        EXPECT_EQ(keys.keys, copies ? copyKeys : QList<Posted>());
+        EXPECT_EQ(windows.activations, copies ? QList<RunningApplication>{editor()} : QList<RunningApplication>());
+        EXPECT_TRUE(contextLines(capture).contains(c.line.arg(editorDescription())))
+            << contextLines(capture).join(u'\n').toStdString();
+        ASSERT_EQ(pasteboard.items().size(), 1);
+        EXPECT_EQ(pasteboard.items().front().entries, mine.front().entries) << "the user's clipboard did not come back";
+    }
+}
+
+// A dictation reads the selection up to three times (while the key is held, at its release and
+// when its result is ready): it copies once, and in the application it copied from only.
+TEST_F(DictationContextCollectorTest, TheReadsOfOneDictationShareOneCopy)
+{
+    for (const std::optional<QString> &selected : {std::optional(QStringLiteral("selected")), std::optional<QString>()}) {
+        SCOPED_TRACE(selected.value_or(QStringLiteral("nothing selected")).toStdString());
+        copies = 0;
+        copyGives(selected);
+        const auto copy = std::make_shared<CopiedSelection>();
+        // The first two overlap: the second waits for the first's turn at the clipboard.
+        QCoro::Task<std::optional<QString>> first = collector.selectedText(editor(), true, copy);
+        QCoro::Task<std::optional<QString>> second = collector.selectedText(editor(), true, copy);
+        EXPECT_EQ(testsupport::runTask(std::move(first)), selected);
+        EXPECT_EQ(testsupport::runTask(std::move(second)), selected);
+        EXPECT_EQ(testsupport::runTask(collector.selectedText(editor(), true, copy)), selected);
+        EXPECT_EQ(copies, 1);
+
+        RunningApplication other = editor();
+        other.processIdentifier = managerPid;
+        holders.primary = managerPid;
+        EXPECT_EQ(testsupport::runTask(collector.selectedText(other, true, copy)), std::nullopt);
+        EXPECT_EQ(copies, 2);
     }
 }
 
@@ -125,7 +191,6 @@ TEST_F(DictationContextCollectorTest, TerminalSelectionComesOnlyFromItsAnswerAnd
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
-        primary.held = true;
         pasteboard.setItems({textItem(QStringLiteral("user's clipboard"))});
         const int writes = pasteboard.writeCount();
         focusTextField(c.accessibilitySelection);
@@ -139,7 +204,9 @@ TEST_F(DictationContextCollectorTest, TerminalSelectionComesOnlyFromItsAnswerAnd
     }
 }
 
-TEST_F(DictationContextCollectorTest, CopyFallbackEmptiesThePasteboardAndPutsEveryItemBack)
+// The clipboard is never emptied for the copy (a clipboard manager would put something back), and
+// is left alone unless something was copied.
+TEST_F(DictationContextCollectorTest, CopyFallbackNeverEmptiesThePasteboardAndPutsEveryItemBack)
 {
     const InMemoryPasteboard::Item rich{
         {{QStringLiteral("text/plain"), QByteArray("mine")}, {QStringLiteral("text/html"), QByteArray("<b>mine</b>")}}};
@@ -157,13 +224,23 @@ TEST_F(DictationContextCollectorTest, CopyFallbackEmptiesThePasteboardAndPutsEve
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
         pasteboard.setItems(c.before);
-        pasteboardEmptyAtCopy = false;
+        const int changes = pasteboard.changeCount();
         copyGives(c.copied);
+        const auto copy = keys.onKey;
+        std::optional<int> itemsAtCopy;
+        keys.onKey = [&](Key key, bool down) {
+            if (key == Key::Insert && down)
+                itemsAtCopy = pasteboard.itemCount();
+            copy(key, down);
+        };
         EXPECT_EQ(selection(), c.copied);
-        EXPECT_TRUE(pasteboardEmptyAtCopy);
+        EXPECT_EQ(itemsAtCopy, c.before.size());
         ASSERT_EQ(pasteboard.items().size(), c.before.size());
         if (!c.before.isEmpty()) {
             EXPECT_EQ(pasteboard.items().front().entries, rich.entries);
+        }
+        if (!c.copied) {
+            EXPECT_EQ(pasteboard.changeCount(), changes) << "an untouched clipboard was written";
         }
     }
 }
@@ -233,7 +310,7 @@ TEST_F(DictationContextCollectorTest, AnApplicationThatDoesNotAnswerHoldsACollec
     using namespace std::chrono_literals;
     std::chrono::steady_clock::time_point now;
     accessibility.hang = [&now](std::chrono::milliseconds limit) { now += limit; };
-    DictationContextCollector hung({accessibility, pasteboard, primary, keys, windows, permissions, facts}, settingsStore,
+    DictationContextCollector hung({accessibility, pasteboard, holders, keys, windows, permissions, facts}, settingsStore,
                                    nullptr, [&now] { return now; });
     focusTextField(QStringLiteral("never read"));
     copyGives(QStringLiteral("copied"));
@@ -245,7 +322,7 @@ TEST_F(DictationContextCollectorTest, AnApplicationThatDoesNotAnswerHoldsACollec
     EXPECT_FALSE(hung.isTerminalLikeApplication(editor()));
     // Accessibility could not answer: the copy still reads the selection.
     EXPECT_EQ(testsupport::runTask(hung.selectedText(editor(), true)), QStringLiteral("copied"));
-    EXPECT_EQ(keys.keys, ctrlC);
+    EXPECT_EQ(keys.keys, copyKeys);
     EXPECT_LE(now - start, BudgetedAccessibility::budget);
 
     // A later collection is given the whole budget again, and no more.
@@ -278,7 +355,9 @@ TEST_F(DictationContextCollectorTest, NoCopyWhenNotAllowedOrNoKeysCanBePosted)
     EXPECT_EQ(pasteboard.writeCount(), 0);
 }
 
-TEST_F(DictationContextCollectorTest, WithoutTrustOrTargetOnlyTheCopyIsTried)
+// Without trust only the copy is tried; without a target nothing can show that a copy came from
+// it, so none is made.
+TEST_F(DictationContextCollectorTest, WithoutTrustOnlyTheCopyIsTriedAndWithoutATargetNothing)
 {
     const Element field = focusTextField(QStringLiteral("ax"));
     copyGives(QStringLiteral("copied"));
@@ -287,9 +366,9 @@ TEST_F(DictationContextCollectorTest, WithoutTrustOrTargetOnlyTheCopyIsTried)
     EXPECT_FALSE(accessibility.wasRead(field, Attribute::SelectedText));
 
     permissions.accessibility = true;
-    windows.activations.clear();
-    EXPECT_EQ(selection(std::nullopt), QStringLiteral("copied"));
-    EXPECT_TRUE(windows.activations.isEmpty());
+    keys.keys.clear();
+    EXPECT_EQ(selection(std::nullopt), std::nullopt);
+    EXPECT_TRUE(keys.keys.isEmpty());
 }
 
 TEST_F(DictationContextCollectorTest, CursorContextTakesUpTo2000UnitsOnEachSideWithoutSplittingACharacter)
@@ -476,7 +555,6 @@ TEST_F(DictationContextCollectorTest, PrivacyModeReadsNoText)
     accessibility.windows.insert(editorPid, window);
     windows.titles.insert(editorPid, QStringLiteral("notes"));
     pasteboard.setItems({textItem(QStringLiteral("clipboard"))});
-    primary.held = true;
     copyGives(QStringLiteral("copied"));
     change([](VozoZovurido &record) { record.privacyModeEnabled = true; });
 

@@ -324,6 +324,43 @@ TEST_F(TextInjectorTest, TheRestoreBringsBackWhatTheClipboardHeld)
     }
 }
 
+// A clipboard manager that takes over whatever is copied holds the dictated text by the time the
+// chord goes out, and the target reads it from there, unseen by this program: the text is there
+// all the same, so the paste counts as delivered (typing it as well would put it in twice), and
+// the user's clipboard comes back over the manager's copy of the text.
+TEST_F(TextInjectorTest, AManagerHoldingThePastedTextServesThePasteAndTheClipboardStillComesBack)
+{
+    keys.record.onKey = [this](Key key, bool down) {
+        if (key == Key::Control && down)
+            pasteboard.setItems(itemsOf({{{plain, QByteArray("dictated")}}}));
+    };
+    pasteboard.setItems(itemsOf(richOnly));
+    const LogCapture capture;
+
+    EXPECT_TRUE(inject(QStringLiteral("dictated"), editor));
+    EXPECT_TRUE(keys.record.typed.isEmpty());
+    releaseRestores();
+
+    EXPECT_EQ(contentOf(pasteboard), richOnly);
+    EXPECT_TRUE(capture.allText().contains(QStringLiteral("Restored previous clipboard snapshot")))
+        << capture.allText().toStdString();
+}
+
+// The restore says it restored only when the program holds the clipboard again after writing it.
+TEST_F(TextInjectorTest, ARestoreThatAnotherApplicationTookAtOnceIsNotReportedAsDone)
+{
+    pasteboard.setItems(itemsOf(richOnly));
+    const LogCapture capture;
+    ASSERT_TRUE(inject(QStringLiteral("dictated"), editor));
+    pasteboard.droppedWrites = 1;
+    releaseRestores();
+
+    const QString logged = capture.allText();
+    EXPECT_FALSE(logged.contains(QStringLiteral("Restored previous clipboard snapshot"))) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("Another application took the clipboard as the previous snapshot was put back")))
+        << logged.toStdString();
+}
+
 TEST_F(TextInjectorTest, NeverRestoresOverANewerCopyNorPastesAnOlderDictation)
 {
     const Content userCopy{{{plain, QByteArray("copied meanwhile")}}};

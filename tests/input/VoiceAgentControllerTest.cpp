@@ -9,7 +9,7 @@
 #include "input/output/VoiceAgentError.h"
 #include "platform/testing/FakeAccessibility.h"
 #include "platform/testing/FakePermissionProbe.h"
-#include "platform/testing/FakePrimarySelection.h"
+#include "platform/testing/FakeSelectionHolders.h"
 #include "platform/testing/FakeSystemFacts.h"
 #include "platform/testing/FakeWorkspaceWindows.h"
 #include "platform/testing/InMemoryPasteboard.h"
@@ -117,12 +117,12 @@ protected:
 
     FakeAccessibility accessibility;
     InMemoryPasteboard pasteboard;
-    FakePrimarySelection primarySelection;
+    FakeSelectionHolders selectionHolders;
     RecordingKeySynthesizer keys;
     FakeWorkspaceWindows windows;
     FakePermissionProbe permissions;
     FakeSystemFacts facts;
-    DictationContextCollector collector{{accessibility, pasteboard, primarySelection, keys, windows, permissions, facts},
+    DictationContextCollector collector{{accessibility, pasteboard, selectionHolders, keys, windows, permissions, facts},
                                         settingsStore};
     std::shared_ptr<InjectorPauses> pauses = std::make_shared<InjectorPauses>();
     TextInjector injector{

@@ -1,7 +1,7 @@
 #include "input/context/DictationContextCollector.h"
 #include "input/output/TextInjector.h"
 #include "platform/linux/ClipboardPasteboard.h"
-#include "platform/linux/X11PrimarySelection.h"
+#include "platform/linux/X11SelectionHolders.h"
 #include "platform/linux/X11WorkspaceWindows.h"
 #include "platform/linux/XTestKeySynthesizer.h"
 #include "platform/testing/FakeAccessibility.h"
@@ -142,11 +142,11 @@ protected:
     X11WorkspaceWindows windows;
     XTestKeySynthesizer keys;
     ClipboardPasteboard pasteboard;
-    X11PrimarySelection primary;
+    X11SelectionHolders holders;
     FakeAccessibility accessibility;
     FakePermissionProbe permissions;
     FakeSystemFacts facts;
-    DictationContextCollector collector{{accessibility, pasteboard, primary, keys, windows, permissions, facts}, settingsStore};
+    DictationContextCollector collector{{accessibility, pasteboard, holders, keys, windows, permissions, facts}, settingsStore};
     TextInjector injector{pasteboard, windows, keys, TextInjector::realPauses(), &collector};
 };
 

@@ -1,6 +1,7 @@
 #include "platform/linux/AtSpiAccessibility.h"
 #include "platform/linux/LinuxPermissionProbe.h"
-#include "platform/linux/X11PrimarySelection.h"
+#include "platform/linux/X11SelectionHolders.h"
+#include "platform/linux/XTestKeySynthesizer.h"
 #include "tests/support/RunTask.h"
 #include "tests/support/desktop/TextTarget.h"
 
@@ -59,19 +60,45 @@ QString text(const std::optional<Accessibility::Value> &value)
 
 } // namespace
 
-TEST(X11PrimarySelectionTest, IsHeldWhileAnotherApplicationHoldsItAndNotOnceItHasGone)
+TEST(X11SelectionHoldersTest, ThePrimarySelectionIsHeldByTheApplicationWithItsTextUntilItHasGone)
 {
     if (!haveDisplay())
         GTEST_SKIP() << "needs an X server (run under xvfb-run)";
-    X11PrimarySelection selection;
+    X11SelectionHolders holders;
     {
         TextTarget target({QStringLiteral("--text"), QStringLiteral("héllo wörld"), QStringLiteral("--select"),
                            QStringLiteral("6,11"), QStringLiteral("--primary")});
         ASSERT_TRUE(target.waitUntilFocused());
-        EXPECT_TRUE(testsupport::waitFor([&] { return selection.isHeld() == true; }));
+        EXPECT_TRUE(testsupport::waitFor([&] { return holders.primaryHolder() == target.processIdentifier(); }));
+        EXPECT_EQ(holders.primaryText(), QStringLiteral("wörld"));
     }
     // The selection goes with the application that held it.
-    EXPECT_TRUE(testsupport::waitFor([&] { return selection.isHeld() == false; }));
+    EXPECT_TRUE(testsupport::waitFor([&] { return !holders.primaryHolder(); }));
+    EXPECT_EQ(holders.primaryText(), std::nullopt);
+}
+
+// Ctrl+Insert copies in a Qt field; the watch names the field's process as the clipboard's taker,
+// and names nobody while nothing is copied.
+TEST(X11SelectionHoldersTest, AClipboardWatchNamesTheProcessThatCopied)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    using Key = KeySynthesizer::Key;
+    const QList<KeySynthesizer::Event> copyKeys{
+        {Key::Control, true}, {Key::Insert, true}, {Key::Insert, false}, {Key::Control, false}};
+    X11SelectionHolders holders;
+    XTestKeySynthesizer keys;
+    TextTarget target(
+        {QStringLiteral("--text"), QStringLiteral("hello world"), QStringLiteral("--select"), QStringLiteral("0,5")});
+    ASSERT_TRUE(target.waitUntilFocused());
+    const std::unique_ptr<SelectionHolders::ClipboardWatch> idle = holders.watchClipboard();
+    const std::unique_ptr<SelectionHolders::ClipboardWatch> watch = holders.watchClipboard();
+    ASSERT_TRUE(keys.postKeys(copyKeys));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !watch->takers().isEmpty(); }));
+    EXPECT_EQ(watch->takers(), QList<qint32>{target.processIdentifier()});
+    EXPECT_EQ(idle->takers(), QList<qint32>{target.processIdentifier()}) << "each watch sees every change";
+    const std::unique_ptr<SelectionHolders::ClipboardWatch> later = holders.watchClipboard();
+    EXPECT_TRUE(later->takers().isEmpty());
 }
 
 TEST(LinuxPermissionProbeTest, GrantsAccessibilityOnAnXServerWithAnAccessibilityBus)
