@@ -1,19 +1,25 @@
 // The real program and the text selected in another application: a dictation is a command on that
 // text only while it is selected. A Qt field keeps holding the X primary selection, with its text,
 // after the selected text was deleted or typed over; that text is neither sent to the service as
-// the selection nor taken for one.
+// the selection nor taken for one. Neither is what a clipboard manager puts on the clipboard, nor
+// what a field copies when nothing is selected.
 #include "tests/endtoend/EndToEndFixture.h"
 
+#include "tests/endtoend/ClipboardKeeper.h"
+#include "tests/endtoend/EndToEndLimits.h"
 #include "tests/endtoend/PhysicalKeyboard.h"
 
 #include "tools/dev-service/BatchRecognitionScript.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTest>
 
 #include <X11/keysym.h>
 
@@ -75,6 +81,28 @@ bool streamMentions(const Stream &stream, const QString &text)
     return false;
 }
 
+// The message without the clipboard's text, which the configs' context sends under its own name,
+// "clipboard_text".
+QJsonObject withoutClipboardText(QJsonObject frame)
+{
+    QJsonObject data = frame.value(QStringLiteral("data")).toObject();
+    QJsonObject context = data.value(QStringLiteral("context")).toObject();
+    context.remove(QStringLiteral("clipboard_text"));
+    data.insert(QStringLiteral("context"), context);
+    frame.insert(QStringLiteral("data"), data);
+    return frame;
+}
+
+// Whether any message of the stream but its audio holds the text elsewhere than as the clipboard's
+// text.
+bool streamMentionsBesideTheClipboard(const Stream &stream, const QString &text)
+{
+    Stream withoutClipboard = stream;
+    for (QJsonObject &frame : withoutClipboard.frames)
+        frame = withoutClipboardText(frame);
+    return streamMentions(withoutClipboard, text);
+}
+
 } // namespace
 
 class EndToEndSelectionTest : public EndToEndTest
@@ -93,16 +121,29 @@ protected:
         launchProgram();
     }
 
-    // The other application, with its accessibility bridge on (it shows its field over the
-    // accessibility bus) or off (it shows nothing there, as many applications do).
-    void focusTextTarget(bool accessible)
+    // The other application, started with `arguments`, with its accessibility bridge on (it shows
+    // its field over the accessibility bus) or off (it shows nothing there, as many applications
+    // do).
+    void focusTextTarget(bool accessible, const QStringList &arguments = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
         if (accessible)
             environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-        target = std::make_unique<TextTarget>(QStringList(), environment);
+        target = std::make_unique<TextTarget>(arguments, environment);
         ASSERT_TRUE(target->waitUntilFocused()) << "the other application never got the focus";
+    }
+
+    // Scripts the service's answer to the next dictation, by either road: a loaded machine may
+    // miss the stream's heartbeat and fall back to the batch recognition.
+    void scriptAnswer(const QString &spoken, const QString &polished)
+    {
+        const QJsonObject polish{{QStringLiteral("status"), QStringLiteral("completed")}, {QStringLiteral("text"), polished}};
+        service().state().recognitionStream().scriptAnswer(
+            Answer::final(spoken, QJsonObject{{QStringLiteral("polish"), polish}}));
+        devservice::BatchRecognitionAnswer batch = devservice::BatchRecognitionAnswer::transcript(spoken);
+        batch.polish = polish;
+        devservice::BatchRecognitionScript::of(service()).scriptNext(batch);
     }
 };
 
@@ -116,7 +157,6 @@ TEST_F(EndToEndSelectionTest, EndToEndADictationIsACommandOnlyOnTextSelectedNow)
     const QString typedOver = QStringLiteral("note ");
     const QString spoken = QStringLiteral("please write this sentence into the other window");
     const QString polished = QStringLiteral("Please write this sentence into the other window.");
-    const QJsonObject polish{{QStringLiteral("status"), QStringLiteral("completed")}, {QStringLiteral("text"), polished}};
     enum class Edit {
         LeaveSelected,
         Delete,
@@ -151,13 +191,7 @@ TEST_F(EndToEndSelectionTest, EndToEndADictationIsACommandOnlyOnTextSelectedNow)
         else if (c.edit == Edit::TypeOver)
             typeKeys(keyboard, typedOver);
         ASSERT_TRUE(target->waitForText(c.fieldBefore)) << "the field holds \"" << target->shown().toStdString() << "\"";
-        // The same answer by either road: a loaded machine may miss the stream's heartbeat and
-        // fall back to the batch recognition.
-        service().state().recognitionStream().scriptAnswer(
-            Answer::final(spoken, QJsonObject{{QStringLiteral("polish"), polish}}));
-        devservice::BatchRecognitionAnswer batch = devservice::BatchRecognitionAnswer::transcript(spoken);
-        batch.polish = polish;
-        devservice::BatchRecognitionScript::of(service()).scriptNext(batch);
+        scriptAnswer(spoken, polished);
         const qsizetype logStart = program().log().size();
 
         dictate();
@@ -172,5 +206,91 @@ TEST_F(EndToEndSelectionTest, EndToEndADictationIsACommandOnlyOnTextSelectedNow)
         EXPECT_EQ(!log.filter(QStringLiteral("Voice agent selection intent")).isEmpty(), c.command);
         EXPECT_EQ(sentSelections(recording()), (c.command ? QStringList{selected, selected} : QStringList()));
         EXPECT_EQ(streamMentions(recording(), selected), c.command);
+    }
+}
+
+// Where the field does not answer over the accessibility bus, its selection is read by a copy,
+// and only what the field itself copied of the text it holds selected is taken for it: not the
+// user's clipboard, which a clipboard manager puts back on an emptied clipboard, nor the whole
+// line that an editor copies when nothing is selected. The copy interrupts nothing in a terminal
+// panel, where Ctrl+C is an interrupt. Whatever a manager does, the clipboard holds the user's
+// text again after the dictation, and a paste whose text a manager took over counts as delivered.
+TEST_F(EndToEndSelectionTest, EndToEndACopyTakesOnlyTheFieldsOwnSelectionWhateverHoldsTheClipboard)
+{
+    const QString typed = QStringLiteral("hello world");
+    const QString usersClipboard = QStringLiteral("what the user copied earlier");
+    const QString spoken = QStringLiteral("please write this sentence into the other window");
+    const QString polished = QStringLiteral("Please write this sentence into the other window.");
+    const QStringList refill{QStringLiteral("--refill")};
+    const QStringList takeOver{QStringLiteral("--take-over")};
+    const QStringList copyLine{QStringLiteral("--copy-line")};
+    const QStringList interruptOnCtrlC{QStringLiteral("--interrupt-on-ctrl-c")};
+    enum class Edit {
+        LeaveSelected,
+        Delete,
+        // The caret goes to the end: the field holds the primary selection with the text.
+        Deselect
+    };
+    const struct
+    {
+        const char *label;
+        // The clipboard manager's options; none runs without.
+        QStringList manager;
+        QStringList target;
+        bool accessible;
+        Edit edit;
+        QString fieldBefore;
+        bool command;
+    } cases[] = {
+        {"deleted, a manager refills the emptied clipboard", refill, {}, false, Edit::Delete, QString(), false},
+        {"deselected, the field copies its line", {}, copyLine, false, Edit::Deselect, typed, false},
+        {"selected, Ctrl+C interrupts the field", {}, interruptOnCtrlC, false, Edit::LeaveSelected, typed, true},
+        {"deleted, the field answers, a manager takes the pasted text over", takeOver, {}, true, Edit::Delete, QString(), false},
+        {"selected, a manager refills the emptied clipboard", refill, {}, false, Edit::LeaveSelected, typed, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        std::unique_ptr<ClipboardKeeper> keeper;
+        if (c.manager.isEmpty())
+            QGuiApplication::clipboard()->setText(usersClipboard);
+        else {
+            keeper = std::make_unique<ClipboardKeeper>(c.manager + QStringList{QStringLiteral("--text"), usersClipboard});
+            ASSERT_TRUE(keeper->waitUntilWatching()) << "the clipboard manager did not start";
+        }
+        focusTextTarget(c.accessible, c.target);
+        PhysicalKeyboard keyboard;
+        ASSERT_TRUE(keyboard.isValid()) << "the X server has no XTest or no keyboard device";
+        typeKeys(keyboard, typed);
+        ASSERT_TRUE(target->waitForText(typed)) << "the field holds \"" << target->shown().toStdString() << "\"";
+        pressChord(keyboard, XK_Control_L, XK_a);
+        ASSERT_TRUE(target->waitForSelectionLength(int(typed.size()))) << "Ctrl+A selected nothing";
+        if (c.edit == Edit::Delete)
+            tap(keyboard, XK_BackSpace);
+        else if (c.edit == Edit::Deselect)
+            tap(keyboard, XK_End);
+        ASSERT_TRUE(target->waitForSelectionLength(c.edit == Edit::LeaveSelected ? int(typed.size()) : 0));
+        ASSERT_TRUE(target->waitForText(c.fieldBefore)) << "the field holds \"" << target->shown().toStdString() << "\"";
+        scriptAnswer(spoken, polished);
+        const qsizetype logStart = program().log().size();
+
+        ASSERT_NO_FATAL_FAILURE(dictate());
+
+        // Checked, not asserted: every case runs, and says all that went wrong in it.
+        const QString expected = c.command ? polished : c.fieldBefore + polished;
+        EXPECT_TRUE(target->waitForText(expected)) << "the field holds \"" << target->shown().toStdString() << "\"";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == usersClipboard; }, endtoend::waitLimit))
+            << "the clipboard holds \"" << QGuiApplication::clipboard()->text().toStdString() << "\"";
+        const QStringList log = program().log().mid(logStart);
+        EXPECT_EQ(!log.filter(QStringLiteral("Voice agent selection intent")).isEmpty(), c.command);
+        EXPECT_EQ(sentSelections(recording()), (c.command ? QStringList{typed, typed} : QStringList()));
+        EXPECT_FALSE(streamMentionsBesideTheClipboard(recording(), usersClipboard))
+            << "the user's clipboard went to the service as more than the clipboard";
+        EXPECT_EQ(target->interruptions(), 0) << "the copy interrupted the field";
+        EXPECT_TRUE(
+            log.filter(QRegularExpression(QStringLiteral("Clipboard changed hands|Text injection unconfirmed"))).isEmpty())
+            << "the paste was not known to have landed";
+        if (c.manager == takeOver) {
+            EXPECT_GT(keeper->takeOvers(), 0) << "the clipboard manager took nothing over";
+        }
     }
 }

@@ -69,5 +69,7 @@ void TextTarget::readLines()
             m_shown = QString::fromUtf8(QByteArray::fromBase64(line.mid(5)));
         else if (line.startsWith("selected "))
             m_selectionLength = line.mid(9).toInt();
+        else if (line == "interrupted")
+            ++m_interruptions;
     }
 }

@@ -33,6 +33,9 @@ public:
     // Gives the keyboard focus to the password field below the line edit, soon.
     void focusPasswordField();
     qint32 processIdentifier() const { return qint32(m_process.processId()); }
+    // How many times the line edit took Ctrl+C for an interrupt (started with
+    // --interrupt-on-ctrl-c), as far as its lines have been read.
+    int interruptions() const { return m_interruptions; }
 
 private:
     void readLines();
@@ -43,4 +46,5 @@ private:
     QString m_shown;
     int m_selectionLength = 0;
     qint64 m_changedAt = 0;
+    int m_interruptions = 0;
 };

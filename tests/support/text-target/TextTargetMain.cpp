@@ -8,6 +8,11 @@
 //   --primary                 owns the primary selection with the selected text
 //   --stall <ms>              at the line edit's first change, holds the main thread for <ms>
 //                             milliseconds: meanwhile it handles no event, as a busy program
+//   --copy-line               as some editors, a copy with nothing selected (Ctrl+C, Ctrl+Insert:
+//                             any key of QKeySequence::Copy) copies the whole line followed by a
+//                             line break; with a selection it copies the selection
+//   --interrupt-on-ctrl-c     as a terminal panel inside an editor, Ctrl+C is an interrupt: it
+//                             copies nothing and writes "interrupted"; Ctrl+Insert still copies
 //
 // Standard output, one line each:
 //   ready <pid>               once the window is active and the line edit has the focus
@@ -18,6 +23,7 @@
 //                             selected text in UTF-16 units (0 when nothing is selected)
 //   text <base64 UTF-8>       the answer to "show": the line edit's whole text
 //   cleared                   the answer to "clear"
+//   interrupted               at every Ctrl+C, with --interrupt-on-ctrl-c
 //
 // Standard input, one line each:
 //   show                      answers with the text
@@ -28,6 +34,8 @@
 // A change writes a short line, not the text: a reader that is busy typing into this program
 // does not read, and lines that grow with the text would fill the pipe and stop this program
 // while keys are still coming.
+#include "TargetLineEdit.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCommandLineParser>
@@ -134,14 +142,19 @@ int main(int argc, char *argv[])
     const QCommandLineOption primaryOption(QStringLiteral("primary"), QStringLiteral("Own the primary selection."));
     const QCommandLineOption stallOption(QStringLiteral("stall"), QStringLiteral("Stall at the first change."),
                                          QStringLiteral("ms"));
-    parser.addOptions({textOption, selectOption, primaryOption, stallOption});
+    const QCommandLineOption copyLineOption(QStringLiteral("copy-line"),
+                                            QStringLiteral("Copy the line when nothing is selected."));
+    const QCommandLineOption interruptOption(QStringLiteral("interrupt-on-ctrl-c"),
+                                             QStringLiteral("Take Ctrl+C for an interrupt."));
+    parser.addOptions({textOption, selectOption, primaryOption, stallOption, copyLineOption, interruptOption});
     parser.process(app);
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("text target"));
     window.resize(600, 80);
     auto *layout = new QVBoxLayout(&window);
-    auto *edit = new QLineEdit(parser.value(textOption));
+    auto *edit = new TargetLineEdit({parser.isSet(copyLineOption), parser.isSet(interruptOption)});
+    edit->setText(parser.value(textOption));
     // Long texts typed or pasted in arrive whole, beyond the default limit of 32767.
     edit->setMaxLength(1 << 20);
     auto *password = new QLineEdit(QStringLiteral("hunter2"));
@@ -157,6 +170,7 @@ int main(int argc, char *argv[])
     });
     QObject::connect(edit, &QLineEdit::selectionChanged, edit,
                      [edit] { writeLine("selected " + QByteArray::number(edit->selectedText().size())); });
+    QObject::connect(edit, &TargetLineEdit::interrupted, [] { writeLine("interrupted"); });
     if (parser.isSet(stallOption)) {
         const std::chrono::milliseconds stall(parser.value(stallOption).toInt());
         QObject::connect(
