@@ -4,6 +4,10 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
 #include <memory>
 
 namespace {
@@ -108,7 +112,22 @@ bool ClipboardPasteboard::writeText(const QString &text)
 
 bool ClipboardPasteboard::holdsOwnContent() const
 {
-    return QGuiApplication::clipboard()->ownsClipboard();
+    // Asked of the X server: Qt's own answer stays true after another application took the
+    // clipboard or emptied it. The owner is this program's when Qt's connection made its window.
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return QGuiApplication::clipboard()->ownsClipboard();
+    xcb_connection_t *connection = x11->connection();
+    static const xcb_atom_t clipboard = [connection] {
+        const auto reply = std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)>(
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, 9, "CLIPBOARD"), nullptr), &std::free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }();
+    const auto owner = std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)>(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboard), nullptr), &std::free);
+    const xcb_setup_t *setup = xcb_get_setup(connection);
+    return owner && owner->owner != XCB_WINDOW_NONE
+        && (owner->owner & ~setup->resource_id_mask) == (setup->resource_id_base & ~setup->resource_id_mask);
 }
 
 int ClipboardPasteboard::changeCount() const

@@ -46,9 +46,10 @@ void sync(xcb_connection_t *connection)
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
-// The process of the client that made the window, as the X server knows it; absent when the
-// server cannot tell (a remote client, a server without the X-Resource extension).
-std::optional<qint32> processOfWindow(xcb_connection_t *connection, xcb_window_t window)
+// The process of the client that made the window, as the X server knows it (the X-Resource
+// extension); absent when the server cannot tell (a remote client, a server without the
+// extension).
+std::optional<qint32> windowProcess(xcb_connection_t *connection, xcb_window_t window)
 {
     const xcb_query_extension_reply_t *extension = xcb_get_extension_data(connection, &xcb_res_id);
     if (!extension || !extension->present)
@@ -64,6 +65,16 @@ std::optional<qint32> processOfWindow(xcb_connection_t *connection, xcb_window_t
             return qint32(*xcb_res_client_id_value_value(ids.data));
     }
     return std::nullopt;
+}
+
+// The process whose window owns the selection; absent when nobody owns it or whose it is cannot
+// be told.
+std::optional<qint32> selectionHolderProcess(xcb_connection_t *connection, xcb_atom_t selection)
+{
+    const auto owner = owned(xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr));
+    if (!owner || owner->owner == XCB_WINDOW_NONE)
+        return std::nullopt;
+    return windowProcess(connection, owner->owner);
 }
 
 // Notes the owners that the X server reports for the clipboard from the watch's start.
@@ -107,7 +118,7 @@ public:
                 const auto *notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t *>(event);
                 // An emptied clipboard has no taker.
                 if (notify->owner != XCB_WINDOW_NONE)
-                    m_takers.append(processOfWindow(m_connection, notify->owner).value_or(0));
+                    m_takers.append(windowProcess(m_connection, notify->owner).value_or(0));
             }
             std::free(event);
         }
@@ -145,10 +156,7 @@ std::optional<qint32> X11SelectionHolders::primaryHolder()
     xcb_connection_t *server = connection();
     if (!server)
         return std::nullopt;
-    const auto owner = owned(xcb_get_selection_owner_reply(server, xcb_get_selection_owner(server, XCB_ATOM_PRIMARY), nullptr));
-    if (!owner || owner->owner == XCB_WINDOW_NONE)
-        return std::nullopt;
-    return processOfWindow(server, owner->owner);
+    return selectionHolderProcess(server, XCB_ATOM_PRIMARY);
 }
 
 std::optional<QString> X11SelectionHolders::primaryText()

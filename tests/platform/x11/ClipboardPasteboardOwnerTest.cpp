@@ -24,11 +24,13 @@ Time serverTime(Display *display, Window window)
 } // namespace
 
 // Another X client taking the clipboard, as a copy in another application does, counts as a
-// change once the event loop has delivered it.
+// change once the event loop has delivered it; from the moment the X server has handled it, the
+// program no longer holds its own content.
 TEST(ClipboardPasteboardOwnerTest, AnotherApplicationsCopyCountsAsAChange)
 {
     ClipboardPasteboard pasteboard;
     ASSERT_TRUE(pasteboard.writeText(QStringLiteral("ours")));
+    EXPECT_TRUE(pasteboard.holdsOwnContent());
     const int afterWrite = pasteboard.changeCount();
 
     Display *other = XOpenDisplay(nullptr);
@@ -46,6 +48,7 @@ TEST(ClipboardPasteboardOwnerTest, AnotherApplicationsCopyCountsAsAChange)
     ASSERT_TRUE(testsupport::waitFor([&] { return serverTime(other, window) > owned; }));
     XSetSelectionOwner(other, clipboard, window, CurrentTime);
     XSync(other, False);
+    EXPECT_FALSE(pasteboard.holdsOwnContent());
 
     EXPECT_TRUE(testsupport::waitFor([&] { return pasteboard.changeCount() > afterWrite; }));
     XDestroyWindow(other, window);
