@@ -487,7 +487,8 @@ TEST_F(WholeDictationTest, ADictationSettledWhileItsSocketOpensSendsNothingLater
     // Only the opening waits for the refresh; the rest of the dictation reaches the service.
     authManager->setClock([] { return QDateTime::currentDateTimeUtc(); });
     speak(1.0);
-    service().holdAnswers("POST", QStringLiteral("/agent-asr/proxy/asr-hub/batch"));
+    // The batch's upload is never answered, so the batch never reaches the recognition.
+    service().holdAnswers("POST", QStringLiteral("/agent-asr/storage/presign"));
     release();
     ASSERT_TRUE(waitFor([this] {
         clock->advance(1);
