@@ -109,10 +109,11 @@ void DeviceSwitch::finishDeviceSwitchSegment(std::optional<RecordedClip> preserv
     if (request.sessionID.isEmpty())
         request.sessionID = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
     const std::optional<QString> requestID = request.requestID.isEmpty() ? std::nullopt : std::optional(request.requestID);
-    // The audio held for a connecting socket stays for the stop below, which sends it before "end".
     env.recordingViewModel.setActiveRequestID(std::nullopt);
     state.inputBootstrapWorkItem.reset();
-    m_coordinator.streaming().stopStreamingPreview(true, QStringLiteral("device_switch_segment_send_end"));
+    // The segment is recognised by the batch, not by its stream: the stream is closed without
+    // "end", so that the service does not recognise the segment a second time.
+    m_coordinator.streaming().abortStreamingPreview(QStringLiteral("device_switch_segment"));
 
     std::optional<RecordedClip> clip = preservedClip ? std::move(preservedClip) : env.audioController.stopRecording(false);
     state.isRecording = false;

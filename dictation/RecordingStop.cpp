@@ -11,7 +11,6 @@
 #include "dictation/OutcomeRecording.h"
 #include "dictation/RodaCoordinator.h"
 #include "dictation/StreamingPreview.h"
-#include "dictation/StreamingSession.h"
 #include "dictation/TraceText.h"
 #include "dictation/TranscriptionProcessing.h"
 #include "input/context/DictationContextCollector.h"
@@ -94,8 +93,6 @@ void RecordingStop::stopRecording(RecordingCompletionBehavior behavior, std::opt
 
     const QString termination = terminationType.value_or(DictationAnalytics::analyticsTerminationType(message));
     const bool skipStreamingResult = termination == terminationDeviceSwitch;
-    if (skipStreamingResult && sessionID)
-        forgetStreamingMarks(*sessionID);
     // The audio held for a socket that is still connecting stays: the stop below sends it before
     // "end", so a release before the socket is ready loses nothing.
     state.inputBootstrapWorkItem.reset();
@@ -146,14 +143,6 @@ DictationRequest RecordingStop::takeActiveRequest(RecordingCompletionBehavior be
     state.activeRequestID.reset();
     state.activeRequest.reset();
     return request;
-}
-
-void RecordingStop::forgetStreamingMarks(const QString &sessionID)
-{
-    if (StreamingSession *session = m_coordinator.streaming().session(sessionID)) {
-        session->serverError.reset();
-        session->clearLossMarks();
-    }
 }
 
 void RecordingStop::endWithoutRecording(const std::optional<QString> &requestID, const std::optional<QString> &message)
@@ -215,7 +204,12 @@ void RecordingStop::handOff(RecordedClip clip, const DictationRequest &request, 
     auto &model = m_coordinator.environment().recordingViewModel;
     if (auto metrics = state.dictationMetrics.find(request.requestID); metrics != state.dictationMetrics.end())
         metrics->asrStartAt = m_coordinator.now();
-    m_coordinator.streaming().stopStreamingPreview(true, QStringLiteral("recording_stop_send_end"));
+    // Recognised by the batch rather than by its stream, a recording's stream is closed without
+    // "end": the service would otherwise recognise the recording a second time.
+    if (skipStreamingResult)
+        m_coordinator.streaming().abortStreamingPreview(QStringLiteral("recording_stop_device_switch"));
+    else
+        m_coordinator.streaming().stopStreamingPreview(true, QStringLiteral("recording_stop_send_end"));
     model.setStatus(RecordingStatus::transcribing());
     m_coordinator.presentation().appendStreamingTextSegment(RecordingPreviewSegmentStyle::committed);
     model.setPreviewText(QString());

@@ -44,8 +44,6 @@ public:
                          bool skipStreamingResult, std::function<void(RodaCoordinator &)> then = {});
 
 private:
-    // A stop for the device switch does not wait for the stream, whose marks must not fail it.
-    void forgetStreamingMarks(const QString &sessionID);
     void endWithoutRecording(const std::optional<QString> &requestID, const std::optional<QString> &message);
     // A recording that goes to no processing: capsule hidden, failure row (with a request id).
     void dropRecording(const std::optional<QString> &requestID, const QString &abortReason, const QString &failureKey,

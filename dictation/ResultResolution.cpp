@@ -15,7 +15,6 @@
 #include "input/hotkeys/HotkeyScheduler.h"
 #include "services/CancelledCall.h"
 #include "services/TranscribeHistoryService.h"
-#include "speech/ASRStreamingPreviewHandle.h"
 
 #include <QPointer>
 
@@ -129,7 +128,7 @@ std::optional<ASRResult> ResultResolution::takeCachedFinal(const QString &sessio
     if (!session || !session->finalResult)
         return std::nullopt;
     const StreamingFinalResult final = *std::exchange(session->finalResult, std::nullopt);
-    m_coordinator.streaming().sessionResolved(sessionID);
+    m_coordinator.streaming().closeSession(sessionID, QStringLiteral("final_taken"));
     logger.info(QStringLiteral("[Dictation] use cached WS final session=") + sessionID);
     m_coordinator.analytics().trackDictationAPM(QStringLiteral("dictation_WS_final"), requestID, sessionID,
                                                 QStringLiteral("use cached WS final"));
@@ -154,7 +153,8 @@ QCoro::Task<std::optional<StreamingFinalResult>> ResultResolution::awaitStreamin
         // The limit is checked first: a final that arrives with the limit reached is too late.
         if (waited >= timeout) {
             recordWaitTimeout(sessionID, requestID, waited, baseExtra);
-            releaseStreamingSession(sessionID, true);
+            // Given up: a socket still opening must not send the held audio and "end" later.
+            coordinator.streaming().closeSession(sessionID, QStringLiteral("await_final_timeout"));
             co_return std::nullopt;
         }
         if (session && session->serverError) {
@@ -163,7 +163,7 @@ QCoro::Task<std::optional<StreamingFinalResult>> ResultResolution::awaitStreamin
         }
         if (session && session->finalResult) {
             const StreamingFinalResult final = *std::exchange(session->finalResult, std::nullopt);
-            releaseStreamingSession(sessionID, false);
+            coordinator.streaming().closeSession(sessionID, QStringLiteral("final_taken"));
             co_return std::optional<StreamingFinalResult>(final);
         }
         // Nothing more can come: the session is gone (ended or given up), lost, or its stream heard
@@ -335,20 +335,4 @@ void ResultResolution::recordMissingResult(const QString &sessionID, const QStri
     extra.insert(QStringLiteral("requestID"), requestID);
     environment.telemetry.record(QStringLiteral("ws"), QStringLiteral("asr.ws.missing"),
                                  QStringLiteral("missing ws/history result"), extra);
-}
-
-// Lets go of the session's socket, cancelling it when asked, and of a detached session altogether.
-// A newer dictation's session is another session: it is not this wait's to end.
-void ResultResolution::releaseStreamingSession(const QString &sessionID, bool cancel)
-{
-    StreamingPreview &streaming = m_coordinator.streaming();
-    StreamingSession *session = streaming.session(sessionID);
-    if (!session)
-        return;
-    const std::shared_ptr<ASRStreamingPreviewHandle> released = session->handle();
-    session->releaseHandle(std::nullopt);
-    // Cancelled from the event loop, not inside the wait: closing the socket may call back.
-    if (cancel && released)
-        m_coordinator.environment().scheduler->post([released] { released->cancel(QStringLiteral("await_final_timeout")); });
-    streaming.sessionResolved(sessionID);
 }

@@ -58,7 +58,6 @@ private:
                            const QMap<QString, QString> &baseExtra);
     void recordHistoryTimeout(const QString &sessionID, const QString &requestID, double timeout);
     void recordMissingResult(const QString &sessionID, const QString &requestID);
-    void releaseStreamingSession(const QString &sessionID, bool cancel);
 
     RodaCoordinator &m_coordinator;
 };

@@ -244,6 +244,13 @@ void StreamingPreview::stopStreamingPreview(bool sendEnd, const QString &reason)
 {
     if (!m_current)
         return;
+    // A stream that heard a shortened recording gives the dictation no text, so it is not asked
+    // for one: the service would record that recognition beside the batch's. Its marks stay.
+    if (sendEnd && m_current->heldAudioCut()) {
+        m_current->close(QStringLiteral("held_audio_cut"));
+        Q_EMIT m_coordinator.streamingStateChanged();
+        return;
+    }
     if (m_current->handle())
         m_coordinator.environment().logger.debug(QStringLiteral("[Dictation] stop streaming preview sendEnd=") + boolText(sendEnd)
                                                  + QStringLiteral(" reason=") + reason);
@@ -322,23 +329,41 @@ bool StreamingPreview::hasOpenSession() const
 
 void StreamingPreview::finalReceived(const QString &sessionID)
 {
-    if (!m_detached.contains(sessionID))
+    const StreamingSession *received = session(sessionID);
+    if (!received || !received->isReleased())
         return;
-    // Closed after the session has acknowledged the final, which it sends from the event loop; the
-    // final itself stays for the dictation's resolution.
+    // A released session brings nothing after its final: its socket is closed once the final is
+    // acknowledged, which the session sends from the event loop. The final itself stays for the
+    // dictation's resolution.
     QMetaObject::invokeMethod(
         &m_coordinator,
         [this, sessionID] {
-            if (StreamingSession *detached = session(sessionID); detached && detached != m_current.get())
-                detached->releaseHandle(QStringLiteral("final_received"));
+            if (StreamingSession *released = session(sessionID); released && released->isReleased())
+                released->releaseHandle(QStringLiteral("final_received"));
         },
         Qt::QueuedConnection);
 }
 
-void StreamingPreview::sessionResolved(const QString &sessionID)
+void StreamingPreview::closeSession(const QString &sessionID, const QString &reason)
 {
-    if (m_detached.contains(sessionID))
-        forgetDetached(sessionID, QStringLiteral("session_resolved"));
+    std::shared_ptr<StreamingSession> closed;
+    if (m_current && m_current->sessionID() == sessionID && m_current->isReleased()) {
+        closed = std::exchange(m_current, nullptr);
+    } else if (const auto detached = m_detached.find(sessionID); detached != m_detached.end()) {
+        closed = std::move(detached->second);
+        m_detached.erase(detached);
+    }
+    if (!closed)
+        return;
+    // The socket is closed from the event loop: a final just received is acknowledged first, and
+    // the closing does not call back into the caller. An opening still under way finds the session
+    // closed and closes its socket without sending anything.
+    const std::shared_ptr<ASRStreamingPreviewHandle> handle = closed->handle();
+    closed->releaseHandle(std::nullopt);
+    closed->close(reason);
+    if (handle)
+        m_coordinator.environment().scheduler->post([handle, reason] { handle->cancel(reason); });
+    Q_EMIT m_coordinator.streamingStateChanged();
 }
 
 void StreamingPreview::dropSession(const QString &sessionID, const QString &reason)

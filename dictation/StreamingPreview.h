@@ -22,9 +22,11 @@ class StreamingSession;
 // audio held while it connects first) and asked for its final at release. When the next recording
 // starts, a released session is detached: it finishes on its own and keeps its final, error or
 // heartbeat loss for its own dictation's resolution until that takes it or it expires; any other
-// session is closed. stop, sleep, an interruption and a sign-out end every session, and an opening
-// that completes after its session was ended closes its socket at once. Every change a waiting
-// resolution depends on is announced with streamingStateChanged().
+// session is closed. Once its dictation takes nothing more from it (final taken, wait given up,
+// batch recognition instead, dictation settled) a session is closed, so that the service never
+// recognises a dictation twice. stop, sleep, an interruption and a sign-out end every session, and
+// an opening that completes after its session was ended closes its socket at once. Every change a
+// waiting resolution depends on is announced with streamingStateChanged().
 class StreamingPreview
 {
 public:
@@ -36,7 +38,7 @@ public:
 
     void startStreamingPreview(const QString &sessionID, const QString &requestID);
     // Sends "end" (sendEnd) or closes the running session. A session still connecting is finished
-    // the moment it opens, after the audio held meanwhile.
+    // the moment it opens, after the audio held meanwhile; one whose held audio was cut is closed.
     void stopStreamingPreview(bool sendEnd, const QString &reason);
     // Leaves the running session (detached when released, closed otherwise).
     void abortStreamingPreview(const QString &reason);
@@ -60,11 +62,13 @@ public:
 
     // Closes the session's socket after a server error or a lost heartbeat; its marks stay.
     void dropSession(const QString &sessionID, const QString &reason);
-    // A final arrived: a detached session's socket is closed once the final is acknowledged.
+    // A final arrived: a released session's socket is closed once the final is acknowledged.
     void finalReceived(const QString &sessionID);
-    // The resolution is done with the session (took its final or gave up waiting): a detached
-    // session is no longer needed.
-    void sessionResolved(const QString &sessionID);
+    // The session's dictation takes nothing more from it: its final was taken, its wait gave up,
+    // its recording goes to the batch recognition, or the dictation is settled. The session, when
+    // released or detached, is closed and forgotten; its socket, open or still opening, sends
+    // nothing more. A running recording's session is left alone.
+    void closeSession(const QString &sessionID, const QString &reason);
 
 private:
     struct Opening

@@ -130,6 +130,8 @@ QCoro::Task<void> TranscriptionProcessing::processTranscription(RecordedClip cli
     if (interrupted)
         keepOffline(run, OfflineSituation::interrupted);
     m_inFlight.end(ticket);
+    // Settled: its socket, however far it got, sends nothing more.
+    coordinator.streaming().closeSession(run.sessionID(), QStringLiteral("dictation_settled"));
     clearActiveDictationSession(run.sessionID());
     Q_EMIT coordinator.processingRunEnded();
 }
@@ -381,6 +383,9 @@ QCoro::Task<void> TranscriptionProcessing::fallBack(ProcessingRun run, bool skip
             streamLoss = streamLoss.value_or(OfflineSituation::streamLostAfterWait);
         }
     }
+    // The batch recognises the whole recording: a socket still opening must not have the service
+    // recognise it a second time.
+    coordinator.streaming().closeSession(sessionID, QStringLiteral("batch_fallback"));
     environment.tracer.log(requestID, dictationTraceKind, QStringLiteral("asr.ws.fallback"), Level::Info,
                            QStringLiteral("未收到实时结果，切换 HTTP 兜底链路"));
     if (!environment.connectivity.isOnline()) {

@@ -210,6 +210,25 @@ TEST_F(StreamingPreviewTest, ALateFinalOfThePreviousDictationIsKeptForItsOwnSess
     EXPECT_TRUE(sessionOf(first)->finalResult.has_value());
 }
 
+// The final comes before its dictation asks for it, and no other recording starts: the released
+// session is still the running one. Its socket closes once the final is acknowledged, not at the
+// next dictation; the final stays for the dictation.
+TEST_F(StreamingPreviewTest, AReleasedSessionClosesItsSocketOnceItsFinalIsAcknowledged)
+{
+    const QString sessionID = beginRecording();
+    start(sessionID);
+    ASSERT_TRUE(waitForOpen());
+    streaming().forwardPCMChunk(chunk('a'));
+    streaming().stopStreamingPreview(true, QStringLiteral("recording_stop_send_end"));
+
+    ASSERT_TRUE(waitForFinal(sessionID));
+    const auto connection = connectionOf(sessionID);
+    EXPECT_TRUE(waitFor([&] { return !connection->socket || connection->socket->state() != QAbstractSocket::ConnectedState; }));
+    EXPECT_EQ(connection->framesOfType(QStringLiteral("final_ack")).size(), 1);
+    ASSERT_EQ(streaming().current(), sessionOf(sessionID));
+    EXPECT_TRUE(sessionOf(sessionID)->finalResult.has_value());
+}
+
 // An opening whose recording was dropped meanwhile is never stored, and leaves no socket open.
 TEST_F(StreamingPreviewTest, AnOpeningOfAnAbortedRecordingIsClosed)
 {

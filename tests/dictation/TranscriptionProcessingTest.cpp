@@ -292,7 +292,7 @@ TEST_F(TranscriptionProcessingTest, AStreamLostDuringTheWaitGoesToTheBatch)
     ASSERT_TRUE(waitFor([&] { return task.done(); }));
     EXPECT_EQ(batchRecognitions(), 1);
     EXPECT_FALSE(telemetryEvent(QStringLiteral("asr.ws.heartbeat.lost"), telemetryBefore).has_value());
-    EXPECT_FALSE(sessionOf(session)->heartbeatLost);
+    EXPECT_EQ(sessionOf(session), nullptr) << "closed once the batch took over";
     EXPECT_FALSE(recordingViewModel.status().isError());
 }
 

@@ -5,7 +5,10 @@
 
 #include "tools/dev-service/BatchRecognitionScript.h"
 #include "tools/dev-service/DevResponse.h"
+#include "tools/dev-service/DevService.h"
+#include "tools/dev-service/HistoryBook.h"
 
+#include "audio/AudioInputDeviceManager.h"
 #include "core/Localization.h"
 #include "overlays/RecordingViewModel.h"
 #include "services/TranscribeHistoryService.h"
@@ -14,8 +17,11 @@
 #include "usage/UsageHistoryRules.h"
 #include "usage/UsageStore.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -74,6 +80,16 @@ protected:
     }
 
     devservice::BatchRecognitionScript &batchScript() { return devservice::BatchRecognitionScript::of(service()); }
+
+    // How many recognitions of the session the service recorded in the user's history: each one
+    // counts in the user's totals.
+    qsizetype recognitionsOf(const QString &sessionID)
+    {
+        const QList<devservice::DevHistoryRecord> records = service().state().history().records(
+            authManager->currentSession()->userID);
+        return std::count_if(records.cbegin(), records.cend(),
+                             [&sessionID](const devservice::DevHistoryRecord &record) { return record.sessionID == sessionID; });
+    }
 };
 
 TEST_F(WholeDictationTest, StreamedFinalIsTypedIntoTheEditorAndRecorded)
@@ -296,7 +312,8 @@ TEST_F(WholeDictationTest, AFinalThatArrivesBeforeItsDictationWaitsIsUsedForIt)
     pressAndSpeak();
     const QString first = state().activeDictationSessionID.value_or(QString());
     release();
-    ASSERT_TRUE(waitFor([&] { return sessionOf(first) && sessionOf(first)->completed; }));
+    // Its final has arrived: the session holds it, or the first dictation has taken it already.
+    ASSERT_TRUE(waitFor([&] { return !sessionOf(first) || sessionOf(first)->completed; }));
     press();
     ASSERT_TRUE(state().isRecording);
     const QString second = state().activeDictationSessionID.value_or(QString());
@@ -362,6 +379,11 @@ TEST_F(WholeDictationTest, HeldAudioBeyondTheLimitGoesToTheBatchWithTheWholeReco
     const QRegularExpressionMatch batch = batchText.match(deliveredTexts().join(QLatin1Char('|')));
     ASSERT_TRUE(batch.hasMatch()) << deliveredTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_GE(batch.captured(1).toLongLong(), 9 * 16000 * 2) << "the whole recording, not the last 8 s";
+    // The shortened stream was not asked for a text of its own: the service recognised the
+    // dictation once.
+    const auto connection = recognitionScript().lastConnection();
+    EXPECT_TRUE(connection->framesOfType(QStringLiteral("end")).isEmpty());
+    EXPECT_EQ(recognitionsOf(session), 1);
 }
 
 // A final carrying an error closes the stream; it is acknowledged first, and the dictation is
@@ -450,4 +472,88 @@ TEST_F(WholeDictationTest, AFailedCommandLeavesOneRowBeforeAndAfterARestart)
     EXPECT_EQ(UsageHistoryRules::remoteSessionID(merged), sessionID);
     EXPECT_EQ(merged.fullText, spoken);
     ASSERT_EQ(dashboard.historyItems().size(), 1);
+}
+
+// The service hangs while the socket opens (here the opening waits for a token refresh that the
+// service holds) and does not answer the batch: the dictation fails once its wait, history search
+// and batch have run out. When the service answers again, the socket of that settled dictation
+// sends none of its speech, so the service records no recognition of it that a retry would count
+// a second time.
+TEST_F(WholeDictationTest, ADictationSettledWhileItsSocketOpensSendsNothingLater)
+{
+    const QString refreshPath = QStringLiteral("/userapi/v1/refresh");
+    service().holdAnswers("POST", refreshPath);
+    authManager->setClock([] { return QDateTime::currentDateTimeUtc().addDays(1); });
+    press();
+    ASSERT_TRUE(state().isRecording);
+    const QString session = state().activeDictationSessionID.value_or(QString());
+    ASSERT_TRUE(waitFor([&] { return service().heldAnswers("POST", refreshPath) == 1; }));
+    // Only the opening waits for the refresh; the rest of the dictation reaches the service.
+    authManager->setClock([] { return QDateTime::currentDateTimeUtc(); });
+    speak(1.0);
+    // The batch's upload is never answered, so the batch never reaches the recognition.
+    service().holdAnswers("POST", QStringLiteral("/agent-asr/storage/presign"));
+    release();
+    ASSERT_TRUE(waitFor([this] {
+        clock->advance(1);
+        return !failureRows().isEmpty() && !state().transcriptionTask.isActive();
+    }));
+    EXPECT_TRUE(recognitionScript().connections().empty()) << "the socket was still opening";
+
+    service().releaseAnswers("POST", refreshPath);
+    ASSERT_TRUE(waitFor([this] {
+        const auto connection = recognitionScript().lastConnection();
+        return connection
+            && (!connection->socket || connection->socket->state() != QAbstractSocket::ConnectedState
+                || !connection->framesOfType(QStringLiteral("end")).isEmpty());
+    }));
+    const auto connection = recognitionScript().lastConnection();
+    EXPECT_TRUE(connection->framesOfType(QStringLiteral("audio_frame")).isEmpty());
+    EXPECT_TRUE(connection->framesOfType(QStringLiteral("end")).isEmpty());
+    EXPECT_EQ(recognitionsOf(session), 0);
+    EXPECT_EQ(coordinator().streaming().session(session), nullptr);
+}
+
+// A microphone switch cuts a dictation: the text spoken before it is recognised by the batch, and
+// its stream, whose text is not used, is closed without "end", so the service recognises that
+// dictation once, not a second time from the stream.
+TEST_F(WholeDictationTest, ADictationCutByAMicrophoneSwitchIsRecognisedOnce)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> cut;
+    };
+    const Case cases[] = {
+        {"the capture moves to another device",
+         [this] {
+             deviceSwitch().handleDeviceSwitchBegin(QStringLiteral("USB Microphone"), audioController->stopRecording());
+             deviceSwitch().handleDeviceSwitchCompleted();
+         }},
+        {"the application's input source changes",
+         [this] {
+             deviceSwitch().handleAppInputSourceChanged(
+                 {microphoneUID, QStringLiteral("Microphone"), QStringLiteral("usb"), QStringLiteral("USB Microphone"),
+                  AudioInputDeviceManager::AppInputSourceChangeReason::systemDefaultChanged});
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        pressAndSpeak();
+        const auto connection = recognitionScript().lastConnection();
+        const QString session = connection->sessionID;
+        c.cut();
+        ASSERT_TRUE(waitFor([&] {
+            return recognitionsOf(session) > 0 && !state().deviceSwitchTranscriptionTask.isActive()
+                && !state().transcriptionTask.isActive();
+        }));
+
+        EXPECT_TRUE(connection->framesOfType(QStringLiteral("end")).isEmpty());
+        EXPECT_EQ(recognitionsOf(session), 1);
+        EXPECT_TRUE(
+            waitFor([&] { return !connection->socket || connection->socket->state() != QAbstractSocket::ConnectedState; }));
+        if (state().isRecording)
+            release();
+        ASSERT_TRUE(waitFor([this] { return !state().isRecording && !state().transcriptionTask.isActive(); }));
+    }
 }
