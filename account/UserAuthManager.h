@@ -9,6 +9,7 @@
 
 #include "referral/FissionSessionAccess.h"
 
+#include "core/ProgramQuit.h"
 #include "core/RodaLogger.h"
 
 #include "async/TaskHandle.h"
@@ -21,6 +22,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -31,6 +33,7 @@ class FissionService;
 struct FissionStatus;
 class KeychainService;
 class LogoutEventTracking;
+class QEventLoop;
 class UserAuthService;
 class UrlOpener;
 class UserDefaults;
@@ -78,6 +81,9 @@ public:
 
     // Where "now" comes from (the wall clock by default); tests move it by hand.
     void setClock(Clock clock);
+    // The program's quit; not owned. Once it has begun no token exchange starts: a caller joins
+    // the one under way, or goes without, as when an exchange is given up.
+    void setProgramQuit(const ProgramQuit *quit) { m_programQuit = quit; }
 
     // --- State, published -------------------------------------------------------------------
     const UserAuthState &state() const { return m_state; }
@@ -103,6 +109,10 @@ public:
     // A failed step is logged and tracked; one given up (the quit ends the calls in flight,
     // cancelled) is neither, and leaves the session as a failure does.
     QCoro::Task<void> refreshSessionIfNeeded(bool force) override;
+    // Lets a token exchange under way finish, for at most `limit` of real time, on an event loop of
+    // its own; whether none is left. The service retires the refresh token it was given as soon as
+    // it answers, so the quit waits so for the answer, which the exchange stores.
+    bool waitForTokenExchange(std::chrono::milliseconds limit);
     QCoro::Task<void> updatePowerBitsIfPossible(bool force);
     // The session with a fresh entitlement or profile, or nothing when nothing was due, nothing
     // changed or the request failed. Store nothing, never throw.
@@ -226,6 +236,8 @@ private:
     QCoro::Task<UserAuthSession> sharedTokenRefresh(UserAuthSession session, bool force);
     static QCoro::Task<UserAuthSession> runTokenRefresh(QPointer<UserAuthManager> self, UserAuthSession session, bool force,
                                                         QUuid startID);
+    // Ends `loop`, when it is still there, once the exchange has ended, either way.
+    static QCoro::Task<void> quitWhenFinished(QCoro::Task<UserAuthSession> exchange, QPointer<QEventLoop> loop);
     // The session with the new token pair of the service's refresh answer; stores nothing.
     QCoro::Task<UserAuthSession> refreshTokens(UserAuthSession session);
     void reportTokenRefreshFailure(const std::exception_ptr &error, bool force);
@@ -242,6 +254,7 @@ private:
 
     async::TaskHandle<UserAuthSession> m_tokenRefresh;
     QUuid m_tokenRefreshInvalidationID;
+    QPointer<const ProgramQuit> m_programQuit;
 
     friend class UserAuthSessionAuthority;
     friend class UserAuthManagerProbe; // tests reach the storage operations through it

@@ -15,6 +15,7 @@
 
 #include "orv/OrvNetworkError.h"
 
+#include <QEventLoop>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -136,7 +137,10 @@ QCoro::Task<void> UserAuthManager::refreshSessionIfNeeded(bool force)
 
 QCoro::Task<UserAuthSession> UserAuthManager::sharedTokenRefresh(UserAuthSession session, bool force)
 {
-    if (!m_tokenRefresh.isActive() || m_tokenRefreshInvalidationID != m_sessionInvalidationID) {
+    const bool joinable = m_tokenRefresh.isActive() && m_tokenRefreshInvalidationID == m_sessionInvalidationID;
+    if (!joinable && m_programQuit && m_programQuit->hasBegun())
+        throw async::CancelledError(); // the quit starts no exchange
+    if (!joinable) {
         m_tokenRefreshInvalidationID = m_sessionInvalidationID;
         const QPointer<UserAuthManager> self(this);
         const QUuid startID = m_sessionInvalidationID;
@@ -145,6 +149,29 @@ QCoro::Task<UserAuthSession> UserAuthManager::sharedTokenRefresh(UserAuthSession
     }
     QCoro::Task<UserAuthSession> result = m_tokenRefresh.result();
     co_return co_await std::move(result);
+}
+
+bool UserAuthManager::waitForTokenExchange(std::chrono::milliseconds limit)
+{
+    if (!m_tokenRefresh.isActive())
+        return true;
+    m_logger.info(QStringLiteral("waiting for the token exchange under way"));
+    QEventLoop loop;
+    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+    quitWhenFinished(m_tokenRefresh.result(), &loop);
+    loop.exec();
+    return !m_tokenRefresh.isActive();
+}
+
+QCoro::Task<void> UserAuthManager::quitWhenFinished(QCoro::Task<UserAuthSession> exchange, QPointer<QEventLoop> loop)
+{
+    try {
+        co_await std::move(exchange);
+    } catch (...) {
+        // Its end is all that counts here; the exchange has reported a failure itself.
+    }
+    if (loop)
+        loop->quit();
 }
 
 QCoro::Task<UserAuthSession> UserAuthManager::runTokenRefresh(QPointer<UserAuthManager> self, UserAuthSession session, bool force,

@@ -16,6 +16,10 @@
 #include "ui/shell/OnboardingWindow.h"
 #include "ui/shell/StatusItemController.h"
 
+#include <QDeadlineTimer>
+
+#include <chrono>
+
 // Without a tray the controller says so once; the dashboard opens
 // instead, and the hotkeys work all the same.
 void AppDelegate::setupStatusItem()
@@ -85,6 +89,15 @@ bool AppDelegate::applicationShouldTerminate()
     return true;
 }
 
+namespace {
+
+std::chrono::milliseconds remainingWait(const QDeadlineTimer &deadline)
+{
+    return std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
+}
+
+} // namespace
+
 void AppDelegate::applicationWillTerminate()
 {
     delegateDebugLine(QStringLiteral("应用即将终止，开始清理资源"));
@@ -93,12 +106,18 @@ void AppDelegate::applicationWillTerminate()
     m_sessionActivationReopenSuppressionUntil.reset();
     // A dictation being processed, or still being recorded, is given a moment to finish; what is
     // still under way then is kept as an offline copy by the stop, to be retried at the next start.
-    // Nothing opens the microphone meanwhile: a shortcut pressed records nothing, and the
-    // microphone's level test ends and starts no more.
+    // A token exchange under way is given what is left of that moment: the service has retired the
+    // refresh token it was sent, so only its answer, which the exchange stores, keeps the user
+    // signed in at the next start. Nothing new starts meanwhile: a shortcut pressed records
+    // nothing, the microphone's level test ends and starts no more, and no call is sent.
     m_appEnvironment->programQuit->begin();
+    const QDeadlineTimer deadline(quitProcessingWait);
     if (m_coordinator) {
         m_coordinator->beginQuit();
-        m_coordinator->waitForProcessing(quitProcessingWait);
+        m_coordinator->waitForProcessing(remainingWait(deadline));
+    }
+    m_appEnvironment->authManager->waitForTokenExchange(remainingWait(deadline));
+    if (m_coordinator) {
         m_coordinator->stop();
         // The runs just cancelled unwind on the event loop's next passes, writing nothing more;
         // they end before the process does.

@@ -54,6 +54,7 @@
 #include "referral/FissionService.h"
 #include "referral/FissionStore.h"
 #include "services/AppNetworkConfig.h"
+#include "services/AppNetworkService.h"
 #include "services/ConnectivityMonitor.h"
 #include "services/ConnectivitySetup.h"
 #include "services/NetworkDiagnosticsService.h"
@@ -159,6 +160,7 @@ void AppEnvironment::makeCoreServices(AnalyticsReporter *givenReporter)
     startupSilentHomeExperimentService = std::make_unique<StartupSilentHomeExperimentService>(
         categoryLogger("startup.experiment"));
     AppNetworkConfig::setupNetwork(analyticsService, m_configuration);
+    AppNetworkService::setProgramQuit(programQuit.get());
     // Reports a missing recognition domain at start-up; the route selector and the diagnostics
     // report it again when they probe.
     ConnectivitySetup::recognitionBaseURL("Missing asrApiKey domain for network selector.");
@@ -178,6 +180,7 @@ void AppEnvironment::makeAccountServices()
     authManager = std::make_unique<UserAuthManager>(*keychain, *defaults, UserAuthService::create(m_configuration),
                                                     fissionService, categoryLogger("auth"), analyticsService, deviceID,
                                                     QStringLiteral("pellin"));
+    authManager->setProgramQuit(programQuit.get());
     sessionAuthority = std::make_shared<UserAuthSessionAuthority>(*authManager);
     SessionAuthority::setCurrent(sessionAuthority);
     // The sign-in manager outlives the store: a handle that does not own it.

@@ -221,6 +221,7 @@ QCoro::Task<StorageUploadCredentials> StorageUploadClient::sendPresign(RodaLogge
 QCoro::Task<void> StorageUploadClient::sendUpload(RodaLogger logger, QByteArray data, StorageUploadCredentials credentials,
                                                   async::CancellationToken token)
 {
+    AppNetworkService::throwIfQuitting();
     std::exception_ptr failure;
     try {
         const OrvRawResponse response = co_await OrvNetworkManager::shared().requestRaw(

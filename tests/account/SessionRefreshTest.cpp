@@ -5,17 +5,20 @@
 #include "tests/support/ExpectError.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RunTask.h"
+#include "tests/support/WaitLimit.h"
 
 #include "services/CancelledCall.h"
 #include "services/SharedCredentialStore.h"
 
 #include "core/Localization.h"
+#include "core/ProgramQuit.h"
 
 #include "orv/OrvNetworkError.h"
 #include "orv/OrvNetworkManager.h"
 #include "orv/OrvTokenRefreshError.h"
 
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -338,4 +341,41 @@ TEST_F(SessionRefreshTest, ARefreshEndedByTheQuitIsNoFailureAndKeepsTheSession)
         setUpNetwork();
         EXPECT_EQ(startManager()->currentSession(), before.session) << "the stored session stays";
     }
+}
+
+// The quit begins while a token exchange waits for its answer. The service has already retired the
+// refresh token it was sent, so the quit waits for that answer, for a bounded time, and the new
+// pair is stored for the next start. Meanwhile a caller joins the exchange under way; once it has
+// ended no other starts, the request layer's refresh included, and nothing is logged as a failure.
+TEST_F(SessionRefreshTest, TheQuitWaitsForTheExchangeUnderWayAndStartsNoOther)
+{
+    const auto manager = signedInManager(QStringLiteral("u1"));
+    ProgramQuit quit;
+    manager->setProgramQuit(&quit);
+    service().holdAnswers("POST", refreshPath);
+    StartedTask<void> refresh(manager->refreshSessionIfNeeded(true));
+    ASSERT_TRUE(testsupport::waitFor([&] { return service().heldAnswers("POST", refreshPath) == 1; }));
+    LogCapture logs;
+
+    quit.begin();
+    StartedTask<void> joining(manager->refreshSessionIfNeeded(true));
+    EXPECT_FALSE(manager->waitForTokenExchange(0ms)) << "the answer has not come yet";
+    // The answer comes while the quit waits for it.
+    QTimer::singleShot(0, &service(), [this] { service().releaseAnswers("POST", refreshPath); });
+    EXPECT_TRUE(manager->waitForTokenExchange(testsupport::waitLimit));
+    const std::optional<UserAuthSession> exchanged = manager->currentSession();
+    ASSERT_TRUE(exchanged.has_value());
+    EXPECT_EQ(service().state().refreshTokenStatus(exchanged->refreshToken), devservice::DevServiceState::TokenStatus::Valid);
+
+    StartedTask<void> forced(manager->refreshSessionIfNeeded(true));
+    StartedTask<void> requestLayer(authority->refreshSession());
+    ASSERT_TRUE(testsupport::waitFor([&] { return refresh.done() && joining.done() && forced.done() && requestLayer.done(); }));
+    EXPECT_TRUE(isCancelledCall(requestLayer.error())) << async::describeError(requestLayer.error()).toStdString();
+    EXPECT_EQ(received(refreshPath), 1);
+    EXPECT_EQ(manager->currentSession(), exchanged);
+    for (const LogCapture::Entry &entry : logs.entries()) {
+        EXPECT_NE(entry.type, QtWarningMsg) << entry.message.toStdString();
+        EXPECT_NE(entry.type, QtCriticalMsg) << entry.message.toStdString();
+    }
+    EXPECT_EQ(startManager()->currentSession(), exchanged) << "the new pair is stored for the next start";
 }

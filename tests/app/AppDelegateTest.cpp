@@ -638,3 +638,27 @@ TEST_F(DictationLifecycleTest, TheMicrophoneTestOpensNothingOnceTheQuitHasBegun)
     EXPECT_TRUE(closedAtTheQuit) << "the running test kept the microphone open";
     EXPECT_FALSE(openedWithinTheWait) << "a click within the wait opened the microphone";
 }
+
+// The quit while a dictation is processed asks the service for nothing: the offline copy it keeps
+// does not make the dashboard fetch the usage totals or the history, and nothing else sends a call
+// either. The dictation is kept all the same.
+TEST_F(DictationLifecycleTest, TheQuitSendsNoCallToTheService)
+{
+    startHeldDictation();
+    bool quitting = false;
+    QStringList sentDuringTheQuit;
+    const QMetaObject::Connection watch = QObject::connect(
+        &service(), &devservice::DevService::requestReceived, [&](const devservice::DevRequest &request) {
+            if (quitting && !request.path.startsWith(QLatin1String("/analytics")))
+                sentDuringTheQuit.append(request.path);
+        });
+    quitting = true;
+    ASSERT_TRUE(delegate().applicationShouldTerminate());
+    delegate().applicationWillTerminate();
+    settle();
+    quitting = false;
+    QObject::disconnect(watch);
+
+    EXPECT_TRUE(sentDuringTheQuit.isEmpty()) << sentDuringTheQuit.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(failureRows(*app().usageStore).size(), 1);
+}

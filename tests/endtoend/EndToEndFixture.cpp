@@ -96,7 +96,7 @@ void EndToEndTest::makeSpokenClip()
                      QStringLiteral("-b"), QStringLiteral("16"), m_clipPath}));
 }
 
-void EndToEndTest::signInAsReturningUser()
+void EndToEndTest::signInAsReturningUser(std::optional<std::chrono::seconds> accessTokenLeft)
 {
     SecretServiceKeychain platformKeychain;
     KeychainService keychain(platformKeychain, keychainService);
@@ -104,6 +104,11 @@ void EndToEndTest::signInAsReturningUser()
     m_deviceID = resolveDeviceIdentifier(keychain);
     UserAuthManager auth(keychain, defaults, UserAuthService::create(configuration()), std::make_shared<FissionService>(),
                          RodaLogger(QStringLiteral("auth")), nullptr, m_deviceID, QStringLiteral("pellin"));
+    if (accessTokenLeft) {
+        const QDateTime issuedAt = QDateTime::currentDateTimeUtc().addSecs(accessTokenLeft->count()
+                                                                           - UserAuthManager::accessTokenLifetime);
+        auth.setClock([issuedAt] { return issuedAt; });
+    }
     const QString phone = QString::fromLatin1(devservice::UserDirectory::testPhoneNumber);
     ASSERT_TRUE(QCoro::waitFor(auth.requestVerificationCode(phone)));
     ASSERT_TRUE(QCoro::waitFor(auth.login(phone, QString::fromLatin1(devservice::UserDirectory::testVerificationCode))));
@@ -195,6 +200,16 @@ bool EndToEndTest::heardSpeech(const QByteArray &pcm)
             return true;
     }
     return false;
+}
+
+std::optional<UserAuthSession> EndToEndTest::storedSession() const
+{
+    SecretServiceKeychain platformKeychain;
+    KeychainService keychain(platformKeychain, keychainService);
+    UserDefaults defaults(UserDefaults::standardFilePath());
+    const UserAuthManager auth(keychain, defaults, UserAuthService::create(configuration()), std::make_shared<FissionService>(),
+                               RodaLogger(QStringLiteral("auth")), nullptr, m_deviceID, QStringLiteral("pellin"));
+    return auth.currentSession();
 }
 
 QList<UsageHistoryEntry> EndToEndTest::storedHistory() const

@@ -8,6 +8,7 @@
 #include "tests/support/desktop/TextTarget.h"
 #include "tests/support/desktop/WindowManager.h"
 
+#include "account/UserAuthSession.h"
 #include "tools/dev-service/RecognitionStreamScript.h"
 #include "usage/UsageHistoryEntry.h"
 
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -34,8 +36,9 @@ protected:
 
     // Signs the test user in the way a user who signed in on an earlier run is found: the
     // session in the program's keychain and user defaults, the agreements accepted, onboarding
-    // completed.
-    void signInAsReturningUser();
+    // completed. With `accessTokenLeft`, the session's access token runs out that long after now,
+    // as one issued nearly two hours ago does.
+    void signInAsReturningUser(std::optional<std::chrono::seconds> accessTokenLeft = std::nullopt);
     // Starts the program against the dev service, or the service at `serviceURL`, and waits until
     // it has restored the session and shown its window.
     void launchProgram(const std::optional<QUrl> &serviceURL = std::nullopt);
@@ -59,6 +62,8 @@ protected:
     const devservice::RecognitionStreamScript::Connection &recording() const { return *m_recording; }
     // Whether some sample of 16-bit PCM audio is louder than a tenth of full scale.
     static bool heardSpeech(const QByteArray &pcm);
+    // The session the program keeps for its next start, as its keychain and user defaults hold it.
+    std::optional<UserAuthSession> storedSession() const;
     // The program's local usage history, as its user defaults file holds it; its dictations.
     QList<UsageHistoryEntry> storedHistory() const;
     QList<UsageHistoryEntry> storedDictations() const;

@@ -40,13 +40,34 @@ bool ProgramUnderTest::waitForLogLine(const QString &fragment)
 
 bool ProgramUnderTest::endsCleanlyOnSignal(int signalNumber, const std::function<void()> &meanwhile)
 {
+    if (!signal(signalNumber, meanwhile))
+        return false;
+    m_process.waitForFinished(endtoend::processExitLimit);
+    readLines();
+    return endedCleanly();
+}
+
+bool ProgramUnderTest::endsCleanlyOnSignalWhileServed(int signalNumber, const std::function<void()> &meanwhile)
+{
+    if (!signal(signalNumber, meanwhile))
+        return false;
+    (void)QTest::qWaitFor([this] { return !isRunning(); }, endtoend::processExitLimit);
+    readLines();
+    return endedCleanly();
+}
+
+bool ProgramUnderTest::signal(int signalNumber, const std::function<void()> &meanwhile)
+{
     if (!isRunning() || ::kill(pid_t(m_process.processId()), signalNumber) != 0)
         return false;
     if (meanwhile)
         meanwhile();
-    const bool ended = m_process.waitForFinished(endtoend::processExitLimit);
-    readLines();
-    return ended && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    return true;
+}
+
+bool ProgramUnderTest::endedCleanly() const
+{
+    return !isRunning() && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
 }
 
 void ProgramUnderTest::readLines()

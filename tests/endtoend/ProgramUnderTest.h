@@ -24,9 +24,15 @@ public:
     // with status 0 (a program that the signal killed did not). `meanwhile` runs once the signal
     // is sent, before the wait.
     [[nodiscard]] bool endsCleanlyOnSignal(int signalNumber, const std::function<void()> &meanwhile = {});
+    // The same with this process's event loop running until the program has ended, so that the
+    // services in-process go on answering it while it quits.
+    [[nodiscard]] bool endsCleanlyOnSignalWhileServed(int signalNumber, const std::function<void()> &meanwhile = {});
     const QStringList &log() const { return m_log; }
 
 private:
+    // Sends the signal and runs `meanwhile`; false when the program was not there to receive it.
+    [[nodiscard]] bool signal(int signalNumber, const std::function<void()> &meanwhile);
+    bool endedCleanly() const;
     void readLines();
 
     QProcess m_process;
