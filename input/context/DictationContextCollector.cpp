@@ -68,6 +68,14 @@ QCoro::Task<bool> pollUntil(QPointer<DictationContextCollector> collector, std::
     co_return bool(collector);
 }
 
+// The answer of the dictation's copy when it was made in the application (a copy of it: a task's
+// result is moved out of what it returns); absent when none was made there.
+std::optional<std::optional<QString>> copiedBefore(const std::shared_ptr<CopiedSelection> &copy,
+                                                   const RunningApplication &application)
+{
+    return copy ? copy->answerFor(application.processIdentifier) : std::nullopt;
+}
+
 std::optional<QString> nonEmptySlice(const QString &text, qsizetype from, qsizetype to)
 {
     return to > from ? std::optional<QString>(text.mid(from, to - from)) : std::nullopt;
@@ -110,7 +118,7 @@ QCoro::Task<std::optional<QString>> DictationContextCollector::selectedText(std:
                       + application->bundleIdentifier.value_or(QStringLiteral("unknown")) + u')');
         co_return std::nullopt;
     }
-    if (!copy || !copy->made || copy->application != application->processIdentifier) {
+    if (!copiedBefore(copy, *application)) {
         if (!holdsPrimarySelection(application))
             co_return std::nullopt;
         m_logger.debug(contextLogPrefix + QStringLiteral("selectedText fallback=copy app=") + app);
@@ -170,14 +178,7 @@ DictationContextCollector::SelectionProbe DictationContextCollector::accessibili
 QCoro::Task<std::optional<QString>> DictationContextCollector::captureSelectedTextBySimulatedCopy(
     RunningApplication application, std::shared_ptr<CopiedSelection> copy)
 {
-    // The answer of the copy already made for the same application, a copy of it: a task's result
-    // is moved out of what it returns.
-    const auto copiedBefore = [copy, process = application.processIdentifier]() -> std::optional<std::optional<QString>> {
-        if (copy && copy->made && copy->application == process)
-            return copy->text;
-        return std::nullopt;
-    };
-    if (const std::optional<std::optional<QString>> answer = copiedBefore())
+    if (const std::optional<std::optional<QString>> answer = copiedBefore(copy, application))
         co_return *answer;
     if (!m_services.keys.isAvailable()) {
         m_logger.debug(contextLogPrefix + QStringLiteral("captureSelectedTextBySimulatedCopy failed app=") + describe(application)
@@ -194,7 +195,7 @@ QCoro::Task<std::optional<QString>> DictationContextCollector::captureSelectedTe
     if (!turn || !self)
         co_return std::nullopt;
     // Another read of the same dictation copied while this one waited for its turn.
-    if (const std::optional<std::optional<QString>> answer = copiedBefore())
+    if (const std::optional<std::optional<QString>> answer = copiedBefore(copy, application))
         co_return *answer;
     ClipboardGuard::Loan loan = guard->borrow();
     const bool inFront = isFrontmostApplication(m_services.windows, application);
@@ -225,7 +226,7 @@ QCoro::Task<std::optional<QString>> DictationContextCollector::captureSelectedTe
     const std::optional<QString> selection = self->selectionShownByCopy(application, watch->takers());
     loan.giveBack();
     if (copy)
-        *copy = {true, application.processIdentifier, selection};
+        copy->record(application.processIdentifier, selection);
     co_return selection;
 }
 
