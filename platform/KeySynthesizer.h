@@ -13,7 +13,6 @@ public:
     enum class Key {
         Control,
         Shift,
-        C,
         V,
         Insert
     };

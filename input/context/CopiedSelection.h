@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // What the copy made for one dictation found selected in its target, shared by that dictation's
 // reads of the selection: a dictation copies at most once, and its later reads take this answer.

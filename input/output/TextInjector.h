@@ -20,8 +20,8 @@ class WorkspaceWindows;
 
 // Delivers a finished text into another application. First road: the text goes onto the
 // clipboard, the target comes to the front and receives a synthetic Ctrl+V; the paste counts as
-// delivered once the target has read the clipboard, and the user's clipboard is put back about a
-// second later. Second road, when the first fails or the target ignored the paste: the text is
+// delivered once the target has read the clipboard (or, where a clipboard manager took the text
+// over, while the manager holds it), and the user's clipboard is put back about a second later. Second road, when the first fails or the target ignored the paste: the text is
 // typed as key events. A terminal gets neither Ctrl+V nor the clipboard (in a shell Ctrl+V quotes
 // the next key, and xterm pastes nothing on it): once it is in front, the text is typed, its line
 // breaks as spaces so that they do not run the half-typed command.
@@ -61,9 +61,10 @@ public:
     TextInjector &operator=(const TextInjector &) = delete;
 
     // Delivers the text into `preferredApplication`, else into the frontmost application (or, with
-    // neither, types it into whatever has focus). True when the target read the pasted text, or
-    // the text was typed; false when it was not delivered or whether it was cannot be told (the
-    // clipboard changed hands before the target read it). Nothing goes out while the user holds a
+    // neither, types it into whatever has focus). True when the target read the pasted text, a
+    // clipboard manager that took it over holds it, or the text was typed; false when it was not
+    // delivered or whether it was cannot be told (another content took the clipboard before the
+    // target read it). Nothing goes out while the user holds a
     // modifier: the text waits for it up to `modifierReleaseLimit`, then it is released. Never throws.
     QCoro::Task<bool> inject(QString text, std::optional<RunningApplication> preferredApplication);
 

@@ -51,8 +51,6 @@ KeySym keysymOfKey(KeySynthesizer::Key key)
         return XK_Control_L;
     case KeySynthesizer::Key::Shift:
         return XK_Shift_L;
-    case KeySynthesizer::Key::C:
-        return XK_c;
     case KeySynthesizer::Key::V:
         return XK_v;
     case KeySynthesizer::Key::Insert:
