@@ -2,8 +2,8 @@
 //   cold_start_to_window: from starting `vendral` (signed out) to its window on screen, median;
 //   idle_resident_memory: the resident memory of `vendral` a few seconds after a signed-in start,
 //   once it has loaded the user's personas and sits idle.
-// Needs an X server and a Secret Service, and a sound server for the microphone check (inside the
-// keyring's wrapper, which sets its own runtime folder): run it as (one line)
+// Needs an X server and a Secret Service, and a sound server for the microphone check: run it as
+// (one line)
 //   bench/with-x-server.sh tests/platform/with-secret-service.sh bench/with-virtual-microphone.sh
 //     build/release/bench/bench_app_startup
 #include "bench/support/EarlierSignIn.h"

@@ -2,7 +2,10 @@
 # Runs a program against a private PulseAudio server whose default input is a virtual microphone
 # hearing a steady 440 Hz tone at half scale: a null output "virt", the microphone "virtmic"
 # ("VirtualMic") remapped from its monitor, and the tone played into "virt" before the program
-# starts. The server and the tone stop when the program ends, however it ends.
+# starts. The server and the tone stop when the program ends, however it ends. The server keeps
+# its socket and pid file in a folder of its own, and only the sound clients are pointed at it:
+# the program's runtime folder (XDG_RUNTIME_DIR) stays the user's, so a `vendral` started later
+# from another shell still finds this one there and hands over to it instead of running beside it.
 #   bench/with-virtual-microphone.sh <program> [arguments]
 # e.g. bench/with-virtual-microphone.sh build/release/bench/bench_capture_start
 # Needs pulseaudio, pactl, pacat (pulseaudio-utils) and sox; scripts/setup installs them.
@@ -12,13 +15,13 @@ for tool in pulseaudio pactl pacat sox; do
   command -v "$tool" >/dev/null || { echo "$0: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
 done
 
-runtime=$(mktemp -d)
+server_folder=$(mktemp -d)
 player=
 cleanup() {
   if [[ -n $player ]]; then kill "$player" 2>/dev/null || true; fi
-  if [[ -f $runtime/pulse/pid ]]; then
+  if [[ -f $server_folder/pid ]]; then
     local server
-    server=$(cat "$runtime/pulse/pid")
+    server=$(cat "$server_folder/pid")
     kill "$server" 2>/dev/null || true
     # The server writes into the folder while it shuts down; it goes once the server is gone.
     for _ in $(seq 50); do
@@ -26,14 +29,14 @@ cleanup() {
       sleep 0.1
     done
   fi
-  rm -rf "$runtime"
+  rm -rf "$server_folder"
 }
 trap cleanup EXIT
 
-export XDG_RUNTIME_DIR=$runtime
-unset PULSE_SERVER
-pulseaudio --daemonize=yes --exit-idle-time=-1 -n --load=module-native-protocol-unix \
-  --load="module-null-sink sink_name=virt" --load=module-always-sink
+PULSE_RUNTIME_PATH=$server_folder pulseaudio --daemonize=yes --exit-idle-time=-1 -n \
+  --load=module-native-protocol-unix --load="module-null-sink sink_name=virt" --load=module-always-sink
+# Every libpulse client (pactl, pacat, the program) takes the server named here over any other.
+export PULSE_SERVER=unix:$server_folder/native
 pactl load-module module-remap-source master=virt.monitor source_name=virtmic \
   source_properties=device.description=VirtualMic >/dev/null
 pactl set-default-source virtmic
