@@ -168,7 +168,7 @@ void AppEnvironment::makeCoreServices(AnalyticsReporter *givenReporter)
     dictationContextCollector = std::make_unique<DictationContextCollector>(
         DictationContextCollector::Services{*m_platform.accessibility, *m_platform.pasteboard, *m_platform.selectionHolders,
                                             *m_platform.keySynthesizer, *m_platform.workspaceWindows, *m_platform.permissionProbe,
-                                            *m_platform.systemFacts},
+                                            *m_platform.systemFacts, *m_platform.processLibraries},
         *settingsStore);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/KeyboardInputSources.h"
 #include "platform/LoginItem.h"
 #include "platform/OverlayWindows.h"
+#include "platform/ProcessLibraries.h"
 #include "platform/ProcessSessionFacts.h"
 #include "platform/ScreenLayout.h"
 #include "platform/SelectionHolders.h"
@@ -22,6 +23,7 @@
 #include "platform/linux/LinuxPermissionProbe.h"
 #include "platform/linux/LinuxSystemFacts.h"
 #include "platform/linux/LogindPowerEvents.h"
+#include "platform/linux/ProcMapsProcessLibraries.h"
 #include "platform/linux/ProcProcessSessionFacts.h"
 #include "platform/linux/PulseAudioDeviceSystem.h"
 #include "platform/linux/QtScreenLayout.h"
@@ -41,6 +43,7 @@
 #include "platform/testing/FakeNetworkPathMonitor.h"
 #include "platform/testing/FakeOverlayWindows.h"
 #include "platform/testing/FakePermissionProbe.h"
+#include "platform/testing/FakeProcessLibraries.h"
 #include "platform/testing/FakeProcessSessionFacts.h"
 #include "platform/testing/FakeScreenLayout.h"
 #include "platform/testing/FakeSelectionHolders.h"
@@ -77,6 +80,7 @@ std::unique_ptr<PlatformServices> makePlatformServices(PlatformBackend backend)
         services->screenLayout = std::make_unique<QtScreenLayout>();
         services->overlayWindows = std::make_unique<X11OverlayWindows>();
         services->processSessionFacts = std::make_unique<ProcProcessSessionFacts>();
+        services->processLibraries = std::make_unique<ProcMapsProcessLibraries>();
         services->loginItem = std::make_unique<XdgAutostartLoginItem>();
         services->systemPowerEvents = std::make_unique<LogindPowerEvents>();
         break;
@@ -97,6 +101,7 @@ std::unique_ptr<PlatformServices> makePlatformServices(PlatformBackend backend)
         services->screenLayout = std::make_unique<FakeScreenLayout>();
         services->overlayWindows = std::make_unique<FakeOverlayWindows>();
         services->processSessionFacts = std::make_unique<FakeProcessSessionFacts>();
+        services->processLibraries = std::make_unique<FakeProcessLibraries>();
         services->loginItem = std::make_unique<FakeLoginItem>();
         services->systemPowerEvents = std::make_unique<FakeSystemPowerEvents>();
         break;

@@ -17,6 +17,7 @@ class OverlayWindows;
 class Pasteboard;
 class PermissionProbe;
 class SelectionHolders;
+class ProcessLibraries;
 class ProcessSessionFacts;
 class ScreenLayout;
 class SystemFacts;
@@ -48,6 +49,7 @@ struct PlatformServices
     std::unique_ptr<ScreenLayout> screenLayout;
     std::unique_ptr<OverlayWindows> overlayWindows;
     std::unique_ptr<ProcessSessionFacts> processSessionFacts;
+    std::unique_ptr<ProcessLibraries> processLibraries;
     std::unique_ptr<LoginItem> loginItem;
     std::unique_ptr<SystemPowerEvents> systemPowerEvents;
 

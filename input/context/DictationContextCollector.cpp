@@ -5,6 +5,7 @@
 #include "input/context/ClipboardTurn.h"
 #include "input/context/ContextLogPrefix.h"
 #include "input/context/ContextText.h"
+#include "input/context/CopyKeyPolicy.h"
 #include "input/context/FrontmostApplication.h"
 #include "input/context/PasteboardText.h"
 #include "input/context/TerminalLikeApplication.h"
@@ -121,6 +122,11 @@ QCoro::Task<std::optional<QString>> DictationContextCollector::selectedText(std:
     if (!copiedBefore(copy, *application)) {
         if (!holdsPrimarySelection(application))
             co_return std::nullopt;
+        if (const std::optional<QString> refusal = CopyKeyPolicy(m_services.libraries).refusal(*application)) {
+            m_logger.debug(contextLogPrefix + QStringLiteral("selectedText source=copy app=") + app
+                           + QStringLiteral(" result=nil reason=") + *refusal);
+            co_return std::nullopt;
+        }
         m_logger.debug(contextLogPrefix + QStringLiteral("selectedText fallback=copy app=") + app);
     }
     const QPointer<DictationContextCollector> self(this);
@@ -259,9 +265,9 @@ std::optional<QString> DictationContextCollector::selectionShownByCopy(const Run
 void DictationContextCollector::postCopyKeystroke()
 {
     using Key = KeySynthesizer::Key;
-    // Ctrl+Insert copies in the toolkits and editors, and is nothing else anywhere: Ctrl+C would
-    // interrupt the program of a terminal embedded in another application. In one call, so that
-    // no key stays down while this program is busy elsewhere.
+    // Ctrl+Insert rather than Ctrl+C, which a field that passes keys to a program takes for an
+    // interrupt. It is no more than a copy only where CopyKeyPolicy allows it, and is posted
+    // nowhere else. In one call, so that no key stays down while this program is busy elsewhere.
     m_services.keys.postKeys({{Key::Control, true}, {Key::Insert, true}, {Key::Insert, false}, {Key::Control, false}});
 }
 

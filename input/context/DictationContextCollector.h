@@ -19,6 +19,7 @@
 class KeySynthesizer;
 class Pasteboard;
 class PermissionProbe;
+class ProcessLibraries;
 class SelectionHolders;
 class SettingsStore;
 class SystemFacts;
@@ -53,6 +54,7 @@ public:
         WorkspaceWindows &windows;
         PermissionProbe &permissions;
         SystemFacts &facts;
+        ProcessLibraries &libraries;
     };
 
     // Budgets in characters (grapheme clusters) unless said otherwise.
@@ -69,8 +71,8 @@ public:
 
     // The text selected in the application now, trimmed; absent when none can be read. The
     // focused element's answer decides where it gives one, "nothing selected" included; otherwise
-    // (when `allowCopyFallback`) a synthetic copy (Ctrl+Insert, which no toolkit takes for anything
-    // but a copy) does, and leaves the clipboard as it was. The copy shows a selection only when
+    // (when `allowCopyFallback`) a synthetic copy (Ctrl+Insert, posted only where CopyKeyPolicy
+    // allows it) does, and leaves the clipboard as it was. The copy shows a selection only when
     // the application itself took the clipboard in answer to it, with exactly the text of the
     // primary selection that it holds: a clipboard manager refilling or taking over the clipboard,
     // or an editor that copies its line when nothing is selected, shows none. No copy is made

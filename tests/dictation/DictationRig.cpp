@@ -103,7 +103,8 @@ void DictationRig::build(std::shared_ptr<UsageAnalyticsService> analytics, const
     historyService = std::make_unique<TranscribeHistoryService>(RodaLogger(QStringLiteral("usage.history")));
 
     contextCollector = std::make_unique<DictationContextCollector>(
-        DictationContextCollector::Services{accessibility, pasteboard, selectionHolders, keys, windows, permissions, facts},
+        DictationContextCollector::Services{accessibility, pasteboard, selectionHolders, keys, windows, permissions, facts,
+                                            libraries},
         *settingsStore);
     textInjector = std::make_unique<TextInjector>(pasteboard, windows, keys, injectorPauses.value_or(noPauses()));
     textPolisher = std::make_unique<TextPolisher>(*settingsStore);
@@ -169,6 +170,8 @@ void DictationRig::build(std::shared_ptr<UsageAnalyticsService> analytics, const
     // Nothing is selected anywhere on the desktop until a test selects something: the selection
     // reads make no copy.
     selectionHolders.primary.reset();
+    // The editor is a GTK application, where the copy key is no more than a copy.
+    libraries.libraries.insert(editor().processIdentifier, {QStringLiteral("libgtk-3.so.0")});
     focusEditor();
 }
 

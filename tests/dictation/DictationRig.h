@@ -35,6 +35,7 @@
 #include "platform/testing/FakeKeyboardInputSources.h"
 #include "platform/testing/FakeNetworkPathMonitor.h"
 #include "platform/testing/FakePermissionProbe.h"
+#include "platform/testing/FakeProcessLibraries.h"
 #include "platform/testing/FakeSelectionHolders.h"
 #include "platform/testing/FakeSystemFacts.h"
 #include "platform/testing/FakeWorkspaceWindows.h"
@@ -115,6 +116,7 @@ struct DictationRig
     FakeWorkspaceWindows windows;
     FakePermissionProbe permissions;
     FakeSystemFacts facts;
+    FakeProcessLibraries libraries;
     // The injector's pauses when set before build(); by default they pass at once.
     std::optional<TextInjector::Pauses> injectorPauses;
     std::shared_ptr<ManualHotkeyScheduler> clock = std::make_shared<ManualHotkeyScheduler>();

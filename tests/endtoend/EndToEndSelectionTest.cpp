@@ -2,7 +2,8 @@
 // text only while it is selected. A Qt field keeps holding the X primary selection, with its text,
 // after the selected text was deleted or typed over; that text is neither sent to the service as
 // the selection nor taken for one. Neither is what a clipboard manager puts on the clipboard, nor
-// what a field copies when nothing is selected.
+// what a field copies when nothing is selected. No copy key is posted where it would be more than
+// a copy.
 #include "tests/endtoend/EndToEndFixture.h"
 
 #include "tests/endtoend/ClipboardKeeper.h"
@@ -292,5 +293,85 @@ TEST_F(EndToEndSelectionTest, EndToEndACopyTakesOnlyTheFieldsOwnSelectionWhateve
         if (c.manager == takeOver) {
             EXPECT_GT(keeper->takeOvers(), 0) << "the clipboard manager took nothing over";
         }
+    }
+}
+
+// Where the copy key would be more than a copy, the program posts none, and a dictation is typed:
+// in an editor's terminal panel the key reaches the program running there as input; in a modal
+// editor Insert switches to overwriting, and the dictated text would then overwrite the line; an
+// editor that copies its region after it was deselected would pass a deselected word for the
+// selection, and with a real selection its copy deselects it, so that a command's answer would go
+// in after the text rather than in its place. The program tells these applications by what it
+// tells real ones by: the terminal widget's library mapped, the window class. Each field holds the
+// primary selection with the text, and none answers over the accessibility bus. A plain Qt field's
+// selection is still read by the copy, and the dictation is a command on it.
+TEST_F(EndToEndSelectionTest, EndToEndNoCopyKeyWhereItWouldBeMoreThanACopy)
+{
+    const QString typed = QStringLiteral("hello world");
+    const QString usersClipboard = QStringLiteral("what the user copied earlier");
+    const QString spoken = QStringLiteral("please write this sentence into the other window");
+    const QString polished = QStringLiteral("Please write this sentence into the other window.");
+    const QStringList terminalPanel{QStringLiteral("--terminal-panel")};
+    const QStringList vim{QStringLiteral("--application-name"), QStringLiteral("gvim"),
+                          QStringLiteral("--insert-toggles-overwrite")};
+    const QStringList emacs{QStringLiteral("--application-name"), QStringLiteral("emacs"),
+                            QStringLiteral("--copy-inactive-region")};
+    enum class Edit {
+        LeaveSelected,
+        // The caret goes to the start or the end; the field holds the primary selection with the text.
+        DeselectToStart,
+        DeselectToEnd,
+    };
+    const struct
+    {
+        const char *label;
+        QStringList target;
+        Edit edit;
+        QString expected;
+        // Why no key is posted; none: the copy is made.
+        QString refusal;
+    } cases[] = {
+        {"a terminal panel, deselected", terminalPanel, Edit::DeselectToEnd, typed + polished, QStringLiteral("hostsTerminal")},
+        {"a modal editor, deselected with the caret at the start", vim, Edit::DeselectToStart, polished + typed,
+         QStringLiteral("modalEditor")},
+        {"an editor that copies its inactive region, deselected", emacs, Edit::DeselectToEnd, typed + polished,
+         QStringLiteral("copiesInactiveRegion")},
+        // Typed over the selection, as any text typed there.
+        {"an editor that copies its inactive region, selected", emacs, Edit::LeaveSelected, polished,
+         QStringLiteral("copiesInactiveRegion")},
+        {"a plain Qt field, selected", {}, Edit::LeaveSelected, polished, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        QGuiApplication::clipboard()->setText(usersClipboard);
+        focusTextTarget(false, c.target);
+        PhysicalKeyboard keyboard;
+        ASSERT_TRUE(keyboard.isValid()) << "the X server has no XTest or no keyboard device";
+        typeKeys(keyboard, typed);
+        ASSERT_TRUE(target->waitForText(typed)) << "the field holds \"" << target->shown().toStdString() << "\"";
+        pressChord(keyboard, XK_Control_L, XK_a);
+        ASSERT_TRUE(target->waitForSelectionLength(int(typed.size()))) << "Ctrl+A selected nothing";
+        if (c.edit != Edit::LeaveSelected)
+            tap(keyboard, c.edit == Edit::DeselectToStart ? XK_Home : XK_End);
+        ASSERT_TRUE(target->waitForSelectionLength(c.edit == Edit::LeaveSelected ? int(typed.size()) : 0));
+        scriptAnswer(spoken, polished);
+        const qsizetype logStart = program().log().size();
+
+        ASSERT_NO_FATAL_FAILURE(dictate());
+
+        // Checked, not asserted: every case runs, and says all that went wrong in it.
+        const bool command = c.refusal.isEmpty();
+        EXPECT_TRUE(target->waitForText(c.expected)) << "the field holds \"" << target->shown().toStdString() << "\"";
+        EXPECT_EQ(target->insertPresses(), command ? 1 : 0) << "copy keys reached the field";
+        EXPECT_FALSE(target->overwriting()) << "the field was left overwriting";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == usersClipboard; }, endtoend::waitLimit))
+            << "the clipboard holds \"" << QGuiApplication::clipboard()->text().toStdString() << "\"";
+        const QStringList log = program().log().mid(logStart);
+        const QRegularExpression read(
+            command ? QStringLiteral("selectedText source=copy app=.* chars=%1( |$)").arg(typed.size())
+                    : QStringLiteral("selectedText source=copy app=.* result=nil reason=%1$").arg(c.refusal));
+        EXPECT_FALSE(log.filter(read).isEmpty()) << "no line matches " << read.pattern().toStdString();
+        EXPECT_EQ(!log.filter(QStringLiteral("Voice agent selection intent")).isEmpty(), command);
+        EXPECT_EQ(sentSelections(recording()), (command ? QStringList{typed, typed} : QStringList()));
     }
 }

@@ -3,6 +3,7 @@
 #include "input/context/DictationContextCollector.h"
 #include "platform/testing/FakeAccessibility.h"
 #include "platform/testing/FakePermissionProbe.h"
+#include "platform/testing/FakeProcessLibraries.h"
 #include "platform/testing/FakeSelectionHolders.h"
 #include "platform/testing/FakeSystemFacts.h"
 #include "platform/testing/FakeWorkspaceWindows.h"
@@ -11,8 +12,8 @@
 #include "tests/input/PolishingFixture.h"
 #include "tests/support/LogCapture.h"
 
-// A context collector over fake platform services, aimed at an editor (process 4242) whose tree
-// the test builds.
+// A context collector over fake platform services, aimed at an editor (process 4242, a GTK
+// application) whose tree the test builds.
 class ContextCollectorFixture : public PolishingFixture
 {
 protected:
@@ -21,6 +22,8 @@ protected:
     using Element = Accessibility::Element;
 
     static constexpr qint32 editorPid = 4242;
+
+    ContextCollectorFixture() { libraries.libraries.insert(editorPid, {QStringLiteral("libgtk-3.so.0.2406.32")}); }
 
     static RunningApplication editor()
     {
@@ -68,5 +71,7 @@ protected:
     FakeWorkspaceWindows windows;
     FakePermissionProbe permissions;
     FakeSystemFacts facts;
-    DictationContextCollector collector{{accessibility, pasteboard, holders, keys, windows, permissions, facts}, settingsStore};
+    FakeProcessLibraries libraries;
+    DictationContextCollector collector{{accessibility, pasteboard, holders, keys, windows, permissions, facts, libraries},
+                                        settingsStore};
 };

@@ -167,9 +167,68 @@ TEST_F(DictationContextCollectorTest, TheReadsOfOneDictationShareOneCopy)
         RunningApplication other = editor();
         other.processIdentifier = managerPid;
         holders.primary = managerPid;
+        libraries.libraries.insert(managerPid, libraries.libraries.value(editorPid));
         EXPECT_EQ(testsupport::runTask(collector.selectedText(other, true, copy)), std::nullopt);
         EXPECT_EQ(copies, 2);
     }
+}
+
+// Where the copy key may be more than a copy (input to a program running in a terminal panel, a
+// mode switch, the copy of a region no longer shown), or nothing shows that it is not, no key is
+// posted even though the application holds the primary selection: nothing is selected, and the
+// clipboard is left alone. A copy the dictation already made there still answers its later reads.
+TEST_F(DictationContextCollectorTest, NoCopyKeyWhereItMayBeMoreThanACopy)
+{
+    const auto application = [](const char *name, const char *windowClass) {
+        RunningApplication result = editor();
+        result.localizedName = QString::fromUtf8(name);
+        result.bundleIdentifier = QString::fromUtf8(windowClass);
+        return result;
+    };
+    const QStringList gtk{QStringLiteral("libgtk-3.so.0")};
+    const struct
+    {
+        const char *label;
+        RunningApplication target;
+        std::optional<QStringList> libraries;
+        QString reason;
+    } cases[] = {
+        {"a terminal panel", editor(), gtk + QStringList{QStringLiteral("libvte-2.91.so.0")}, QStringLiteral("hostsTerminal")},
+        {"a modal editor", application("vim.gtk3", "Gvim"), gtk, QStringLiteral("modalEditor")},
+        {"an editor that copies an inactive region", application("emacs-gtk", "Emacs"), gtk,
+         QStringLiteral("copiesInactiveRegion")},
+        {"no known toolkit", application("java", "jetbrains-idea"), QStringList{QStringLiteral("libjvm.so")},
+         QStringLiteral("unknownToolkit")},
+        {"libraries that cannot be read", editor(), std::nullopt, QStringLiteral("librariesUnreadable")},
+    };
+    const QList<InMemoryPasteboard::Item> mine{textItem(QStringLiteral("the user's clipboard"))};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        libraries.libraries.remove(editorPid);
+        if (c.libraries)
+            libraries.libraries.insert(editorPid, *c.libraries);
+        pasteboard.setItems(mine);
+        const int writes = pasteboard.writeCount();
+        focusTextField(std::nullopt);
+        copyGives(QStringLiteral("selected"));
+        const LogCapture capture;
+        EXPECT_EQ(selection(c.target), std::nullopt);
+        EXPECT_TRUE(keys.keys.isEmpty());
+        EXPECT_TRUE(windows.activations.isEmpty());
+        EXPECT_EQ(pasteboard.writeCount(), writes);
+        EXPECT_EQ(pasteboard.items().front().entries, mine.front().entries);
+        const QString app = DictationContextApplicationInfo::describe(c.target);
+        EXPECT_EQ(contextLines(capture).last(),
+                  QStringLiteral("上下文信息---- selectedText source=copy app=%1 result=nil reason=%2").arg(app, c.reason));
+    }
+
+    // A terminal panel opened during a dictation that had copied a selection before.
+    libraries.libraries.insert(editorPid, gtk);
+    const auto copy = std::make_shared<CopiedSelection>();
+    EXPECT_EQ(testsupport::runTask(collector.selectedText(editor(), true, copy)), QStringLiteral("selected"));
+    libraries.libraries[editorPid].append(QStringLiteral("libvte-2.91.so.0"));
+    EXPECT_EQ(testsupport::runTask(collector.selectedText(editor(), true, copy)), QStringLiteral("selected"));
+    EXPECT_EQ(copies, 1);
 }
 
 // Ctrl+C would interrupt the program running in a terminal: only the terminal's own answer counts.
@@ -310,8 +369,8 @@ TEST_F(DictationContextCollectorTest, AnApplicationThatDoesNotAnswerHoldsACollec
     using namespace std::chrono_literals;
     std::chrono::steady_clock::time_point now;
     accessibility.hang = [&now](std::chrono::milliseconds limit) { now += limit; };
-    DictationContextCollector hung({accessibility, pasteboard, holders, keys, windows, permissions, facts}, settingsStore,
-                                   nullptr, [&now] { return now; });
+    DictationContextCollector hung({accessibility, pasteboard, holders, keys, windows, permissions, facts, libraries},
+                                   settingsStore, nullptr, [&now] { return now; });
     focusTextField(QStringLiteral("never read"));
     copyGives(QStringLiteral("copied"));
     const auto start = now;

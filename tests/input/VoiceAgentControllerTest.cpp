@@ -9,6 +9,7 @@
 #include "input/output/VoiceAgentError.h"
 #include "platform/testing/FakeAccessibility.h"
 #include "platform/testing/FakePermissionProbe.h"
+#include "platform/testing/FakeProcessLibraries.h"
 #include "platform/testing/FakeSelectionHolders.h"
 #include "platform/testing/FakeSystemFacts.h"
 #include "platform/testing/FakeWorkspaceWindows.h"
@@ -122,8 +123,9 @@ protected:
     FakeWorkspaceWindows windows;
     FakePermissionProbe permissions;
     FakeSystemFacts facts;
-    DictationContextCollector collector{{accessibility, pasteboard, selectionHolders, keys, windows, permissions, facts},
-                                        settingsStore};
+    FakeProcessLibraries libraries;
+    DictationContextCollector collector{
+        {accessibility, pasteboard, selectionHolders, keys, windows, permissions, facts, libraries}, settingsStore};
     std::shared_ptr<InjectorPauses> pauses = std::make_shared<InjectorPauses>();
     TextInjector injector{
         pasteboard, windows, keys,

@@ -1,6 +1,7 @@
 #include "input/context/DictationContextCollector.h"
 #include "input/output/TextInjector.h"
 #include "platform/linux/ClipboardPasteboard.h"
+#include "platform/linux/ProcMapsProcessLibraries.h"
 #include "platform/linux/X11SelectionHolders.h"
 #include "platform/linux/X11WorkspaceWindows.h"
 #include "platform/linux/XTestKeySynthesizer.h"
@@ -146,7 +147,9 @@ protected:
     FakeAccessibility accessibility;
     FakePermissionProbe permissions;
     FakeSystemFacts facts;
-    DictationContextCollector collector{{accessibility, pasteboard, holders, keys, windows, permissions, facts}, settingsStore};
+    ProcMapsProcessLibraries libraries;
+    DictationContextCollector collector{{accessibility, pasteboard, holders, keys, windows, permissions, facts, libraries},
+                                        settingsStore};
     TextInjector injector{pasteboard, windows, keys, TextInjector::realPauses(), &collector};
 };
 

@@ -27,7 +27,8 @@ TextTarget::~TextTarget()
 
 bool TextTarget::waitUntilFocused()
 {
-    return QTest::qWaitFor([this] { return m_ready; }, testsupport::waitLimitMs);
+    return QTest::qWaitFor([this] { return m_ready || m_process.state() == QProcess::NotRunning; }, testsupport::waitLimitMs)
+        && m_ready;
 }
 
 bool TextTarget::waitForText(const QString &text)
@@ -71,5 +72,9 @@ void TextTarget::readLines()
             m_selectionLength = line.mid(9).toInt();
         else if (line == "interrupted")
             ++m_interruptions;
+        else if (line == "insert")
+            ++m_insertPresses;
+        else if (line.startsWith("overwrite "))
+            m_overwriting = line.mid(10) == "on";
     }
 }

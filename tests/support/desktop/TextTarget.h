@@ -17,6 +17,7 @@ public:
     TextTarget(const TextTarget &) = delete;
     TextTarget &operator=(const TextTarget &) = delete;
 
+    // False when the line edit did not get the focus in time, or the program ended first.
     [[nodiscard]] bool waitUntilFocused();
     // Waits until the line edit holds `text`.
     [[nodiscard]] bool waitForText(const QString &text);
@@ -36,6 +37,12 @@ public:
     // How many times the line edit took Ctrl+C for an interrupt (started with
     // --interrupt-on-ctrl-c), as far as its lines have been read.
     int interruptions() const { return m_interruptions; }
+    // How many times the Insert key was pressed in the line edit, with or without modifiers, as
+    // far as its lines have been read.
+    int insertPresses() const { return m_insertPresses; }
+    // Whether text typed or pasted overwrites (started with --insert-toggles-overwrite), as far as
+    // its lines have been read.
+    bool overwriting() const { return m_overwriting; }
 
 private:
     void readLines();
@@ -47,4 +54,6 @@ private:
     int m_selectionLength = 0;
     qint64 m_changedAt = 0;
     int m_interruptions = 0;
+    int m_insertPresses = 0;
+    bool m_overwriting = false;
 };

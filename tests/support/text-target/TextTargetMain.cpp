@@ -13,6 +13,18 @@
 //                             line break; with a selection it copies the selection
 //   --interrupt-on-ctrl-c     as a terminal panel inside an editor, Ctrl+C is an interrupt: it
 //                             copies nothing and writes "interrupted"; Ctrl+Insert still copies
+//   --terminal-panel          as an editor with a terminal panel: loads the VTE terminal widget's
+//                             library (libvte-2.91.so.0), and the Insert key, with or without
+//                             modifiers, is input to the program in the panel: the text of its
+//                             escape sequence ("\x1b[2;5~" for Ctrl+Insert) goes in at the caret
+//   --insert-toggles-overwrite
+//                             as Vim, Insert (not Shift+Insert, a paste) switches overwriting on and
+//                             off; while it is on, text typed or pasted replaces the characters
+//                             after the caret
+//   --copy-inactive-region    as Emacs, a copy takes the last text selected, even after it was
+//                             deselected, and a copy of a selection deselects it
+//   --application-name <name> the application's name, which Qt makes its window class (WM_CLASS)
+//                             with the first letter upper-cased: "gvim" gives "Gvim", as Vim's
 //
 // Standard output, one line each:
 //   ready <pid>               once the window is active and the line edit has the focus
@@ -24,6 +36,8 @@
 //   text <base64 UTF-8>       the answer to "show": the line edit's whole text
 //   cleared                   the answer to "clear"
 //   interrupted               at every Ctrl+C, with --interrupt-on-ctrl-c
+//   insert                    at every press of the Insert key, with or without modifiers
+//   overwrite <on|off>        at every switch of overwriting, with --insert-toggles-overwrite
 //
 // Standard input, one line each:
 //   show                      answers with the text
@@ -49,6 +63,8 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
@@ -127,6 +143,17 @@ void followStandardInput(QLineEdit &edit)
     });
 }
 
+// Maps the VTE terminal widget's library into this program, as an editor does that hosts a
+// terminal panel made with it; nothing of it is used. False, said on the standard error, when it
+// cannot.
+bool loadTerminalWidget()
+{
+    if (dlopen("libvte-2.91.so.0", RTLD_NOW | RTLD_LOCAL))
+        return true;
+    std::fprintf(stderr, "vendral_text_target: %s\n", dlerror());
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -146,14 +173,28 @@ int main(int argc, char *argv[])
                                             QStringLiteral("Copy the line when nothing is selected."));
     const QCommandLineOption interruptOption(QStringLiteral("interrupt-on-ctrl-c"),
                                              QStringLiteral("Take Ctrl+C for an interrupt."));
-    parser.addOptions({textOption, selectOption, primaryOption, stallOption, copyLineOption, interruptOption});
+    const QCommandLineOption terminalOption(QStringLiteral("terminal-panel"),
+                                            QStringLiteral("Load a terminal widget; Insert is input to its program."));
+    const QCommandLineOption overwriteOption(QStringLiteral("insert-toggles-overwrite"),
+                                             QStringLiteral("Switch overwriting with Insert."));
+    const QCommandLineOption regionOption(QStringLiteral("copy-inactive-region"),
+                                          QStringLiteral("Copy the last selection after it was deselected."));
+    const QCommandLineOption nameOption(QStringLiteral("application-name"), QStringLiteral("The application's name."),
+                                        QStringLiteral("name"));
+    parser.addOptions({textOption, selectOption, primaryOption, stallOption, copyLineOption, interruptOption, terminalOption,
+                       overwriteOption, regionOption, nameOption});
     parser.process(app);
+    if (parser.isSet(nameOption))
+        QCoreApplication::setApplicationName(parser.value(nameOption));
+    if (parser.isSet(terminalOption) && !loadTerminalWidget())
+        return 1;
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("text target"));
     window.resize(600, 80);
     auto *layout = new QVBoxLayout(&window);
-    auto *edit = new TargetLineEdit({parser.isSet(copyLineOption), parser.isSet(interruptOption)});
+    auto *edit = new TargetLineEdit({parser.isSet(copyLineOption), parser.isSet(interruptOption), parser.isSet(terminalOption),
+                                     parser.isSet(overwriteOption), parser.isSet(regionOption)});
     edit->setText(parser.value(textOption));
     // Long texts typed or pasted in arrive whole, beyond the default limit of 32767.
     edit->setMaxLength(1 << 20);
@@ -171,6 +212,9 @@ int main(int argc, char *argv[])
     QObject::connect(edit, &QLineEdit::selectionChanged, edit,
                      [edit] { writeLine("selected " + QByteArray::number(edit->selectedText().size())); });
     QObject::connect(edit, &TargetLineEdit::interrupted, [] { writeLine("interrupted"); });
+    QObject::connect(edit, &TargetLineEdit::insertPressed, [] { writeLine("insert"); });
+    QObject::connect(edit, &TargetLineEdit::overwritingChanged,
+                     [](bool overwriting) { writeLine(overwriting ? "overwrite on" : "overwrite off"); });
     if (parser.isSet(stallOption)) {
         const std::chrono::milliseconds stall(parser.value(stallOption).toInt());
         QObject::connect(
