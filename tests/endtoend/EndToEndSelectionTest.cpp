@@ -5,9 +5,9 @@
 // what a field copies when nothing is selected.
 #include "tests/endtoend/EndToEndFixture.h"
 
-#include "tests/endtoend/ClipboardKeeper.h"
 #include "tests/endtoend/EndToEndLimits.h"
 #include "tests/endtoend/PhysicalKeyboard.h"
+#include "tests/support/desktop/ClipboardKeeper.h"
 
 #include "tools/dev-service/BatchRecognitionScript.h"
 
