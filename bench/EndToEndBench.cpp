@@ -12,6 +12,9 @@
 // "p95_ms"); "final_to_seen_ms" is the time after the final. Medians over the dictations, in ms.
 // The program's times come from its log (Qt's "%{time boot}" field), the target's from its own
 // report: both read the monotonic clock, as the key's release here does.
+// Another application holds the user's clipboard, copied anew before each dictation: a text, a
+// screenshot-sized picture (1920x1080) or a photo-sized one (2600x2600, about 20 MB as PNG), each
+// picture encoded anew at every request for it, as toolkits do (vendral_clipboard_keeper).
 // Needs an X server, a session bus with a keyring and the accessibility bus, and a sound server;
 // run it as (one line)
 //   bench/with-x-server.sh tests/platform/with-secret-service.sh
@@ -23,6 +26,7 @@
 #include "tests/endtoend/PhysicalKeyboard.h"
 #include "tests/endtoend/ProgramUnderTest.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/desktop/ClipboardKeeper.h"
 #include "tests/support/desktop/TextTarget.h"
 #include "tests/support/desktop/WindowManager.h"
 
@@ -183,8 +187,15 @@ struct Desktop
     PhysicalKeyboard keyboard;
 };
 
-void BM_ReleaseToSeenByTarget(benchmark::State &state)
+// `holderArguments` are the clipboard holder's.
+void BM_ReleaseToSeenByTarget(benchmark::State &state, const QStringList &holderArguments)
 {
+    // Before the other application: an application that starts may take the focus.
+    ClipboardKeeper holder(holderArguments);
+    if (!holder.waitUntilWatching()) {
+        state.SkipWithError("the clipboard's holder did not start");
+        return;
+    }
     Desktop desktop;
     if (const QString missing = desktop.setUp(); !missing.isEmpty()) {
         state.SkipWithError(missing.toStdString().c_str());
@@ -192,6 +203,10 @@ void BM_ReleaseToSeenByTarget(benchmark::State &state)
     }
     MedianCounter median(state);
     for (auto _ : state) {
+        if (!holder.ownAgain()) {
+            state.SkipWithError("the clipboard's holder did not take the clipboard");
+            return;
+        }
         const qsizetype logBefore = desktop.program->log().size();
         if (!desktop.record()) {
             desktop.printProgramLog(logBefore);
@@ -231,4 +246,18 @@ void BM_ReleaseToSeenByTarget(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ReleaseToSeenByTarget)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(BM_ReleaseToSeenByTarget, text_on_the_clipboard,
+                  QStringList{QStringLiteral("--text"), QStringLiteral("the user's clipboard")})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(BM_ReleaseToSeenByTarget, screenshot_on_the_clipboard,
+                  QStringList{QStringLiteral("--picture"), QStringLiteral("1920x1080")})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(BM_ReleaseToSeenByTarget, photo_on_the_clipboard,
+                  QStringList{QStringLiteral("--picture"), QStringLiteral("2600x2600"), QStringLiteral("--photo")})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);

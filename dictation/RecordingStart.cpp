@@ -20,6 +20,7 @@
 #include "dictation/RodaCoordinator.h"
 #include "dictation/StreamingPreview.h"
 #include "dictation/TraceText.h"
+#include "input/output/TextInjector.h"
 #include "overlays/CapsulePanelPresenting.h"
 #include "overlays/HandsFreeToastPresenting.h"
 #include "overlays/RecordingViewModel.h"
@@ -194,6 +195,9 @@ void RecordingStart::beginRecording(const RecordingSessionStart &start, const St
         start.afterCaptureStarted();
     if (env.settingsStore.settings().muteOtherAudioDuringRecording)
         env.systemAudioMute.muteSystemAudio();
+    // Read while the user speaks: a picture on the clipboard takes a while to read, and the copy
+    // of the selection and the paste need the user's content in hand before they take it.
+    env.textInjector.prepareClipboard();
     m_coordinator.streaming().startStreamingPreview(*context.sessionID, context.requestID);
     m_coordinator.inputBootstrapCheck().scheduleInputBootstrapCheck(context.requestID, start.inputCheckMode,
                                                                     start.inputCheckDelay);

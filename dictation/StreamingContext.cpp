@@ -49,6 +49,24 @@ QCoro::Task<void> collectCursorContext(QPointer<RodaCoordinator> coordinator, st
     handOn(handle, accumulator->payload());
 }
 
+// The clipboard's text, read without holding up the main thread: the application holding a
+// picture may take seconds to answer, or never answer.
+QCoro::Task<void> collectClipboardText(QPointer<RodaCoordinator> coordinator,
+                                       std::shared_ptr<DictationStreamingContextAccumulator> accumulator,
+                                       std::weak_ptr<ASRStreamingPreviewHandle> handle, async::CancellationToken token)
+{
+    if (!coordinator)
+        co_return;
+    QCoro::Task<std::optional<QString>> reading = coordinator->environment().contextCollector.clipboardText();
+    const std::optional<QString> text = co_await std::move(reading);
+    if (!coordinator || token.isCancelled())
+        co_return;
+    ASRStreamingContextPayload update;
+    update.clipboardText = firstOf(text, StreamingContext::maxClipboardTextLength);
+    accumulator->merge(update);
+    handOn(handle, accumulator->payload());
+}
+
 } // namespace
 
 StreamingContext::StreamingContext(RodaCoordinator &coordinator)
@@ -130,13 +148,6 @@ void StreamingContext::startStreamingContextTasks(const std::optional<RunningApp
         },
         accumulator, handle);
     queueRead(
-        [](RodaCoordinator &coordinator) {
-            ASRStreamingContextPayload update;
-            update.clipboardText = firstOf(coordinator.environment().contextCollector.clipboardText(), maxClipboardTextLength);
-            return update;
-        },
-        accumulator, handle);
-    queueRead(
         [application](RodaCoordinator &coordinator) {
             ASRStreamingContextPayload update;
             update.screenText = firstOf(coordinator.environment().contextCollector.activeWindowText(application),
@@ -145,6 +156,9 @@ void StreamingContext::startStreamingContextTasks(const std::optional<RunningApp
         },
         accumulator, handle);
     QPointer<RodaCoordinator> coordinator(&m_coordinator);
+    m_clipboardTask = async::TaskHandle<>([coordinator, accumulator, handle](async::CancellationToken token) {
+        return collectClipboardText(coordinator, accumulator, handle, std::move(token));
+    });
     m_cursorTask = async::TaskHandle<>(
         [coordinator, application, selectedText, accumulator, handle](async::CancellationToken token) {
             return collectCursorContext(coordinator, application, selectedText, accumulator, handle, std::move(token));

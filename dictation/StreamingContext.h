@@ -55,5 +55,6 @@ private:
     void queueRead(Read read, Accumulator accumulator, std::weak_ptr<ASRStreamingPreviewHandle> handle);
 
     RodaCoordinator &m_coordinator;
+    async::TaskHandle<> m_clipboardTask;
     async::TaskHandle<> m_cursorTask;
 };

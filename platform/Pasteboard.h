@@ -1,22 +1,37 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QList>
 #include <QPair>
 #include <QString>
-#include <QStringList>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
 class ClipboardGuard;
 
-// The desktop's general pasteboard as a list of items, each holding data under one or more
-// types (MIME types on Linux). Used from the main thread only.
+// The desktop's general pasteboard. What another application put there is only ever read through
+// `read`, which never holds up the main thread: the application that holds the content answers
+// when it will, or not at all. Writes and the questions about owners and counts go to the display
+// server alone. Used from the main thread only.
 class Pasteboard
 {
 public:
+    // One item of the pasteboard: its data under each type it offers (MIME types on Linux).
     using ItemData = QList<QPair<QString, QByteArray>>;
+    // What the pasteboard held at one moment, item by item; empty when it held nothing.
+    using Content = QList<ItemData>;
+
+    // What a read asks for.
+    enum class ReadScope {
+        // The plain text ("text/plain", UTF-8) and the mark that the content is a secret.
+        Text,
+        // Everything needed to put the content back: every type, a picture in one format only
+        // (PNG where it is offered), its plain text once.
+        Everything,
+    };
 
     Pasteboard();
     virtual ~Pasteboard();
@@ -27,23 +42,24 @@ public:
     // they agree on what the user's content is.
     ClipboardGuard &guard() { return *m_guard; }
 
-    virtual int itemCount() const = 0;
-    virtual QStringList types(int item) const = 0;
-    // Absent when the item offers the type but gives no data for it.
-    virtual std::optional<QByteArray> data(int item, const QString &type) const = 0;
-    virtual void clear() = 0;
-    // Replaces the pasteboard's content with the items; false when nothing could be written.
-    virtual bool writeItems(const QList<ItemData> &items) = 0;
+    // Reads what the pasteboard holds now, as an application that pastes it would. Absent when it
+    // could not be read within `limit`: its owner answered too slowly, not at all, or with more
+    // than the program keeps. The read goes on by itself until it ends; the pasteboard may go
+    // meanwhile.
+    virtual QCoro::Task<std::optional<Content>> read(ReadScope scope, std::chrono::milliseconds limit) = 0;
 
-    // The plain text of the first item; absent when it offers none.
-    virtual std::optional<QString> text() const = 0;
+    virtual void clear() = 0;
+    // Replaces the pasteboard's content with the items; false when the program could not take
+    // the pasteboard or nothing was given to write.
+    virtual bool writeItems(const QList<ItemData> &items) = 0;
     // Replaces the pasteboard's content with the text alone; false when it could not be written.
     virtual bool writeText(const QString &text) = 0;
     // Whether the pasteboard holds what this program wrote last: no other application has taken
     // it since.
     virtual bool holdsOwnContent() const = 0;
     // Grows at every change of the content, whether this program or another made it, so that a
-    // holder of an earlier count can tell whether someone wrote since.
+    // holder of an earlier count can tell whether someone wrote since. Asked of the display server,
+    // so a change made before the call counts.
     virtual int changeCount() const = 0;
     // Grows each time an application (this one included) reads the content that this program
     // wrote last, so that a holder of an earlier count can tell whether a paste has read it.

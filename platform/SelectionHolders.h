@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -29,8 +31,10 @@ public:
     // The process that holds the primary selection; absent when nobody does, or when whose it is
     // cannot be told.
     virtual std::optional<qint32> primaryHolder() = 0;
-    // The primary selection's text; absent when nobody holds it or it offers no text.
-    virtual std::optional<QString> primaryText() = 0;
+    // The primary selection's text, read from its holder as a paste would, without holding up the
+    // main thread; absent when nobody holds it, it offers no text, or its holder did not answer
+    // within `limit`.
+    virtual QCoro::Task<std::optional<QString>> primaryText(std::chrono::milliseconds limit) = 0;
     // Starts noting who takes the clipboard. A change that the display server had not been told
     // of when this returned is noted.
     virtual std::unique_ptr<ClipboardWatch> watchClipboard() = 0;

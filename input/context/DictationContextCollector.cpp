@@ -2,16 +2,15 @@
 
 #include "async/Sleep.h"
 #include "core/SettingsStore.h"
-#include "input/context/ClipboardTurn.h"
 #include "input/context/ContextLogPrefix.h"
 #include "input/context/ContextText.h"
 #include "input/context/CopyKeyPolicy.h"
 #include "input/context/FrontmostApplication.h"
-#include "input/context/PasteboardText.h"
 #include "input/context/TerminalLikeApplication.h"
 #include "platform/ClipboardGuard.h"
 #include "platform/KeySynthesizer.h"
 #include "platform/Pasteboard.h"
+#include "platform/PasteboardText.h"
 #include "platform/PermissionProbe.h"
 #include "platform/SelectionHolders.h"
 #include "platform/WorkspaceWindows.h"
@@ -33,6 +32,14 @@ namespace {
 constexpr auto activationPause = 120ms;
 constexpr auto copyPause = 180ms;
 constexpr auto copyPollInterval = 10ms;
+// How long the copy waits for the user's clipboard to be read, so that it can be put back: past
+// that, the clipboard stays with its owner and nothing is copied.
+constexpr auto copyBorrowLimit = 250ms;
+// How long the copy's text and the primary selection's may take to read from the application
+// that just answered the copy.
+constexpr auto copiedTextReadLimit = 180ms;
+// How long the clipboard's text for the context may take to read.
+constexpr auto contextClipboardReadLimit = 1000ms;
 
 QString describe(const std::optional<RunningApplication> &application)
 {
@@ -193,19 +200,24 @@ QCoro::Task<std::optional<QString>> DictationContextCollector::captureSelectedTe
     }
     const QPointer<DictationContextCollector> self(this);
     // The guard belongs to the pasteboard, which the composition root keeps beyond the collector;
-    // the pointer says whether it is still there after each wait.
+    // the pointer says whether it is still there after each wait. One use of the clipboard at a
+    // time: a copy that started during another copy or a paste would take the program's content
+    // for the user's.
     const QPointer<ClipboardGuard> guard(&m_services.pasteboard.guard());
-    // One use of the clipboard at a time: a copy that started during another copy or a paste
-    // would take the program's content for the user's.
-    const bool turn = co_await waitForClipboardTurn(guard);
-    if (!turn || !self)
+    std::optional<ClipboardGuard::Loan> borrowed = co_await ClipboardGuard::borrow(guard, copyBorrowLimit);
+    if (!self)
         co_return std::nullopt;
+    if (!borrowed) {
+        self->m_logger.debug(contextLogPrefix + QStringLiteral("selectedText source=copy app=") + describe(application)
+                             + QStringLiteral(" result=nil reason=clipboardUnread"));
+        co_return std::nullopt;
+    }
+    ClipboardGuard::Loan loan = std::move(*borrowed);
     // Another read of the same dictation copied while this one waited for its turn.
     if (const std::optional<std::optional<QString>> answer = copiedBefore(copy, application))
         co_return *answer;
-    ClipboardGuard::Loan loan = guard->borrow();
-    const bool inFront = isFrontmostApplication(m_services.windows, application);
-    m_services.windows.activate(application);
+    const bool inFront = isFrontmostApplication(self->m_services.windows, application);
+    self->m_services.windows.activate(application);
     if (!inFront) {
         co_await async::sleepFor(activationPause);
         if (!self)
@@ -229,37 +241,52 @@ QCoro::Task<std::optional<QString>> DictationContextCollector::captureSelectedTe
     // clipboard back if they are not.
     if (!self)
         co_return std::nullopt;
-    const std::optional<QString> selection = self->selectionShownByCopy(application, watch->takers());
+    QCoro::Task<std::optional<QString>> showing = self->selectionShownByCopy(application, watch->takers());
+    const std::optional<QString> selection = co_await std::move(showing);
     loan.giveBack();
     if (copy)
         copy->record(application.processIdentifier, selection);
     co_return selection;
 }
 
-std::optional<QString> DictationContextCollector::selectionShownByCopy(const RunningApplication &application,
-                                                                       const QList<qint32> &takers) const
+QCoro::Task<std::optional<QString>> DictationContextCollector::selectionShownByCopy(RunningApplication application,
+                                                                                    QList<qint32> takers)
 {
     const QString failure = contextLogPrefix + QStringLiteral("selectedText source=copy app=") + describe(application)
         + QStringLiteral(" result=nil reason=");
     if (takers.isEmpty()) {
         m_logger.debug(failure + QStringLiteral("nothingCopied"));
-        return std::nullopt;
+        co_return std::nullopt;
     }
     // A clipboard manager that puts content back, or takes over what was copied, comes after.
     if (takers.front() != application.processIdentifier) {
         m_logger.debug(failure + QStringLiteral("copiedByAnother"));
-        return std::nullopt;
+        co_return std::nullopt;
     }
-    if (PasteboardText::isConcealed(m_services.pasteboard))
-        return std::nullopt;
+    const QPointer<DictationContextCollector> self(this);
+    QCoro::Task<std::optional<Pasteboard::Content>> readingCopy = m_services.pasteboard.read(Pasteboard::ReadScope::Text,
+                                                                                             copiedTextReadLimit);
+    const std::optional<Pasteboard::Content> copied = co_await std::move(readingCopy);
+    if (!self)
+        co_return std::nullopt;
+    if (!copied) {
+        self->m_logger.debug(failure + QStringLiteral("copyUnread"));
+        co_return std::nullopt;
+    }
+    if (PasteboardText::isConcealed(*copied))
+        co_return std::nullopt;
     // What the application selected last is its primary selection: a copy that gives anything
     // else (the line an editor copies when nothing is selected) is no selection.
-    const std::optional<QString> copied = PasteboardText::read(m_services.pasteboard);
-    if (!copied || copied != m_services.selectionHolders.primaryText()) {
-        m_logger.debug(failure + QStringLiteral("notTheSelection"));
-        return std::nullopt;
+    const std::optional<QString> copiedText = PasteboardText::read(*copied);
+    QCoro::Task<std::optional<QString>> readingPrimary = self->m_services.selectionHolders.primaryText(copiedTextReadLimit);
+    const std::optional<QString> primary = co_await std::move(readingPrimary);
+    if (!self)
+        co_return std::nullopt;
+    if (!copiedText || copiedText != primary) {
+        self->m_logger.debug(failure + QStringLiteral("notTheSelection"));
+        co_return std::nullopt;
     }
-    return trimmedNonEmpty(copied);
+    co_return trimmedNonEmpty(copiedText);
 }
 
 void DictationContextCollector::postCopyKeystroke()
@@ -351,19 +378,29 @@ bool DictationContextCollector::hasTextInputFocus(const std::optional<RunningApp
     return textual;
 }
 
-std::optional<QString> DictationContextCollector::clipboardText()
+QCoro::Task<std::optional<QString>> DictationContextCollector::clipboardText()
 {
     if (m_settings.settings().privacyModeEnabled) {
         m_logger.debug(contextLogPrefix + QStringLiteral("clipboardText result=nil reason=privacyMode"));
-        return std::nullopt;
+        co_return std::nullopt;
     }
-    if (PasteboardText::isConcealed(m_services.pasteboard)) {
-        m_logger.debug(contextLogPrefix + QStringLiteral("clipboardText result=nil reason=concealed"));
-        return std::nullopt;
+    const QPointer<DictationContextCollector> self(this);
+    QCoro::Task<std::optional<Pasteboard::Content>> reading = m_services.pasteboard.read(Pasteboard::ReadScope::Text,
+                                                                                         contextClipboardReadLimit);
+    const std::optional<Pasteboard::Content> content = co_await std::move(reading);
+    if (!self)
+        co_return std::nullopt;
+    if (!content) {
+        self->m_logger.debug(contextLogPrefix + QStringLiteral("clipboardText result=nil reason=unanswered"));
+        co_return std::nullopt;
     }
-    const std::optional<QString> text = trimmedNonEmpty(PasteboardText::read(m_services.pasteboard));
-    m_logger.debug(contextLogPrefix + QStringLiteral("clipboardText chars=") + characterCountText(text));
-    return text;
+    if (PasteboardText::isConcealed(*content)) {
+        self->m_logger.debug(contextLogPrefix + QStringLiteral("clipboardText result=nil reason=concealed"));
+        co_return std::nullopt;
+    }
+    const std::optional<QString> text = trimmedNonEmpty(PasteboardText::read(*content));
+    self->m_logger.debug(contextLogPrefix + QStringLiteral("clipboardText chars=") + characterCountText(text));
+    co_return text;
 }
 
 std::optional<QString> DictationContextCollector::activeWindowText(const std::optional<RunningApplication> &application)

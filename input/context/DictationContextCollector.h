@@ -80,16 +80,19 @@ public:
     // it), nor ever in a terminal-like application or a password field. The primary selection's
     // own text is never taken alone: an application keeps holding it after the text it came from
     // was deleted or typed over. The copy borrows the clipboard through the pasteboard's guard, so
-    // a paste's pending restore is not taken for the user's content. Given `copy`, a dictation's
-    // reads share one copy: a read after it was made takes its answer.
+    // a paste's pending restore is not taken for the user's content, and only once the user's
+    // clipboard has been read, so that it can be put back: where it cannot be read in time, no copy
+    // is made. Given `copy`, a dictation's reads share one copy: a read after it was made takes its
+    // answer.
     QCoro::Task<std::optional<QString>> selectedText(std::optional<RunningApplication> application, bool allowCopyFallback,
                                                      std::shared_ptr<CopiedSelection> copy = {});
     // The caret context of the application's focused text input; absent when none is focused.
     std::optional<DictationTextCursorContext> textCursorContext(const std::optional<RunningApplication> &application);
     // Whether a text input of the application has the keyboard focus.
     bool hasTextInputFocus(const std::optional<RunningApplication> &application);
-    // The clipboard's text, trimmed; absent when empty or blank.
-    std::optional<QString> clipboardText();
+    // The clipboard's text, trimmed, read without holding up the main thread; absent when empty
+    // or blank, or when the application holding it does not answer within a second.
+    QCoro::Task<std::optional<QString>> clipboardText();
     // The visible text of the application's focused window, nearest to the focus first, within
     // 6000 characters (a first text longer than that is taken whole); absent when it has none.
     std::optional<QString> activeWindowText(const std::optional<RunningApplication> &application);
@@ -118,7 +121,7 @@ private:
     QCoro::Task<std::optional<QString>> captureSelectedTextBySimulatedCopy(RunningApplication application,
                                                                            std::shared_ptr<CopiedSelection> copy);
     // What a copy that the processes `takers` answered shows selected in the application.
-    std::optional<QString> selectionShownByCopy(const RunningApplication &application, const QList<qint32> &takers) const;
+    QCoro::Task<std::optional<QString>> selectionShownByCopy(RunningApplication application, QList<qint32> takers);
     void postCopyKeystroke();
     bool canReadAccessibility(const std::optional<RunningApplication> &application) const;
     // Logs the refusal, under the caller's name, when privacy mode is on.

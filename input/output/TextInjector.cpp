@@ -4,12 +4,12 @@
 #include "async/Sleep.h"
 #include "core/GraphemeText.h"
 #include "core/RodaLogger.h"
-#include "input/context/ClipboardTurn.h"
 #include "input/context/DictationContextCollector.h"
 #include "input/context/TerminalLikeApplication.h"
 #include "platform/ClipboardGuard.h"
 #include "platform/KeySynthesizer.h"
 #include "platform/Pasteboard.h"
+#include "platform/PasteboardText.h"
 #include "platform/WorkspaceWindows.h"
 
 #include <QDeadlineTimer>
@@ -34,6 +34,10 @@ constexpr milliseconds typingPauseAfterActivation{80};
 // The pause after a chunk's key-down (1 ms) and key-up (2 ms): the synthesizer posts both at once.
 constexpr milliseconds typingPauseAfterChunk{3};
 constexpr milliseconds modifierPollInterval{20};
+// How long a paste waits for the user's clipboard to be read, so that it can be put back: past
+// that, the clipboard stays with its owner and the text is typed. The read began when the
+// dictation did; a picture that takes longer to read than the dictation does not hold it up.
+constexpr milliseconds pasteBorrowLimit{40};
 
 const QString plainTextType = QStringLiteral("text/plain");
 
@@ -122,9 +126,16 @@ QCoro::Task<void> restoreLater(std::shared_ptr<State> state, quint64 ticket, mil
         co_return;
     }
     if (state->pendingRestore != ticket)
-        co_return; // a later paste's restore took over, or the injector went
-    state->pendingRestore.reset();
-    logRestore(*state, state->pasteboard.guard().restore(ticket));
+        co_return; // a later paste's restore took over
+    // Still pending while the restore reads the clipboard: an injector that goes meanwhile puts
+    // the user's content back at once, and this restore then finds nothing left to do.
+    QCoro::Task<ClipboardGuard::Restore> restoring = ClipboardGuard::restore(&state->pasteboard.guard(), ticket);
+    const ClipboardGuard::Restore restored = co_await std::move(restoring);
+    if (injectorGone.isCancelled())
+        co_return;
+    if (state->pendingRestore == ticket)
+        state->pendingRestore.reset();
+    logRestore(*state, restored);
 }
 
 // Starts the countdown to the restore when the paste is over, however it ends, rather than at the
@@ -233,6 +244,15 @@ QCoro::Task<bool> postPasteShortcut(std::shared_ptr<State> state)
     co_return true;
 }
 
+// Whether the clipboard, which another application holds now, holds the text.
+QCoro::Task<bool> holdsText(std::shared_ptr<State> state, QString text)
+{
+    QCoro::Task<std::optional<Pasteboard::Content>> reading = state->pasteboard.read(Pasteboard::ReadScope::Text,
+                                                                                     ClipboardGuard::takeOverReadLimit);
+    const std::optional<Pasteboard::Content> content = co_await std::move(reading);
+    co_return content &&PasteboardText::read(*content) == text;
+}
+
 QCoro::Task<Paste> injectViaPasteboard(std::shared_ptr<State> state, QString text, std::optional<RunningApplication> targetApp)
 {
     const std::optional<RunningApplication> target = targetOrFrontmost(*state, targetApp);
@@ -241,21 +261,25 @@ QCoro::Task<Paste> injectViaPasteboard(std::shared_ptr<State> state, QString tex
         co_return Paste::NotDelivered;
     }
     const QString bundle = bundleOf(target);
-    const QPointer<ClipboardGuard> guard(&state->pasteboard.guard());
-    if (!co_await waitForClipboardTurn(guard))
+    QCoro::Task<std::optional<ClipboardGuard::Loan>> borrowing = ClipboardGuard::borrow(&state->pasteboard.guard(),
+                                                                                        pasteBorrowLimit);
+    std::optional<ClipboardGuard::Loan> borrowed = co_await std::move(borrowing);
+    if (!borrowed) {
+        state->logger.info(
+            QStringLiteral("The clipboard's content could not be read in time to be put back; it stays with its owner"));
         co_return Paste::NotDelivered;
-
-    ClipboardGuard::Loan loan = guard->borrow();
+    }
+    ClipboardGuard::Loan loan = std::move(*borrowed);
     const int countBefore = state->pasteboard.changeCount();
     const bool writeSucceeded = writeText(*state, text);
-    // Cleared or written, what is there now is the program's.
-    loan.noteOwnChange();
+    // Written, what is there now is the program's.
+    loan.noteOwnChange(writeSucceeded ? std::optional(text) : std::nullopt);
     if (!writeSucceeded) {
         logRestore(*state, loan.giveBack());
         co_return Paste::NotDelivered;
     }
-    const std::optional<QString> written = state->pasteboard.text();
-    if (!written) {
+    // Asked of the display server: the text is the clipboard's only while the program holds it.
+    if (!state->pasteboard.holdsOwnContent()) {
         state->logger.error(QStringLiteral("Pasteboard verification failed: string unavailable"));
         logRestore(*state, loan.giveBack());
         co_return Paste::NotDelivered;
@@ -264,7 +288,7 @@ QCoro::Task<Paste> injectViaPasteboard(std::shared_ptr<State> state, QString tex
     state->logger.debug(QStringLiteral("Pasteboard updated (change count %1 -> %2), length: %3")
                             .arg(countBefore)
                             .arg(countAfter)
-                            .arg(GraphemeText::count(*written)));
+                            .arg(GraphemeText::count(text)));
     const RestoreWhenDone restore{state, std::move(loan)};
 
     const bool activated = state->windows.activate(*target);
@@ -289,7 +313,7 @@ QCoro::Task<Paste> injectViaPasteboard(std::shared_ptr<State> state, QString tex
     // Only the clipboard's owner sees a paste read it: once another application owns it, a paste
     // that read it went unseen. A clipboard manager that takes over what is copied holds the text
     // itself, and the paste read it from there.
-    if (state->pasteboard.changeCount() != countAfter && state->pasteboard.text() == text) {
+    if (state->pasteboard.changeCount() != countAfter && co_await holdsText(state, text)) {
         state->logger.info(
             QStringLiteral("Keyboard paste shortcut posted for %1; a clipboard manager holds the text and answers the paste")
                 .arg(bundle));
@@ -406,8 +430,13 @@ TextInjector::TextInjector(Pasteboard &pasteboard, WorkspaceWindows &windows, Ke
 TextInjector::~TextInjector()
 {
     if (const std::optional<quint64> ticket = std::exchange(m_state->pendingRestore, std::nullopt))
-        logRestore(*m_state, m_state->pasteboard.guard().restore(*ticket));
+        logRestore(*m_state, m_state->pasteboard.guard().restoreAtOnce(*ticket));
     m_state->injectorGone.cancel();
+}
+
+void TextInjector::prepareClipboard()
+{
+    m_state->pasteboard.guard().prepare();
 }
 
 QCoro::Task<bool> TextInjector::inject(QString text, std::optional<RunningApplication> preferredApplication)

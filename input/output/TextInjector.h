@@ -21,10 +21,13 @@ class WorkspaceWindows;
 // Delivers a finished text into another application. First road: the text goes onto the
 // clipboard, the target comes to the front and receives a synthetic Ctrl+V; the paste counts as
 // delivered once the target has read the clipboard (or, where a clipboard manager took the text
-// over, while the manager holds it), and the user's clipboard is put back about a second later. Second road, when the first fails or the target ignored the paste: the text is
-// typed as key events. A terminal gets neither Ctrl+V nor the clipboard (in a shell Ctrl+V quotes
-// the next key, and xterm pastes nothing on it): once it is in front, the text is typed, its line
-// breaks as spaces so that they do not run the half-typed command.
+// over, while the manager holds it), and the user's clipboard is put back about a second later.
+// The clipboard is taken only once what the user had there has been read, so that it can come
+// back: where it cannot be read in time (its owner is slow or does not answer), the clipboard is
+// left alone and the text is typed. Second road, when the first fails or the target ignored the
+// paste: the text is typed as key events. A terminal gets neither Ctrl+V nor the clipboard (in a
+// shell Ctrl+V quotes the next key, and xterm pastes nothing on it): once it is in front, the text
+// is typed, its line breaks as spaces so that they do not run the half-typed command.
 //
 // The clipboard is borrowed through the pasteboard's guard, which the context collector's copy
 // shares: neither takes the other's content for the user's.
@@ -59,6 +62,10 @@ public:
     ~TextInjector();
     TextInjector(const TextInjector &) = delete;
     TextInjector &operator=(const TextInjector &) = delete;
+
+    // Starts reading what the user has on the clipboard, as a dictation begins, so that its paste
+    // finds it read however long the application holding it takes to answer.
+    void prepareClipboard();
 
     // Delivers the text into `preferredApplication`, else into the frontmost application (or, with
     // neither, types it into whatever has focus). True when the target read the pasted text, a

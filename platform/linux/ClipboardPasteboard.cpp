@@ -1,5 +1,7 @@
 #include "platform/linux/ClipboardPasteboard.h"
 
+#include "platform/linux/X11SelectionReader.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -8,14 +10,7 @@
 
 #include <cstdlib>
 
-#include <memory>
-
 namespace {
-
-const QMimeData *currentMimeData()
-{
-    return QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
-}
 
 // Content this program puts on the clipboard. Another application's paste asks the owner for the
 // data, which the clipboard takes from here: each such request is counted.
@@ -38,40 +33,32 @@ private:
     std::shared_ptr<int> m_reads;
 };
 
+xcb_connection_t *qtConnection()
+{
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// Whether Qt's connection, this program's, made the window.
+bool isOwnWindow(xcb_connection_t *connection, xcb_window_t window)
+{
+    const xcb_setup_t *setup = xcb_get_setup(connection);
+    return window != XCB_WINDOW_NONE
+        && (window & ~setup->resource_id_mask) == (setup->resource_id_base & ~setup->resource_id_mask);
+}
+
 } // namespace
 
-ClipboardPasteboard::ClipboardPasteboard()
-{
-    m_changeConnection = QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed,
-                                          [changes = m_changes](QClipboard::Mode mode) {
-                                              if (mode == QClipboard::Clipboard)
-                                                  ++*changes;
-                                          });
-}
+ClipboardPasteboard::ClipboardPasteboard() = default;
 
 ClipboardPasteboard::~ClipboardPasteboard()
 {
-    QObject::disconnect(m_changeConnection);
+    m_gone.cancel();
 }
 
-int ClipboardPasteboard::itemCount() const
+QCoro::Task<std::optional<Pasteboard::Content>> ClipboardPasteboard::read(ReadScope scope, std::chrono::milliseconds limit)
 {
-    const QMimeData *mime = currentMimeData();
-    return mime && !mime->formats().isEmpty() ? 1 : 0;
-}
-
-QStringList ClipboardPasteboard::types(int item) const
-{
-    const QMimeData *mime = currentMimeData();
-    return item == 0 && mime ? mime->formats() : QStringList();
-}
-
-std::optional<QByteArray> ClipboardPasteboard::data(int item, const QString &type) const
-{
-    const QMimeData *mime = currentMimeData();
-    if (item != 0 || !mime || !mime->hasFormat(type))
-        return std::nullopt;
-    return mime->data(type);
+    return X11SelectionReader::readOnOwnThread(QByteArrayLiteral("CLIPBOARD"), scope, limit, m_gone.token());
 }
 
 void ClipboardPasteboard::clear()
@@ -90,34 +77,43 @@ bool ClipboardPasteboard::writeItems(const QList<ItemData> &items)
     }
     if (mime->formats().isEmpty())
         return false;
-    QGuiApplication::clipboard()->setMimeData(mime.release(), QClipboard::Clipboard);
-    return true;
-}
-
-std::optional<QString> ClipboardPasteboard::text() const
-{
-    const QMimeData *mime = currentMimeData();
-    if (!mime || !mime->hasText())
-        return std::nullopt;
-    return mime->text();
+    return take(std::move(mime));
 }
 
 bool ClipboardPasteboard::writeText(const QString &text)
 {
     auto mime = std::make_unique<CountedMimeData>(m_reads);
     mime->setText(text);
-    QGuiApplication::clipboard()->setMimeData(mime.release(), QClipboard::Clipboard);
-    return true;
+    return take(std::move(mime));
+}
+
+bool ClipboardPasteboard::take(std::unique_ptr<QMimeData> content)
+{
+    countChanges();
+    QGuiApplication::clipboard()->setMimeData(content.release(), QClipboard::Clipboard);
+    // Qt takes the clipboard and asks the X server whether it got it before it returns: the
+    // change is reported by then, and it is this program's unless Qt could not take it.
+    return countChanges();
+}
+
+bool ClipboardPasteboard::countChanges() const
+{
+    xcb_connection_t *own = qtConnection();
+    bool taken = false;
+    for (const uint32_t owner : m_owners.newOwners()) {
+        ++m_changes;
+        taken = taken || (own && isOwnWindow(own, owner));
+    }
+    return taken;
 }
 
 bool ClipboardPasteboard::holdsOwnContent() const
 {
     // Asked of the X server: Qt's own answer stays true after another application took the
-    // clipboard or emptied it. The owner is this program's when Qt's connection made its window.
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
+    // clipboard or emptied it.
+    xcb_connection_t *connection = qtConnection();
+    if (!connection)
         return QGuiApplication::clipboard()->ownsClipboard();
-    xcb_connection_t *connection = x11->connection();
     static const xcb_atom_t clipboard = [connection] {
         const auto reply = std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)>(
             xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, 9, "CLIPBOARD"), nullptr), &std::free);
@@ -125,14 +121,13 @@ bool ClipboardPasteboard::holdsOwnContent() const
     }();
     const auto owner = std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)>(
         xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboard), nullptr), &std::free);
-    const xcb_setup_t *setup = xcb_get_setup(connection);
-    return owner && owner->owner != XCB_WINDOW_NONE
-        && (owner->owner & ~setup->resource_id_mask) == (setup->resource_id_base & ~setup->resource_id_mask);
+    return owner && isOwnWindow(connection, owner->owner);
 }
 
 int ClipboardPasteboard::changeCount() const
 {
-    return *m_changes;
+    countChanges();
+    return m_changes;
 }
 
 int ClipboardPasteboard::readCount() const

@@ -1,15 +1,13 @@
 #include "platform/linux/X11SelectionHolders.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QMimeData>
+#include "platform/PasteboardText.h"
+#include "platform/linux/X11SelectionOwnerWatch.h"
+#include "platform/linux/X11SelectionReader.h"
 
 #include <xcb/res.h>
 #include <xcb/xcb.h>
-#include <xcb/xfixes.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -31,19 +29,6 @@ xcb_connection_t *connect()
         return connection;
     xcb_disconnect(connection);
     return nullptr;
-}
-
-xcb_atom_t atom(xcb_connection_t *connection, const char *name)
-{
-    const auto reply = owned(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-// Waits until the X server has handled every request sent so far, and sent what they caused.
-void sync(xcb_connection_t *connection)
-{
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
 // The process of the client that made the window, as the X server knows it (the X-Resource
@@ -77,58 +62,23 @@ std::optional<qint32> selectionHolderProcess(xcb_connection_t *connection, xcb_a
     return windowProcess(connection, owner->owner);
 }
 
-// Notes the owners that the X server reports for the clipboard from the watch's start.
+// Notes the processes that the X server reports as the clipboard's new owners from the watch's
+// start.
 class X11ClipboardWatch final : public SelectionHolders::ClipboardWatch
 {
 public:
-    X11ClipboardWatch()
-        : m_connection(connect())
-    {
-        if (!m_connection)
-            return;
-        const xcb_query_extension_reply_t *xfixes = xcb_get_extension_data(m_connection, &xcb_xfixes_id);
-        if (!xfixes || !xfixes->present)
-            return;
-        std::free(xcb_xfixes_query_version_reply(m_connection, xcb_xfixes_query_version(m_connection, 5, 0), nullptr));
-        m_notifyEvent = uint8_t(xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        xcb_xfixes_select_selection_input(m_connection, root, atom(m_connection, "CLIPBOARD"),
-                                          XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
-        // From here on the server reports every change, whichever client's request it handles next.
-        sync(m_connection);
-        m_watching = true;
-    }
-
-    ~X11ClipboardWatch() override
-    {
-        if (m_connection)
-            xcb_disconnect(m_connection);
-    }
-
-    X11ClipboardWatch(const X11ClipboardWatch &) = delete;
-    X11ClipboardWatch &operator=(const X11ClipboardWatch &) = delete;
-
     QList<qint32> takers() override
     {
-        if (!m_watching || xcb_connection_has_error(m_connection))
-            return m_takers;
-        sync(m_connection);
-        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
-            if ((event->response_type & 0x7f) == m_notifyEvent) {
-                const auto *notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t *>(event);
-                // An emptied clipboard has no taker.
-                if (notify->owner != XCB_WINDOW_NONE)
-                    m_takers.append(windowProcess(m_connection, notify->owner).value_or(0));
-            }
-            std::free(event);
+        for (const uint32_t owner : m_owners.newOwners()) {
+            // An emptied clipboard has no taker.
+            if (owner != XCB_WINDOW_NONE)
+                m_takers.append(windowProcess(m_owners.connection(), owner).value_or(0));
         }
         return m_takers;
     }
 
 private:
-    xcb_connection_t *m_connection;
-    uint8_t m_notifyEvent = 0;
-    bool m_watching = false;
+    X11SelectionOwnerWatch m_owners{QByteArrayLiteral("CLIPBOARD")};
     QList<qint32> m_takers;
 };
 
@@ -136,6 +86,7 @@ private:
 
 X11SelectionHolders::~X11SelectionHolders()
 {
+    m_gone.cancel();
     if (m_connection)
         xcb_disconnect(m_connection);
 }
@@ -159,12 +110,12 @@ std::optional<qint32> X11SelectionHolders::primaryHolder()
     return selectionHolderProcess(server, XCB_ATOM_PRIMARY);
 }
 
-std::optional<QString> X11SelectionHolders::primaryText()
+QCoro::Task<std::optional<QString>> X11SelectionHolders::primaryText(std::chrono::milliseconds limit)
 {
-    const QMimeData *mime = QGuiApplication::clipboard()->mimeData(QClipboard::Selection);
-    if (!mime || !mime->hasText())
-        return std::nullopt;
-    return mime->text();
+    QCoro::Task<std::optional<Pasteboard::Content>> reading = X11SelectionReader::readOnOwnThread(
+        QByteArrayLiteral("PRIMARY"), Pasteboard::ReadScope::Text, limit, m_gone.token());
+    const std::optional<Pasteboard::Content> content = co_await std::move(reading);
+    co_return content ? PasteboardText::read(*content) : std::nullopt;
 }
 
 std::unique_ptr<SelectionHolders::ClipboardWatch> X11SelectionHolders::watchClipboard()

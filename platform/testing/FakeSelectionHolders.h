@@ -8,7 +8,10 @@ class FakeSelectionHolders final : public SelectionHolders
 {
 public:
     std::optional<qint32> primaryHolder() override { return primary; }
-    std::optional<QString> primaryText() override { return primary ? primarySelectionText : std::nullopt; }
+    QCoro::Task<std::optional<QString>> primaryText(std::chrono::milliseconds) override
+    {
+        co_return primary ? primarySelectionText : std::nullopt;
+    }
     std::unique_ptr<ClipboardWatch> watchClipboard() override { return std::make_unique<Watch>(*this); }
 
     // Notes that the process took the clipboard (a test's copy, say).

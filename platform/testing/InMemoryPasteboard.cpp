@@ -1,16 +1,46 @@
 #include "platform/testing/InMemoryPasteboard.h"
 
-int InMemoryPasteboard::itemCount() const
+#include "async/Error.h"
+#include "async/Sleep.h"
+#include "platform/PasteboardText.h"
+
+#include <algorithm>
+
+QCoro::Task<std::optional<Pasteboard::Content>> InMemoryPasteboard::read(ReadScope scope, std::chrono::milliseconds limit)
 {
-    return int(m_items.size());
+    ++programReads;
+    const Content content = contentFor(scope);
+    const std::chrono::milliseconds latency = readLatency;
+    const std::chrono::milliseconds answered = std::min(latency, limit);
+    const std::shared_ptr<int> endedReads = m_endedReads;
+    const async::CancellationToken gone = m_gone.token();
+    bool answeredInTime = latency <= limit;
+    if (answered > std::chrono::milliseconds(0)) {
+        try {
+            co_await async::sleepFor(answered, gone);
+        } catch (const async::CancelledError &) {
+            answeredInTime = false;
+        }
+    }
+    ++*endedReads;
+    if (!answeredInTime)
+        co_return std::nullopt;
+    co_return content;
 }
 
-QStringList InMemoryPasteboard::types(int item) const
+Pasteboard::Content InMemoryPasteboard::contentFor(ReadScope scope) const
 {
-    QStringList result;
-    for (const auto &entry : m_items.value(item).entries)
-        result.append(entry.first);
-    return result;
+    Content content;
+    for (const Item &item : m_items) {
+        ItemData data;
+        for (const auto &[type, bytes] : item.entries) {
+            if (bytes && (scope == ReadScope::Everything || type == plainTextType || type == PasteboardText::concealedType))
+                data.append({type, *bytes});
+        }
+        if (!data.isEmpty())
+            content.append(data);
+    }
+    return content;
 }
 
 std::optional<QByteArray> InMemoryPasteboard::data(int item, const QString &type) const

@@ -6,12 +6,18 @@
 #include "tests/endtoend/PhysicalKeyboard.h"
 
 #include "audio/AudioCaptureController.h"
+#include "platform/PasteboardText.h"
+#include "platform/linux/ClipboardPasteboard.h"
 #include "tests/support/LoudSpan.h"
 #include "tests/support/PulseAudioServer.h"
+#include "tests/support/RunTask.h"
+#include "tests/support/desktop/ClipboardKeeper.h"
 #include "tools/dev-service/BatchRecognitionScript.h"
 
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QStringList>
@@ -187,4 +193,80 @@ TEST_F(EndToEndDictationTest, EndToEndSigtermDuringProcessingKeepsTheDictationFo
     }
     EXPECT_EQ(kept.size(), 1) << "the history does not keep the dictation for a retry";
     EXPECT_TRUE(storedDictations().isEmpty());
+}
+
+// What the user copied before dictating is held by an application that answers slowly (a
+// toolkit encodes a picture anew in each of a dozen formats at each request) or not at all (a
+// program that hangs). Neither holds up the recording, which ends when Right Ctrl is released, nor
+// the text, which arrives as soon as with text on the clipboard. A picture read while the user
+// spoke is pasted over and comes back, once, as PNG; a clipboard that could not be read in time is
+// not taken from its holder, which has it still when it answers again.
+TEST_F(EndToEndDictationTest, EndToEndASlowOrHungClipboardHolderHoldsUpNeitherTheRecordingNorTheText)
+{
+    enum class Holder {
+        Answering,
+        Hung
+    };
+    const struct
+    {
+        const char *name;
+        QStringList arguments;
+        Holder holder;
+        // Whether the clipboard was read in time to be pasted over, and then put back.
+        bool pastedOver;
+    } cases[] = {
+        {"a picture encoded while the user speaks",
+         {QStringLiteral("--picture"), QStringLiteral("1200x900"), QStringLiteral("--answer-delay"), QStringLiteral("100")},
+         Holder::Answering,
+         true},
+        {"a picture taking seconds to encode",
+         {QStringLiteral("--picture"), QStringLiteral("1200x900"), QStringLiteral("--answer-delay"), QStringLiteral("2500")},
+         Holder::Answering,
+         false},
+        {"a hung program's text", {QStringLiteral("--text"), QStringLiteral("the hung program's text")}, Holder::Hung, false},
+    };
+    // Audio is 16 kHz 16-bit mono: a quarter of a second is what the capture and the socket may
+    // still carry after the key's release.
+    constexpr qsizetype afterTheRelease = 32000 / 4;
+    // Far beyond a dictation's own time from the release to its text (a few hundred milliseconds),
+    // far below one answer of the slow holder, or a read given up on the hung one.
+    constexpr qint64 releaseToTextLimitMs = 4000;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString polished = QStringLiteral("Written over %1.").arg(QLatin1String(c.name));
+        service().state().recognitionStream().scriptAnswer(
+            Answer::final(QStringLiteral("written over"), QJsonObject{{QStringLiteral("polish"), completedPolish(polished)}}));
+        ClipboardKeeper holder(c.arguments);
+        ASSERT_TRUE(holder.waitUntilWatching());
+        if (c.holder == Holder::Hung)
+            holder.stop();
+        // Another application that starts takes the focus from the field: it is given back.
+        focusTextTarget();
+        ClipboardPasteboard clipboard;
+        const int changesBefore = clipboard.changeCount();
+
+        dictate();
+        const qint64 releasedAt = QDeadlineTimer::current().deadline();
+        const qsizetype heardAtTheRelease = recording().audio.size();
+
+        ASSERT_TRUE(target->waitForText(polished)) << "the field holds \"" << target->shown().toStdString() << "\"";
+        EXPECT_LT(target->changedAt() - releasedAt, releaseToTextLimitMs) << "the text waited for the clipboard";
+        EXPECT_LE(recording().audio.size(), heardAtTheRelease + afterTheRelease) << "the recording went on after the release";
+        if (!c.pastedOver) {
+            EXPECT_EQ(clipboard.changeCount(), changesBefore) << "the clipboard was taken from its holder";
+            holder.resume();
+            continue;
+        }
+        // Put back a second after the paste, by the program: one format, the picture as it was.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const std::optional<Pasteboard::Content> content = testsupport::runTask(
+                    clipboard.read(Pasteboard::ReadScope::Everything, std::chrono::seconds(5)));
+                return content && content->size() == 1 && content->front().size() == 1
+                    && content->front().front().first == QStringLiteral("image/png")
+                    && QImage::fromData(content->front().front().second, "PNG").size() == QSize(1200, 900);
+            },
+            endtoend::waitLimit))
+            << "the picture did not come back";
+    }
 }

@@ -7,6 +7,6 @@
 namespace endtoend {
 
 inline constexpr int waitLimit = testsupport::waitLimitMs;
-inline constexpr int processExitLimit = 20000;
+inline constexpr int processExitLimit = testsupport::processExitLimitMs;
 
 } // namespace endtoend

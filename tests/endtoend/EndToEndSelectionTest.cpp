@@ -6,9 +6,9 @@
 // a copy.
 #include "tests/endtoend/EndToEndFixture.h"
 
-#include "tests/endtoend/ClipboardKeeper.h"
 #include "tests/endtoend/EndToEndLimits.h"
 #include "tests/endtoend/PhysicalKeyboard.h"
+#include "tests/support/desktop/ClipboardKeeper.h"
 
 #include "tools/dev-service/BatchRecognitionScript.h"
 

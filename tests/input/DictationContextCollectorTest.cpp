@@ -61,6 +61,8 @@ protected:
         return testsupport::runTask(collector.selectedText(std::move(application), allowCopy));
     }
 
+    std::optional<QString> clipboardText() { return testsupport::runTask(collector.clipboardText()); }
+
     int copies = 0;
 };
 
@@ -302,6 +304,25 @@ TEST_F(DictationContextCollectorTest, CopyFallbackNeverEmptiesThePasteboardAndPu
             EXPECT_EQ(pasteboard.changeCount(), changes) << "an untouched clipboard was written";
         }
     }
+}
+
+// The user's clipboard cannot be read in time to be put back (its holder is busy encoding a large
+// picture, or hangs): no copy is made, and the clipboard stays with its holder.
+TEST_F(DictationContextCollectorTest, NoCopyIsMadeWhileTheUsersClipboardCannotBeRead)
+{
+    pasteboard.setItems({textItem(QStringLiteral("mine"))});
+    pasteboard.readLatency = std::chrono::hours(1);
+    const int changes = pasteboard.changeCount();
+    copyGives(QStringLiteral("selected"));
+    const LogCapture capture;
+
+    EXPECT_EQ(selection(), std::nullopt);
+
+    EXPECT_TRUE(keys.keys.isEmpty());
+    EXPECT_EQ(pasteboard.changeCount(), changes);
+    EXPECT_TRUE(contextLines(capture).contains(QStringLiteral("上下文信息---- selectedText source=copy app=")
+                                               + editorDescription() + QStringLiteral(" result=nil reason=clipboardUnread")))
+        << contextLines(capture).join(u'\n').toStdString();
 }
 
 TEST_F(DictationContextCollectorTest, CopiesTakeTurnsSoTheUsersClipboardComesBack)
@@ -596,7 +617,7 @@ TEST_F(DictationContextCollectorTest, ConcealedContentIsNeverRead)
     QList<InMemoryPasteboard::Item> concealed{textItem(QStringLiteral("s3cret"))};
     concealed.front().entries.append(hint.entries);
     pasteboard.setItems(concealed);
-    EXPECT_EQ(collector.clipboardText(), std::nullopt);
+    EXPECT_EQ(clipboardText(), std::nullopt);
 
     // A copy that lands a secret gives nothing, and the user's own secret goes back.
     copyGives(QStringLiteral("t0ken"), {hint});
@@ -620,7 +641,7 @@ TEST_F(DictationContextCollectorTest, PrivacyModeReadsNoText)
     const LogCapture capture;
     EXPECT_EQ(selection(), std::nullopt);
     EXPECT_EQ(collector.textCursorContext(editor()), std::nullopt);
-    EXPECT_EQ(collector.clipboardText(), std::nullopt);
+    EXPECT_EQ(clipboardText(), std::nullopt);
     EXPECT_EQ(collector.activeWindowText(editor()), std::nullopt);
     EXPECT_EQ(collector.windowTitle(editor()), std::nullopt);
     EXPECT_TRUE(accessibility.reads.isEmpty());
@@ -641,24 +662,33 @@ TEST_F(DictationContextCollectorTest, PrivacyModeReadsNoText)
 
 TEST_F(DictationContextCollectorTest, ClipboardTextIsTrimmedAndBlankIsAbsent)
 {
+    using std::chrono::milliseconds;
     const struct
     {
         QList<InMemoryPasteboard::Item> items;
+        milliseconds latency;
         std::optional<QString> expected;
         QString line;
     } cases[] = {
-        {{textItem(QStringLiteral("  word\n"))}, QStringLiteral("word"), QStringLiteral("clipboardText chars=4")},
-        {{textItem(QStringLiteral(" \n\t"))}, std::nullopt, QStringLiteral("clipboardText chars=0")},
-        {{{{{QStringLiteral("UTF8_STRING"), QByteArray("你好")}}}},
-         QStringLiteral("你好"),
-         QStringLiteral("clipboardText chars=2")},
-        {{}, std::nullopt, QStringLiteral("clipboardText chars=0")},
+        {{textItem(QStringLiteral("  word\n"))},
+         milliseconds(0),
+         QStringLiteral("word"),
+         QStringLiteral("clipboardText chars=4")},
+        {{textItem(QStringLiteral(" \n\t"))}, milliseconds(0), std::nullopt, QStringLiteral("clipboardText chars=0")},
+        {{textItem(QStringLiteral("你好"))}, milliseconds(20), QStringLiteral("你好"), QStringLiteral("clipboardText chars=2")},
+        {{}, milliseconds(0), std::nullopt, QStringLiteral("clipboardText chars=0")},
+        // Its holder does not answer in time (a program that hangs): nothing, without waiting on.
+        {{textItem(QStringLiteral("late"))},
+         std::chrono::hours(1),
+         std::nullopt,
+         QStringLiteral("clipboardText result=nil reason=unanswered")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line.toStdString());
         pasteboard.setItems(c.items);
+        pasteboard.readLatency = c.latency;
         const LogCapture capture;
-        EXPECT_EQ(collector.clipboardText(), c.expected);
+        EXPECT_EQ(clipboardText(), c.expected);
         EXPECT_EQ(contextLines(capture), QStringList{QStringLiteral("上下文信息---- ") + c.line});
     }
 }

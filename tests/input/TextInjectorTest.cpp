@@ -2,7 +2,6 @@
 
 #include "async/PostedWaits.h"
 #include "async/Sleep.h"
-#include "core/PasteboardSnapshot.h"
 #include "platform/testing/FakeWorkspaceWindows.h"
 #include "platform/testing/InMemoryPasteboard.h"
 #include "platform/testing/RecordingKeySynthesizer.h"
@@ -82,10 +81,20 @@ const QString html = QStringLiteral("text/html");
 const QString png = QStringLiteral("image/png");
 const QString plain = QStringLiteral("text/plain");
 
-Content contentOf(const Pasteboard &pasteboard)
+// What the clipboard holds, item by item with the types that have data.
+Content contentOf(const InMemoryPasteboard &pasteboard)
 {
-    const std::optional<PasteboardSnapshot> snapshot = PasteboardSnapshot::capture(pasteboard);
-    return snapshot ? snapshot->items : Content();
+    Content content;
+    for (const InMemoryPasteboard::Item &item : pasteboard.items()) {
+        Pasteboard::ItemData data;
+        for (const auto &[type, bytes] : item.entries) {
+            if (bytes)
+                data.append({type, *bytes});
+        }
+        if (!data.isEmpty())
+            content.append(data);
+    }
+    return content;
 }
 
 QList<InMemoryPasteboard::Item> itemsOf(const Content &content)
@@ -547,3 +556,40 @@ TEST_F(TextInjectorTest, DestroyingTheInjectorPutsAPendingRestoreBackAtOnce)
 }
 
 } // namespace
+
+// The application holding the user's clipboard answers too slowly, or not at all (a large picture
+// being encoded, a program that hangs): the paste does not wait for it, nor take a clipboard it
+// could not put back. The text is typed instead and the clipboard stays with its owner.
+TEST_F(TextInjectorTest, AClipboardThatCannotBeReadInTimeIsLeftAloneAndTheTextTyped)
+{
+    pasteboard.setItems(itemsOf(richOnly));
+    pasteboard.readLatency = std::chrono::hours(1);
+    const int changes = pasteboard.changeCount();
+
+    EXPECT_TRUE(inject(QStringLiteral("dictated"), editor));
+
+    EXPECT_TRUE(keys.record.keys.isEmpty()) << "no paste chord";
+    EXPECT_EQ(keys.record.typed, QStringList{QStringLiteral("dictated")});
+    EXPECT_EQ(pasteboard.changeCount(), changes) << "the clipboard was taken";
+    EXPECT_EQ(contentOf(pasteboard), richOnly);
+}
+
+// Read as the dictation began, the user's clipboard is in hand when the text is ready, however
+// long its owner took to answer: the text is pasted and the clipboard comes back.
+TEST_F(TextInjectorTest, AClipboardReadAsTheDictationBeganIsPastedOverAndComesBack)
+{
+    pasteboard.setItems(itemsOf(richOnly));
+    pasteboard.readLatency = 200ms;
+    injector->prepareClipboard();
+    injector->prepareClipboard();
+    ASSERT_TRUE(testsupport::waitFor([this] { return pasteboard.endedReads() == 1; }));
+    EXPECT_EQ(pasteboard.programReads, 1) << "the clipboard was read again while a read was under way";
+
+    EXPECT_TRUE(inject(QStringLiteral("dictated"), editor));
+
+    EXPECT_EQ(keys.record.keys, ctrlV);
+    EXPECT_EQ(pastedText, QStringList{QStringLiteral("dictated")});
+    EXPECT_EQ(pasteboard.programReads, 1) << "the paste read the clipboard again";
+    releaseRestores();
+    EXPECT_EQ(contentOf(pasteboard), richOnly);
+}

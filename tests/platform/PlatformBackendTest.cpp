@@ -6,6 +6,7 @@
 #include "platform/PlatformServices.h"
 #include "platform/SystemSettingsOpener.h"
 #include "platform/testing/FakeSystemPowerEvents.h"
+#include "tests/support/RunTask.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QSignalSpy>
@@ -46,7 +47,8 @@ TEST(PlatformBackendTest, FakeServicesAreComplete)
     ASSERT_NE(powerEvents, nullptr);
     EXPECT_FALSE(services->loginItem->isEnabled()) << "a fake login item leaves the test machine's autostart alone";
     EXPECT_EQ(services->keychain->add(QStringLiteral("s"), QStringLiteral("a"), "v"), KeychainStatus::Success);
-    EXPECT_EQ(services->pasteboard->itemCount(), 0);
+    EXPECT_EQ(testsupport::runTask(services->pasteboard->read(Pasteboard::ReadScope::Everything, std::chrono::seconds(1))),
+              Pasteboard::Content());
     EXPECT_TRUE(services->permissionProbe->accessibilityTrusted()) << "a headless run may type";
     EXPECT_TRUE(services->settingsOpener->open(SystemSettingsOpener::Pane::Microphone));
     QSignalSpy willSleep(powerEvents, &SystemPowerEvents::willSleep);

@@ -10,5 +10,7 @@ namespace testsupport {
 // true ends at once.
 inline constexpr std::chrono::milliseconds waitLimit{60000};
 inline constexpr int waitLimitMs = int(waitLimit.count());
+// How long a test waits for another program that it started to end once asked to.
+inline constexpr int processExitLimitMs = 20000;
 
 } // namespace testsupport

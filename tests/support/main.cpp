@@ -2,6 +2,8 @@
 // the executables that test against a real X server (run under Xvfb).
 #include "orv/OrvNetworkManager.h"
 
+#include "async/PostedWaits.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,8 +18,10 @@ int main(int argc, char *argv[])
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     const int status = RUN_ALL_TESTS();
-    // What the cases left of the network ends on the main thread while the application is there.
+    // What the cases left of the network ends on the main thread while the application is there,
+    // and so do the waits that the cases' objects cancelled as they went, as at the program's end.
     OrvNetworkManager::finishAllSessions();
+    async::resumePostedWaitsNow();
     OrvNetworkManager::reset();
     return status;
 }

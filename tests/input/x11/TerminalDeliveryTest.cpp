@@ -1,5 +1,6 @@
 #include "input/context/DictationContextCollector.h"
 #include "input/output/TextInjector.h"
+#include "platform/PasteboardText.h"
 #include "platform/linux/ClipboardPasteboard.h"
 #include "platform/linux/ProcMapsProcessLibraries.h"
 #include "platform/linux/X11SelectionHolders.h"
@@ -151,6 +152,14 @@ protected:
     DictationContextCollector collector{{accessibility, pasteboard, holders, keys, windows, permissions, facts, libraries},
                                         settingsStore};
     TextInjector injector{pasteboard, windows, keys, TextInjector::realPauses(), &collector};
+
+    // What an application pasting now would get.
+    std::optional<QString> clipboardText()
+    {
+        const std::optional<Pasteboard::Content> content = testsupport::runTask(
+            pasteboard.read(Pasteboard::ReadScope::Text, std::chrono::seconds(1)));
+        return content ? PasteboardText::read(*content) : std::nullopt;
+    }
 };
 
 TEST_F(TerminalDeliveryTest, DictationIntoXtermKeepsTheHalfTypedCommandAndAddsTheText)
@@ -172,7 +181,7 @@ TEST_F(TerminalDeliveryTest, DictationIntoXtermKeepsTheHalfTypedCommandAndAddsTh
 
     EXPECT_EQ(terminal.lineAfterReady(), QStringLiteral("echo hello world"));
     EXPECT_EQ(pasteboard.changeCount(), changes) << "the clipboard was left alone";
-    EXPECT_EQ(pasteboard.text(), QStringLiteral("the user's clipboard"));
+    EXPECT_EQ(clipboardText(), QStringLiteral("the user's clipboard"));
 }
 
 // Right Ctrl+Space ends hands-free, and the user may still hold Right Ctrl when the text is ready:
@@ -210,7 +219,7 @@ TEST_F(TerminalDeliveryTest, APasteIntoAnotherApplicationIsSeenToArriveOnce)
     EXPECT_TRUE(target.waitForText(QStringLiteral("draft 粘贴 pasted")));
     EXPECT_TRUE(capture.allText().contains(QStringLiteral("Injected text via keyboard paste")))
         << capture.allText().toStdString();
-    EXPECT_TRUE(testsupport::waitFor([&] { return pasteboard.text() == QStringLiteral("the user's clipboard"); }))
+    EXPECT_TRUE(testsupport::waitFor([&] { return clipboardText() == QStringLiteral("the user's clipboard"); }))
         << "the clipboard is restored a second later";
 }
 

@@ -70,11 +70,11 @@ TEST(X11SelectionHoldersTest, ThePrimarySelectionIsHeldByTheApplicationWithItsTe
                            QStringLiteral("6,11"), QStringLiteral("--primary")});
         ASSERT_TRUE(target.waitUntilFocused());
         EXPECT_TRUE(testsupport::waitFor([&] { return holders.primaryHolder() == target.processIdentifier(); }));
-        EXPECT_EQ(holders.primaryText(), QStringLiteral("wörld"));
+        EXPECT_EQ(testsupport::runTask(holders.primaryText(std::chrono::seconds(1))), QStringLiteral("wörld"));
     }
     // The selection goes with the application that held it.
     EXPECT_TRUE(testsupport::waitFor([&] { return !holders.primaryHolder(); }));
-    EXPECT_EQ(holders.primaryText(), std::nullopt);
+    EXPECT_EQ(testsupport::runTask(holders.primaryText(std::chrono::seconds(1))), std::nullopt);
 }
 
 // Ctrl+Insert copies in a Qt field; the watch names the field's process as the clipboard's taker,

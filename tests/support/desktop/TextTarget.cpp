@@ -4,12 +4,6 @@
 
 #include <QTest>
 
-namespace {
-
-constexpr int processExitLimit = 20000;
-
-} // namespace
-
 TextTarget::TextTarget(const QStringList &arguments, const QProcessEnvironment &environment)
 {
     m_process.setProcessEnvironment(environment);
@@ -21,7 +15,7 @@ TextTarget::TextTarget(const QStringList &arguments, const QProcessEnvironment &
 TextTarget::~TextTarget()
 {
     m_process.closeWriteChannel();
-    if (!m_process.waitForFinished(processExitLimit))
+    if (!m_process.waitForFinished(testsupport::processExitLimitMs))
         m_process.kill();
 }
 

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int processExitLimit = 20000;
 // How long a probe window waits to be managed before another replaces it.
 constexpr int probeWaitMs = 2000;
 
@@ -38,7 +37,7 @@ WindowManager::WindowManager()
 WindowManager::~WindowManager()
 {
     m_process.terminate();
-    if (!m_process.waitForFinished(processExitLimit))
+    if (!m_process.waitForFinished(testsupport::processExitLimitMs))
         m_process.kill();
     if (!m_display)
         return;
