@@ -80,7 +80,6 @@
 #include "usage/UsageStatsRefreshCoordinator.h"
 #include "usage/UsageStore.h"
 
-#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QStandardPaths>
 
@@ -105,6 +104,19 @@ UsageAnalyticsService::Configuration analyticsConfiguration(const AppConfigurati
     analytics.enableEncryption = true;
     analytics.customHeaders = {{QStringLiteral("platform"), QStringLiteral("macos")}, {QStringLiteral("device_id"), deviceID}};
     return analytics;
+}
+
+// A given reporter is its owner's; our own goes with the service, once the last of the service's
+// holders (the request layer's interceptors among them) has let it go.
+std::shared_ptr<UsageAnalyticsService> makeAnalyticsService(UsageAnalyticsService::Configuration configuration,
+                                                            AnalyticsReporter *givenReporter)
+{
+    if (givenReporter)
+        return std::make_shared<UsageAnalyticsService>(std::move(configuration), *givenReporter, categoryLogger("analytics"));
+    return std::make_shared<UsageAnalyticsService>(
+        std::move(configuration),
+        std::make_shared<HttpAnalyticsReporter>(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)),
+        categoryLogger("analytics"));
 }
 
 } // namespace
@@ -148,14 +160,9 @@ void AppEnvironment::makeCoreServices(AnalyticsReporter *givenReporter)
     programQuit = std::make_unique<ProgramQuit>();
     dictionaryDraftRuntimeStore = std::make_unique<DictionaryDraftRuntimeStore>();
     deviceID = resolveDeviceIdentifier(*keychain);
-    if (!givenReporter) {
-        analyticsNetwork = std::make_unique<QNetworkAccessManager>();
-        analyticsReporter = std::make_unique<HttpAnalyticsReporter>(
-            analyticsNetwork.get(), QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
-    }
-    analyticsService = std::make_shared<UsageAnalyticsService>(analyticsConfiguration(m_configuration, deviceID),
-                                                               givenReporter ? *givenReporter : *analyticsReporter,
-                                                               categoryLogger("analytics"));
+    analyticsService = makeAnalyticsService(analyticsConfiguration(m_configuration, deviceID), givenReporter);
+    // No request goes out once the quit has begun, analytics included.
+    connect(programQuit.get(), &ProgramQuit::began, this, [service = analyticsService.get()] { service->stopSending(); });
     appClientConfigService = std::make_shared<AppClientConfigService>();
     startupSilentHomeExperimentService = std::make_unique<StartupSilentHomeExperimentService>(
         categoryLogger("startup.experiment"));

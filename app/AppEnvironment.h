@@ -58,7 +58,6 @@ class PersonaHttpRequest;
 class PersonaSelectionService;
 class PersonaToastController;
 class ProgramQuit;
-class QNetworkAccessManager;
 class RecordingViewModel;
 class RemotePolisher;
 class RodaRetryCenter;
@@ -104,7 +103,8 @@ public:
 
     // The platform services and the scheduler must outlive the environment. The scheduler is the
     // clock of the hotkeys and of the dictation's delays. Analytics events go to our own reporter
-    // unless `analyticsReporter` (not owned) is given.
+    // unless `analyticsReporter` is given: not owned, it must stay as long as anything may track
+    // through the analytics service, which the request layer keeps until the network's teardown.
     AppEnvironment(PlatformServices &platform, AppConfiguration configuration, std::shared_ptr<HotkeyScheduler> scheduler,
                    AnalyticsReporter *analyticsReporter = nullptr);
     ~AppEnvironment() override;
@@ -151,9 +151,7 @@ public:
     std::unique_ptr<ProgramQuit> programQuit; // begun by the delegate's quit
     std::unique_ptr<DictionaryDraftRuntimeStore> dictionaryDraftRuntimeStore;
     QString deviceID;
-    std::unique_ptr<QNetworkAccessManager> analyticsNetwork;
-    std::unique_ptr<AnalyticsReporter> analyticsReporter;
-    std::shared_ptr<UsageAnalyticsService> analyticsService;
+    std::shared_ptr<UsageAnalyticsService> analyticsService; // sends nothing once the quit has begun
     std::shared_ptr<AppClientConfigService> appClientConfigService;
     std::unique_ptr<StartupSilentHomeExperimentService> startupSilentHomeExperimentService;
     std::unique_ptr<SettingsStore> settingsStore;

@@ -14,8 +14,6 @@
 #include "platform/PlatformServices.h"
 #include "services/AppConfiguration.h"
 
-#include "orv/OrvNetworkManager.h"
-
 #include <QApplication>
 #include <QTimer>
 
@@ -26,7 +24,7 @@ namespace {
 int run(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const NetworkTeardown networkTeardown;
+    NetworkTeardown networkTeardown;
     QApplication::setApplicationName(QStringLiteral("Vendral"));
     QApplication::setApplicationVersion(QStringLiteral(VENDRAL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("vendral"));
@@ -75,9 +73,9 @@ int run(int argc, char *argv[])
             delegate.openURLs(urls);
     });
     const int status = app.exec();
-    // The calls still in flight end here, cancelled, while everything that awaits them is still
-    // there; a call made while the program goes is not sent.
-    OrvNetworkManager::finishAllSessions();
+    // The calls still in flight end here, cancelled, and unwind while everything that awaits them
+    // is still there; a call made while the program goes is not sent.
+    networkTeardown.endCalls();
     return status;
 }
 

@@ -6,10 +6,17 @@
 
 #include <QStringList>
 
-UsageAnalyticsService::UsageAnalyticsService(Configuration configuration, AnalyticsReporter &reporter, RodaLogger logger)
+UsageAnalyticsService::UsageAnalyticsService(Configuration configuration, std::shared_ptr<AnalyticsReporter> reporter,
+                                             RodaLogger logger)
     : m_configuration(std::move(configuration))
-    , m_reporter(reporter)
+    , m_reporter(std::move(reporter))
     , m_logger(std::move(logger))
+{
+}
+
+UsageAnalyticsService::UsageAnalyticsService(Configuration configuration, AnalyticsReporter &reporter, RodaLogger logger)
+    : UsageAnalyticsService(std::move(configuration), std::shared_ptr<AnalyticsReporter>(std::shared_ptr<void>(), &reporter),
+                            std::move(logger))
 {
 }
 
@@ -43,22 +50,22 @@ void UsageAnalyticsService::configure(const std::optional<QString> &initialUserI
         }
         UsageAnalyticsSSID::updateValue(initialUserID, m_logger);
     }
-    m_reporter.start(reporterConfiguration);
-    m_reporter.setRequestHostCallback([configuration = m_configuration](const QString &, AnalyticsReporter::RequestKind kind) {
+    m_reporter->start(reporterConfiguration);
+    m_reporter->setRequestHostCallback([configuration = m_configuration](const QString &, AnalyticsReporter::RequestKind kind) {
         if (kind == AnalyticsReporter::RequestKind::ABTestConfiguration && configuration.abTestHost)
             return *configuration.abTestHost;
         return configuration.reportHost;
     });
-    m_reporter.setRegistrationHandler([](const QString &userUniqueID) {
+    m_reporter->setRegistrationHandler([](const QString &userUniqueID) {
         NotificationCenter::defaultCenter().post(NotificationName::analyticsRegistrationSucceeded,
                                                  {{QStringLiteral("UserUniqueID"), userUniqueID}});
     });
     for (auto it = m_configuration.customHeaders.cbegin(); it != m_configuration.customHeaders.cend(); ++it)
-        m_reporter.setCustomHeader(it.key(), it.value().toString());
+        m_reporter->setCustomHeader(it.key(), it.value().toString());
     // Observed before tracking starts, so that a registration made at once is not missed.
     UsageAnalyticsSSID::registerIfNeeded(m_logger);
-    m_reporter.startTracking();
-    m_reporter.fetchABTestConfiguration();
+    m_reporter->startTracking();
+    m_reporter->fetchABTestConfiguration();
     m_isConfigured = true;
     m_logger.info(QStringLiteral("Usage analytics configured (appID=") + m_configuration.appID + QLatin1Char(')'));
 }
@@ -82,7 +89,7 @@ void UsageAnalyticsService::setUserID(const QString &userID)
             return;
         m_currentUserID = userID;
     }
-    m_reporter.setCurrentUserUniqueID(userID);
+    m_reporter->setCurrentUserUniqueID(userID);
     UsageAnalyticsSSID::updateValue(userID, m_logger);
     m_logger.debug(QStringLiteral("Analytics user set: ") + userID);
 }
@@ -97,7 +104,7 @@ void UsageAnalyticsService::clearUserID()
             return;
         m_currentUserID.reset();
     }
-    m_reporter.clearUserUniqueID();
+    m_reporter->clearUserUniqueID();
     UsageAnalyticsSSID::updateValue(std::nullopt, m_logger);
     m_logger.debug(QStringLiteral("Analytics user cleared"));
 }
@@ -114,8 +121,13 @@ void UsageAnalyticsService::track(const UsageAnalyticsEvent &event)
     }
     AnalyticsParams params = event.params().value_or(AnalyticsParams());
     params.insert(QStringLiteral("product"), QStringLiteral("palvorin"));
-    m_reporter.record(event.name(), params);
+    m_reporter->record(event.name(), params);
     m_logger.debug(QStringLiteral("Tracked event ") + event.name() + QStringLiteral(" params=") + describeForLog(params));
+}
+
+void UsageAnalyticsService::stopSending()
+{
+    m_reporter->stopSending();
 }
 
 QString UsageAnalyticsService::describeForLog(const AnalyticsParams &params)

@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -15,8 +16,8 @@ class AnalyticsReporter;
 
 // The application's one gateway to the analytics reporter: starts it once, tells it who is
 // signed in, and records events while analytics is configured and switched on, each with
-// "product" = "palvorin". configure, setTrackingEnabled, setUserID and clearUserID run on the
-// main thread; track may be called from any thread.
+// "product" = "palvorin". configure, setTrackingEnabled, setUserID, clearUserID and stopSending
+// run on the main thread; track may be called from any thread.
 class UsageAnalyticsService
 {
 public:
@@ -31,6 +32,10 @@ public:
         QMap<QString, QVariant> customHeaders;
     };
 
+    // The service shares the reporter: whoever holds the service (the request layer's interceptors
+    // among others, which may outlast the program's other objects) can track through it.
+    UsageAnalyticsService(Configuration configuration, std::shared_ptr<AnalyticsReporter> reporter, RodaLogger logger);
+    // A reporter that its owner keeps alive as long as anything holds the service.
     UsageAnalyticsService(Configuration configuration, AnalyticsReporter &reporter, RodaLogger logger);
 
     void configure(const std::optional<QString> &initialUserID);
@@ -38,6 +43,9 @@ public:
     void setUserID(const QString &userID);
     void clearUserID();
     void track(const UsageAnalyticsEvent &event);
+    // From now on the reporter sends nothing to the back end (the program is quitting); events
+    // are still tracked.
+    void stopSending();
 
     bool isConfigured() const { return m_isConfigured.load(); }
     bool trackingEnabled() const { return m_trackingEnabled.load(); }
@@ -49,7 +57,7 @@ public:
 
 private:
     const Configuration m_configuration;
-    AnalyticsReporter &m_reporter;
+    const std::shared_ptr<AnalyticsReporter> m_reporter;
     const RodaLogger m_logger;
     std::atomic<bool> m_isConfigured = false;
     std::atomic<bool> m_trackingEnabled = true;

@@ -51,4 +51,8 @@ public:
     virtual void setCurrentUserUniqueID(const QString &userUniqueID) = 0;
     virtual void clearUserUniqueID() = 0;
     virtual void record(const QString &event, const AnalyticsParams &params) = 0;
+    // From now on nothing goes to the back end, neither events nor the registration nor the A/B
+    // configuration's fetch; a post already under way may finish. For the program's quit, after
+    // which no request goes out. Main thread.
+    virtual void stopSending() = 0;
 };

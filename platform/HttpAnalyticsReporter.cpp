@@ -34,15 +34,14 @@ QJsonObject jsonParams(const AnalyticsParams &params)
 
 } // namespace
 
-HttpAnalyticsReporter::HttpAnalyticsReporter(QNetworkAccessManager *network, QString stateFolder, QObject *parent)
-    : HttpAnalyticsReporter(network, std::move(stateFolder), BatchTimer(), parent)
+HttpAnalyticsReporter::HttpAnalyticsReporter(QString stateFolder, QObject *parent)
+    : HttpAnalyticsReporter(std::move(stateFolder), BatchTimer(), parent)
 {
 }
 
-HttpAnalyticsReporter::HttpAnalyticsReporter(QNetworkAccessManager *network, QString stateFolder, BatchTimer batchTimer,
-                                             QObject *parent)
+HttpAnalyticsReporter::HttpAnalyticsReporter(QString stateFolder, BatchTimer batchTimer, QObject *parent)
     : QObject(parent)
-    , m_network(network)
+    , m_network(new QNetworkAccessManager(this))
     , m_batchTimer(std::move(batchTimer))
     , m_deviceID(loadOrCreateDeviceID(stateFolder))
 {
@@ -123,10 +122,15 @@ QString HttpAnalyticsReporter::hostFor(RequestKind kind) const
     return m_hostCallback ? m_hostCallback(m_configuration.serviceVendor, kind) : QString();
 }
 
+void HttpAnalyticsReporter::stopSending()
+{
+    m_sendingStopped = true;
+}
+
 QNetworkReply *HttpAnalyticsReporter::post(RequestKind kind, const QString &path, const QJsonObject &body)
 {
     const QString host = hostFor(kind);
-    if (host.isEmpty())
+    if (host.isEmpty() || m_sendingStopped)
         return nullptr;
     QNetworkRequest request(QUrl(host + path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
@@ -196,7 +200,8 @@ void HttpAnalyticsReporter::scheduleFlush()
 
 void HttpAnalyticsReporter::flush()
 {
-    if (!m_tracking || m_inFlight)
+    // Stopped, the events stay queued rather than be taken for a post that is not made.
+    if (!m_tracking || m_sendingStopped || m_inFlight)
         return;
     QList<QueuedEvent> batch;
     {

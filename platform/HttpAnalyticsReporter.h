@@ -21,7 +21,8 @@ class QNetworkReply;
 // "<host>/analytics/register" under an analytics id generated once and kept in `stateFolder`, a file
 // for the user alone (0600, in a 0700 folder).
 // Without a request host nothing is sent and events are dropped. A failed post keeps its events
-// for the next one (at most maxQueuedEvents, the oldest dropped first).
+// for the next one (at most maxQueuedEvents, the oldest dropped first). Once stopSending() is
+// called, events are still queued, within the same bound, and never posted.
 class HttpAnalyticsReporter final
     : public QObject
     , public AnalyticsReporter
@@ -33,10 +34,11 @@ public:
     // `delay`. Calling it after the reporter is gone does nothing.
     using BatchTimer = std::function<void(std::chrono::milliseconds delay, std::function<void()> fire)>;
 
-    // `network` is not owned and must outlive the reporter.
-    HttpAnalyticsReporter(QNetworkAccessManager *network, QString stateFolder, QObject *parent = nullptr);
+    // The reporter sends through an access manager of its own, so that it may outlive whoever made
+    // it (the analytics service shares it, and the request layer's interceptors that service).
+    explicit HttpAnalyticsReporter(QString stateFolder, QObject *parent = nullptr);
     // With another timer for the batching delay than the event loop's (a test's, driven by hand).
-    HttpAnalyticsReporter(QNetworkAccessManager *network, QString stateFolder, BatchTimer batchTimer, QObject *parent = nullptr);
+    HttpAnalyticsReporter(QString stateFolder, BatchTimer batchTimer, QObject *parent = nullptr);
     ~HttpAnalyticsReporter() override;
 
     void start(const Configuration &configuration) override;
@@ -48,6 +50,7 @@ public:
     void setCurrentUserUniqueID(const QString &userUniqueID) override;
     void clearUserUniqueID() override;
     void record(const QString &event, const AnalyticsParams &params) override;
+    void stopSending() override;
 
     // Sends what is queued now instead of after the batching delay.
     void flush();
@@ -87,6 +90,7 @@ private:
     QList<QPair<QString, QString>> m_headers;
     QPointer<QNetworkReply> m_inFlight;
     bool m_flushScheduled = false;
+    bool m_sendingStopped = false;
 
     mutable std::mutex m_mutex; // guards the members below: record() comes from any thread
     QString m_userUniqueID;

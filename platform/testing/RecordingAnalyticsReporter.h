@@ -27,6 +27,7 @@ public:
     void setCurrentUserUniqueID(const QString &userUniqueID) override;
     void clearUserUniqueID() override;
     void record(const QString &event, const AnalyticsParams &params) override;
+    void stopSending() override { calls.append(QStringLiteral("stopSending")); }
 
     QList<Event> events() const;
 

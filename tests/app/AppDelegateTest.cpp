@@ -11,6 +11,8 @@
 #include "core/HotkeyDescriptor.h"
 #include "core/Localization.h"
 #include "core/SettingsStore.h"
+#include "core/UsageAnalyticsEvent.h"
+#include "core/UsageAnalyticsService.h"
 #include "dashboard/AccountPanelNav.h"
 #include "dashboard/DashboardWindowCloseInterceptionController.h"
 #include "dashboard/DashboardWindowState.h"
@@ -641,17 +643,31 @@ TEST_F(DictationLifecycleTest, TheMicrophoneTestOpensNothingOnceTheQuitHasBegun)
 
 // The quit while a dictation is processed asks the service for nothing: the offline copy it keeps
 // does not make the dashboard fetch the usage totals or the history, and nothing else sends a call
-// either. The dictation is kept all the same.
+// either. Nor does analytics, whose own reporter posts to the service: the events tracked before
+// and as the quit begins, whose batching delay runs out while the quit waits for the dictation,
+// stay unsent.
+// The dictation is kept all the same.
 TEST_F(DictationLifecycleTest, TheQuitSendsNoCallToTheService)
 {
+    ownAnalyticsReporter = true;
     startHeldDictation();
+    // Analytics starts: its registration and A/B configuration's fetch arrive, and its first batch
+    // waits for the batching delay.
+    app().authManager->acceptUserAgreements();
+    ASSERT_TRUE(waitFor([&] {
+        return !service().receivedRequests(QStringLiteral("/analytics/register")).isEmpty()
+            && !service().receivedRequests(QStringLiteral("/analytics/ab-config")).isEmpty();
+    })) << "analytics does not post to the service";
     bool quitting = false;
     QStringList sentDuringTheQuit;
-    const QMetaObject::Connection watch = QObject::connect(
-        &service(), &devservice::DevService::requestReceived, [&](const devservice::DevRequest &request) {
-            if (quitting && !request.path.startsWith(QLatin1String("/analytics")))
-                sentDuringTheQuit.append(request.path);
-        });
+    const QMetaObject::Connection watch = QObject::connect(&service(), &devservice::DevService::requestReceived,
+                                                           [&](const devservice::DevRequest &request) {
+                                                               if (quitting)
+                                                                   sentDuringTheQuit.append(request.path);
+                                                           });
+    // The first thing the quit's wait runs.
+    QMetaObject::invokeMethod(
+        &delegate(), [&] { app().analyticsService->track(UsageAnalyticsEvent::homepageDismiss()); }, Qt::QueuedConnection);
     quitting = true;
     ASSERT_TRUE(delegate().applicationShouldTerminate());
     delegate().applicationWillTerminate();

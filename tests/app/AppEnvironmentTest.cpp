@@ -12,6 +12,9 @@
 #include "feedback/PendingResultFeedbackStore.h"
 #include "overlays/RecordingViewModel.h"
 #include "referral/FissionStore.h"
+#include "services/AppDomainKey.h"
+#include "services/CancelledCall.h"
+#include "services/HTTPAPIRequest.h"
 #include "services/SessionAuthority.h"
 #include "settings/SettingsViewModel.h"
 #include "speech/OfflineRecordingStore.h"
@@ -21,7 +24,13 @@
 
 #include "orv/OrvNetworkManager.h"
 
+#include "async/CancellationToken.h"
+#include "async/Error.h"
+#include "async/PostedWaits.h"
+
 #include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
@@ -66,6 +75,7 @@ QString signedInUser(AppEnvironment &environment)
 } // namespace
 
 using AppEnvironmentTest = AppShellTest;
+using devservice::DevResponse;
 
 // The dictation reaches the very objects the rest of the program uses: one store of kept
 // recordings, one device id, the program's sign-in manager as the request layer's authority.
@@ -200,6 +210,46 @@ TEST_F(AppEnvironmentTest, APersonaRefreshGivenUpIsNotLoggedAsAFailure)
         EXPECT_FALSE(log.allText().contains(failureLine)) << log.allText().toStdString();
     }
     service().releaseAnswers("GET", listPath);
+}
+
+// At the program's end the composition root goes before the network's teardown resumes the waits
+// that are still posted. A call cancelled meanwhile, resumed only then, runs its response
+// interceptors against what is still alive: the failure tracker records the call's end into the
+// program's own analytics reporter, which the request layer keeps alive with the analytics
+// service, and which posts it to the back end.
+TEST_F(AppEnvironmentTest, ACallResumedOnceTheEnvironmentHasGoneTracksIntoALiveReporter)
+{
+    const QString heldPath = QStringLiteral("/held");
+    service().addRoute("GET", heldPath, [](const devservice::DevRequest &) { return DevResponse::envelope(QJsonObject()); });
+    service().holdAnswers("GET", heldPath);
+    auto environment = std::make_unique<AppEnvironment>(*platform, configuration(), clock);
+    environment->authManager->acceptUserAgreements();
+    settle();
+    ASSERT_TRUE(environment->analyticsService->isConfigured());
+
+    async::CancellationSource cancellation;
+    StartedTask<OrvRawResponse> call(OrvNetworkManager::shared().requestRaw(
+        HTTPAPIRequest(AppDomainKey::asrApiKey, heldPath, OrvHTTPMethod::get(), QJsonObject()), cancellation.token()));
+    ASSERT_TRUE(waitFor([&] { return service().heldAnswers("GET", heldPath) == 1; }));
+    cancellation.cancel();
+    environment.reset();
+    async::resumePostedWaitsNow();
+    ASSERT_TRUE(call.done());
+    EXPECT_TRUE(isCancelledCall(call.error())) << async::describeError(call.error()).toStdString();
+
+    const auto trackedTheCall = [&] {
+        for (const devservice::DevRequest &batch : service().receivedRequests(QStringLiteral("/analytics/events"))) {
+            for (const QJsonValue &event : batch.jsonBody().value(QStringLiteral("events")).toArray()) {
+                const QJsonObject params = event.toObject().value(QStringLiteral("params")).toObject();
+                if (event.toObject().value(QStringLiteral("event")).toString() == QStringLiteral("apm")
+                    && params.value(QStringLiteral("path")).toString() == heldPath)
+                    return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitFor(trackedTheCall));
+    service().releaseAnswers("GET", heldPath);
 }
 
 // A record with the streaming preview off is put back to streaming, once, with a log line.

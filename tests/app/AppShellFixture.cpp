@@ -31,12 +31,12 @@ void AppShellTest::TearDown()
 
 void AppShellTest::buildEnvironment()
 {
-    m_environment = std::make_unique<AppEnvironment>(*platform, configuration(), clock, &appReporter);
+    m_environment = std::make_unique<AppEnvironment>(*platform, configuration(), clock, givenReporter());
 }
 
 void AppShellTest::launch()
 {
-    m_delegate = std::make_unique<AppDelegate>(*platform, configuration(), clock, &appReporter);
+    m_delegate = std::make_unique<AppDelegate>(*platform, configuration(), clock, givenReporter());
     m_delegate->applicationDidFinishLaunching();
     settle();
 }

@@ -49,8 +49,13 @@ protected:
     std::unique_ptr<PlatformServices> platform;
     std::shared_ptr<ManualHotkeyScheduler> clock = std::make_shared<ManualHotkeyScheduler>();
     RecordingAnalyticsReporter appReporter;
+    // Set before building or launching: the program sends its analytics events through its own
+    // reporter, to the dev service, rather than into appReporter.
+    bool ownAnalyticsReporter = false;
 
 private:
+    AnalyticsReporter *givenReporter() { return ownAnalyticsReporter ? nullptr : &appReporter; }
+
     std::unique_ptr<AppEnvironment> m_environment;
     std::unique_ptr<AppDelegate> m_delegate;
 };

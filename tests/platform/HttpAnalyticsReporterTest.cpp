@@ -4,7 +4,6 @@
 #include "tests/support/WaitLimit.h"
 
 #include <QJsonArray>
-#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -56,13 +55,12 @@ protected:
     }
 
     QTemporaryDir state;
-    QNetworkAccessManager network;
     std::vector<std::function<void()>> batchDelays; // started and never run
 };
 
 TEST_F(HttpAnalyticsReporterTest, RegistersAndPostsQueuedEventsAsJson)
 {
-    HttpAnalyticsReporter reporter(&network, state.path(), handTimer());
+    HttpAnalyticsReporter reporter(state.path(), handTimer());
     QString registered;
     reporter.setRegistrationHandler([&](const QString &id) { registered = id; });
     startReporter(reporter, host());
@@ -95,7 +93,7 @@ TEST_F(HttpAnalyticsReporterTest, KeepsEventsWhenThePostFailsAndTheIdAcrossRuns)
 {
     QString firstID;
     {
-        HttpAnalyticsReporter reporter(&network, state.path(), handTimer());
+        HttpAnalyticsReporter reporter(state.path(), handTimer());
         firstID = reporter.deviceAnalyticsID();
         startReporter(reporter, host());
         reporter.startTracking();
@@ -119,7 +117,7 @@ TEST_F(HttpAnalyticsReporterTest, KeepsEventsWhenThePostFailsAndTheIdAcrossRuns)
         EXPECT_EQ(events.size(), 2) << "the failed batch goes again, before the new event";
         EXPECT_EQ(events.first().toObject().value(QStringLiteral("event")).toString(), QStringLiteral("a"));
     }
-    EXPECT_EQ(HttpAnalyticsReporter(&network, state.path()).deviceAnalyticsID(), firstID);
+    EXPECT_EQ(HttpAnalyticsReporter(state.path()).deviceAnalyticsID(), firstID);
 }
 
 // The id follows the user across runs: under a umask that leaves new files readable by all it is
@@ -129,7 +127,7 @@ TEST_F(HttpAnalyticsReporterTest, TheIdIsForTheUserAlone)
     const mode_t previousMask = ::umask(022);
     const QString folder = state.path() + QStringLiteral("/share/Vendral");
     const QString idPath = folder + QStringLiteral("/analytics-id");
-    const QString firstID = HttpAnalyticsReporter(&network, folder).deviceAnalyticsID();
+    const QString firstID = HttpAnalyticsReporter(folder).deviceAnalyticsID();
     ::umask(previousMask);
     EXPECT_EQ(modeOf(idPath), 0600u);
     EXPECT_EQ(modeOf(folder), 0700u);
@@ -137,14 +135,14 @@ TEST_F(HttpAnalyticsReporterTest, TheIdIsForTheUserAlone)
 
     ASSERT_EQ(::chmod(QFile::encodeName(idPath).constData(), 0644), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
-    EXPECT_EQ(HttpAnalyticsReporter(&network, folder).deviceAnalyticsID(), firstID);
+    EXPECT_EQ(HttpAnalyticsReporter(folder).deviceAnalyticsID(), firstID);
     EXPECT_EQ(modeOf(idPath), 0600u);
     EXPECT_EQ(modeOf(folder), 0700u);
 }
 
 TEST_F(HttpAnalyticsReporterTest, AFlushAsSoonAsAPostHasEndedSendsAtOnce)
 {
-    HttpAnalyticsReporter reporter(&network, state.path(), handTimer());
+    HttpAnalyticsReporter reporter(state.path(), handTimer());
     startReporter(reporter, host());
     reporter.startTracking();
     service().scriptNext("POST", QStringLiteral("/analytics/events"), devservice::DevResponse::raw("busy", "text/plain", 503));
@@ -170,7 +168,7 @@ TEST_F(HttpAnalyticsReporterTest, AFlushAsSoonAsAPostHasEndedSendsAtOnce)
 TEST_F(HttpAnalyticsReporterTest, SendsNothingWithoutAHost)
 {
     QString currentHost;
-    HttpAnalyticsReporter reporter(&network, state.path(), handTimer());
+    HttpAnalyticsReporter reporter(state.path(), handTimer());
     startReporter(reporter, QString());
     reporter.setRequestHostCallback([&currentHost](const QString &, AnalyticsReporter::RequestKind) { return currentHost; });
     reporter.startTracking();
@@ -188,4 +186,58 @@ TEST_F(HttpAnalyticsReporterTest, SendsNothingWithoutAHost)
     const QJsonArray events = received.front().jsonBody().value(QStringLiteral("events")).toArray();
     ASSERT_EQ(events.size(), 1) << "the event recorded without a host was dropped";
     EXPECT_EQ(events.first().toObject().value(QStringLiteral("event")).toString(), QStringLiteral("later"));
+}
+
+// Once sending has stopped (the program quits), nothing more is posted: not the batch whose delay
+// started before and runs out after, nor a flush asked for, nor the registration and the A/B
+// configuration's fetch of a tracking started afterwards. Another reporter's batch, posted after
+// all of them, shows what reached the service by then.
+TEST_F(HttpAnalyticsReporterTest, OnceSendingHasStoppedNothingMoreIsPosted)
+{
+    const QString registerPath = QStringLiteral("/analytics/register");
+    const QString eventsPath = QStringLiteral("/analytics/events");
+    const QString abConfigPath = QStringLiteral("/analytics/ab-config");
+    const auto sentBy = [this](const HttpAnalyticsReporter &reporter, const QString &path) {
+        int count = 0;
+        for (const devservice::DevRequest &request : service().receivedRequests(path)) {
+            if (request.jsonBody().value(QStringLiteral("device_id")).toString() == reporter.deviceAnalyticsID())
+                ++count;
+        }
+        return count;
+    };
+
+    HttpAnalyticsReporter tracking(state.path(), handTimer());
+    startReporter(tracking, host());
+    tracking.startTracking();
+    tracking.record(QStringLiteral("before"), {});
+    ASSERT_TRUE(testsupport::waitFor([&] { return sentBy(tracking, registerPath) == 1; }));
+    ASSERT_EQ(batchDelays.size(), 1u) << "tracking started no batching delay";
+    tracking.stopSending();
+    tracking.record(QStringLiteral("after"), {});
+    batchDelays.front()();
+    tracking.flush();
+
+    const QTemporaryDir laterState;
+    HttpAnalyticsReporter stoppedFirst(laterState.path(), handTimer());
+    startReporter(stoppedFirst, host());
+    stoppedFirst.stopSending();
+    stoppedFirst.startTracking();
+    stoppedFirst.fetchABTestConfiguration();
+    stoppedFirst.record(QStringLiteral("after"), {});
+    stoppedFirst.flush();
+
+    const QTemporaryDir markerState;
+    HttpAnalyticsReporter marker(markerState.path(), handTimer());
+    startReporter(marker, host());
+    marker.startTracking();
+    marker.record(QStringLiteral("marker"), {});
+    QSignalSpy posted(&marker, &HttpAnalyticsReporter::eventsPosted);
+    marker.flush();
+    ASSERT_TRUE(posted.wait(testsupport::waitLimitMs));
+
+    EXPECT_EQ(sentBy(tracking, eventsPath), 0) << "the batch whose delay ran out after the stop was posted";
+    EXPECT_EQ(sentBy(stoppedFirst, registerPath), 0);
+    EXPECT_EQ(sentBy(stoppedFirst, abConfigPath), 0);
+    EXPECT_EQ(sentBy(stoppedFirst, eventsPath), 0);
+    EXPECT_EQ(sentBy(marker, eventsPath), 1);
 }

@@ -84,6 +84,7 @@ AppConfiguration RequestLayerTest::configuration() const
     const QString base = url(QString()).toString(QUrl::StripTrailingSlash);
     for (const OrvDomainKey &key : AppDomainKey::all)
         configuration.domains[configuration.environment].insert(key, base);
+    configuration.analyticsReportHost = base;
     return configuration;
 }
 

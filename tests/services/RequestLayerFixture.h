@@ -58,7 +58,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The configuration the set-up used: the defaults, pointed at the dev service.
+    // The configuration the set-up used: the defaults, pointed at the dev service (analytics too).
     AppConfiguration configuration() const;
     // Sets the request layer up again (quietly) with `configuration`.
     void setUpNetwork(const AppConfiguration &configuration);

@@ -71,6 +71,8 @@ public:
     // calls were made; the event loop may run again afterwards. The coroutine calls ended so resume
     // inside this call, once every session is finished, through their response interceptors to what
     // awaits them, which must all still be there: call it before the objects that make calls go.
+    // A call whose resumption was already posted to the event loop (its retry's delay ran out in the
+    // loop's last pass, say) resumes when that runs, or at once with async::resumePostedWaitsNow().
     // A response interceptor's intercept() is awaited to its end, as always: one that waits on
     // anything but this library's calls keeps its call waiting. Callback-style completions still
     // arrive through their context's event loop. The shared manager stays, and a call made on it
