@@ -1,6 +1,7 @@
 #include "platform/linux/ClipboardPasteboard.h"
 
 #include "platform/linux/X11SelectionReader.h"
+#include "platform/linux/XcbReply.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -115,12 +116,11 @@ bool ClipboardPasteboard::holdsOwnContent() const
     if (!connection)
         return QGuiApplication::clipboard()->ownsClipboard();
     static const xcb_atom_t clipboard = [connection] {
-        const auto reply = std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)>(
-            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, 9, "CLIPBOARD"), nullptr), &std::free);
+        const auto reply = ownedReply(xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, 9, "CLIPBOARD"), nullptr));
         return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     }();
-    const auto owner = std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)>(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboard), nullptr), &std::free);
+    const auto owner = ownedReply(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboard), nullptr));
     return owner && isOwnWindow(connection, owner->owner);
 }
 

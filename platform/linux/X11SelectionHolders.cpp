@@ -3,6 +3,7 @@
 #include "platform/PasteboardText.h"
 #include "platform/linux/X11SelectionOwnerWatch.h"
 #include "platform/linux/X11SelectionReader.h"
+#include "platform/linux/XcbReply.h"
 
 #include <xcb/res.h>
 #include <xcb/xcb.h>
@@ -11,15 +12,6 @@
 #include <memory>
 
 namespace {
-
-template<typename Reply>
-using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template<typename Reply>
-ReplyPointer<Reply> owned(Reply *reply)
-{
-    return ReplyPointer<Reply>(reply, &std::free);
-}
 
 // A connection of its own, null when the X server cannot be reached.
 xcb_connection_t *connect()
@@ -41,7 +33,8 @@ std::optional<qint32> windowProcess(xcb_connection_t *connection, xcb_window_t w
         return std::nullopt;
     std::free(xcb_res_query_version_reply(connection, xcb_res_query_version(connection, 1, 2), nullptr));
     const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    const auto reply = owned(xcb_res_query_client_ids_reply(connection, xcb_res_query_client_ids(connection, 1, &spec), nullptr));
+    const auto reply = ownedReply(
+        xcb_res_query_client_ids_reply(connection, xcb_res_query_client_ids(connection, 1, &spec), nullptr));
     if (!reply)
         return std::nullopt;
     for (auto ids = xcb_res_query_client_ids_ids_iterator(reply.get()); ids.rem; xcb_res_client_id_value_next(&ids)) {
@@ -56,7 +49,8 @@ std::optional<qint32> windowProcess(xcb_connection_t *connection, xcb_window_t w
 // be told.
 std::optional<qint32> selectionHolderProcess(xcb_connection_t *connection, xcb_atom_t selection)
 {
-    const auto owner = owned(xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr));
+    const auto owner = ownedReply(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr));
     if (!owner || owner->owner == XCB_WINDOW_NONE)
         return std::nullopt;
     return windowProcess(connection, owner->owner);

@@ -1,5 +1,7 @@
 #include "platform/linux/X11SelectionOwnerWatch.h"
 
+#include "platform/linux/XcbReply.h"
+
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
@@ -9,15 +11,9 @@
 
 namespace {
 
-template<typename Reply>
-std::unique_ptr<Reply, decltype(&std::free)> owned(Reply *reply)
-{
-    return std::unique_ptr<Reply, decltype(&std::free)>(reply, &std::free);
-}
-
 xcb_atom_t atom(xcb_connection_t *connection, const QByteArray &name)
 {
-    const auto reply = owned(
+    const auto reply = ownedReply(
         xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()), nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }

@@ -3,6 +3,7 @@
 #include "async/Error.h"
 #include "async/ThreadWork.h"
 #include "platform/linux/X11SelectionFormats.h"
+#include "platform/linux/XcbReply.h"
 
 #include <QHash>
 #include <QString>
@@ -17,15 +18,6 @@
 #include <poll.h>
 
 namespace {
-
-template<typename Reply>
-using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template<typename Reply>
-ReplyPointer<Reply> owned(Reply *reply)
-{
-    return ReplyPointer<Reply>(reply, &std::free);
-}
 
 // How a conversion of the selection into one target ended.
 enum class Conversion {
@@ -66,14 +58,14 @@ public:
 
     xcb_atom_t atom(const char *name) const
     {
-        const auto reply = owned(
+        const auto reply = ownedReply(
             xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr));
         return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
 
     bool hasOwner(xcb_atom_t selection) const
     {
-        const auto reply = owned(
+        const auto reply = ownedReply(
             xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, selection), nullptr));
         return reply && reply->owner != XCB_WINDOW_NONE;
     }
@@ -88,7 +80,7 @@ public:
             cookies.append(xcb_get_atom_name(m_connection, listedAtom));
         QList<QPair<QByteArray, xcb_atom_t>> names;
         for (qsizetype index = 0; index < cookies.size(); ++index) {
-            const auto reply = owned(xcb_get_atom_name_reply(m_connection, cookies[index], nullptr));
+            const auto reply = ownedReply(xcb_get_atom_name_reply(m_connection, cookies[index], nullptr));
             if (reply)
                 names.append(
                     {QByteArray(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get())), listed[index]});
@@ -121,13 +113,13 @@ public:
     }
 
 private:
-    using Event = ReplyPointer<xcb_generic_event_t>;
+    using Event = XcbReply<xcb_generic_event_t>;
 
     // Reads the property whole and deletes it, which tells an owner sending in increments to go
     // on with the next one.
-    ReplyPointer<xcb_get_property_reply_t> takeProperty() const
+    XcbReply<xcb_get_property_reply_t> takeProperty() const
     {
-        return owned(xcb_get_property_reply(
+        return ownedReply(xcb_get_property_reply(
             m_connection, xcb_get_property(m_connection, 1, m_window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
             nullptr));
     }
@@ -169,7 +161,7 @@ private:
     {
         for (;;) {
             while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
-                Event held = owned(event);
+                Event held = ownedReply(event);
                 if (matches(event))
                     return held;
             }
