@@ -13,8 +13,9 @@
 // The program's times come from its log (Qt's "%{time boot}" field), the target's from its own
 // report: both read the monotonic clock, as the key's release here does.
 // Another application holds the user's clipboard, copied anew before each dictation: a text, a
-// screenshot-sized picture (1920x1080) or a photo-sized one (2600x2600, about 20 MB as PNG), each
-// picture encoded anew at every request for it, as toolkits do (vendral_clipboard_keeper).
+// screenshot-sized picture (1920x1080) or a photo-sized one (2600x2600, about 18 MB as PNG), each
+// picture encoded anew at every request for it, as toolkits do (vendral_clipboard_keeper); the
+// photo once more from a holder that takes three seconds to answer, as a slower encoder does.
 // Needs an X server, a session bus with a keyring and the accessibility bus, and a sound server;
 // run it as (one line)
 //   bench/with-x-server.sh tests/platform/with-secret-service.sh
@@ -258,6 +259,12 @@ BENCHMARK_CAPTURE(BM_ReleaseToSeenByTarget, screenshot_on_the_clipboard,
     ->Iterations(20);
 BENCHMARK_CAPTURE(BM_ReleaseToSeenByTarget, photo_on_the_clipboard,
                   QStringList{QStringLiteral("--picture"), QStringLiteral("2600x2600"), QStringLiteral("--photo")})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(BM_ReleaseToSeenByTarget, slowly_encoded_photo_on_the_clipboard,
+                  QStringList{QStringLiteral("--picture"), QStringLiteral("2600x2600"), QStringLiteral("--photo"),
+                              QStringLiteral("--answer-delay"), QStringLiteral("3000")})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
