@@ -250,7 +250,9 @@ QCoro::Task<bool> holdsText(std::shared_ptr<State> state, QString text)
     QCoro::Task<std::optional<Pasteboard::Content>> reading = state->pasteboard.read(Pasteboard::ReadScope::Text,
                                                                                      ClipboardGuard::takeOverReadLimit);
     const std::optional<Pasteboard::Content> content = co_await std::move(reading);
-    co_return content &&PasteboardText::read(*content) == text;
+    if (!content)
+        co_return false;
+    co_return PasteboardText::read(*content) == text;
 }
 
 QCoro::Task<Paste> injectViaPasteboard(std::shared_ptr<State> state, QString text, std::optional<RunningApplication> targetApp)
@@ -272,7 +274,7 @@ QCoro::Task<Paste> injectViaPasteboard(std::shared_ptr<State> state, QString tex
     ClipboardGuard::Loan loan = std::move(*borrowed);
     const int countBefore = state->pasteboard.changeCount();
     const bool writeSucceeded = writeText(*state, text);
-    // Written, what is there now is the program's.
+    // What the program wrote there is the program's, not the user's.
     loan.noteOwnChange(writeSucceeded ? std::optional(text) : std::nullopt);
     if (!writeSucceeded) {
         logRestore(*state, loan.giveBack());
