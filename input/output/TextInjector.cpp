@@ -291,7 +291,7 @@ QCoro::Task<Paste> injectViaPasteboard(std::shared_ptr<State> state, QString tex
                             .arg(countBefore)
                             .arg(countAfter)
                             .arg(GraphemeText::count(text)));
-    const RestoreWhenDone restore{state, std::move(loan)};
+    RestoreWhenDone restore{state, std::move(loan)};
 
     const bool activated = state->windows.activate(*target);
     state->logger.info(
@@ -319,6 +319,9 @@ QCoro::Task<Paste> injectViaPasteboard(std::shared_ptr<State> state, QString tex
         state->logger.info(
             QStringLiteral("Keyboard paste shortcut posted for %1; a clipboard manager holds the text and answers the paste")
                 .arg(bundle));
+        // The manager's copy is the program's text: a restore replaces it without reading it
+        // again, even one made at once as the program quits.
+        restore.loan.noteOwnChange(text);
         co_return Paste::Delivered;
     }
     if (state->pasteboard.changeCount() != countAfter) {

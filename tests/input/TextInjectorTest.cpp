@@ -343,16 +343,24 @@ TEST_F(TextInjectorTest, AManagerHoldingThePastedTextServesThePasteAndTheClipboa
         if (key == Key::Control && down)
             pasteboard.setItems(itemsOf({{{plain, QByteArray("dictated")}}}));
     };
-    pasteboard.setItems(itemsOf(richOnly));
-    const LogCapture capture;
+    // The restore a second later, or the one the injector makes at once as the program quits,
+    // which cannot wait to read what the manager holds.
+    for (const bool quitting : {false, true}) {
+        SCOPED_TRACE(quitting ? "as the program quits" : "a second later");
+        *pauses = {};
+        pasteboard.setItems(itemsOf(richOnly));
+        const LogCapture capture;
 
-    EXPECT_TRUE(inject(QStringLiteral("dictated"), editor));
-    EXPECT_TRUE(keys.record.typed.isEmpty());
-    releaseRestores();
+        EXPECT_TRUE(inject(QStringLiteral("dictated"), editor));
+        EXPECT_TRUE(keys.record.typed.isEmpty());
+        if (quitting)
+            injector.reset();
+        releaseRestores();
 
-    EXPECT_EQ(contentOf(pasteboard), richOnly);
-    EXPECT_TRUE(capture.allText().contains(QStringLiteral("Restored previous clipboard snapshot")))
-        << capture.allText().toStdString();
+        EXPECT_EQ(contentOf(pasteboard), richOnly);
+        EXPECT_TRUE(capture.allText().contains(QStringLiteral("Restored previous clipboard snapshot")))
+            << capture.allText().toStdString();
+    }
 }
 
 // The restore says it restored only when the program holds the clipboard again after writing it.
