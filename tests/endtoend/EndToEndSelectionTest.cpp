@@ -122,6 +122,13 @@ protected:
         launchProgram();
     }
 
+    // What the user types into the field, had copied earlier, and says; and the text the service
+    // makes of it.
+    const QString typed = QStringLiteral("hello world");
+    const QString usersClipboard = QStringLiteral("what the user copied earlier");
+    const QString spoken = QStringLiteral("please write this sentence into the other window");
+    const QString polished = QStringLiteral("Please write this sentence into the other window.");
+
     // The other application, started with `arguments`, with its accessibility bridge on (it shows
     // its field over the accessibility bus) or off (it shows nothing there, as many applications
     // do).
@@ -135,9 +142,9 @@ protected:
         ASSERT_TRUE(target->waitUntilFocused()) << "the other application never got the focus";
     }
 
-    // Scripts the service's answer to the next dictation, by either road: a loaded machine may
-    // miss the stream's heartbeat and fall back to the batch recognition.
-    void scriptAnswer(const QString &spoken, const QString &polished)
+    // Scripts the service's answer to the next dictation, the polished text, by either road: a
+    // loaded machine may miss the stream's heartbeat and fall back to the batch recognition.
+    void scriptAnswer()
     {
         const QJsonObject polish{{QStringLiteral("status"), QStringLiteral("completed")}, {QStringLiteral("text"), polished}};
         service().state().recognitionStream().scriptAnswer(
@@ -156,8 +163,6 @@ TEST_F(EndToEndSelectionTest, EndToEndADictationIsACommandOnlyOnTextSelectedNow)
 {
     const QString selected = QStringLiteral("hello world");
     const QString typedOver = QStringLiteral("note ");
-    const QString spoken = QStringLiteral("please write this sentence into the other window");
-    const QString polished = QStringLiteral("Please write this sentence into the other window.");
     enum class Edit {
         LeaveSelected,
         Delete,
@@ -192,7 +197,7 @@ TEST_F(EndToEndSelectionTest, EndToEndADictationIsACommandOnlyOnTextSelectedNow)
         else if (c.edit == Edit::TypeOver)
             typeKeys(keyboard, typedOver);
         ASSERT_TRUE(target->waitForText(c.fieldBefore)) << "the field holds \"" << target->shown().toStdString() << "\"";
-        scriptAnswer(spoken, polished);
+        scriptAnswer();
         const qsizetype logStart = program().log().size();
 
         dictate();
@@ -218,10 +223,6 @@ TEST_F(EndToEndSelectionTest, EndToEndADictationIsACommandOnlyOnTextSelectedNow)
 // text again after the dictation, and a paste whose text a manager took over counts as delivered.
 TEST_F(EndToEndSelectionTest, EndToEndACopyTakesOnlyTheFieldsOwnSelectionWhateverHoldsTheClipboard)
 {
-    const QString typed = QStringLiteral("hello world");
-    const QString usersClipboard = QStringLiteral("what the user copied earlier");
-    const QString spoken = QStringLiteral("please write this sentence into the other window");
-    const QString polished = QStringLiteral("Please write this sentence into the other window.");
     const QStringList refill{QStringLiteral("--refill")};
     const QStringList takeOver{QStringLiteral("--take-over")};
     const QStringList copyLine{QStringLiteral("--copy-line")};
@@ -271,7 +272,7 @@ TEST_F(EndToEndSelectionTest, EndToEndACopyTakesOnlyTheFieldsOwnSelectionWhateve
             tap(keyboard, XK_End);
         ASSERT_TRUE(target->waitForSelectionLength(c.edit == Edit::LeaveSelected ? int(typed.size()) : 0));
         ASSERT_TRUE(target->waitForText(c.fieldBefore)) << "the field holds \"" << target->shown().toStdString() << "\"";
-        scriptAnswer(spoken, polished);
+        scriptAnswer();
         const qsizetype logStart = program().log().size();
 
         ASSERT_NO_FATAL_FAILURE(dictate());
@@ -307,10 +308,6 @@ TEST_F(EndToEndSelectionTest, EndToEndACopyTakesOnlyTheFieldsOwnSelectionWhateve
 // selection is still read by the copy, and the dictation is a command on it.
 TEST_F(EndToEndSelectionTest, EndToEndNoCopyKeyWhereItWouldBeMoreThanACopy)
 {
-    const QString typed = QStringLiteral("hello world");
-    const QString usersClipboard = QStringLiteral("what the user copied earlier");
-    const QString spoken = QStringLiteral("please write this sentence into the other window");
-    const QString polished = QStringLiteral("Please write this sentence into the other window.");
     const QStringList terminalPanel{QStringLiteral("--terminal-panel")};
     const QStringList vim{QStringLiteral("--application-name"), QStringLiteral("gvim"),
                           QStringLiteral("--insert-toggles-overwrite")};
@@ -354,7 +351,7 @@ TEST_F(EndToEndSelectionTest, EndToEndNoCopyKeyWhereItWouldBeMoreThanACopy)
         if (c.edit != Edit::LeaveSelected)
             tap(keyboard, c.edit == Edit::DeselectToStart ? XK_Home : XK_End);
         ASSERT_TRUE(target->waitForSelectionLength(c.edit == Edit::LeaveSelected ? int(typed.size()) : 0));
-        scriptAnswer(spoken, polished);
+        scriptAnswer();
         const qsizetype logStart = program().log().size();
 
         ASSERT_NO_FATAL_FAILURE(dictate());
