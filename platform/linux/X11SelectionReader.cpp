@@ -48,13 +48,17 @@ public:
                           XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
         m_property = atom("VENDRAL_SELECTION");
         m_incremental = atom("INCR");
+        m_time = serverTime();
     }
 
     ~SelectionTransfer() { xcb_disconnect(m_connection); }
     SelectionTransfer(const SelectionTransfer &) = delete;
     SelectionTransfer &operator=(const SelectionTransfer &) = delete;
 
-    bool isOpen() const { return !xcb_connection_has_error(m_connection) && m_property != XCB_ATOM_NONE; }
+    bool isOpen() const
+    {
+        return !xcb_connection_has_error(m_connection) && m_property != XCB_ATOM_NONE && m_time != XCB_CURRENT_TIME;
+    }
 
     xcb_atom_t atom(const char *name) const
     {
@@ -92,13 +96,14 @@ public:
     // no more than `budget` bytes to `data`.
     Conversion convert(xcb_atom_t selection, xcb_atom_t target, qint64 budget, QByteArray &data)
     {
-        xcb_convert_selection(m_connection, m_window, selection, target, m_property, XCB_CURRENT_TIME);
+        xcb_convert_selection(m_connection, m_window, selection, target, m_property, m_time);
         xcb_flush(m_connection);
         const auto notified = waitFor([&](const xcb_generic_event_t *event) {
             if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
                 return false;
             const auto *notify = reinterpret_cast<const xcb_selection_notify_event_t *>(event);
-            return notify->requestor == m_window && notify->selection == selection && notify->target == target;
+            return notify->requestor == m_window && notify->selection == selection && notify->target == target
+                && isAnswerToThisTransfer(notify->time);
         });
         if (!notified)
             return Conversion::Failed;
@@ -114,6 +119,28 @@ public:
 
 private:
     using Event = XcbReply<xcb_generic_event_t>;
+
+    // The X server's time now: the stamp of an empty change to a property of the window. Null when
+    // the server did not say by the deadline.
+    xcb_timestamp_t serverTime()
+    {
+        const xcb_atom_t stamp = atom("VENDRAL_TIME_STAMP");
+        xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, m_window, stamp, XCB_ATOM_STRING, 8, 0, nullptr);
+        xcb_flush(m_connection);
+        const auto changed = waitFor([this, stamp](const xcb_generic_event_t *event) {
+            if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+                return false;
+            const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+            return notify->window == m_window && notify->atom == stamp;
+        });
+        return changed ? reinterpret_cast<const xcb_property_notify_event_t *>(changed.get())->time
+                       : xcb_timestamp_t(XCB_CURRENT_TIME);
+    }
+
+    // The X server gives a new client the window ids of one that has gone, so an owner that was
+    // slow to answer an earlier reader's request answers it to this window: its answer carries
+    // that request's time, not this transfer's. An owner that leaves the time out is believed.
+    bool isAnswerToThisTransfer(xcb_timestamp_t answered) const { return answered == m_time || answered == XCB_CURRENT_TIME; }
 
     // Reads the property whole and deletes it, which tells an owner sending in increments to go
     // on with the next one.
@@ -177,6 +204,8 @@ private:
     xcb_window_t m_window = XCB_WINDOW_NONE;
     xcb_atom_t m_property = XCB_ATOM_NONE;
     xcb_atom_t m_incremental = XCB_ATOM_NONE;
+    // The time that this transfer's requests carry, which their answers repeat.
+    xcb_timestamp_t m_time = XCB_CURRENT_TIME;
 };
 
 } // namespace
