@@ -142,6 +142,16 @@ protected:
         ASSERT_TRUE(target->waitUntilFocused()) << "the other application never got the focus";
     }
 
+    // Types `text` into the focused field and selects it all with Ctrl+A.
+    void typeAndSelectAll(PhysicalKeyboard &keyboard, const QString &text)
+    {
+        ASSERT_TRUE(keyboard.isValid()) << "the X server has no XTest or no keyboard device";
+        typeKeys(keyboard, text);
+        ASSERT_TRUE(target->waitForText(text)) << "the field holds \"" << target->shown().toStdString() << "\"";
+        pressChord(keyboard, XK_Control_L, XK_a);
+        ASSERT_TRUE(target->waitForSelectionLength(int(text.size()))) << "Ctrl+A selected nothing";
+    }
+
     // Scripts the service's answer to the next dictation, the polished text, by either road: a
     // loaded machine may miss the stream's heartbeat and fall back to the batch recognition.
     void scriptAnswer()
@@ -187,11 +197,7 @@ TEST_F(EndToEndSelectionTest, EndToEndADictationIsACommandOnlyOnTextSelectedNow)
         SCOPED_TRACE(c.label);
         focusTextTarget(c.accessible);
         PhysicalKeyboard keyboard;
-        ASSERT_TRUE(keyboard.isValid()) << "the X server has no XTest or no keyboard device";
-        typeKeys(keyboard, selected);
-        ASSERT_TRUE(target->waitForText(selected)) << "the field holds \"" << target->shown().toStdString() << "\"";
-        pressChord(keyboard, XK_Control_L, XK_a);
-        ASSERT_TRUE(target->waitForSelectionLength(int(selected.size()))) << "Ctrl+A selected nothing";
+        ASSERT_NO_FATAL_FAILURE(typeAndSelectAll(keyboard, selected));
         if (c.edit == Edit::Delete)
             tap(keyboard, XK_BackSpace);
         else if (c.edit == Edit::TypeOver)
@@ -261,11 +267,7 @@ TEST_F(EndToEndSelectionTest, EndToEndACopyTakesOnlyTheFieldsOwnSelectionWhateve
         }
         focusTextTarget(c.accessible, c.target);
         PhysicalKeyboard keyboard;
-        ASSERT_TRUE(keyboard.isValid()) << "the X server has no XTest or no keyboard device";
-        typeKeys(keyboard, typed);
-        ASSERT_TRUE(target->waitForText(typed)) << "the field holds \"" << target->shown().toStdString() << "\"";
-        pressChord(keyboard, XK_Control_L, XK_a);
-        ASSERT_TRUE(target->waitForSelectionLength(int(typed.size()))) << "Ctrl+A selected nothing";
+        ASSERT_NO_FATAL_FAILURE(typeAndSelectAll(keyboard, typed));
         if (c.edit == Edit::Delete)
             tap(keyboard, XK_BackSpace);
         else if (c.edit == Edit::Deselect)
@@ -343,11 +345,7 @@ TEST_F(EndToEndSelectionTest, EndToEndNoCopyKeyWhereItWouldBeMoreThanACopy)
         QGuiApplication::clipboard()->setText(usersClipboard);
         focusTextTarget(false, c.target);
         PhysicalKeyboard keyboard;
-        ASSERT_TRUE(keyboard.isValid()) << "the X server has no XTest or no keyboard device";
-        typeKeys(keyboard, typed);
-        ASSERT_TRUE(target->waitForText(typed)) << "the field holds \"" << target->shown().toStdString() << "\"";
-        pressChord(keyboard, XK_Control_L, XK_a);
-        ASSERT_TRUE(target->waitForSelectionLength(int(typed.size()))) << "Ctrl+A selected nothing";
+        ASSERT_NO_FATAL_FAILURE(typeAndSelectAll(keyboard, typed));
         if (c.edit != Edit::LeaveSelected)
             tap(keyboard, c.edit == Edit::DeselectToStart ? XK_Home : XK_End);
         ASSERT_TRUE(target->waitForSelectionLength(c.edit == Edit::LeaveSelected ? int(typed.size()) : 0));
