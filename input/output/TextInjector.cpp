@@ -39,8 +39,6 @@ constexpr milliseconds modifierPollInterval{20};
 // dictation did; a picture that takes longer to read than the dictation does not hold it up.
 constexpr milliseconds pasteBorrowLimit{40};
 
-const QString plainTextType = QStringLiteral("text/plain");
-
 QString bundleOf(const std::optional<RunningApplication> &application)
 {
     return application && application->bundleIdentifier ? *application->bundleIdentifier : QStringLiteral("unknown");
@@ -161,7 +159,7 @@ bool writeText(State &state, const QString &text)
     if (state.pasteboard.writeText(text))
         return true;
     state.logger.error(QStringLiteral("Failed to write text to pasteboard via setString, attempting writeObjects fallback"));
-    if (state.pasteboard.writeItems({{{plainTextType, text.toUtf8()}}}))
+    if (state.pasteboard.writeItems({{{PasteboardText::plainTextType, text.toUtf8()}}}))
         return true;
     state.logger.error(QStringLiteral("Fallback writeObjects failed"));
     return false;

@@ -1,6 +1,7 @@
 #include "platform/linux/ClipboardPasteboard.h"
 
 #include "platform/linux/X11SelectionReader.h"
+#include "platform/linux/XcbAtom.h"
 #include "platform/linux/XcbReply.h"
 
 #include <QClipboard>
@@ -115,10 +116,7 @@ bool ClipboardPasteboard::holdsOwnContent() const
     xcb_connection_t *connection = qtConnection();
     if (!connection)
         return QGuiApplication::clipboard()->ownsClipboard();
-    static const xcb_atom_t clipboard = [connection] {
-        const auto reply = ownedReply(xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, 9, "CLIPBOARD"), nullptr));
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }();
+    static const xcb_atom_t clipboard = internAtom(connection, QByteArrayLiteral("CLIPBOARD"));
     const auto owner = ownedReply(
         xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboard), nullptr));
     return owner && isOwnWindow(connection, owner->owner);

@@ -1,6 +1,7 @@
 #include "platform/linux/QtScreenLayout.h"
 
 #include "platform/linux/X11FrameExtents.h"
+#include "platform/linux/XcbAtom.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCursor>
@@ -68,13 +69,9 @@ public:
         if (!x11)
             return;
         xcb_connection_t *connection = x11->connection();
-        const char name[] = "_NET_CURRENT_DESKTOP";
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name),
-                                                               nullptr);
-        if (!reply)
+        m_atom = internAtom(connection, QByteArrayLiteral("_NET_CURRENT_DESKTOP"));
+        if (m_atom == XCB_ATOM_NONE)
             return;
-        m_atom = reply->atom;
-        free(reply);
         qGuiApp->installNativeEventFilter(this);
     }
     ~DesktopSwitches() override

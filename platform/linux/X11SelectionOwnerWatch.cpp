@@ -1,22 +1,13 @@
 #include "platform/linux/X11SelectionOwnerWatch.h"
 
-#include "platform/linux/XcbReply.h"
+#include "platform/linux/XcbAtom.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
 #include <cstdlib>
-#include <cstring>
-#include <memory>
 
 namespace {
-
-xcb_atom_t atom(xcb_connection_t *connection, const QByteArray &name)
-{
-    const auto reply = ownedReply(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
 
 // Waits until the X server has handled every request sent so far, and sent what they caused.
 void sync(xcb_connection_t *connection)
@@ -37,7 +28,7 @@ X11SelectionOwnerWatch::X11SelectionOwnerWatch(const QByteArray &selection)
     std::free(xcb_xfixes_query_version_reply(m_connection, xcb_xfixes_query_version(m_connection, 5, 0), nullptr));
     m_notifyEvent = uint8_t(xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-    xcb_xfixes_select_selection_input(m_connection, root, atom(m_connection, selection),
+    xcb_xfixes_select_selection_input(m_connection, root, internAtom(m_connection, selection),
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER
                                           | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY
                                           | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);

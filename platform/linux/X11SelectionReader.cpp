@@ -3,6 +3,7 @@
 #include "async/Error.h"
 #include "async/ThreadWork.h"
 #include "platform/linux/X11SelectionFormats.h"
+#include "platform/linux/XcbAtom.h"
 #include "platform/linux/XcbReply.h"
 
 #include <QHash>
@@ -60,12 +61,7 @@ public:
         return !xcb_connection_has_error(m_connection) && m_property != XCB_ATOM_NONE && m_time != XCB_CURRENT_TIME;
     }
 
-    xcb_atom_t atom(const char *name) const
-    {
-        const auto reply = ownedReply(
-            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr));
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
+    xcb_atom_t atom(const QByteArray &name) const { return internAtom(m_connection, name); }
 
     bool hasOwner(xcb_atom_t selection) const
     {
@@ -216,7 +212,7 @@ std::optional<Pasteboard::Content> X11SelectionReader::read(const QByteArray &se
     SelectionTransfer transfer(deadline);
     if (!transfer.isOpen())
         return std::nullopt;
-    const xcb_atom_t selection = transfer.atom(selectionName.constData());
+    const xcb_atom_t selection = transfer.atom(selectionName);
     if (!transfer.hasOwner(selection))
         return Pasteboard::Content();
     QByteArray targets;

@@ -9,7 +9,7 @@
 QCoro::Task<std::optional<Pasteboard::Content>> InMemoryPasteboard::read(ReadScope scope, std::chrono::milliseconds limit)
 {
     ++programReads;
-    const Content content = contentFor(scope);
+    const Content answer = content(scope);
     const std::chrono::milliseconds latency = readLatency;
     const std::chrono::milliseconds answered = std::min(latency, limit);
     const std::shared_ptr<int> endedReads = m_endedReads;
@@ -25,22 +25,24 @@ QCoro::Task<std::optional<Pasteboard::Content>> InMemoryPasteboard::read(ReadSco
     ++*endedReads;
     if (!answeredInTime)
         co_return std::nullopt;
-    co_return content;
+    co_return answer;
 }
 
-Pasteboard::Content InMemoryPasteboard::contentFor(ReadScope scope) const
+Pasteboard::Content InMemoryPasteboard::content(ReadScope scope) const
 {
-    Content content;
+    Content items;
     for (const Item &item : m_items) {
         ItemData data;
         for (const auto &[type, bytes] : item.entries) {
-            if (bytes && (scope == ReadScope::Everything || type == plainTextType || type == PasteboardText::concealedType))
+            if (bytes
+                && (scope == ReadScope::Everything || type == PasteboardText::plainTextType
+                    || type == PasteboardText::concealedType))
                 data.append({type, *bytes});
         }
         if (!data.isEmpty())
-            content.append(data);
+            items.append(data);
     }
-    return content;
+    return items;
 }
 
 std::optional<QByteArray> InMemoryPasteboard::data(int item, const QString &type) const
@@ -75,7 +77,7 @@ bool InMemoryPasteboard::writeItems(const QList<ItemData> &items)
 
 std::optional<QString> InMemoryPasteboard::text() const
 {
-    const std::optional<QByteArray> bytes = data(0, plainTextType);
+    const std::optional<QByteArray> bytes = data(0, PasteboardText::plainTextType);
     if (!bytes)
         return std::nullopt;
     return QString::fromUtf8(*bytes);
@@ -83,7 +85,7 @@ std::optional<QString> InMemoryPasteboard::text() const
 
 bool InMemoryPasteboard::writeText(const QString &text)
 {
-    return replaceContent({Item{{{plainTextType, text.toUtf8()}}}});
+    return replaceContent({Item{{{PasteboardText::plainTextType, text.toUtf8()}}}});
 }
 
 void InMemoryPasteboard::setItems(QList<Item> items)

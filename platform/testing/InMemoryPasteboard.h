@@ -13,8 +13,6 @@ public:
         QList<QPair<QString, std::optional<QByteArray>>> entries;
     };
 
-    static inline const QString plainTextType = QStringLiteral("text/plain");
-
     InMemoryPasteboard() = default;
     // A read still waiting for its answer ends with nothing.
     ~InMemoryPasteboard() override { m_gone.cancel(); }
@@ -34,7 +32,9 @@ public:
     // reads do not.
     int readCount() const override { return m_readCount; }
 
-    // For tests, as an application that pastes would see it.
+    // For tests, as an application that pastes would see it: what a read of `scope` would give
+    // now, and the items' data and text.
+    Content content(ReadScope scope = ReadScope::Everything) const;
     int itemCount() const { return int(m_items.size()); }
     std::optional<QByteArray> data(int item, const QString &type) const;
     // The first item's "text/plain" data as UTF-8.
@@ -59,7 +59,6 @@ public:
 
 private:
     bool replaceContent(QList<Item> items);
-    Content contentFor(ReadScope scope) const;
 
     QList<Item> m_items;
     int m_writeCount = 0;

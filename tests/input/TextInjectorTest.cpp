@@ -81,22 +81,6 @@ const QString html = QStringLiteral("text/html");
 const QString png = QStringLiteral("image/png");
 const QString plain = QStringLiteral("text/plain");
 
-// What the clipboard holds, item by item with the types that have data.
-Content contentOf(const InMemoryPasteboard &pasteboard)
-{
-    Content content;
-    for (const InMemoryPasteboard::Item &item : pasteboard.items()) {
-        Pasteboard::ItemData data;
-        for (const auto &[type, bytes] : item.entries) {
-            if (bytes)
-                data.append({type, *bytes});
-        }
-        if (!data.isEmpty())
-            content.append(data);
-    }
-    return content;
-}
-
 QList<InMemoryPasteboard::Item> itemsOf(const Content &content)
 {
     QList<InMemoryPasteboard::Item> items;
@@ -169,7 +153,7 @@ TEST_F(TextInjectorTest, PastesWithCtrlVAndPausesThenRestoresTheClipboard)
 
     EXPECT_EQ(pasteboard.text(), QStringLiteral("Hallo 世界 👋🏽")) << "restored only after the delay";
     releaseRestores();
-    EXPECT_EQ(contentOf(pasteboard), richOnly);
+    EXPECT_EQ(pasteboard.content(), richOnly);
 }
 
 // The injector goes while a paste's clipboard restore waits, as at the program's end: the user's
@@ -182,7 +166,7 @@ TEST_F(TextInjectorTest, TheInjectorGoingRestoresTheClipboardAndEndsTheRestoresW
     ASSERT_EQ(pauses->heldWaits, 1);
 
     injector.reset();
-    EXPECT_EQ(contentOf(pasteboard), richOnly);
+    EXPECT_EQ(pasteboard.content(), richOnly);
     async::resumePostedWaitsNow();
     EXPECT_EQ(pauses->heldWaits, 0);
     EXPECT_EQ(pauses.use_count(), 1) << "the restore still holds the injector's state";
@@ -328,7 +312,7 @@ TEST_F(TextInjectorTest, TheRestoreBringsBackWhatTheClipboardHeld)
         ASSERT_TRUE(inject(QStringLiteral("dictated"), editor));
         releaseRestores();
 
-        EXPECT_EQ(contentOf(pasteboard), c.before);
+        EXPECT_EQ(pasteboard.content(), c.before);
         EXPECT_TRUE(capture.allText().contains(c.log)) << capture.allText().toStdString();
     }
 }
@@ -357,7 +341,7 @@ TEST_F(TextInjectorTest, AManagerHoldingThePastedTextServesThePasteAndTheClipboa
             injector.reset();
         releaseRestores();
 
-        EXPECT_EQ(contentOf(pasteboard), richOnly);
+        EXPECT_EQ(pasteboard.content(), richOnly);
         EXPECT_TRUE(capture.allText().contains(QStringLiteral("Restored previous clipboard snapshot")))
             << capture.allText().toStdString();
     }
@@ -413,7 +397,7 @@ TEST_F(TextInjectorTest, NeverRestoresOverANewerCopyNorPastesAnOlderDictation)
         const QStringList pasted = c.secondInjection ? QStringList{QStringLiteral("first"), QStringLiteral("second")}
                                                      : QStringList{QStringLiteral("first")};
         EXPECT_EQ(pastedText, pasted);
-        EXPECT_EQ(contentOf(pasteboard), c.expected);
+        EXPECT_EQ(pasteboard.content(), c.expected);
     }
 }
 
@@ -460,7 +444,7 @@ TEST_F(TextInjectorTest, FallsBackToTypingAndStillPutsTheClipboardBack)
             EXPECT_EQ(pasteboard.changeCount(), countBefore) << "the clipboard was not touched";
         }
         releaseRestores();
-        EXPECT_EQ(contentOf(pasteboard), richOnly);
+        EXPECT_EQ(pasteboard.content(), richOnly);
     }
 }
 
@@ -558,9 +542,9 @@ TEST_F(TextInjectorTest, DestroyingTheInjectorPutsAPendingRestoreBackAtOnce)
 
     injector.reset();
 
-    EXPECT_EQ(contentOf(pasteboard), richOnly);
+    EXPECT_EQ(pasteboard.content(), richOnly);
     releaseRestores();
-    EXPECT_EQ(contentOf(pasteboard), richOnly) << "the late job does nothing";
+    EXPECT_EQ(pasteboard.content(), richOnly) << "the late job does nothing";
 }
 
 } // namespace
@@ -579,7 +563,7 @@ TEST_F(TextInjectorTest, AClipboardThatCannotBeReadInTimeIsLeftAloneAndTheTextTy
     EXPECT_TRUE(keys.record.keys.isEmpty()) << "no paste chord";
     EXPECT_EQ(keys.record.typed, QStringList{QStringLiteral("dictated")});
     EXPECT_EQ(pasteboard.changeCount(), changes) << "the clipboard was taken";
-    EXPECT_EQ(contentOf(pasteboard), richOnly);
+    EXPECT_EQ(pasteboard.content(), richOnly);
 }
 
 // Read as the dictation began, the user's clipboard is in hand when the text is ready, however
@@ -599,5 +583,5 @@ TEST_F(TextInjectorTest, AClipboardReadAsTheDictationBeganIsPastedOverAndComesBa
     EXPECT_EQ(pastedText, QStringList{QStringLiteral("dictated")});
     EXPECT_EQ(pasteboard.programReads, 1) << "the paste read the clipboard again";
     releaseRestores();
-    EXPECT_EQ(contentOf(pasteboard), richOnly);
+    EXPECT_EQ(pasteboard.content(), richOnly);
 }

@@ -29,6 +29,8 @@
 // user copying it anew. The program ends when its standard input closes.
 //
 // Only the clipboard is watched: the primary selection is left to its owners.
+#include "platform/linux/XcbAtom.h"
+
 #include <QClipboard>
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -43,9 +45,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -61,15 +61,12 @@ void writeLine(const QByteArray &line)
 // it changed, as it says when another application takes it.
 bool clipboardIsOwned()
 {
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *connection = x11->connection();
-    const char name[] = "CLIPBOARD";
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr), &std::free);
-    if (!atom)
+    xcb_connection_t *connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const xcb_atom_t clipboard = internAtom(connection, QByteArrayLiteral("CLIPBOARD"));
+    if (clipboard == XCB_ATOM_NONE)
         return false;
-    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr), &std::free);
+    const auto owner = ownedReply(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboard), nullptr));
     return owner && owner->owner != XCB_WINDOW_NONE;
 }
 
